@@ -1,0 +1,3 @@
+#include "runtime/Runner.h"
+
+int main(int argc, char** argv) { return Runner_Main(argc, argv); }

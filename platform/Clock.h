@@ -1,0 +1,11 @@
+#pragma once
+// The high-resolution clock and sleeping.
+#include <cstdint>
+
+namespace platform {
+
+// Microseconds on a monotonic clock from an arbitrary start.
+int64_t Clock_Microseconds();
+void Clock_SleepMicroseconds(int64_t us);
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+// Starting programs and opening documents. Programs always get an argument vector;
+// nothing here goes through a shell.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Splits a command-line text into arguments the way such texts are written by hand:
+// blanks separate, double quotes group, a backslash before a quote keeps the quote.
+std::vector<std::string> CommandLine_Split(const std::string& text);
+
+// Starts `program` with `arguments` in `folder` (empty: the current one). With `wait`,
+// polls every 50 ms until it ends, calling `pump` between polls. False when it
+// cannot be started.
+bool Process_Run(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& folder, bool wait, const std::function<void()>& pump);
+
+// Hands a file or address to the desktop's opener (xdg-open).
+bool Shell_Open(const std::string& target, const std::vector<std::string>& arguments,
+                const std::string& folder);
+
+// A dump of the calling stack, one frame per line.
+std::string StackTrace_Current();
+
+}  // namespace platform

@@ -1,0 +1,335 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/Clock.h"
+
+namespace platform {
+namespace {
+
+struct TimerSlot {
+    int id;
+    uint32_t intervalMs;
+    bool enabled;
+    int64_t dueUs;
+    std::function<void()> callback;
+};
+
+struct ListenerSlot {
+    int id;
+    EventListener listener;
+};
+
+struct State {
+    bool videoUp = false;
+    bool terminated = false;
+    int nextId = 1;
+    std::vector<TimerSlot> timers;
+    std::vector<ListenerSlot> listeners;
+    // The mode the game asked for; applied by the graphics layer to a full-screen window.
+    SDL_DisplayMode wantedMode{};
+    bool modeChanged = false;
+};
+
+State& S()
+{
+    static State s;
+    return s;
+}
+
+bool HeadlessDriver()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+void Dispatch(const Event& e)
+{
+    // Copy: a listener may add or remove listeners.
+    auto listeners = S().listeners;
+    for (auto& l : listeners)
+        l.listener(e);
+}
+
+Event Translate(const SDL_Event& sdl)
+{
+    Event e;
+    switch (sdl.type) {
+    case SDL_QUIT:
+        e.kind = Event::Quit;
+        break;
+    case SDL_WINDOWEVENT:
+        e.windowId = sdl.window.windowID;
+        switch (sdl.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: e.kind = Event::WindowClose; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: e.kind = Event::FocusGained; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: e.kind = Event::FocusLost; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            e.kind = Event::Resized;
+            e.a = sdl.window.data1;
+            e.b = sdl.window.data2;
+            break;
+        default: break;
+        }
+        break;
+    default:
+        break;
+    }
+    return e;
+}
+
+void RunDueTimers()
+{
+    int64_t now = Clock_Microseconds();
+    // By id, since a callback may create or destroy timers (and the game runs inside one).
+    std::vector<int> due;
+    for (auto& t : S().timers)
+        if (t.enabled && t.dueUs <= now)
+            due.push_back(t.id);
+    for (int id : due) {
+        auto it = std::find_if(S().timers.begin(), S().timers.end(), [&](auto& t) { return t.id == id; });
+        if (it == S().timers.end() || !it->enabled)
+            continue;
+        it->dueUs = now + int64_t(it->intervalMs) * 1000;
+        auto callback = it->callback;
+        callback();
+    }
+}
+
+int64_t MicrosecondsToNextTimer()
+{
+    int64_t now = Clock_Microseconds(), best = 100000;
+    for (auto& t : S().timers)
+        if (t.enabled)
+            best = std::min(best, std::max<int64_t>(0, t.dueUs - now));
+    return best;
+}
+
+}  // namespace
+
+bool Video_Init()
+{
+    if (S().videoUp)
+        return true;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "Video: %s\n", SDL_GetError());
+        return false;
+    }
+    S().videoUp = true;
+    return true;
+}
+
+void Video_Quit()
+{
+    if (!S().videoUp)
+        return;
+    Display_Restore();
+    SDL_Quit();
+    S().videoUp = false;
+}
+
+bool Display_Available() { return S().videoUp && !HeadlessDriver(); }
+
+void MessageBox_Show(const std::string& title, const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    if (Display_Available())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+}
+
+bool MessageBox_AskYesNo(const std::string& title, const std::string& text, bool headlessAnswer)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    if (!Display_Available())
+        return headlessAnswer;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+    };
+    SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), text.c_str(), 2, buttons, nullptr};
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0)
+        return headlessAnswer;
+    return pressed == 1;
+}
+
+int Events_AddListener(EventListener listener)
+{
+    int id = S().nextId++;
+    S().listeners.push_back({id, std::move(listener)});
+    return id;
+}
+
+void Events_RemoveListener(int id)
+{
+    auto& l = S().listeners;
+    l.erase(std::remove_if(l.begin(), l.end(), [&](auto& s) { return s.id == id; }), l.end());
+}
+
+void Events_Pump()
+{
+    if (S().videoUp) {
+        SDL_Event sdl;
+        while (SDL_PollEvent(&sdl))
+            Dispatch(Translate(sdl));
+    }
+    RunDueTimers();
+}
+
+void Events_RunLoop()
+{
+    while (!S().terminated) {
+        if (S().videoUp) {
+            SDL_Event sdl;
+            int waitMs = static_cast<int>((MicrosecondsToNextTimer() + 999) / 1000);
+            if (SDL_WaitEventTimeout(&sdl, std::max(1, waitMs)))
+                Dispatch(Translate(sdl));
+        } else {
+            Clock_SleepMicroseconds(MicrosecondsToNextTimer());
+        }
+        Events_Pump();
+    }
+}
+
+void App_Terminate() { S().terminated = true; }
+bool App_Terminated() { return S().terminated; }
+
+int Timer_Create(uint32_t intervalMs, bool enabled, std::function<void()> callback)
+{
+    int id = S().nextId++;
+    S().timers.push_back({id, intervalMs, false, 0, std::move(callback)});
+    Timer_SetEnabled(id, enabled);
+    return id;
+}
+
+void Timer_SetEnabled(int id, bool enabled)
+{
+    for (auto& t : S().timers)
+        if (t.id == id) {
+            if (enabled && !t.enabled)
+                t.dueUs = Clock_Microseconds() + int64_t(t.intervalMs) * 1000;
+            t.enabled = enabled;
+        }
+}
+
+void Timer_Destroy(int id)
+{
+    auto& t = S().timers;
+    t.erase(std::remove_if(t.begin(), t.end(), [&](auto& s) { return s.id == id; }), t.end());
+}
+
+std::unique_ptr<Window> Window::Create(const std::string& title)
+{
+    if (!Video_Init())
+        return nullptr;
+    SDL_Window* w = SDL_CreateWindow(title.c_str(), 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    if (!w) {
+        std::fprintf(stderr, "Video: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<Window>(new Window(w));
+}
+
+Window::~Window() { SDL_DestroyWindow(static_cast<SDL_Window*>(m_handle)); }
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(static_cast<SDL_Window*>(m_handle), title.c_str()); }
+
+void Window::SetBounds(int x, int y, int width, int height)
+{
+    auto* w = static_cast<SDL_Window*>(m_handle);
+    SDL_SetWindowPosition(w, x, y);
+    SDL_SetWindowSize(w, std::max(1, width), std::max(1, height));
+}
+
+void Window::Show() { SDL_ShowWindow(static_cast<SDL_Window*>(m_handle)); }
+void Window::Hide() { SDL_HideWindow(static_cast<SDL_Window*>(m_handle)); }
+uint32_t Window::Id() const { return SDL_GetWindowID(static_cast<SDL_Window*>(m_handle)); }
+
+static SDL_DisplayMode DesktopMode()
+{
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        mode.w = 640;
+        mode.h = 480;
+        mode.refresh_rate = 60;
+        mode.format = SDL_PIXELFORMAT_RGB888;
+    }
+    return mode;
+}
+
+static SDL_DisplayMode CurrentMode() { return S().modeChanged ? S().wantedMode : DesktopMode(); }
+
+int Display_GetWidth() { return CurrentMode().w; }
+int Display_GetHeight() { return CurrentMode().h; }
+int Display_GetFrequency() { return CurrentMode().refresh_rate; }
+int Display_GetColorDepth()
+{
+    int bits = SDL_BITSPERPIXEL(CurrentMode().format);
+    return bits == 24 ? 32 : bits;
+}
+
+static bool FindMode(int width, int height, int frequency, int depth, SDL_DisplayMode& found)
+{
+    SDL_DisplayMode current = CurrentMode();
+    int w = width > 0 ? width : current.w, h = height > 0 ? height : current.h;
+    int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) != 0)
+            continue;
+        int bits = SDL_BITSPERPIXEL(m.format) == 24 ? 32 : int(SDL_BITSPERPIXEL(m.format));
+        if (m.w == w && m.h == h && (frequency <= 0 || m.refresh_rate == frequency) && (depth <= 0 || bits == depth)) {
+            found = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Display_TestMode(int width, int height, int frequency, int depth)
+{
+    SDL_DisplayMode m;
+    return S().videoUp && FindMode(width, height, frequency, depth, m);
+}
+
+bool Display_SetMode(int width, int height, int frequency, int depth)
+{
+    SDL_DisplayMode m;
+    if (!S().videoUp || !FindMode(width, height, frequency, depth, m))
+        return false;
+    S().wantedMode = m;
+    S().modeChanged = true;
+    return true;
+}
+
+void Display_Restore() { S().modeChanged = false; }
+
+int Display_GetMouseX()
+{
+    int x = 0, y = 0;
+    if (S().videoUp)
+        SDL_GetGlobalMouseState(&x, &y);
+    return x;
+}
+
+int Display_GetMouseY()
+{
+    int x = 0, y = 0;
+    if (S().videoUp)
+        SDL_GetGlobalMouseState(&x, &y);
+    return y;
+}
+
+void Display_SetMousePosition(int x, int y)
+{
+    if (S().videoUp)
+        SDL_WarpMouseGlobal(x, y);
+}
+
+}  // namespace platform

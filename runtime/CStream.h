@@ -1,0 +1,117 @@
+#pragma once
+// The typed little-endian memory stream in which the game data, every resource
+// record, every saved game and the text form of the data structures are stored.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Image.h"
+
+// A read past the end, or a count that cannot fit in what is left. Loaders catch it
+// and report the data as corrupt.
+class EStreamError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A compressed field whose zlib data does not inflate.
+class EDecompressionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text that is not hexadecimal where a hexadecimal byte is expected.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class CStream {
+public:
+    CStream() = default;
+    explicit CStream(std::vector<uint8_t> bytes) : m_data(std::move(bytes)) {}
+    CStream(const void* data, size_t size);
+
+    // Raw access.
+    size_t Size() const { return m_data.size(); }
+    size_t Position() const { return m_pos; }
+    size_t Remaining() const { return m_pos < m_data.size() ? m_data.size() - m_pos : 0; }
+    void Seek(size_t pos) { m_pos = pos; }
+    void Clear();
+    const uint8_t* Data() const { return m_data.data(); }
+    uint8_t* Data() { return m_data.data(); }
+    const std::vector<uint8_t>& Bytes() const { return m_data; }
+    void Read(void* out, size_t n);
+    void Write(const void* data, size_t n);
+    // Throws EStreamError unless n more bytes can be read.
+    void Require(size_t n) const;
+
+    // Field forms.
+    int32_t ReadInteger();
+    void WriteInteger(int32_t value);
+    double ReadReal();
+    void WriteReal(double value);
+    bool ReadBoolean();
+    void WriteBoolean(bool value);
+    std::string ReadString();
+    void WriteString(std::string_view value);
+    std::unique_ptr<CStream> ReadStream();
+    void WriteStream(const CStream& source);
+    std::unique_ptr<CStream> ReadStreamC();
+    void WriteStreamC(const CStream& source);
+    // A missing or undecodable bitmap reads as nothing; the position is past the field either way.
+    std::optional<platform::Image> ReadBitmap();
+    void WriteBitmap(const platform::Image* bitmap);
+
+    // Sum of all bytes, kept modulo 1,000,000; detects damage only.
+    int32_t CheckSum() const;
+    // Two upper-case hexadecimal digits per byte, from the start of the stream.
+    std::string ConvertToString() const;
+    // Replaces the contents with the bytes of a hexadecimal text; an odd last character
+    // is ignored. Throws EConvertError for a pair that is not hexadecimal.
+    void ConvertFromString(std::string_view text);
+
+    // Scrambled stream field: the payload as a new stream, unscrambled and checked.
+    std::unique_ptr<CStream> ReadStreamE();
+    void WriteStreamE(const CStream& source, uint32_t seed);
+
+    // In-place scrambling of the byte range [from, to) under a key. Encrypt/Decrypt
+    // mix each byte with a key stream; Encrypt2/Decrypt2 also chain each byte to the
+    // one before it, so that damage spreads to the rest of the range.
+    void Encrypt(uint32_t key, size_t from, size_t to);
+    void Decrypt(uint32_t key, size_t from, size_t to);
+    void Encrypt2(uint32_t key, size_t from, size_t to);
+    void Decrypt2(uint32_t key, size_t from, size_t to);
+    // Unscrambles the appended game data that starts at `base`: its key is the
+    // Integer stored in clear at `base`; the rest up to `end` is unscrambled.
+    void DecryptWad(size_t base, size_t end);
+    // The writer's side of DecryptWad.
+    void EncryptWad(size_t base, size_t end);
+
+    // Table-driven check value (CRC-32) of a byte range.
+    static void InitFastCRC();
+    static uint32_t CalcCRC(const uint8_t* data, size_t n);
+
+private:
+    template <typename T> T ReadRaw();
+    template <typename T> void WriteRaw(T value);
+
+    std::vector<uint8_t> m_data;
+    size_t m_pos = 0;
+};
+
+// The small generator of two 32-bit states behind the key streams.
+class LocalRandom {
+public:
+    explicit LocalRandom(uint32_t seed);
+    uint32_t Next();
+
+private:
+    uint32_t m_a;
+    uint32_t m_b;
+};

@@ -1,0 +1,136 @@
+#include "runtime/Runner.h"
+
+#include <cstdio>
+
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/Window.h"
+#include "runtime/GameData.h"
+#include "runtime/RunState.h"
+#include "runtime/SecureMode.h"
+#include "runtime/TempFolder.h"
+#include "runtime/Trace.h"
+
+TRunnerForm* RunnerForm = nullptr;
+std::string Run_ExecutablePath;
+int Run_ExitCode = 0;
+
+namespace {
+constexpr uint32_t kStartDelayMs = 100;
+constexpr uint32_t kEndPollMs = 100;
+}  // namespace
+
+bool TRunnerForm::FormCreate(const std::string& title)
+{
+    m_window = platform::Window::Create(title);
+    if (!m_window)
+        return false;
+    m_window->SetBounds(0, 0, 0, 0);
+    m_startTimer = platform::Timer_Create(kStartDelayMs, true, [this] { StartTimerTimer(); });
+    m_endTimer = platform::Timer_Create(kEndPollMs, false, [this] { EndTimerTimer(); });
+    platform::Events_AddListener([](const platform::Event& e) {
+        // Until the game's own input hooks are attached, closing the window ends the run.
+        if (e.kind == platform::Event::Quit && !Run_Running)
+            platform::App_Terminate();
+    });
+    return true;
+}
+
+void TRunnerForm::FormDestroy()
+{
+    platform::Timer_Destroy(m_startTimer);
+    platform::Timer_Destroy(m_endTimer);
+    m_window.reset();
+}
+
+void TRunnerForm::StartTimerTimer()
+{
+    platform::Timer_SetEnabled(m_startTimer, false);
+    if (m_window)
+        m_window->Hide();
+    bool played = Runner_LoadAndRun();
+    if (played && Run_DebugMode) {
+        platform::Timer_SetEnabled(m_endTimer, true);
+        return;
+    }
+    if (played) {
+        Runner_CleanUp();
+        if (m_window)
+            m_window->Hide();
+    } else {
+        Run_ExitCode = 1;
+    }
+    platform::App_Terminate();
+}
+
+void TRunnerForm::EndTimerTimer()
+{
+    if (Run_Running)
+        return;
+    platform::Timer_SetEnabled(m_endTimer, false);
+    Runner_CleanUp();
+    if (m_window)
+        m_window->Hide();
+    platform::App_Terminate();
+}
+
+bool Runner_LoadAndRun()
+{
+    if (!Runner_LoadExecutable(Run_ExecutablePath))
+        return false;
+    try {
+        // Preparation and the game's own loop join here as they are built.
+        return true;
+    } catch (const std::exception& e) {
+        KXExceptionHandler(e);
+        platform::MessageBox_Show(Run_ApplicationTitle, "Unexpected error occured when running the game.");
+        return false;
+    }
+}
+
+void Runner_CleanUp() {}
+
+void Runner_HandleMessages() { platform::Events_Pump(); }
+
+void KXExceptionHandler(const std::exception& e)
+{
+    Trace_Write(std::string("Unhandled Exception - ") + e.what());
+    Trace_Write("Stack Trace");
+    Trace_Write(platform::StackTrace_Current());
+    platform::MessageBox_Show(Run_ApplicationTitle, e.what());
+}
+
+int Runner_Main(int argc, char** argv)
+{
+    // What each module sets up before the first window exists.
+    std::string programDirectory = platform::Program_Directory();
+    Temp_Init(programDirectory);
+    Run_ExecutablePath = platform::Program_Path();
+
+    Run_TraceOn = Trace_SwitchFromEnvironment(argc, argv);
+    Trace_Write("Brontavel runner: start");
+    SecureMode_Read();
+
+    int exitCode = 0;
+    Run_ExitCode = 0;
+    try {
+        TRunnerForm form;
+        RunnerForm = &form;
+        if (!form.FormCreate(platform::Path_StripExtension(platform::Path_FileName(Run_ExecutablePath)))) {
+            platform::MessageBox_Show("Error", "Cannot open the game window.");
+            exitCode = 1;
+        } else {
+            platform::Events_RunLoop();
+            exitCode = Run_ExitCode;
+        }
+        form.FormDestroy();
+        RunnerForm = nullptr;
+    } catch (const std::exception& e) {
+        KXExceptionHandler(e);
+    }
+
+    // Each module's final code.
+    Temp_Remove();
+    platform::Video_Quit();
+    return exitCode;
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The extension-packages section of the game data.
+class CStream;
+
+bool ExtensionPackage_LoadAll(CStream& stream);
+void ExtensionPackage_ClearAll();

@@ -1,0 +1,6 @@
+#pragma once
+// The Sound section of the game data.
+class CStream;
+
+bool Sound_LoadAll(CStream& stream);
+void Sound_ClearAll();

@@ -1,0 +1,123 @@
+#include "tests/support/Harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "runtime/GameData.h"
+#include "runtime/Trace.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace bvtest {
+
+TempDir::TempDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "bvtest-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    m_path = made ? made : "";
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    if (!m_path.empty())
+        fs::remove_all(m_path, ec);
+}
+
+std::string TempDir::File(const std::string& name) const { return (fs::path(m_path) / name).string(); }
+
+std::string RunnerPath() { return BV_RUNNER_PATH; }
+std::string DemoGamePath() { return BV_DEMO_GAME_PATH; }
+std::string SourceDir() { return BV_SOURCE_DIR; }
+
+std::vector<uint8_t> FakeRunnerBytes()
+{
+    std::vector<uint8_t> bytes(4096);
+    std::mt19937 rng(7);
+    for (auto& b : bytes)
+        b = static_cast<uint8_t>(rng());
+    return bytes;
+}
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& environment, int timeoutSeconds)
+{
+    ProcessResult result;
+    int pipefd[2];
+    if (pipe(pipefd) != 0)
+        return result;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipefd[1], 1);
+        dup2(pipefd[1], 2);
+        close(pipefd[0]);
+        close(pipefd[1]);
+        for (const auto& e : environment)
+            putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipefd[1]);
+    fcntl(pipefd[0], F_SETFL, O_NONBLOCK);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    int status = 0;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n;
+        while ((n = read(pipefd[0], buffer, sizeof buffer)) > 0)
+            result.output.append(buffer, static_cast<size_t>(n));
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.output += "\n[killed: time limit]";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ssize_t n;
+    while ((n = read(pipefd[0], buffer, sizeof buffer)) > 0)
+        result.output.append(buffer, static_cast<size_t>(n));
+    close(pipefd[0]);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+LoadResult LoadGame(const std::vector<uint8_t>& bytes)
+{
+    GameData_Reset();
+    testing::internal::CaptureStderr();
+    LoadResult result;
+    result.ok = Runner_LoadGameBytes(bytes);
+    result.messages = testing::internal::GetCapturedStderr();
+    return result;
+}
+
+std::string ReadTextFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace bvtest

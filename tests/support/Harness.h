@@ -1,0 +1,51 @@
+#pragma once
+// What the tests share: temporary folders, the runner's path, loading a game from memory
+// with the player's messages captured.
+#include <string>
+#include <vector>
+
+#include "tools/writer/GameWriter.h"
+
+namespace bvtest {
+
+// A fresh folder that is removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string File(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+std::string RunnerPath();
+std::string DemoGamePath();
+std::string SourceDir();
+
+// The bytes that stand in for the runner's executable when a test needs only the
+// appended data, not a program that runs.
+std::vector<uint8_t> FakeRunnerBytes();
+
+// Result of running a program to its end.
+struct ProcessResult {
+    int exitCode = -1;
+    std::string output;  // standard output and standard error together
+};
+// Runs a program with extra environment entries ("NAME=value") and a time limit.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& environment, int timeoutSeconds = 60);
+
+// Loads game bytes in this process, with loading messages captured from standard error.
+struct LoadResult {
+    bool ok = false;
+    std::string messages;
+};
+LoadResult LoadGame(const std::vector<uint8_t>& bytes);
+
+std::string ReadTextFile(const std::string& path);
+
+}  // namespace bvtest

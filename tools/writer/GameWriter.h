@@ -1,0 +1,52 @@
+#pragma once
+// The game-data writer: the exact inverse of the runner's loaders. It writes the game
+// data, scrambles it and appends it to a copy of the runner. Tests build the games they
+// need with it; the packer builds games from a folder of plain files.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/CStream.h"
+#include "runtime/Room.h"
+#include "runtime/Settings.h"
+#include "script/Constant.h"
+#include "windows/GameInfo.h"
+
+struct GameDescription {
+    int32_t gameId = 0;
+    std::array<uint8_t, 16> guid{};
+    bool debug = false;
+    RGameSettings settings;
+    std::string libraryName = "D3DX8.dll";
+    std::vector<uint8_t> libraryBytes;
+
+    std::vector<RGameConstant> constants;
+    CResourceList<CRoom> rooms{"room"};
+    int32_t lastInstanceId = 100000;
+    int32_t lastTileId = 10000000;
+    RGameInfo gameInfo;
+    std::vector<std::string> libraryInit;
+    // Empty means: every room in index order.
+    std::vector<int32_t> roomOrder;
+
+    // Adds a room and returns its index.
+    int AddRoom(const std::string& name, CRoom room = CRoom());
+};
+
+// The resources block, unscrambled, as Runner_ReadResources reads it.
+void GameWriter_WriteResources(const GameDescription& game, CStream& out);
+// The header with the given version, the settings, the library and the scrambled
+// resources block.
+void GameWriter_WriteHeader(const GameDescription& game, const CStream& resources, CStream& out,
+                            int32_t version = 810);
+// The whole game data in clear: the two leading Integers, then the header.
+CStream GameWriter_WriteData(const GameDescription& game);
+// Scrambles game data in clear and appends it with its trailer to the runner's bytes.
+std::vector<uint8_t> GameWriter_Wrap(const std::vector<uint8_t>& runner, const CStream& data, uint32_t seed = 0x5EED);
+// Both steps at once.
+std::vector<uint8_t> GameWriter_Pack(const std::vector<uint8_t>& runner, const GameDescription& game,
+                                     uint32_t seed = 0x5EED);
+// Writes a game executable: the runner's file with the game appended, made executable.
+bool GameWriter_PackFile(const std::string& runnerPath, const std::string& outputPath, const GameDescription& game,
+                         std::string& error);
