@@ -6,50 +6,31 @@
 
 #include "platform/Files.h"
 #include "runtime/GameData.h"
-#include "runtime/LibraryInit.h"
-#include "runtime/ResourceList.h"
 
 namespace {
-
-constexpr int32_t kExtensionVersion = 700;
 
 // The game's resource sections, in the order the runner reads them.
 void WriteSections(const GameDescription& game, CStream& s)
 {
-    s.WriteInteger(kExtensionVersion);  // extension packages
-    s.WriteInteger(0);
-    ResourceList_WriteEmpty(s);  // triggers
-    Constant_SaveAll(game.constants, s);
-    ResourceList_WriteEmpty(s);  // sounds
-    ResourceList_WriteEmpty(s);  // sprites
-    ResourceList_WriteEmpty(s);  // backgrounds
-    ResourceList_WriteEmpty(s);  // paths
-    ResourceList_WriteEmpty(s);  // scripts
-    ResourceList_WriteEmpty(s);  // fonts
-    ResourceList_WriteEmpty(s);  // time lines
-    ResourceList_WriteEmpty(s);  // objects
-    Room_SaveAll(game.rooms, game.lastInstanceId, game.lastTileId, s);
-    s.WriteInteger(kResourceListVersion);  // included files
-    s.WriteInteger(0);
-    GameInfo_Save(game.gameInfo, s);
-    LibraryInit_SaveAll(game.libraryInit, s);
-    if (game.roomOrder.empty()) {
-        std::vector<int32_t> order;
-        for (int i = 0; i < game.rooms.Count(); ++i)
-            if (game.rooms.Exists(i))
-                order.push_back(i);
-        RoomOrder_Save(order, s);
-    } else {
-        RoomOrder_Save(game.roomOrder, s);
-    }
+    Writer_WriteExtensionPackages(game.script, s);
+    Writer_WriteTriggers(game.world, s);
+    Writer_WriteConstants(game.script, s);
+    Writer_WriteSounds(game.sound, s);
+    Writer_WriteSprites(game.graphics, s);
+    Writer_WriteBackgrounds(game.graphics, s);
+    Writer_WritePaths(game.world, s);
+    Writer_WriteScripts(game.script, s);
+    Writer_WriteFonts(game.graphics, s);
+    Writer_WriteTimeLines(game.world, s);
+    Writer_WriteObjects(game.world, s);
+    Writer_WriteRooms(game.world, s);
+    Writer_WriteIncludedFiles(game.world, s);
+    Writer_WriteGameInfo(game.windows, s);
+    Writer_WriteLibraryInit(game.world, s);
+    Writer_WriteRoomOrder(game.world, s);
 }
 
 }  // namespace
-
-int GameDescription::AddRoom(const std::string& name, CRoom room)
-{
-    return rooms.Append(std::make_unique<CRoom>(std::move(room)), name);
-}
 
 void GameWriter_WriteResources(const GameDescription& game, CStream& s)
 {

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "runtime/CStream.h"
-#include "runtime/Room.h"
 #include "runtime/Settings.h"
-#include "script/Constant.h"
-#include "windows/GameInfo.h"
+#include "tools/writer/GraphicsResources.h"
+#include "tools/writer/ScriptResources.h"
+#include "tools/writer/SoundResources.h"
+#include "tools/writer/WindowResources.h"
+#include "tools/writer/WorldResources.h"
 
 struct GameDescription {
     int32_t gameId = 0;
@@ -21,17 +23,12 @@ struct GameDescription {
     std::string libraryName = "D3DX8.dll";
     std::vector<uint8_t> libraryBytes;
 
-    std::vector<RGameConstant> constants;
-    CResourceList<CRoom> rooms{"room"};
-    int32_t lastInstanceId = 100000;
-    int32_t lastTileId = 10000000;
-    RGameInfo gameInfo;
-    std::vector<std::string> libraryInit;
-    // Empty means: every room in index order.
-    std::vector<int32_t> roomOrder;
-
-    // Adds a room and returns its index.
-    int AddRoom(const std::string& name, CRoom room = CRoom());
+    // The resources, grouped by the subsystem that owns their kinds.
+    ScriptResources script;
+    SoundResources sound;
+    GraphicsResources graphics;
+    WorldResources world;
+    WindowResources windows;
 };
 
 // The resources block, unscrambled, as Runner_ReadResources reads it.

@@ -1,0 +1,16 @@
+#pragma once
+// The resources of the game description whose kinds the scripting language owns, and their section writers.
+#include <string>
+#include <vector>
+
+#include "script/Constant.h"
+
+class CStream;
+
+struct ScriptResources {
+    std::vector<RGameConstant> constants;
+};
+
+void Writer_WriteExtensionPackages(const ScriptResources& resources, CStream& stream);
+void Writer_WriteConstants(const ScriptResources& resources, CStream& stream);
+void Writer_WriteScripts(const ScriptResources& resources, CStream& stream);

@@ -1,0 +1,5 @@
+#include "tools/writer/SoundResources.h"
+
+#include "runtime/ResourceList.h"
+
+void Writer_WriteSounds(const SoundResources&, CStream& s) { ResourceList_WriteEmpty(s); }

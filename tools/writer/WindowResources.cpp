@@ -1,0 +1,3 @@
+#include "tools/writer/WindowResources.h"
+
+void Writer_WriteGameInfo(const WindowResources& r, CStream& s) { GameInfo_Save(r.gameInfo, s); }
