@@ -1,0 +1,90 @@
+// The runner as a real program: games packed behind it, run headless to their end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/Files.h"
+#include "tests/support/Harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> HeadlessEnvironment(const std::string& temp)
+{
+    return {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "TEMP=" + temp,
+            "TMP=" + temp, "TMPDIR=" + temp};
+}
+
+// Copies the runner into a folder of its own (Trace.log and tempdir.txt live beside it)
+// with the game appended.
+std::string PackBesideRunner(const bvtest::TempDir& dir, const GameDescription& game)
+{
+    std::string exe = dir.File("game");
+    std::string error;
+    EXPECT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exe, game, error)) << error;
+    return exe;
+}
+
+bool HasTempFolders(const std::string& base)
+{
+    for (const auto& entry : fs::directory_iterator(base))
+        if (entry.path().filename().string().rfind("bv_ttt_", 0) == 0)
+            return true;
+    return false;
+}
+
+TEST(RunnerTest, PackedGameLoadsAndTracesItsProgress)
+{
+    bvtest::TempDir dir, temp;
+    GameDescription game;
+    game.world.AddRoom("only");
+    std::string exe = PackBesideRunner(dir, game);
+    auto env = HeadlessEnvironment(temp.path());
+    env.push_back("KXLOG_TRACE=1");
+    auto result = bvtest::RunProgram(exe, {}, env);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    std::string trace = bvtest::ReadTextFile(dir.File("Trace.log"));
+    const char* steps[] = {"Reading data", "Loading extension packages", "Loading sprites", "Loading rooms",
+                           "Loading room order"};
+    size_t at = 0;
+    for (const char* step : steps) {
+        size_t found = trace.find(std::string(step) + "\n", at);
+        ASSERT_NE(found, std::string::npos) << step << " missing or out of order in:\n" << trace;
+        at = found;
+    }
+    // The temporary folder is gone once the game has ended.
+    EXPECT_FALSE(HasTempFolders(temp.path()));
+}
+
+TEST(RunnerTest, RunnerWithNothingAppendedSaysSo)
+{
+    bvtest::TempDir dir, temp;
+    std::string exe = dir.File("bare");
+    fs::copy_file(bvtest::RunnerPath(), exe);
+    auto result = bvtest::RunProgram(exe, {}, HeadlessEnvironment(temp.path()));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find("Error: Not a valid game file."), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(dir.File("Trace.log")));
+    EXPECT_FALSE(HasTempFolders(temp.path()));
+}
+
+TEST(RunnerTest, TraceSwitchOnTheCommandLine)
+{
+    bvtest::TempDir dir, temp;
+    GameDescription game;
+    game.world.AddRoom("only");
+    std::string exe = PackBesideRunner(dir, game);
+    auto result = bvtest::RunProgram(exe, {"first", "--KXTrace"}, HeadlessEnvironment(temp.path()));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(bvtest::ReadTextFile(dir.File("Trace.log")).find("Loading room order"), std::string::npos);
+}
+
+TEST(RunnerTest, TheBundledDemoLoadsAndEnds)
+{
+    bvtest::TempDir temp;
+    auto result = bvtest::RunProgram(bvtest::DemoGamePath(), {}, HeadlessEnvironment(temp.path()));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+}
+
+}  // namespace
