@@ -23,7 +23,7 @@ bool MessageBox_AskYesNo(const std::string& title, const std::string& text, bool
 
 // What the event pump hands to listeners.
 struct Event {
-    enum Kind { Quit, WindowClose, FocusGained, FocusLost, Resized, Other } kind = Other;
+    enum Kind { Quit, WindowClose, FocusGained, FocusLost, Resized, Exposed, Other } kind = Other;
     uint32_t windowId = 0;
     int a = 0, b = 0;
 };
@@ -47,8 +47,9 @@ void Timer_Destroy(int id);
 
 class Window {
 public:
-    // A hidden window; graphics later sizes, styles and shows it.
-    static std::unique_ptr<Window> Create(const std::string& title);
+    // A hidden window; graphics later sizes, styles and shows it. A window for graphics
+    // can carry a GPU device (platform/Gpu.h).
+    static std::unique_ptr<Window> Create(const std::string& title, bool forGraphics = false);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -57,6 +58,25 @@ public:
     void SetBounds(int x, int y, int width, int height);
     void Show();
     void Hide();
+    bool Visible() const;
+
+    // Placement of the client area, in screen pixels.
+    void SetPosition(int x, int y);
+    void GetPosition(int& x, int& y) const;
+    void SetSize(int width, int height);
+    void GetSize(int& width, int& height) const;
+    // What the frame adds around the client area (0 when there is none or no display).
+    void GetBorders(int& left, int& top, int& right, int& bottom) const;
+    // The client area may not be dragged smaller than this.
+    void SetMinimumSize(int width, int height);
+
+    void SetBordered(bool bordered);
+    void SetResizable(bool resizable);
+    void SetStayOnTop(bool onTop);
+    bool StayOnTop() const;
+    // Covers the whole screen with no border; false restores the windowed form.
+    void SetFullScreen(bool fullScreen);
+    bool FullScreen() const;
     uint32_t Id() const;
     // The backend's own handle, for the other platform backends (GPU, dialogs).
     void* NativeHandle() const { return m_handle; }
@@ -75,6 +95,11 @@ int Display_GetColorDepth();
 bool Display_TestMode(int width, int height, int frequency, int depth);
 bool Display_SetMode(int width, int height, int frequency, int depth);
 void Display_Restore();
+// The mouse cursor over the game: one of the class library's cursor numbers (0 default,
+// -1 none, -2 arrow, -3 cross, -4 I-beam, -6..-9 size arrows, -10 up arrow, -11 hour
+// glass, ... -21 hand, -22 size all); unknown numbers show the arrow.
+void Cursor_SetShape(int cursor);
+
 int Display_GetMouseX();
 int Display_GetMouseY();
 void Display_SetMousePosition(int x, int y);

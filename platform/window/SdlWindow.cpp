@@ -69,6 +69,7 @@ Event Translate(const SDL_Event& sdl)
         case SDL_WINDOWEVENT_CLOSE: e.kind = Event::WindowClose; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: e.kind = Event::FocusGained; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: e.kind = Event::FocusLost; break;
+        case SDL_WINDOWEVENT_EXPOSED: e.kind = Event::Exposed; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             e.kind = Event::Resized;
             e.a = sdl.window.data1;
@@ -225,11 +226,22 @@ void Timer_Destroy(int id)
     t.erase(std::remove_if(t.begin(), t.end(), [&](auto& s) { return s.id == id; }), t.end());
 }
 
-std::unique_ptr<Window> Window::Create(const std::string& title)
+std::unique_ptr<Window> Window::Create(const std::string& title, bool forGraphics)
 {
     if (!Video_Init())
         return nullptr;
-    SDL_Window* w = SDL_CreateWindow(title.c_str(), 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    uint32_t flags = SDL_WINDOW_HIDDEN;
+    if (forGraphics) {
+        // The device asks for a core 3.3 context; the attributes must be set before the
+        // window is made, since they choose its pixel format.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        flags |= SDL_WINDOW_OPENGL;
+    }
+    SDL_Window* w = SDL_CreateWindow(title.c_str(), 0, 0, 1, 1, flags);
     if (!w) {
         std::fprintf(stderr, "Video: %s\n", SDL_GetError());
         return nullptr;

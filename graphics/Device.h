@@ -1,0 +1,77 @@
+#pragma once
+// The one graphics device on the game window: creation with its fall-backs, reset, the
+// remembered render settings, the drawing area with its viewport and 2-D projection,
+// frames and presenting into the window's drawing rectangle, and reading the drawn
+// picture back.
+#include <functional>
+#include <string>
+
+#include "platform/Gpu.h"
+#include "platform/Image.h"
+
+namespace platform {
+class Window;
+}
+
+// The device; every drawing routine does nothing without it.
+extern platform::GpuDevice* GR_D3D_Device;
+extern platform::GpuPresentParams GR_D3D_PresentParams;
+extern platform::GpuCaps GR_D3D_Caps;
+extern int GR_D3D_MaxPrimitives;
+extern int GR_D3D_AALevels;
+extern int GR_D3D_MultiSample;
+extern int GR_D3D_SwapEffect;
+extern int GR_D3D_DepthFormat;
+extern int GR_D3D_Width, GR_D3D_Height;
+extern bool GR_D3D_Synchronization;
+extern bool GR_D3D_Perspective;
+
+// The stand-in for the helper library: present when its file was written to the run's
+// temporary folder.
+bool D3DX_Load();
+bool D3DX_Unload();
+std::string D3DX_GetErrorString(int code);
+
+bool GR_D3D_Init(platform::Window& window, int width, int height, bool vsync);
+bool GR_D3D_Reset();
+void GR_D3D_Free();
+// Called before every reset, while render targets still exist (surfaces free theirs).
+void GR_D3D_SetBeforeResetHook(std::function<void()> hook);
+
+void GR_D3D_Set_Size(int w, int h);
+void GR_D3D_Get_Size(int& w, int& h);
+void GR_D3D_Set_Viewport(int x, int y, int w, int h);
+void GR_D3D_Set_Projection(double x, double y, double w, double h, double angle);
+
+void GR_D3D_Set_Synchronization(bool on);
+void GR_D3D_Set_Perspective(bool on);
+void GR_D3D_Set_Hidden(bool on);
+void GR_D3D_Set_Lighting(bool on);
+void GR_D3D_Set_Shading(bool on);
+void GR_D3D_Set_Culling(bool on);
+void GR_D3D_Set_Interpolation(bool on);
+bool GR_D3D_Get_Interpolation();
+void GR_D3D_Set_Texture_Blending(bool on);
+void GR_D3D_Set_Texture_Repeat(bool on);
+bool GR_D3D_Get_Texture_Repeat();
+void GR_D3D_Set_Fog(bool enable, int color, float start, float end);
+bool GR_D3D_Get_Fog();
+// 1 add, 2 max, 3 subtract, anything else normal.
+void GR_D3D_Set_Blend_Mode(int mode);
+// Factors 1..11; a pair with either factor outside that range is ignored.
+void GR_D3D_Set_Blend_Mode_Ext(int source, int destination);
+void GR_D3D_Get_Blend_Mode_Ext(int& source, int& destination);
+void GR_D3D_Settings_Init();
+
+bool GR_D3D_Start_Frame();
+bool GR_D3D_End_Frame();
+bool GR_D3D_Refresh();
+void Sync_WaitForVerticalBlank();
+
+// Pictures read back from the drawing area: 32-bit, rows from the top.
+bool GR_D3D_Read_Screen_Part(int x, int y, int w, int h, platform::Image& out);
+bool GR_D3D_Read_Screen(platform::Image& out);
+int GR_D3D_Read_Screen_Pixel(int x, int y);
+
+// Frees the device and puts every setting back to its initial value (tests).
+void GR_D3D_ResetState();

@@ -1,0 +1,68 @@
+#pragma once
+// The texture table and the textured quads every picture is drawn with. A texture id
+// indexes the table; the image sits unscaled in the top-left corner of a texture whose
+// sides are powers of two. Angles are in radians here; colours are BGR with an alpha.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Gpu.h"
+
+struct RTexture {
+    std::unique_ptr<platform::GpuTexture> tex;
+    int w = 0, h = 0;    // the image
+    int wt = 0, ht = 0;  // the texture, at least the image
+    bool used = false;
+};
+
+// The quad vertex: position, ARGB colour, texture coordinates (24 bytes).
+struct RTextureVertex {
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+constexpr uint32_t kTextureVertexFormat = 0x142;
+
+extern std::vector<RTexture> GR_Texture_Items;
+int GR_Texture_Count();
+
+// The texture size the device takes for an image: each side the smallest power of two
+// that holds it; false for sides of 0 or less or beyond the device's largest texture.
+bool Texture_CheckRequirements(int w, int h, int& wt, int& ht);
+
+void GR_Texture_Init();
+// Releases every texture and empties the table (before the device goes).
+void GR_Texture_FreeAll();
+// w x h pixels of 4 bytes b, g, r, a, rows from the top; -1 on failure.
+int GR_Texture_Create_And_Fill(int w, int h, const uint8_t* pixels);
+// A white texture whose alpha comes from a w x h byte map.
+int GR_Texture_Create_From_Alpha(int w, int h, const uint8_t* alpha);
+int GR_Texture_Create_Empty(int w, int h, bool renderTarget);
+void GR_Texture_Free(int id);
+bool GR_Texture_Exists(int id);
+double GR_Texture_Get_Width(int id);
+double GR_Texture_Get_Height(int id);
+void GR_Texture_Preload(int id);
+void GR_Texture_Set_Priority(int id, int priority);
+void GR_Texture_Select(int id);
+platform::GpuTexture* GR_Texture_Get_Surface(int id);
+
+void GR_Texture_Draw_Quad(int tex, uint32_t color, double x1, double y1, double x2, double y2, double uLeft, double vTop,
+                          double uRight, double vBottom);
+void GR_Texture_Draw_Quad_Corners(int tex, uint32_t color, double x1, double y1, double x2, double y2, double x3, double y3,
+                                  double x4, double y4, double uLeft, double vTop, double uRight, double vBottom);
+void GR_Texture_Draw_Quad_Colors(int tex, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, double x1, double y1, double x2,
+                                 double y2, double x3, double y3, double x4, double y4, double uLeft, double vTop, double uRight,
+                                 double vBottom);
+void GR_Texture_Draw_Simple(int id, double x, double y);
+void GR_Texture_Draw_Ext(int id, int color, double xorig, double yorig, double x, double y, double xscale, double yscale,
+                         double angle, double alpha);
+void GR_Texture_Draw_Part(int id, int color, double left, double top, double width, double height, double x, double y,
+                          double xscale, double yscale, double angle, double alpha);
+void GR_Texture_Draw_General(int id, int c1, int c2, int c3, int c4, double left, double top, double width, double height,
+                             double x, double y, double xscale, double yscale, double angle, double alpha);
+void GR_Texture_Draw_Pos(int id, double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                         double alpha);
+void GR_Texture_Draw_Tiled(int id, bool htiled, bool vtiled, double x, double y, double xorig, double yorig, double xscale,
+                           double yscale, double regionLeft, double regionTop, double regionWidth, double regionHeight, int color,
+                           double alpha);

@@ -1,0 +1,776 @@
+// The graphics device on OpenGL 3.3 core. Every picture is drawn into framebuffers of
+// our own (the back buffer too, as large as the desktop) and shown by copying the
+// drawing area into the window, so the back buffer keeps its contents between presents
+// and reads back the same whether a display is there or not.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Clock.h"
+#include "platform/Gpu.h"
+#include "platform/Window.h"
+#include "platform/gpu/GlShader.h"
+
+namespace platform {
+namespace gl {
+namespace {
+
+constexpr GLsizeiptr kStreamBytes = 4 << 20;
+
+GLenum BlendFactor(uint32_t d3d)
+{
+    static constexpr GLenum kFactors[] = {GL_ONE,        GL_ZERO,          GL_ONE,       GL_SRC_COLOR,
+                                          GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,
+                                          GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
+                                          GL_SRC_ALPHA_SATURATE};
+    return d3d >= 1 && d3d <= 11 ? kFactors[d3d] : GL_ONE;
+}
+
+GLenum PrimitiveMode(GpuPrimitive kind)
+{
+    switch (kind) {
+    case GpuPrimitive::PointList: return GL_POINTS;
+    case GpuPrimitive::LineList: return GL_LINES;
+    case GpuPrimitive::LineStrip: return GL_LINE_STRIP;
+    case GpuPrimitive::TriangleList: return GL_TRIANGLES;
+    case GpuPrimitive::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case GpuPrimitive::TriangleFan: return GL_TRIANGLE_FAN;
+    }
+    return GL_POINTS;
+}
+
+// Vertices a primitive count needs, or 0 for an unknown kind.
+int VertexCount(GpuPrimitive kind, int count)
+{
+    switch (kind) {
+    case GpuPrimitive::PointList: return count;
+    case GpuPrimitive::LineList: return count * 2;
+    case GpuPrimitive::LineStrip: return count + 1;
+    case GpuPrimitive::TriangleList: return count * 3;
+    case GpuPrimitive::TriangleStrip:
+    case GpuPrimitive::TriangleFan: return count + 2;
+    }
+    return 0;
+}
+
+GpuMatrix Identity()
+{
+    GpuMatrix m{};
+    for (int i = 0; i < 4; ++i)
+        m.m[i][i] = 1;
+    return m;
+}
+
+float Channel(uint32_t argb, int shift) { return float((argb >> shift) & 0xFF) / 255.0f; }
+
+float FloatBits(uint32_t bits)
+{
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// The context lives as long as this token says; textures made on it check it before
+// they delete their objects, whatever order the owners go in.
+using Alive = std::shared_ptr<bool>;
+
+class GlTexture final : public GpuTexture {
+public:
+    GlTexture(Alive alive, GLuint name, int w, int h, bool rt) : m_alive(std::move(alive)), m_name(name), m_w(w), m_h(h), m_rt(rt) {}
+    ~GlTexture() override
+    {
+        if (*m_alive)
+            glDeleteTextures(1, &m_name);
+    }
+    int Width() const override { return m_w; }
+    int Height() const override { return m_h; }
+    bool IsRenderTarget() const override { return m_rt; }
+    bool Upload(int x, int y, int w, int h, const uint8_t* bgra, int pitch) override
+    {
+        if (!*m_alive || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_w || y + h > m_h || pitch < w * 4 || pitch % 4)
+            return false;
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, m_name);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+        return glGetError() == GL_NO_ERROR;
+    }
+    GLuint Name() const { return m_name; }
+
+private:
+    Alive m_alive;
+    GLuint m_name;
+    int m_w, m_h;
+    bool m_rt;
+};
+
+class GlDepthBuffer final : public GpuDepthBuffer {
+public:
+    GlDepthBuffer(Alive alive, GLuint name, int w, int h) : m_alive(std::move(alive)), m_name(name), m_w(w), m_h(h) {}
+    ~GlDepthBuffer() override
+    {
+        if (*m_alive)
+            glDeleteRenderbuffers(1, &m_name);
+    }
+    int Width() const override { return m_w; }
+    int Height() const override { return m_h; }
+    GLuint Name() const { return m_name; }
+
+private:
+    Alive m_alive;
+    GLuint m_name;
+    int m_w, m_h;
+};
+
+// The back buffer: colour and depth, multisampled when asked, with a plain colour
+// buffer that a multisampled picture is resolved into before it is read or shown.
+struct BackBuffer {
+    GLuint fbo = 0, color = 0, depth = 0;
+    GLuint resolveFbo = 0, resolveColor = 0;
+    int width = 0, height = 0, samples = 0;
+};
+
+class GlDevice final : public GpuDevice {
+public:
+    GlDevice(SDL_Window* window, SDL_GLContext context) : m_window(window), m_context(context), m_alive(std::make_shared<bool>(true)) {}
+    ~GlDevice() override;
+    bool Init(const GpuPresentParams& params, std::string& error);
+
+    const GpuCaps& Caps() const override { return m_caps; }
+    const GpuPresentParams& PresentParams() const override { return m_params; }
+    bool Reset(const GpuPresentParams& params) override;
+    bool MultisampleSupported(int samples) const override { return samples == 0 || (samples >= 2 && samples <= m_maxSamples); }
+
+    void SetRenderState(GpuState state, uint32_t value) override;
+    uint32_t GetRenderState(GpuState state) const override { return m_states[size_t(state)]; }
+    void SetStageState(GpuStageState state, uint32_t value) override;
+    uint32_t GetStageState(GpuStageState state) const override { return m_stage[size_t(state)]; }
+    void SetTransform(GpuTransform which, const GpuMatrix& matrix) override;
+    GpuMatrix GetTransform(GpuTransform which) const override { return m_transforms[size_t(which)]; }
+    void SetViewport(const GpuViewport& viewport) override;
+    GpuViewport GetViewport() const override { return m_viewport; }
+    void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
+    void BeginScene() override {}
+    void EndScene() override {}
+
+    std::unique_ptr<GpuTexture> CreateTexture(int width, int height, bool renderTarget) override;
+    void SetTexture(GpuTexture* texture) override;
+    std::unique_ptr<GpuDepthBuffer> CreateDepthBuffer(int width, int height, int format) override;
+    void SetVertexFormat(uint32_t fvf) override;
+    void DrawPrimitiveUP(GpuPrimitive kind, int count, const void* vertices, int stride) override;
+
+    bool SetRenderTarget(GpuTexture* target, GpuDepthBuffer* depth) override;
+    GpuTexture* GetRenderTarget() const override { return m_target; }
+    GpuDepthBuffer* GetDepthBuffer() const override { return m_targetDepth; }
+    bool CopyRect(GpuTexture* source, int sx, int sy, int w, int h, GpuTexture* dest, int dx, int dy) override;
+    bool ReadBackBuffer(int x, int y, int w, int h, std::vector<uint8_t>& bgra) override;
+    bool ReadTexture(GpuTexture* texture, int x, int y, int w, int h, std::vector<uint8_t>& bgra) override;
+    bool Present(int sourceW, int sourceH, int destX, int destY, int destW, int destH, uint32_t bandColor, bool waitForBlank) override;
+    void WaitForVerticalBlank() override;
+
+private:
+    bool MakeBackBuffer(const GpuPresentParams& params);
+    void FreeBackBuffer();
+    GLuint ResolvedBackBuffer();
+    void TargetSize(int& w, int& h) const;
+    void BindTarget();
+    void ApplyViewport();
+    void ApplyUniforms();
+    void ApplySampler();
+    void ApplyBlendAndDepth();
+    void ApplyCulling();
+    bool ReadFramebuffer(GLuint fbo, int x, int y, int w, int h, int limitW, int limitH, std::vector<uint8_t>& bgra);
+    void RememberSwap() { m_lastSwapUs = Clock_Microseconds(); }
+
+    SDL_Window* m_window;
+    SDL_GLContext m_context;
+    Alive m_alive;
+    GpuCaps m_caps;
+    GpuPresentParams m_params;
+    int m_maxSamples = 0;
+    GLuint m_program = 0, m_vao = 0, m_vbo = 0, m_sampler = 0, m_targetFbo = 0, m_readFbo = 0, m_drawFbo = 0;
+    ShaderUniforms m_u;
+    GLintptr m_streamOffset = 0;
+    BackBuffer m_back;
+
+    std::array<uint32_t, size_t(GpuState::Count)> m_states{};
+    std::array<uint32_t, size_t(GpuStageState::Count)> m_stage{};
+    std::array<GpuMatrix, 3> m_transforms{Identity(), Identity(), Identity()};
+    GpuViewport m_viewport;
+    GlTexture* m_texture = nullptr;
+    GlTexture* m_target = nullptr;
+    GlDepthBuffer* m_targetDepth = nullptr;
+    uint32_t m_fvf = 0;
+    int m_layoutStride = -1;
+    uint32_t m_layoutFvf = 0;
+    bool m_uniformsDirty = true, m_samplerDirty = true;
+    int m_swapInterval = -1;
+    int64_t m_lastSwapUs = 0;
+};
+
+GlDevice::~GlDevice()
+{
+    *m_alive = false;
+    SDL_GL_MakeCurrent(m_window, m_context);
+    FreeBackBuffer();
+    GLuint buffers[] = {m_vbo};
+    glDeleteBuffers(1, buffers);
+    glDeleteVertexArrays(1, &m_vao);
+    glDeleteSamplers(1, &m_sampler);
+    GLuint fbos[] = {m_targetFbo, m_readFbo, m_drawFbo};
+    glDeleteFramebuffers(3, fbos);
+    glDeleteProgram(m_program);
+    SDL_GL_MakeCurrent(m_window, nullptr);
+    SDL_GL_DeleteContext(m_context);
+}
+
+bool GlDevice::Init(const GpuPresentParams& params, std::string& error)
+{
+    m_program = Shader_Build(m_u, error);
+    if (!m_program)
+        return false;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_caps.maxTextureSize);
+    glGetIntegerv(GL_MAX_SAMPLES, &m_maxSamples);
+    m_caps.maxPrimitiveCount = 1048575;
+    m_caps.tableFog = true;
+    m_caps.vertexFog = true;
+    m_caps.rangeFog = false;
+    for (int samples : {2, 4, 8, 16})
+        if (MultisampleSupported(samples))
+            m_caps.multisampleMask |= samples;
+
+    glGenVertexArrays(1, &m_vao);
+    glBindVertexArray(m_vao);
+    glGenBuffers(1, &m_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+    glGenSamplers(1, &m_sampler);
+    glBindSampler(0, m_sampler);
+    glGenFramebuffers(1, &m_targetFbo);
+    glGenFramebuffers(1, &m_readFbo);
+    glGenFramebuffers(1, &m_drawFbo);
+    glUseProgram(m_program);
+    glUniform1i(m_u.sampler, 0);
+    glActiveTexture(GL_TEXTURE0);
+    // Flat shading takes the first vertex's colour; point sprites stay one pixel.
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+
+    // The fixed-function pipeline's own defaults.
+    auto set = [&](GpuState s, uint32_t v) { m_states[size_t(s)] = v; };
+    set(GpuState::ZEnable, 0);
+    set(GpuState::ZWriteEnable, 1);
+    set(GpuState::AlphaFunc, 8);
+    set(GpuState::SrcBlend, 2);
+    set(GpuState::DestBlend, 1);
+    set(GpuState::CullMode, 3);
+    set(GpuState::Lighting, 1);
+    set(GpuState::ShadeMode, 2);
+    set(GpuState::FogEnd, 0x3F800000);  // 1.0f
+    auto stage = [&](GpuStageState s, uint32_t v) { m_stage[size_t(s)] = v; };
+    stage(GpuStageState::ColorOp, 4);
+    stage(GpuStageState::ColorArg1, 2);
+    stage(GpuStageState::ColorArg2, 1);
+    stage(GpuStageState::AlphaOp, 2);
+    stage(GpuStageState::AlphaArg1, 2);
+    stage(GpuStageState::AlphaArg2, 1);
+    stage(GpuStageState::MagFilter, 1);
+    stage(GpuStageState::MinFilter, 1);
+    stage(GpuStageState::AddressU, 1);
+    stage(GpuStageState::AddressV, 1);
+
+    if (!MakeBackBuffer(params)) {
+        error = "the back buffer could not be made";
+        return false;
+    }
+    BindTarget();
+    m_viewport = {0, 0, m_back.width, m_back.height, 0, 1};
+    ApplyViewport();
+    ApplyBlendAndDepth();
+    ApplyCulling();
+    if (glGetError() != GL_NO_ERROR) {
+        error = "the device could not be set up";
+        return false;
+    }
+    return true;
+}
+
+bool GlDevice::MakeBackBuffer(const GpuPresentParams& params)
+{
+    int w = std::max(1, params.backBufferWidth), h = std::max(1, params.backBufferHeight);
+    int samples = params.multiSample >= 2 && MultisampleSupported(params.multiSample) ? params.multiSample : 0;
+    GLenum depthFormat = params.depthFormat == kDepthD16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8;
+    GLenum depthAttachment = params.depthFormat == kDepthD16 ? GL_DEPTH_ATTACHMENT : GL_DEPTH_STENCIL_ATTACHMENT;
+    BackBuffer b;
+    b.width = w;
+    b.height = h;
+    b.samples = samples;
+    glGenFramebuffers(1, &b.fbo);
+    glGenRenderbuffers(1, &b.color);
+    glGenRenderbuffers(1, &b.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, b.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, b.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, b.depth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok && samples) {
+        glGenFramebuffers(1, &b.resolveFbo);
+        glGenRenderbuffers(1, &b.resolveColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, b.resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, b.resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.resolveColor);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    FreeBackBuffer();
+    m_back = b;
+    if (!ok) {
+        FreeBackBuffer();
+        return false;
+    }
+    m_params = params;
+    m_params.backBufferWidth = w;
+    m_params.backBufferHeight = h;
+    m_params.multiSample = samples;
+    return true;
+}
+
+void GlDevice::FreeBackBuffer()
+{
+    GLuint fbos[] = {m_back.fbo, m_back.resolveFbo};
+    GLuint rbs[] = {m_back.color, m_back.depth, m_back.resolveColor};
+    glDeleteFramebuffers(2, fbos);
+    glDeleteRenderbuffers(3, rbs);
+    m_back = BackBuffer{};
+}
+
+bool GlDevice::Reset(const GpuPresentParams& params)
+{
+    SDL_GL_MakeCurrent(m_window, m_context);
+    m_target = nullptr;
+    m_targetDepth = nullptr;
+    bool ok = MakeBackBuffer(params);
+    BindTarget();
+    ApplyViewport();
+    return ok;
+}
+
+// The back buffer's picture in a single-sampled framebuffer.
+GLuint GlDevice::ResolvedBackBuffer()
+{
+    if (!m_back.samples)
+        return m_back.fbo;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_back.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_back.resolveFbo);
+    glBlitFramebuffer(0, 0, m_back.width, m_back.height, 0, 0, m_back.width, m_back.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    BindTarget();
+    return m_back.resolveFbo;
+}
+
+void GlDevice::TargetSize(int& w, int& h) const
+{
+    w = m_target ? m_target->Width() : m_back.width;
+    h = m_target ? m_target->Height() : m_back.height;
+}
+
+void GlDevice::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, m_target ? m_targetFbo : m_back.fbo); }
+
+void GlDevice::SetRenderState(GpuState state, uint32_t value)
+{
+    m_states[size_t(state)] = value;
+    switch (state) {
+    case GpuState::ZEnable:
+    case GpuState::ZWriteEnable:
+    case GpuState::AlphaBlendEnable:
+    case GpuState::SrcBlend:
+    case GpuState::DestBlend: ApplyBlendAndDepth(); break;
+    case GpuState::CullMode: ApplyCulling(); break;
+    default: m_uniformsDirty = true; break;
+    }
+}
+
+void GlDevice::SetStageState(GpuStageState state, uint32_t value)
+{
+    m_stage[size_t(state)] = value;
+    switch (state) {
+    case GpuStageState::MagFilter:
+    case GpuStageState::MinFilter:
+    case GpuStageState::AddressU:
+    case GpuStageState::AddressV: m_samplerDirty = true; break;
+    default: m_uniformsDirty = true; break;
+    }
+}
+
+void GlDevice::SetTransform(GpuTransform which, const GpuMatrix& matrix)
+{
+    m_transforms[size_t(which)] = matrix;
+    m_uniformsDirty = true;
+}
+
+void GlDevice::SetViewport(const GpuViewport& viewport)
+{
+    // A viewport larger than the target is cut to it.
+    int tw, th;
+    TargetSize(tw, th);
+    GpuViewport v = viewport;
+    v.x = std::clamp(v.x, 0, tw);
+    v.y = std::clamp(v.y, 0, th);
+    v.width = std::clamp(v.width, 0, tw - v.x);
+    v.height = std::clamp(v.height, 0, th - v.y);
+    m_viewport = v;
+    ApplyViewport();
+}
+
+void GlDevice::ApplyViewport()
+{
+    // Rows are stored from the top, so the viewport's top is its lowest row.
+    glViewport(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
+    glDepthRange(m_viewport.minZ, m_viewport.maxZ);
+    m_uniformsDirty = true;
+}
+
+void GlDevice::ApplyBlendAndDepth()
+{
+    auto s = [&](GpuState st) { return m_states[size_t(st)]; };
+    if (s(GpuState::ZEnable))
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(s(GpuState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
+    if (s(GpuState::AlphaBlendEnable))
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    glBlendFunc(BlendFactor(s(GpuState::SrcBlend)), BlendFactor(s(GpuState::DestBlend)));
+}
+
+void GlDevice::ApplyCulling()
+{
+    // The picture is stored top row first, which turns the winding the library sees:
+    // what is counter-clockwise on screen is clockwise to it.
+    uint32_t mode = m_states[size_t(GpuState::CullMode)];
+    if (mode == 2 || mode == 3) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(mode == 3 ? GL_CCW : GL_CW);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+}
+
+void GlDevice::ApplySampler()
+{
+    auto st = [&](GpuStageState s) { return m_stage[size_t(s)]; };
+    auto filter = [](uint32_t f) { return f == 1 ? GL_NEAREST : GL_LINEAR; };
+    auto address = [](uint32_t a) { return a == 1 ? GL_REPEAT : a == 2 ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE; };
+    glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, filter(st(GpuStageState::MagFilter)));
+    glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, filter(st(GpuStageState::MinFilter)));
+    glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, address(st(GpuStageState::AddressU)));
+    glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, address(st(GpuStageState::AddressV)));
+    m_samplerDirty = false;
+}
+
+void GlDevice::ApplyUniforms()
+{
+    auto s = [&](GpuState st) { return m_states[size_t(st)]; };
+    auto st = [&](GpuStageState x) { return GLint(m_stage[size_t(x)]); };
+    glUniformMatrix4fv(m_u.world, 1, GL_FALSE, &m_transforms[0].m[0][0]);
+    glUniformMatrix4fv(m_u.view, 1, GL_FALSE, &m_transforms[1].m[0][0]);
+    glUniformMatrix4fv(m_u.projection, 1, GL_FALSE, &m_transforms[2].m[0][0]);
+    glUniform2f(m_u.pixelOffset, 1.0f / float(std::max(1, m_viewport.width)), 1.0f / float(std::max(1, m_viewport.height)));
+    glUniform1i(m_u.colorOp, st(GpuStageState::ColorOp));
+    glUniform1i(m_u.colorArg1, st(GpuStageState::ColorArg1));
+    glUniform1i(m_u.colorArg2, st(GpuStageState::ColorArg2));
+    glUniform1i(m_u.alphaOp, st(GpuStageState::AlphaOp));
+    glUniform1i(m_u.alphaArg1, st(GpuStageState::AlphaArg1));
+    glUniform1i(m_u.alphaArg2, st(GpuStageState::AlphaArg2));
+    glUniform1i(m_u.alphaTest, s(GpuState::AlphaTestEnable) ? 1 : 0);
+    glUniform1i(m_u.alphaFunc, GLint(s(GpuState::AlphaFunc)));
+    glUniform1f(m_u.alphaRef, float(s(GpuState::AlphaRef) & 0xFF));
+    glUniform1i(m_u.flatShading, s(GpuState::ShadeMode) == 1 ? 1 : 0);
+    bool fog = s(GpuState::FogEnable) && (s(GpuState::FogTableMode) == 3 || s(GpuState::FogVertexMode) == 3);
+    glUniform1i(m_u.fogEnable, fog ? 1 : 0);
+    uint32_t fc = s(GpuState::FogColor);
+    glUniform3f(m_u.fogColor, Channel(fc, 16), Channel(fc, 8), Channel(fc, 0));
+    glUniform1f(m_u.fogStart, FloatBits(s(GpuState::FogStart)));
+    glUniform1f(m_u.fogEnd, FloatBits(s(GpuState::FogEnd)));
+    m_uniformsDirty = false;
+}
+
+void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
+{
+    GLbitfield mask = 0;
+    if (flags & kClearTarget) {
+        glClearColor(Channel(argb, 16), Channel(argb, 8), Channel(argb, 0), Channel(argb, 24));
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & kClearZBuffer) {
+        glClearDepth(std::clamp(z, 0.0f, 1.0f));
+        glDepthMask(GL_TRUE);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & kClearStencil) {
+        glClearStencil(GLint(stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (!mask || m_viewport.width <= 0 || m_viewport.height <= 0)
+        return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
+    glClear(mask);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(m_states[size_t(GpuState::ZWriteEnable)] ? GL_TRUE : GL_FALSE);
+}
+
+std::unique_ptr<GpuTexture> GlDevice::CreateTexture(int width, int height, bool renderTarget)
+{
+    if (width <= 0 || height <= 0 || width > m_caps.maxTextureSize || height > m_caps.maxTextureSize)
+        return nullptr;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    // Fresh textures are transparent black, so what lies beside the image is defined.
+    std::vector<uint8_t> zero(size_t(width) * size_t(height) * 4, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, zero.data());
+    glBindTexture(GL_TEXTURE_2D, m_texture ? m_texture->Name() : 0);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        return nullptr;
+    }
+    return std::make_unique<GlTexture>(m_alive, name, width, height, renderTarget);
+}
+
+void GlDevice::SetTexture(GpuTexture* texture)
+{
+    auto* t = static_cast<GlTexture*>(texture);
+    if (t == m_texture)
+        return;
+    m_texture = t;
+    glBindTexture(GL_TEXTURE_2D, t ? t->Name() : 0);
+    m_uniformsDirty = true;
+}
+
+std::unique_ptr<GpuDepthBuffer> GlDevice::CreateDepthBuffer(int width, int height, int format)
+{
+    if (width <= 0 || height <= 0 || width > m_caps.maxTextureSize || height > m_caps.maxTextureSize)
+        return nullptr;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint name = 0;
+    glGenRenderbuffers(1, &name);
+    glBindRenderbuffer(GL_RENDERBUFFER, name);
+    glRenderbufferStorage(GL_RENDERBUFFER, format == kDepthD16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8, width, height);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteRenderbuffers(1, &name);
+        return nullptr;
+    }
+    return std::make_unique<GlDepthBuffer>(m_alive, name, width, height);
+}
+
+void GlDevice::SetVertexFormat(uint32_t fvf) { m_fvf = fvf; }
+
+void GlDevice::DrawPrimitiveUP(GpuPrimitive kind, int count, const void* vertices, int stride)
+{
+    int n = VertexCount(kind, count);
+    if (count <= 0 || n <= 0 || !vertices || stride <= 0 || !(m_fvf & kFvfXyz))
+        return;
+    GLsizeiptr bytes = GLsizeiptr(n) * stride;
+    if (bytes > kStreamBytes)
+        return;
+    // Vertices stream through one buffer; the offset is kept a multiple of the stride so
+    // the draw can start at a vertex index and the layout stays put.
+    GLintptr offset = (m_streamOffset + stride - 1) / stride * stride;
+    if (offset + bytes > kStreamBytes) {
+        glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+        offset = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, vertices);
+    m_streamOffset = offset + bytes;
+
+    if (m_layoutStride != stride || m_layoutFvf != m_fvf) {
+        size_t at = 12;
+        glEnableVertexAttribArray(kAttrPosition);
+        glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        auto attribute = [&](uint32_t bit, GLuint index, GLint size, GLenum type, GLboolean norm, size_t bytesOf, float dx, float dy,
+                             float dz, float dw) {
+            if (m_fvf & bit) {
+                glEnableVertexAttribArray(index);
+                glVertexAttribPointer(index, size, type, norm, stride, reinterpret_cast<const void*>(at));
+                at += bytesOf;
+            } else {
+                glDisableVertexAttribArray(index);
+                glVertexAttrib4f(index, dx, dy, dz, dw);
+            }
+        };
+        attribute(kFvfNormal, kAttrNormal, 3, GL_FLOAT, GL_FALSE, 12, 0, 0, 0, 0);
+        // ARGB in memory is b, g, r, a: the BGRA size reads it in that order.
+        attribute(kFvfDiffuse, kAttrDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4, 1, 1, 1, 1);
+        attribute(kFvfTex1, kAttrTexCoord, 2, GL_FLOAT, GL_FALSE, 8, 0, 0, 0, 0);
+        m_layoutStride = stride;
+        m_layoutFvf = m_fvf;
+    }
+    if (m_samplerDirty)
+        ApplySampler();
+    if (m_uniformsDirty) {
+        ApplyUniforms();
+        glUniform1i(m_u.hasTexture, m_texture ? 1 : 0);
+    }
+    glDrawArrays(PrimitiveMode(kind), GLint(offset / stride), n);
+}
+
+bool GlDevice::SetRenderTarget(GpuTexture* target, GpuDepthBuffer* depth)
+{
+    auto* t = static_cast<GlTexture*>(target);
+    auto* d = static_cast<GlDepthBuffer*>(depth);
+    if (!t) {
+        m_target = nullptr;
+        m_targetDepth = nullptr;
+        BindTarget();
+        return true;
+    }
+    if (!t->IsRenderTarget())
+        return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->Name(), 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    if (d)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d->Name());
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        BindTarget();
+        return false;
+    }
+    m_target = t;
+    m_targetDepth = d;
+    return true;
+}
+
+bool GlDevice::CopyRect(GpuTexture* source, int sx, int sy, int w, int h, GpuTexture* dest, int dx, int dy)
+{
+    auto* s = static_cast<GlTexture*>(source);
+    auto* d = static_cast<GlTexture*>(dest);
+    if (!s || !d || w <= 0 || h <= 0 || sx < 0 || sy < 0 || dx < 0 || dy < 0 || sx + w > s->Width() || sy + h > s->Height() ||
+        dx + w > d->Width() || dy + h > d->Height())
+        return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->Name(), 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d->Name(), 0);
+    glBlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    BindTarget();
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GlDevice::ReadFramebuffer(GLuint fbo, int x, int y, int w, int h, int limitW, int limitH, std::vector<uint8_t>& bgra)
+{
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > limitW || y + h > limitH)
+        return false;
+    bgra.assign(size_t(w) * size_t(h) * 4, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+    BindTarget();
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GlDevice::ReadBackBuffer(int x, int y, int w, int h, std::vector<uint8_t>& bgra)
+{
+    return ReadFramebuffer(ResolvedBackBuffer(), x, y, w, h, m_back.width, m_back.height, bgra);
+}
+
+bool GlDevice::ReadTexture(GpuTexture* texture, int x, int y, int w, int h, std::vector<uint8_t>& bgra)
+{
+    auto* t = static_cast<GlTexture*>(texture);
+    if (!t)
+        return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_readFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->Name(), 0);
+    return ReadFramebuffer(m_readFbo, x, y, w, h, t->Width(), t->Height(), bgra);
+}
+
+bool GlDevice::Present(int sourceW, int sourceH, int destX, int destY, int destW, int destH, uint32_t bandColor, bool waitForBlank)
+{
+    sourceW = std::clamp(sourceW, 0, m_back.width);
+    sourceH = std::clamp(sourceH, 0, m_back.height);
+    GLuint source = ResolvedBackBuffer();
+    int cw = 0, ch = 0;
+    SDL_GL_GetDrawableSize(m_window, &cw, &ch);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, cw, ch);
+    glClearColor(Channel(bandColor, 0), Channel(bandColor, 8), Channel(bandColor, 16), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (sourceW > 0 && sourceH > 0 && destW > 0 && destH > 0) {
+        // The window's rows run from the bottom, ours from the top: the copy turns them.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        bool same = destW == sourceW && destH == sourceH;
+        glBlitFramebuffer(0, 0, sourceW, sourceH, destX, ch - destY, destX + destW, ch - destY - destH, GL_COLOR_BUFFER_BIT,
+                          same ? GL_NEAREST : GL_LINEAR);
+    }
+    int interval = waitForBlank ? 1 : 0;
+    if (interval != m_swapInterval) {
+        SDL_GL_SetSwapInterval(interval);
+        m_swapInterval = interval;
+    }
+    SDL_GL_SwapWindow(m_window);
+    RememberSwap();
+    BindTarget();
+    ApplyViewport();
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlDevice::WaitForVerticalBlank()
+{
+    // Without a present there is no swap to wait on: sleep to the next refresh tick,
+    // counted from the last swap.
+    SDL_DisplayMode mode{};
+    int hz = SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    int64_t period = 1000000 / hz, now = Clock_Microseconds();
+    int64_t since = now - m_lastSwapUs;
+    int64_t wait = period - (since % period + period) % period;
+    Clock_SleepMicroseconds(wait);
+}
+
+}  // namespace
+}  // namespace gl
+
+std::unique_ptr<GpuDevice> Gpu_CreateDevice(Window& window, const GpuPresentParams& params, std::string& error)
+{
+    auto* sdl = static_cast<SDL_Window*>(window.NativeHandle());
+    if (!sdl || !(SDL_GetWindowFlags(sdl) & SDL_WINDOW_OPENGL)) {
+        error = "the window was not made for graphics";
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(sdl);
+    if (!context) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (SDL_GL_MakeCurrent(sdl, context) != 0 || epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is not available";
+        SDL_GL_DeleteContext(context);
+        return nullptr;
+    }
+    auto device = std::make_unique<gl::GlDevice>(sdl, context);
+    if (!device->Init(params, error))
+        return nullptr;
+    return device;
+}
+
+}  // namespace platform

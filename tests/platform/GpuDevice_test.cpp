@@ -1,0 +1,250 @@
+// The device's own conventions, checked on the headless context: clears, pixel centres,
+// depth, blending, texture stage, render targets and read-back orientation.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "platform/Gpu.h"
+#include "platform/Window.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr int kW = 64, kH = 48;
+
+struct Vtx {
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+
+// Room pixels straight to the viewport: x right, y down, z kept.
+GpuMatrix PixelProjection(int w, int h)
+{
+    GpuMatrix m{};
+    m.m[0][0] = 2.0f / float(w);
+    m.m[1][1] = -2.0f / float(h);
+    m.m[2][2] = 1;
+    m.m[3][0] = -1;
+    m.m[3][1] = 1;
+    m.m[3][3] = 1;
+    return m;
+}
+
+GpuMatrix Identity()
+{
+    GpuMatrix m{};
+    for (int i = 0; i < 4; ++i)
+        m.m[i][i] = 1;
+    return m;
+}
+
+class GpuDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = Window::Create("gpu test", true);
+        ASSERT_TRUE(window);
+        GpuPresentParams params;
+        params.backBufferWidth = kW;
+        params.backBufferHeight = kH;
+        std::string error;
+        device = Gpu_CreateDevice(*window, params, error);
+        ASSERT_TRUE(device) << error;
+        device->SetTransform(GpuTransform::World, Identity());
+        device->SetTransform(GpuTransform::View, Identity());
+        device->SetTransform(GpuTransform::Projection, PixelProjection(kW, kH));
+        device->SetRenderState(GpuState::Lighting, 0);
+        device->SetRenderState(GpuState::CullMode, 1);
+        device->SetViewport({0, 0, kW, kH, 0, 1});
+        device->Clear(kClearTarget | kClearZBuffer, 0, 1, 0);
+    }
+    void TearDown() override
+    {
+        device.reset();
+        window.reset();
+    }
+
+    // A quad with one colour from (x1, y1) to (x2, y2) at depth z, texture 0..u, 0..v.
+    void Quad(float x1, float y1, float x2, float y2, uint32_t color, float z = 0, float u = 1, float v = 1)
+    {
+        const Vtx q[4] = {{x1, y1, z, color, 0, 0}, {x2, y1, z, color, u, 0}, {x2, y2, z, color, u, v}, {x1, y2, z, color, 0, v}};
+        device->SetVertexFormat(kFvfXyz | kFvfDiffuse | kFvfTex1);
+        device->DrawPrimitiveUP(GpuPrimitive::TriangleFan, 2, q, sizeof(Vtx));
+    }
+
+    std::vector<uint8_t> Read()
+    {
+        std::vector<uint8_t> px;
+        EXPECT_TRUE(device->ReadBackBuffer(0, 0, kW, kH, px));
+        return px;
+    }
+
+    static uint32_t At(const std::vector<uint8_t>& px, int x, int y, int w = kW)
+    {
+        uint32_t v;
+        std::memcpy(&v, &px[(size_t(y) * w + x) * 4], 4);
+        return v;
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GpuDevice> device;
+};
+
+TEST_F(GpuDeviceTest, ClearTouchesOnlyTheViewport)
+{
+    device->SetViewport({10, 5, 20, 10, 0, 1});
+    device->Clear(kClearTarget, 0xFFFF0000, 1, 0);
+    auto px = Read();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            bool inside = x >= 10 && x < 30 && y >= 5 && y < 15;
+            ASSERT_EQ(At(px, x, y), inside ? 0xFFFF0000u : 0u) << x << "," << y;
+        }
+}
+
+TEST_F(GpuDeviceTest, QuadWithHalfPixelOffsetCoversWholePixelsAndRowsReadFromTheTop)
+{
+    Quad(2 - 0.5f, 3 - 0.5f, 6 - 0.5f, 5 - 0.5f, 0xFF00FF00);
+    auto px = Read();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool inside = x >= 2 && x < 6 && y >= 3 && y < 5;
+            ASSERT_EQ(At(px, x, y), inside ? 0xFF00FF00u : 0u) << x << "," << y;
+        }
+}
+
+TEST_F(GpuDeviceTest, TexturedQuadIsTexelExactWithBothFilters)
+{
+    auto tex = device->CreateTexture(4, 4, false);
+    ASSERT_TRUE(tex);
+    std::array<uint32_t, 16> texels;
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0xFF000000u | uint32_t(i * 16) << 16 | uint32_t(255 - i * 16) << 8 | uint32_t(i * 7);
+    ASSERT_TRUE(tex->Upload(0, 0, 4, 4, reinterpret_cast<const uint8_t*>(texels.data()), 16));
+    device->SetTexture(tex.get());
+    device->SetStageState(GpuStageState::AddressU, 3);
+    device->SetStageState(GpuStageState::AddressV, 3);
+    for (uint32_t filter : {1u, 2u}) {
+        device->SetStageState(GpuStageState::MagFilter, filter);
+        device->SetStageState(GpuStageState::MinFilter, filter);
+        device->Clear(kClearTarget, 0, 1, 0);
+        Quad(10 - 0.5f, 20 - 0.5f, 14 - 0.5f, 24 - 0.5f, 0xFFFFFFFF);
+        auto px = Read();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                ASSERT_EQ(At(px, 10 + x, 20 + y), texels[size_t(y * 4 + x)]) << "filter " << filter << " " << x << "," << y;
+    }
+}
+
+TEST_F(GpuDeviceTest, StageWithoutTextureGivesTheDiffuseColour)
+{
+    device->SetTexture(nullptr);
+    device->SetStageState(GpuStageState::ColorOp, 2);
+    device->SetStageState(GpuStageState::ColorArg1, 2);
+    device->SetStageState(GpuStageState::AlphaOp, 2);
+    Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFF123456);
+    EXPECT_EQ(At(Read(), 1, 1), 0xFF123456u);
+}
+
+TEST_F(GpuDeviceTest, DepthTestPassesOnEqual)
+{
+    device->SetRenderState(GpuState::ZEnable, 1);
+    Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFF0000, 0.5f);
+    Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFF00FF00, 0.5f);
+    Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFF0000FF, 0.6f);
+    EXPECT_EQ(At(Read(), 1, 1), 0xFF00FF00u);
+}
+
+TEST_F(GpuDeviceTest, OneBlendFactorPairServesColourAndAlpha)
+{
+    device->SetRenderState(GpuState::AlphaBlendEnable, 1);
+    device->SetRenderState(GpuState::SrcBlend, 5);
+    device->SetRenderState(GpuState::DestBlend, 6);
+    Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0x80FFFFFF);
+    uint32_t c = At(Read(), 1, 1);
+    // Alpha 128/255 times itself, over a transparent target.
+    EXPECT_NEAR(int(c >> 24), 64, 1);
+    EXPECT_NEAR(int(c & 0xFF), 128, 1);
+}
+
+TEST_F(GpuDeviceTest, RenderTargetKeepsItsTopRowFirst)
+{
+    auto target = device->CreateTexture(8, 8, true);
+    auto depth = device->CreateDepthBuffer(8, 8, kDepthD24S8);
+    ASSERT_TRUE(target && depth);
+    ASSERT_TRUE(device->SetRenderTarget(target.get(), depth.get()));
+    device->SetViewport({0, 0, 8, 8, 0, 1});
+    device->SetTransform(GpuTransform::Projection, PixelProjection(8, 8));
+    device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1, 0);
+    Quad(-0.5f, -0.5f, 7.5f, 0.5f, 0xFFFF0000);
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(device->ReadTexture(target.get(), 0, 0, 8, 8, px));
+    EXPECT_EQ(At(px, 3, 0, 8), 0xFFFF0000u);
+    EXPECT_EQ(At(px, 3, 1, 8), 0xFF000000u);
+
+    // Drawn as a texture the same way up.
+    ASSERT_TRUE(device->SetRenderTarget(nullptr, nullptr));
+    EXPECT_EQ(device->GetRenderTarget(), nullptr);
+    device->SetViewport({0, 0, kW, kH, 0, 1});
+    device->SetTransform(GpuTransform::Projection, PixelProjection(kW, kH));
+    device->SetTexture(target.get());
+    device->SetStageState(GpuStageState::MagFilter, 1);
+    device->SetStageState(GpuStageState::MinFilter, 1);
+    Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFFFF);
+    auto back = Read();
+    EXPECT_EQ(At(back, 3, 0), 0xFFFF0000u);
+    EXPECT_EQ(At(back, 3, 1), 0xFF000000u);
+}
+
+TEST_F(GpuDeviceTest, ViewportIsCutToTheTarget)
+{
+    device->SetViewport({-5, 10, 10000, 10000, 0, 1});
+    GpuViewport v = device->GetViewport();
+    EXPECT_EQ(v.x, 0);
+    EXPECT_EQ(v.y, 10);
+    EXPECT_EQ(v.width, kW);
+    EXPECT_EQ(v.height, kH - 10);
+}
+
+TEST_F(GpuDeviceTest, CopyRectMovesPixelsWithoutBlending)
+{
+    auto a = device->CreateTexture(4, 4, true), b = device->CreateTexture(4, 4, true);
+    std::array<uint32_t, 16> texels;
+    texels.fill(0x40FF0000);
+    ASSERT_TRUE(a->Upload(0, 0, 4, 4, reinterpret_cast<const uint8_t*>(texels.data()), 16));
+    ASSERT_TRUE(device->CopyRect(a.get(), 0, 0, 2, 2, b.get(), 1, 2));
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(device->ReadTexture(b.get(), 0, 0, 4, 4, px));
+    EXPECT_EQ(At(px, 1, 2, 4), 0x40FF0000u);
+    EXPECT_EQ(At(px, 2, 3, 4), 0x40FF0000u);
+    EXPECT_EQ(At(px, 0, 0, 4), 0u);
+    EXPECT_FALSE(device->CopyRect(a.get(), 3, 3, 2, 2, b.get(), 0, 0));
+}
+
+TEST_F(GpuDeviceTest, PresentKeepsTheBackBufferAndResetMakesItAnew)
+{
+    Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFF00FF00);
+    EXPECT_TRUE(device->Present(kW, kH, 0, 0, kW, kH, 0, false));
+    EXPECT_EQ(At(Read(), 1, 1), 0xFF00FF00u);
+    GpuPresentParams params = device->PresentParams();
+    params.backBufferWidth = 32;
+    EXPECT_TRUE(device->Reset(params));
+    EXPECT_EQ(device->PresentParams().backBufferWidth, 32);
+    std::vector<uint8_t> px;
+    EXPECT_FALSE(device->ReadBackBuffer(0, 0, 33, 1, px));
+    EXPECT_TRUE(device->ReadBackBuffer(0, 0, 32, 1, px));
+}
+
+TEST_F(GpuDeviceTest, TexturesOutliveTheirDeviceHarmlessly)
+{
+    auto tex = device->CreateTexture(2, 2, false);
+    ASSERT_TRUE(tex);
+    EXPECT_FALSE(device->CreateTexture(0, 2, false));
+    device.reset();
+    tex.reset();
+}
+
+}  // namespace
