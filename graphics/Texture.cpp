@@ -7,6 +7,7 @@
 #include "graphics/D3DColor.h"
 #include "graphics/D3DState.h"
 #include "graphics/Device.h"
+#include "graphics/TBitmap32.h"
 #include "runtime/Numeric.h"
 #include "runtime/Trace.h"
 
@@ -167,6 +168,13 @@ int GR_Texture_Create_And_Fill(int w, int h, const uint8_t* pixels)
     Store(id, std::move(tex), w, h, wt, ht);
     Trace_Write(area + "Finished");
     return id;
+}
+
+int GR_Texture_Create_From_Bitmap(const TBitmap32* bitmap)
+{
+    if (!bitmap || bitmap->Empty())
+        return -1;
+    return GR_Texture_Create_And_Fill(bitmap->Width(), bitmap->Height(), bitmap->Bytes());
 }
 
 int GR_Texture_Create_From_Alpha(int w, int h, const uint8_t* alpha)

@@ -8,6 +8,8 @@
 
 #include "platform/Gpu.h"
 
+class TBitmap32;
+
 struct RTexture {
     std::unique_ptr<platform::GpuTexture> tex;
     int w = 0, h = 0;    // the image
@@ -35,6 +37,8 @@ void GR_Texture_Init();
 void GR_Texture_FreeAll();
 // w x h pixels of 4 bytes b, g, r, a, rows from the top; -1 on failure.
 int GR_Texture_Create_And_Fill(int w, int h, const uint8_t* pixels);
+// The same for a 32-bit image; -1 for none or an empty one.
+int GR_Texture_Create_From_Bitmap(const TBitmap32* bitmap);
 // A white texture whose alpha comes from a w x h byte map.
 int GR_Texture_Create_From_Alpha(int w, int h, const uint8_t* alpha);
 int GR_Texture_Create_Empty(int w, int h, bool renderTarget);

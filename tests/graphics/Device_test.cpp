@@ -1,9 +1,13 @@
 // The device module: creation and its trace, the drawing area, settings, frames,
 // projection and read-back.
+#include <cstdio>
+
+#include "graphics/Screenshot.h"
 #include "platform/Files.h"
 #include "runtime/TempFolder.h"
 #include "runtime/Trace.h"
 #include "tests/graphics/DeviceFixture.h"
+#include "tests/graphics/PngRead.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -180,6 +184,35 @@ TEST_F(DeviceTest, FramesPresentIntoTheWindow)
     Sync_WaitForVerticalBlank();
     // Presenting leaves the back buffer as it was.
     EXPECT_EQ(GR_D3D_Read_Screen_Pixel(5, 5), 0x00FF00);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeviceTest, ScreenshotsAreOpaquePngsUnderTheNextFreeName)
+{
+    bvtest::TempDir dir;
+    GR_D3D_Set_Size(40, 30);
+    Draw_ClearAlpha(0x000080, 0.25);  // dark red, mostly transparent in the back buffer
+    Draw_SetColor(0xFF0000);
+    Draw_Rectangle(5, 5, 9, 7, false);
+    EXPECT_EQ(Screenshot_NextFileName(dir.path()), dir.File("screenshot100.png"));
+    EXPECT_EQ(Screenshot_Save(dir.path()), dir.File("screenshot100.png"));
+    EXPECT_EQ(Screenshot_Save(dir.path()), dir.File("screenshot101.png"));
+    std::remove(dir.File("screenshot100.png").c_str());
+    EXPECT_EQ(Screenshot_NextFileName(dir.path()), dir.File("screenshot100.png"));
+
+    bvtest::PngPixels png;
+    ASSERT_TRUE(bvtest::Png_Read(dir.File("screenshot101.png"), png));
+    ASSERT_EQ(png.width, 40);
+    ASSERT_EQ(png.height, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            bool blue = x >= 5 && x <= 9 && y >= 5 && y <= 7;
+            ASSERT_EQ(png.At(x, y), blue ? Argb(0, 0, 255) : Argb(128, 0, 0)) << x << "," << y;
+        }
+    EXPECT_EQ(Screenshot_Save(dir.File("missing-folder")), "");
 }
 
 }  // namespace

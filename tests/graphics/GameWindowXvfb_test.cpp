@@ -1,0 +1,120 @@
+// The game window opened for real on an X server (Xvfb), presenting frames, with a
+// screenshot of what it showed. The test runs itself again under xvfb-run; without
+// xvfb-run it is skipped.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "graphics/Screenshot.h"
+#include "platform/Files.h"
+#include "tests/graphics/DeviceFixture.h"
+#include "tests/graphics/PngRead.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+using bvtest::Argb;
+
+constexpr int kRegionW = 200, kRegionH = 150;
+
+std::string FindOnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        std::string folder = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string candidate = platform::Path_Join(folder.empty() ? "." : folder, program);
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string SelfPath()
+{
+    char buffer[PATH_MAX] = {};
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, size_t(n)) : "";
+}
+
+// What each frame shows: the window colour around a blue region with a white square.
+void DrawFrame()
+{
+    GR_D3D_Start_Frame();
+    Draw_Clear(0xFF0000);
+    Draw_SetColor(0xFFFFFF);
+    Draw_Rectangle(20, 30, 59, 69, false);
+    GR_D3D_End_Frame();
+}
+
+bool Expected(int x, int y) { return x >= 20 && x <= 59 && y >= 30 && y <= 69; }
+
+// Runs inside xvfb-run: the real X11 driver, a shown, bordered window.
+void RunOnTheServer(const std::string& folder)
+{
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    bvtest::DeviceFixture::ResetGraphics();
+    auto window = platform::Window::Create("Xvfb game window", true);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(platform::Display_Available());
+    Window_SetForm(window.get());
+    Window_SetRegionSize(8, 8, true);
+    Window_SetRegionScale(1, true);
+    Window_SetSizeable(false);
+    Window_SetColor(0x00FF00);
+    Window_SetShowBorder(true);
+    Window_SetRegionSize(kRegionW, kRegionH, true);
+    Window_Default();
+    Window_SetVisible(true);
+    Window_SetCaption("Xvfb game window");
+    ASSERT_TRUE(GR_D3D_Init(*window, 640, 480, false));
+    GR_D3D_Set_Size(kRegionW, kRegionH);
+    for (int i = 0; i < 5; ++i) {
+        DrawFrame();
+        platform::Events_Pump();
+    }
+    EXPECT_TRUE(Window_GetVisible());
+    EXPECT_EQ(Window_GetWidth(), kRegionW);
+    EXPECT_EQ(Window_GetHeight(), kRegionH);
+    RWindowRect r = Window_GetDrawRect();
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.width, kRegionW);
+    EXPECT_EQ(Screenshot_Save(folder), platform::Path_Join(folder, "screenshot100.png"));
+    bvtest::DeviceFixture::ResetGraphics();
+}
+
+TEST(GameWindowXvfb, OpensForRealAndItsScreenshotShowsTheFrame)
+{
+    if (const char* folder = std::getenv("BV_XVFB_FOLDER")) {
+        RunOnTheServer(folder);
+        return;
+    }
+    std::string xvfbRun = FindOnPath("xvfb-run");
+    if (xvfbRun.empty())
+        GTEST_SKIP() << "xvfb-run is not installed (apt-get install -y xvfb); the real-window smoke test is skipped";
+    bvtest::TempDir dir;
+    auto result = bvtest::RunProgram(xvfbRun,
+                                     {"-a", "-s", "-screen 0 1024x768x24", SelfPath(),
+                                      "--gtest_filter=GameWindowXvfb.OpensForRealAndItsScreenshotShowsTheFrame"},
+                                     {"BV_XVFB_FOLDER=" + dir.path()}, 120);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;
+
+    bvtest::PngPixels png;
+    ASSERT_TRUE(bvtest::Png_Read(dir.File("screenshot100.png"), png));
+    ASSERT_EQ(png.width, kRegionW);
+    ASSERT_EQ(png.height, kRegionH);
+    for (int y = 0; y < kRegionH; ++y)
+        for (int x = 0; x < kRegionW; ++x)
+            ASSERT_EQ(png.At(x, y), Expected(x, y) ? Argb(255, 255, 255) : Argb(0, 0, 255)) << x << "," << y;
+}
+
+}  // namespace
