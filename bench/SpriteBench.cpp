@@ -1,0 +1,171 @@
+// Sprites per second through the textured-quad path (one draw call per sprite, as the
+// drawing code issues them) against the same quads drawn as one raw OpenGL batch in the
+// same context. Headless on llvmpipe unless SDL_VIDEODRIVER says otherwise.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "graphics/Device.h"
+#include "graphics/GameWindow.h"
+#include "graphics/Texture.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr int kSprites = 2000;
+constexpr int kSize = 32, kAreaW = 640, kAreaH = 480;
+
+struct Placement {
+    float x, y;
+};
+
+std::vector<Placement> Placements()
+{
+    std::vector<Placement> p;
+    uint32_t seed = 12345;
+    for (int i = 0; i < kSprites; ++i) {
+        seed = seed * 134775813u + 1;
+        float x = float(seed % (kAreaW - kSize));
+        seed = seed * 134775813u + 1;
+        p.push_back({x, float(seed % (kAreaH - kSize))});
+    }
+    return p;
+}
+
+int SpriteTexture()
+{
+    std::vector<uint32_t> px(kSize * kSize);
+    for (int i = 0; i < kSize * kSize; ++i)
+        px[size_t(i)] = (i % 7 == 0) ? 0x00000000u : 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    return GR_Texture_Create_And_Fill(kSize, kSize, reinterpret_cast<const uint8_t*>(px.data()));
+}
+
+// Waits until the drawing is done, so the time counts the rasterising too.
+void Finish() { benchmark::DoNotOptimize(GR_D3D_Read_Screen_Pixel(0, 0)); }
+
+void BM_TexturedQuadPath(benchmark::State& state)
+{
+    int tex = SpriteTexture();
+    auto places = Placements();
+    for (auto _ : state) {
+        for (const Placement& p : places)
+            GR_Texture_Draw_Ext(tex, 0xFFFFFF, 16, 16, p.x + 16, p.y + 16, 1, 1, 0, 1);
+        Finish();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+    GR_Texture_Free(tex);
+}
+BENCHMARK(BM_TexturedQuadPath)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same quads, transform and blending as one triangle list with a minimal shader.
+const char* kRawVs = R"(#version 330 core
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+uniform vec2 u_size;
+out vec2 v_uv;
+void main() { v_uv = a_uv; gl_Position = vec4(a_pos.x / u_size.x * 2.0 - 1.0, a_pos.y / u_size.y * 2.0 - 1.0, 0.0, 1.0); }
+)";
+const char* kRawFs = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_tex;
+out vec4 o;
+void main() { o = texture(u_tex, v_uv); }
+)";
+
+GLuint RawProgram()
+{
+    auto compile = [](GLenum kind, const char* src) {
+        GLuint s = glCreateShader(kind);
+        glShaderSource(s, 1, &src, nullptr);
+        glCompileShader(s);
+        return s;
+    };
+    GLuint p = glCreateProgram(), vs = compile(GL_VERTEX_SHADER, kRawVs), fs = compile(GL_FRAGMENT_SHADER, kRawFs);
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return p;
+}
+
+void BM_RawOpenGLBatch(benchmark::State& state)
+{
+    GLint oldProgram, oldVao, oldBuffer, oldTexture;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &oldProgram);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &oldVao);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &oldBuffer);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
+
+    int tex = SpriteTexture();
+    GR_Texture_Select(tex);
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    GLuint program = RawProgram(), vao = 0, vbo = 0;
+    glUseProgram(program);
+    glUniform2f(glGetUniformLocation(program, "u_size"), float(kAreaW), float(kAreaH));
+    glUniform1i(glGetUniformLocation(program, "u_tex"), 0);
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(8));
+    float u = float(GR_Texture_Get_Width(tex)), v = float(GR_Texture_Get_Height(tex));
+    std::vector<float> vertices;
+    for (const Placement& p : Placements()) {
+        float x1 = p.x, y1 = p.y, x2 = p.x + kSize, y2 = p.y + kSize;
+        const float quad[6][4] = {{x1, y1, 0, 0}, {x2, y1, u, 0}, {x2, y2, u, v}, {x1, y1, 0, 0}, {x2, y2, u, v}, {x1, y2, 0, v}};
+        for (auto& q : quad)
+            vertices.insert(vertices.end(), q, q + 4);
+    }
+    for (auto _ : state) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, kSprites * 6);
+        uint8_t pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, pixel);
+        benchmark::DoNotOptimize(pixel[0]);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteProgram(program);
+    glUseProgram(GLuint(oldProgram));
+    glBindVertexArray(GLuint(oldVao));
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(oldBuffer));
+    glBindTexture(GL_TEXTURE_2D, GLuint(oldTexture));
+    GR_Texture_Free(tex);
+}
+BENCHMARK(BM_RawOpenGLBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    auto window = platform::Window::Create("bench", true);
+    if (!window) {
+        std::fprintf(stderr, "no window\n");
+        return 1;
+    }
+    Window_SetForm(window.get());
+    if (!GR_D3D_Init(*window, kAreaW, kAreaH, false)) {
+        std::fprintf(stderr, "no device\n");
+        return 1;
+    }
+    GR_D3D_Set_Interpolation(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    GR_D3D_Free();
+    Window_SetForm(nullptr);
+    return 0;
+}
