@@ -1,0 +1,27 @@
+#pragma once
+// File names as game code writes them, made into real paths. Games were written for a
+// system where "\" separates folders, names start with a drive ("C:\..."), and the case of
+// a name does not matter; here none of that holds, so every name from game code passes
+// through this one translator before it reaches the file system.
+#include <string>
+
+namespace platform {
+
+// The real path of a game's file name:
+// - "\" and "/" both separate components; repeated separators count as one, a trailing
+//   one is dropped;
+// - a drive ("C:\x", any letter) and a leading separator ("\x", "\\server\share\x") start
+//   at the root "/"; a drive without a separator ("C:x") and any other name are relative
+//   to `baseFolder` (the working folder when empty);
+// - "." and ".." are resolved on the name itself, never above the root;
+// - each component that does not exist as written is looked up in its folder without
+//   regard to case (ASCII); when several match, the first in byte order is taken; when
+//   none does, the rest stands as written, so a new file gets the game's spelling.
+// The result is "" for a name that can never be a path (empty, or holding a NUL byte).
+std::string Path_FromGame(const std::string& name, const std::string& baseFolder);
+
+// True when the name has a folder part, that is, contains "\" or "/". Secure mode allows
+// writing only names without one.
+bool Path_HasFolder(const std::string& name);
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#include "platform/PathTranslate.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace platform {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsSlash(char c) { return c == '/'; }
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameFolded(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return false;
+    return true;
+}
+
+bool EntryExists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Adds the components of `text` to `parts`, resolving "." and ".." as it goes. The base
+// folder is a real path, where "\\" is an ordinary character, so it splits on "/" only.
+void AppendComponents(std::vector<std::string>& parts, const std::string& text, bool (*separator)(char))
+{
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t cut = start;
+        while (cut < text.size() && !separator(text[cut]))
+            ++cut;
+        std::string part = text.substr(start, cut - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        start = cut + 1;
+    }
+}
+
+std::string JoinFromRoot(const std::vector<std::string>& parts)
+{
+    if (parts.empty())
+        return "/";
+    std::string path;
+    for (const auto& p : parts)
+        path += "/" + p;
+    return path;
+}
+
+// The entry of `folder` whose name matches `part` without regard to case; "" when none.
+std::string FindFolded(const std::string& folder, const std::string& part)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return std::string();
+    std::string best;
+    while (const dirent* e = ::readdir(dir)) {
+        std::string entry = e->d_name;
+        if (SameFolded(entry, part) && (best.empty() || entry < best))
+            best = entry;
+    }
+    ::closedir(dir);
+    return best;
+}
+
+// Walks the components from the root, replacing each missing one by its match in any
+// case; once one is missing in every case, the rest cannot exist and stays as written.
+std::string ResolveCase(const std::vector<std::string>& parts)
+{
+    std::string path;
+    bool looking = true;
+    for (const auto& part : parts) {
+        std::string folder = path.empty() ? "/" : path;
+        std::string name = part;
+        if (looking && !EntryExists(path + "/" + part)) {
+            std::string match = FindFolded(folder, part);
+            if (match.empty())
+                looking = false;
+            else
+                name = match;
+        }
+        path += "/" + name;
+    }
+    return path.empty() ? "/" : path;
+}
+
+}  // namespace
+
+std::string Path_FromGame(const std::string& name, const std::string& baseFolder)
+{
+    if (name.empty() || name.find('\0') != std::string::npos)
+        return std::string();
+    std::string rest = name;
+    bool drive = name.size() >= 2 && name[1] == ':' && IsDriveLetter(name[0]);
+    if (drive)
+        rest = name.substr(2);
+    std::vector<std::string> parts;
+    if (rest.empty() || !IsSeparator(rest[0])) {
+        std::string base = baseFolder.empty() ? Directory_Current() : baseFolder;
+        if (base.empty() || base[0] != '/')
+            base = Path_Join(Directory_Current(), base);
+        AppendComponents(parts, base, IsSlash);
+    }
+    AppendComponents(parts, rest, IsSeparator);
+    std::string exact = JoinFromRoot(parts);
+    if (EntryExists(exact))
+        return exact;
+    return ResolveCase(parts);
+}
+
+bool Path_HasFolder(const std::string& name) { return name.find_first_of("\\/") != std::string::npos; }
+
+}  // namespace platform
