@@ -1,0 +1,59 @@
+#include "script/BuiltinVariable.h"
+
+#include "platform/Window.h"
+#include "runtime/GameData.h"
+#include "script/NameMap.h"
+#include "script/ShortName.h"
+
+std::vector<RBuiltinVariable> BuiltinVariables;
+int32_t BuiltinVariable_Argument0Id = -1;
+int32_t BuiltinVariable_Argument15Id = -1;
+int32_t BuiltinVariable_ArgumentArrayId = -1;
+
+namespace {
+
+NameIndexMap g_firstByName;
+
+void Arguments_Note(const std::string& name, int32_t id)
+{
+    if (name == "argument0")
+        BuiltinVariable_Argument0Id = id;
+    else if (name == "argument15")
+        BuiltinVariable_Argument15Id = id;
+    else if (name == "argument")
+        BuiltinVariable_ArgumentArrayId = id;
+}
+
+}  // namespace
+
+int32_t BuiltinVariable_Register(std::string_view name, TVarGetter getter, TVarSetter setter, bool settable)
+{
+    if (BuiltinVariables.size() >= static_cast<size_t>(kMaxBuiltinVariables)) {
+        platform::MessageBox_Show(Run_ApplicationTitle, "INTERNAL ERROR: Adding too many variables");
+        return 0;
+    }
+    int32_t id = static_cast<int32_t>(BuiltinVariables.size());
+    BuiltinVariables.push_back(RBuiltinVariable{ShortName_Make(name), getter, setter, settable});
+    const std::string& stored = BuiltinVariables.back().name;
+    g_firstByName.emplace(stored, id);
+    Arguments_Note(stored, id);
+    return id;
+}
+
+int32_t BuiltinVariable_Find(std::string_view name) { return NameMap_Find(g_firstByName, name); }
+
+std::string BuiltinVariable_GetName(int32_t id)
+{
+    if (id < 0 || id >= static_cast<int32_t>(BuiltinVariables.size()))
+        return "<unknown built-in variable>";
+    return BuiltinVariables[static_cast<size_t>(id)].name;
+}
+
+void BuiltinVariable_ResetTable()
+{
+    BuiltinVariables.clear();
+    g_firstByName.clear();
+    BuiltinVariable_Argument0Id = -1;
+    BuiltinVariable_Argument15Id = -1;
+    BuiltinVariable_ArgumentArrayId = -1;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The compiled form of every piece of game code: scripts, event code, code actions and
+// action arguments, creation code, trigger conditions, constant values. Made from a text
+// and a flag (program or expression), compiled once, then run any number of times.
+#include <cstdint>
+#include <string>
+
+#include "script/Token.h"
+#include "script/Value.h"
+
+constexpr int32_t kCodeProgram = 1;
+constexpr int32_t kCodeExpression = 2;
+constexpr int32_t kCodeConstant = 3;  // an expression whose whole tree folded to one constant
+
+// Deeper nesting than this is a compile error, so neither the compiler nor the code that
+// walks the tree later can run out of stack.
+constexpr int32_t kMaxNesting = 1000;
+constexpr const char* kErrorTooDeep = "Code is nested too deeply.";
+
+class CCode {
+public:
+    CCode(std::string text, bool isexp);
+    CCode(CCode&&) noexcept = default;
+    CCode& operator=(CCode&&) noexcept = default;
+    CCode(const CCode&) = delete;
+    CCode& operator=(const CCode&) = delete;
+
+    // Lexing and classification, parsing, then the tree pass. On failure the error text is
+    // in Code_ErrorMessage and the code stays uncompiled.
+    bool Compile();
+
+    const std::string& GetText() const { return i_str; }
+    int32_t Kind() const { return i_kind; }
+    bool Compiled() const { return i_compiled; }
+    const RToken& Token() const { return i_token; }
+    const RValue& Value() const { return i_value; }
+    // One more than the highest n of argument0..argument15 the text names; 0 for none.
+    int32_t Args() const { return i_Args; }
+    // The text names the array variable `argument`.
+    bool ArgsArray() const { return i_ArgArray; }
+
+private:
+    int32_t i_kind;
+    bool i_compiled = false;
+    std::string i_str;
+    RToken i_token;
+    RValue i_value;
+    int32_t i_Args = 0;
+    bool i_ArgArray = false;
+};
+
+// Phase 4: marks locals, gives variables with a constant owner their fast form and folds
+// operations on constants. Visits children before their parent and stops at the first error.
+bool Code_OptimizeTree(const CCode& code, RToken& root);

@@ -1,0 +1,20 @@
+#pragma once
+// The error recorder: keeps the first compile or run error of the current compile or
+// run, as a text that shows where in the code it happened. The reporter (window, log,
+// last-error state) builds on the recorded text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CCode;
+
+extern bool Code_ErrorFlag;           // an error is recorded
+extern std::string Code_ErrorMessage; // the recorded text, with line and position
+
+// Records an error of `code` at a 1-based position counted in UTF-16 code units.
+// Does nothing while an earlier error is still recorded.
+void Code_SetError(const CCode& code, int32_t position, std::string_view message);
+
+// Lowers the flag so the next error is recorded (every compile phase and every run
+// starts this way). The text stays readable until a new error replaces it.
+void Code_ClearError();

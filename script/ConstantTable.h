@@ -1,0 +1,34 @@
+#pragma once
+// The names the compiler replaces by values: resource names first (through the finders
+// their owners install), then the constant table, searched from its last entry so that
+// a later constant hides an earlier one of the same name.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/NameMap.h"
+#include "script/Value.h"
+
+// The resource kinds whose names are constants, in the order they are tried.
+enum class EResourceKind : int32_t { Object, Sprite, Sound, Background, Path, Font, TimeLine, Script, Room, Trigger };
+constexpr int32_t kResourceKindCount = 10;
+
+struct RConstantEntry {
+    std::string name;
+    RValue value;
+};
+
+extern std::vector<RConstantEntry> ConstantTable;
+
+void Constant_Add(std::string_view name, const RValue& value);
+void Constant_AddReal(std::string_view name, double number);
+
+// The value of a resource name (its index) or of the latest constant of that name.
+bool Constant_Resolve(std::string_view name, RValue& value);
+
+// Installs the find-by-name of one resource kind (nullptr removes it).
+void Constant_SetResourceFinder(EResourceKind kind, TNameFinder find);
+
+// Empties the constant table; the installed finders stay.
+void Constant_ResetTable();

@@ -1,0 +1,19 @@
+#include "script/Language.h"
+
+#include "script/BuiltinVariable.h"
+#include "script/CodeError.h"
+#include "script/ConstantTable.h"
+#include "script/Function.h"
+#include "script/VariableName.h"
+
+void Language_Reset()
+{
+    Function_ResetTable();
+    BuiltinVariable_ResetTable();
+    UserVariable_ResetTable();
+    Constant_ResetTable();
+    Code_ClearError();
+    Code_ErrorMessage.clear();
+    Code_ArgumentHighest = -1;
+    Code_ArgumentArrayUsed = false;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The unary and binary operators of the language. The interpreter calls them for every
+// operator node and compound assignment, the constant folder on constant operands; an
+// error is recorded through Code_SetError at the given position.
+#include <cstdint>
+
+#include "script/Value.h"
+
+class CCode;
+
+// Operator codes, shared by the lexer's tokens and the tree's operator nodes.
+constexpr int32_t kOpEqualSign = 101;  // "=" used as a comparison, the same as "=="
+constexpr int32_t kOpAnd = 201;
+constexpr int32_t kOpOr = 202;
+constexpr int32_t kOpNot = 203;
+constexpr int32_t kOpLess = 204;
+constexpr int32_t kOpLessEqual = 205;
+constexpr int32_t kOpEqual = 206;
+constexpr int32_t kOpNotEqual = 207;
+constexpr int32_t kOpGreaterEqual = 208;
+constexpr int32_t kOpGreater = 209;
+constexpr int32_t kOpPlus = 210;
+constexpr int32_t kOpMinus = 211;
+constexpr int32_t kOpMultiply = 212;
+constexpr int32_t kOpDivide = 213;
+constexpr int32_t kOpDiv = 214;
+constexpr int32_t kOpMod = 215;
+constexpr int32_t kOpXor = 216;
+constexpr int32_t kOpBitOr = 217;
+constexpr int32_t kOpBitAnd = 218;
+constexpr int32_t kOpBitXor = 219;
+constexpr int32_t kOpBitNot = 220;
+constexpr int32_t kOpShiftLeft = 221;
+constexpr int32_t kOpShiftRight = 222;
+
+// Recorded when a number that must become an integer is NaN or outside the 64-bit range.
+constexpr const char* kErrorNotInteger = "Number cannot be converted to an integer.";
+
+// A repeated text longer than this many bytes is refused.
+constexpr size_t kMaxRepeatedTextBytes = size_t{16} << 20;
+
+// Changes `value` in place. On failure the error is recorded and `value` is unchanged.
+bool Code_ApplyUnaryOperator(const CCode& code, int32_t position, int32_t op, RValue& value);
+
+// left := left op right. On failure the error is recorded and `left` is unchanged.
+bool Code_ApplyBinaryOperator(const CCode& code, int32_t position, int32_t op, const RValue& right, RValue& left);
+
+// The printable form of an operator code ("+", "div", ...), or "?" for an unknown one.
+const char* Operator_Symbol(int32_t op);

@@ -1,0 +1,43 @@
+#pragma once
+// The one value of the language: a real or a text. Every argument, result, variable
+// cell and constant is an RValue; the small accessors keep the representation in one place.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+class CStream;
+
+constexpr int32_t kValueReal = 0;
+constexpr int32_t kValueString = 1;
+
+struct RValue {
+    int32_t kind = kValueReal;
+    double val = 0.0;
+    std::string str;
+};
+
+inline bool Value_IsReal(const RValue& v) { return v.kind == kValueReal; }
+inline bool Value_IsString(const RValue& v) { return v.kind == kValueString; }
+
+// A real counts as true from 0.5 upward; 0.5 itself is true.
+inline bool Value_IsTrue(double number) { return number >= 0.5; }
+
+// Results overwrite both fields, so nothing of an earlier value lingers in the other one.
+inline void Value_SetReal(RValue& v, double number)
+{
+    v.kind = kValueReal;
+    v.val = number;
+    v.str.clear();
+}
+inline void Value_SetString(RValue& v, std::string text)
+{
+    v.kind = kValueString;
+    v.val = 0.0;
+    v.str = std::move(text);
+}
+inline RValue Value_Real(double number) { return RValue{kValueReal, number, {}}; }
+inline RValue Value_String(std::string text) { return RValue{kValueString, 0.0, std::move(text)}; }
+
+// Stream form: Integer kind, Real val, String str. The kind is taken as stored.
+void Value_SaveToStream(const RValue& value, CStream& stream);
+void Value_LoadFromStream(RValue& value, CStream& stream);
