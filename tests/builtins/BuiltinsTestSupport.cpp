@@ -1,0 +1,106 @@
+#include "tests/builtins/BuiltinsTestSupport.h"
+
+#include <cstring>
+
+#include "builtins/DataStructures.h"
+#include "builtins/DateBuiltins.h"
+#include "script/CodeError.h"
+#include "script/Function.h"
+
+namespace bvtest {
+
+void BuiltinsTest::SetUp()
+{
+    Function_ResetTable();
+    DS_ResetAll();
+    ClearError();
+    Builtins_RegisterDataStructures();
+    Builtins_RegisterDates();
+}
+
+void BuiltinsTest::TearDown()
+{
+    DS_ResetAll();
+    ClearError();
+    Function_ResetTable();
+}
+
+RValue R(double number) { return Value_Real(number); }
+RValue S(const std::string& text) { return Value_String(text); }
+
+RValue Call(const std::string& name, const std::vector<RValue>& args)
+{
+    RValue result;
+    int32_t id;
+    if (!Function_Resolve(name, id)) {
+        ADD_FAILURE() << "no built-in " << name;
+        return result;
+    }
+    const RFunction& f = FunctionTable[static_cast<size_t>(id)];
+    if (f.f_argnumb != kAnyArgumentCount && f.f_argnumb != static_cast<int32_t>(args.size())) {
+        ADD_FAILURE() << name << " takes " << f.f_argnumb << " arguments, not " << args.size();
+        return result;
+    }
+    RValue block[kMaxCallArguments];
+    for (size_t i = 0; i < args.size(); ++i)
+        block[i] = args[i];
+    f.f_routine(nullptr, nullptr, static_cast<int32_t>(args.size()), block, result);
+    return result;
+}
+
+std::string LastError() { return Code_ErrorFlag ? Code_ErrorMessage : std::string(); }
+
+void ClearError()
+{
+    Code_ClearError();
+    Code_ErrorMessage.clear();
+}
+
+namespace {
+
+std::string HexBytes(const void* data, size_t n)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+        out += kDigits[p[i] >> 4];
+        out += kDigits[p[i] & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string HexInt(int32_t value)
+{
+    uint32_t u = static_cast<uint32_t>(value);
+    unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
+                          static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
+    return HexBytes(b, 4);
+}
+
+std::string HexReal(double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    unsigned char b[8];
+    for (int i = 0; i < 8; ++i)
+        b[i] = static_cast<unsigned char>(bits >> (8 * i));
+    return HexBytes(b, 8);
+}
+
+std::string HexString(const std::string& text)
+{
+    return HexInt(static_cast<int32_t>(text.size())) + HexBytes(text.data(), text.size());
+}
+
+std::string HexValue(const RValue& value) { return HexInt(value.kind) + HexReal(value.val) + HexString(value.str); }
+
+int32_t RandomModel::Below(int32_t n)
+{
+    m_seed = m_seed * 134775813u + 1u;
+    return static_cast<int32_t>((static_cast<uint64_t>(m_seed) * static_cast<uint32_t>(n)) >> 32);
+}
+
+}  // namespace bvtest
