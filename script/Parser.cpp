@@ -145,7 +145,7 @@ private:
             out = Node_Constant(t.val, t.position);
             return i + 1;
         case kTokCall:
-            return Call(i, out);
+            return ParseCall(i, out);
         case kTokVariable:
             return Variable(i, out, nullptr);
         case kTokOpen:
@@ -215,7 +215,7 @@ private:
         return i;
     }
 
-    size_t Call(size_t i, RToken& out)
+    size_t ParseCall(size_t i, RToken& out)
     {
         if (Sym(i) != kTokCall)
             return Fail(i, "Function name expected.");
@@ -236,7 +236,7 @@ private:
     }
 
     // A statement and every ";" after it.
-    size_t Statement(size_t i, RToken& out)
+    size_t ParseStatement(size_t i, RToken& out)
     {
         CDepth depth(*this);
         if (depth.TooDeep())
@@ -250,7 +250,7 @@ private:
     size_t StatementInto(size_t i, RToken& parent)
     {
         parent.items.emplace_back();
-        return Statement(i, parent.items.back());
+        return ParseStatement(i, parent.items.back());
     }
 
     size_t ExprInto(size_t i, RToken& parent)
@@ -286,7 +286,7 @@ private:
         int32_t s = Sym(i);
         switch (s) {
         case kTokCall:
-            return Call(i, out);
+            return ParseCall(i, out);
         case kTokBegin:
             return Block(i, out);
         case kTokIf:

@@ -117,6 +117,12 @@ TEST_F(CompileTest, RecompilingFails)
     EXPECT_FALSE(code.Compile());
     EXPECT_EQ(Code_ErrorMessage, ProgramError("a = 1", 1, "Internal Error: Recompiling compiled code."));
     EXPECT_TRUE(code.Compiled());  // the first compile stands
+
+    CCode expression("1 + 1", true);
+    ASSERT_TRUE(expression.Compile());
+    EXPECT_FALSE(expression.Compile());
+    EXPECT_EQ(Code_ErrorMessage, ExpressionError("1 + 1", 1, "Internal Error: Recompiling compiled code."));
+    EXPECT_EQ(expression.Value().val, 2);
 }
 
 TEST_F(CompileTest, ArgumentsTheTextNames)
