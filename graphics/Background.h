@@ -1,6 +1,73 @@
 #pragma once
-// The Background section of the game data.
+// Backgrounds: a single image with one texture, drawn as room layers and used as the
+// source of tiles, and the background list through which everything reaches them.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "graphics/TBitmap32.h"
+#include "platform/Image.h"
+
 class CStream;
 
-bool Background_LoadAll(CStream& stream);
+constexpr int32_t kBackgroundVersion = 710;
+
+class CBackground {
+public:
+    CBackground() = default;
+    CBackground(const CBackground& back) { Assign(back); }
+    CBackground& operator=(const CBackground& back);
+    ~CBackground();
+
+    int Width() const { return i_bitmap.Width(); }
+    int Height() const { return i_bitmap.Height(); }
+
+    void Clear();
+    void Assign(const CBackground& back);
+
+    // The stored record: Integer 710, then the image. Cleared first; false on another
+    // version or damaged data. No texture is made.
+    bool LoadFromStream(CStream& stream);
+    void SaveToStream(CStream& stream) const;
+
+    bool LoadFromFile(const std::string& fname, bool removeback, bool smooth);
+    // The single-background file (".bvbck").
+    bool LoadFromBackgroundFile(const std::string& fname);
+    void CreateFromBitmap(const platform::Image& bbb, bool removeback, bool smooth);
+    // An opaque w x h picture of the BGR colour col.
+    void CreateColor(int w, int h, int32_t col);
+    void CreateGradient(int w, int h, int32_t col1, int32_t col2, int kind);
+    void SetAlphaFromBackground(const CBackground& back);
+
+    // The texture of the image (-1 = none), made through the device's texture maker.
+    void InitTexture();
+    void FreeTexture();
+    int GetTexture() const { return i_tex; }
+
+    std::unique_ptr<TBitmap32> GetBitmap() const { return std::make_unique<TBitmap32>(i_bitmap); }
+    std::unique_ptr<platform::Image> GetWindowsBitmap() const;
+
+    TBitmap32 i_bitmap;  // always present, may be 0 x 0
+    int i_tex = -1;
+};
+
+// The background list. Indices are slots; a deleted slot stays empty and nothing shifts.
 void Background_ClearAll();
+bool Background_LoadAll(CStream& stream);
+void Background_InitTextures();
+int Background_Count();
+bool Background_Exists(int ind);
+CBackground* Background_Get(int ind);
+// "<undefined>" when the background does not exist.
+std::string Background_GetName(int ind);
+int Background_Find(const std::string& name);
+// New slots are named "__newbackground" + index; a failed load gives the slot back and -1.
+int Background_Add(const std::string& fname, bool removeback, bool smooth);
+int Background_AddBackground(const std::string& fname);
+int Background_AddEmpty();
+bool Background_Replace(int ind, const std::string& fname, bool removeback, bool smooth);
+bool Background_ReplaceBackground(int ind, const std::string& fname);
+bool Background_Delete(int ind);
+int Background_Duplicate(int ind);
+bool Background_Assign(int ind, int source);
+int Background_Append(std::unique_ptr<CBackground> background, const std::string& name);

@@ -21,7 +21,10 @@ TColor32 BM32_PackColor32(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return {
 
 uint32_t BM32_SwapRedBlue(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
-int32_t BM32_MakeColorRGB(int32_t r, int32_t g, int32_t b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
+int32_t BM32_MakeColorRGB(int32_t r, int32_t g, int32_t b)
+{
+    return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
+}
 
 RHSV BM32_Color32ToHSV(TColor32 c)
 {

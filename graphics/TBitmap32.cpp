@@ -134,6 +134,9 @@ void TBitmap32::Resize(int neww, int newh)
 {
     if (neww <= 0 || newh <= 0 || (neww == s_w && newh == s_h))
         return;
+    // Beyond what any picture may hold the request is refused rather than exhausting memory.
+    if (int64_t(neww) * newh > platform::kImageMaxPixels)
+        return;
     s_data.assign(size_t(neww) * size_t(newh), TColor32{});
     s_w = neww;
     s_h = newh;
@@ -144,7 +147,8 @@ void TBitmap32::Resize(int neww, int newh, TColor32 col)
     if (neww <= 0 || newh <= 0)
         return;
     Resize(neww, newh);
-    Fill(col, kBlendCopy);
+    if (neww == s_w && newh == s_h)
+        Fill(col, kBlendCopy);
 }
 
 void TBitmap32::Resize(int neww, int newh, int corner, TColor32 col)
@@ -166,7 +170,8 @@ void TBitmap32::Resize(int neww, int newh, int corner, TColor32 col)
     default: break;
     }
     Resize(neww, newh, col);
-    Draw(x, y, &old, kBlendCopy);
+    if (s_w == neww && s_h == newh)
+        Draw(x, y, &old, kBlendCopy);
 }
 
 void TBitmap32::Crop(int bound)
@@ -174,7 +179,8 @@ void TBitmap32::Crop(int bound)
     const TRect b = BoundingBox(0);
     const int64_t w = int64_t(b.right) - b.left + 1 + 2 * int64_t(bound);
     const int64_t h = int64_t(b.bottom) - b.top + 1 + 2 * int64_t(bound);
-    if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX)
+    if (w <= 0 || h <= 0 || w > platform::kImageMaxPixels || h > platform::kImageMaxPixels ||
+        w * h > platform::kImageMaxPixels)
         return;
     const TBitmap32 old = *this;
     Clear();
@@ -190,6 +196,8 @@ void TBitmap32::Stretch(int neww, int newh, int quality)
         Resize(neww, newh);
         return;
     }
+    if (int64_t(neww) * newh > platform::kImageMaxPixels)
+        return;
     const int q = std::max(quality, 1);
     const TBitmap32 old = *this;
     Clear();
@@ -404,7 +412,10 @@ void TBitmap32::PaintPart(platform::Image& bm, int x, int y, int xo, int yo, int
     }
 }
 
-void TBitmap32::Paint(platform::Image& bm, int x, int y, bool blend) const { PaintPart(bm, x, y, 0, 0, s_w, s_h, blend); }
+void TBitmap32::Paint(platform::Image& bm, int x, int y, bool blend) const
+{
+    PaintPart(bm, x, y, 0, 0, s_w, s_h, blend);
+}
 
 void TBitmap32::StretchPaintPart(platform::Image& bm, int x, int y, int w, int h, int xo, int yo, int wo, int ho,
                                  bool blend) const

@@ -67,7 +67,7 @@ bool Image_LoadGifFile(const std::string& fileName, GifFile& out);
 
 // The largest picture any decoder accepts, in pixels; it bounds what a damaged header
 // can make us allocate.
-constexpr int64_t kImageMaxPixels = int64_t(1) << 27;
+constexpr int64_t kImageMaxPixels = int64_t(1) << 26;
 // Sets the size and allocates the pixels (alpha 255); false beyond the limit.
 bool Image_Allocate(Image& image, int64_t width, int64_t height);
 

@@ -236,15 +236,17 @@ bool DecodeRle(const uint8_t* data, size_t size, const RBmpHeader& h, const RPal
     }
     for (int64_t row = 0; row < h.height; ++row)
         for (int64_t col = 0; col < h.width; ++col)
-            PutColor(out, col, h.topDown ? row : h.height - 1 - row, pal[idx[size_t(row) * size_t(h.width) + size_t(col)]],
-                     255);
+            PutColor(out, col, h.topDown ? row : h.height - 1 - row,
+                     pal[idx[size_t(row) * size_t(h.width) + size_t(col)]], 255);
     return true;
 }
 
 bool ValidDepth(const RBmpHeader& h)
 {
     switch (h.compression) {
-    case kBiRgb: return h.bits == 1 || h.bits == 2 || h.bits == 4 || h.bits == 8 || h.bits == 16 || h.bits == 24 || h.bits == 32;
+    case kBiRgb:
+        return h.bits == 1 || h.bits == 2 || h.bits == 4 || h.bits == 8 || h.bits == 16 || h.bits == 24 ||
+               h.bits == 32;
     case kBiRle8: return h.bits == 8;
     case kBiRle4: return h.bits == 4;
     case kBiBitfields:
@@ -260,12 +262,20 @@ bool Image_DecodeBmp(const uint8_t* data, size_t size, Image& out)
     RBmpHeader h;
     if (!data || !ReadHeader(data, size, h) || !ValidDepth(h))
         return false;
+    // Data that cannot hold the rows it claims fails before anything is allocated; a run
+    // of RLE data paints at most 255 pixels per byte pair, or skips to the next row.
+    const bool rle = h.compression == kBiRle8 || h.compression == kBiRle4;
+    if (h.pixelOffset > size || h.width <= 0 || h.height <= 0)
+        return false;
+    const uint64_t stride = ((uint64_t(h.width) * uint64_t(h.bits) + 31) / 32) * 4;
+    const uint64_t available = size - h.pixelOffset;
+    if (rle ? uint64_t(h.height) > available * 128 : stride * uint64_t(h.height) > available)
+        return false;
     Image image;
     if (!Image_Allocate(image, h.width, h.height))
         return false;
     RPalette pal;
     ReadPalette(data, size, h, pal);
-    const bool rle = h.compression == kBiRle8 || h.compression == kBiRle4;
     if (!(rle ? DecodeRle(data, size, h, pal, image) : DecodeUncompressed(data, size, h, pal, image)))
         return false;
     out = std::move(image);

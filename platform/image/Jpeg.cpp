@@ -2,6 +2,7 @@
 #include <csetjmp>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "platform/Image.h"
 
@@ -15,6 +16,7 @@ namespace {
 struct RJpegError {
     jpeg_error_mgr base;
     jmp_buf jump;
+    bool truncated;
 };
 
 void OnError(j_common_ptr cinfo)
@@ -22,7 +24,14 @@ void OnError(j_common_ptr cinfo)
     longjmp(reinterpret_cast<RJpegError*>(cinfo->err)->jump, 1);
 }
 
-void OnMessage(j_common_ptr) {}
+// Warnings are quiet, but data that ends early (which libjpeg would pad with grey) makes
+// the picture fail like any other damaged file.
+void OnMessage(j_common_ptr cinfo, int level)
+{
+    auto* err = reinterpret_cast<RJpegError*>(cinfo->err);
+    if (level < 0 && err->base.msg_code == JWRN_JPEG_EOF)
+        err->truncated = true;
+}
 
 struct RJpegSize {
     JDIMENSION width = 0;
@@ -78,7 +87,7 @@ public:
     {
         cinfo.err = jpeg_std_error(&err.base);
         err.base.error_exit = OnError;
-        err.base.output_message = OnMessage;
+        err.base.emit_message = OnMessage;
         if (setjmp(err.jump) == 0) {
             jpeg_create_decompress(&cinfo);
             created = true;
@@ -98,7 +107,7 @@ public:
         if (!created || size == 0 || !StartDecompress(cinfo, err, data, size, dims) ||
             !Image_Allocate(out, dims.width, dims.height))
             return false;
-        if (!ReadLines(cinfo, err, out.bgra.data(), size_t(out.width) * 4))
+        if (!ReadLines(cinfo, err, out.bgra.data(), size_t(out.width) * 4) || err.truncated)
             return false;
         if (dims.cmyk)
             CmykToBgra(out);

@@ -35,6 +35,7 @@ bool Unpack(const uint8_t* data, size_t end, size_t pos, bool rle, std::vector<u
     return true;
 }
 
+// False when a file of version 5 lacks the 256-colour palette it must end with.
 bool ReadPalette(const uint8_t* data, size_t size, int bits, int planes, RPalette& pal, size_t& dataEnd)
 {
     for (auto& c : pal)
@@ -46,6 +47,9 @@ bool ReadPalette(const uint8_t* data, size_t size, int bits, int planes, RPalett
                 pal[i] = {p[i * 3], p[i * 3 + 1], p[i * 3 + 2]};
             dataEnd = size - kEndPaletteSize;
         } else {
+            if (data[1] >= 5)
+                return false;
+            // Older files have no palette: grey levels.
             for (int i = 0; i < 256; ++i)
                 pal[i] = {uint8_t(i), uint8_t(i), uint8_t(i)};
         }
@@ -81,13 +85,17 @@ bool Image_DecodePcx(const uint8_t* data, size_t size, Image& out)
     const size_t bpl = U16(data + 66);
     if (!ValidLayout(bits, planes) || bpl * 8 < size_t(w > 0 ? w : 0) * size_t(bits))
         return false;
+    RPalette pal;
+    size_t dataEnd = size;
+    if (!ReadPalette(data, size, bits, planes, pal, dataEnd))
+        return false;
+    const size_t lineBytes = bpl * size_t(planes);
+    // A run of two bytes gives at most 63.
+    if (h <= 0 || uint64_t(lineBytes) * uint64_t(h) > uint64_t(dataEnd - kHeaderSize) * 32)
+        return false;
     Image image;
     if (!Image_Allocate(image, w, h))
         return false;
-    RPalette pal;
-    size_t dataEnd = size;
-    ReadPalette(data, size, bits, planes, pal, dataEnd);
-    const size_t lineBytes = bpl * size_t(planes);
     std::vector<uint8_t> lines(lineBytes * size_t(h));
     if (!Unpack(data, dataEnd, kHeaderSize, data[2] == 1, lines))
         return false;

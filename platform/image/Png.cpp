@@ -26,7 +26,9 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t n)
     src->pos += n;
 }
 
-void Silent(png_structp, png_const_charp) {}
+// libpng's error handler must not return: it leaves for the setjmp of the running step.
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
 
 struct RPngInfo {
     png_uint_32 width = 0;
@@ -72,7 +74,7 @@ class CPngReader {
 public:
     CPngReader()
     {
-        m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Silent, Silent);
+        m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
         if (m_png)
             m_info = png_create_info_struct(m_png);
     }

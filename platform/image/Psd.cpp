@@ -26,7 +26,8 @@ struct RPsd {
 };
 
 // Skips one section that starts with its 32-bit length.
-bool SkipSection(const uint8_t* data, size_t size, size_t& pos, const uint8_t** start = nullptr, uint32_t* length = nullptr)
+bool SkipSection(const uint8_t* data, size_t size, size_t& pos, const uint8_t** start = nullptr,
+                 uint32_t* length = nullptr)
 {
     if (size - pos < 4)
         return false;
@@ -146,7 +147,9 @@ void ToPixels(const RPsd& p, const std::vector<uint8_t>& planes, size_t rowBytes
             } else if (p.mode == kCmyk) {
                 // Stored as 255 minus the ink.
                 const int k = at(3, x, y);
-                r = uint8_t(at(0, x, y) * k / 255), g = uint8_t(at(1, x, y) * k / 255), b = uint8_t(at(2, x, y) * k / 255);
+                r = uint8_t(at(0, x, y) * k / 255);
+                g = uint8_t(at(1, x, y) * k / 255);
+                b = uint8_t(at(2, x, y) * k / 255);
             } else {
                 r = g = b = at(0, x, y);
             }
@@ -185,12 +188,17 @@ bool Image_DecodePsd(const uint8_t* data, size_t size, Image& out)
         for (int i = 0; i < 256; ++i)
             p.palette[size_t(i)] = {colorData[i], colorData[256 + i], colorData[512 + i]};
     }
-    Image image;
-    if (!Image_Allocate(image, p.width, p.height))
-        return false;
     const bool alpha = p.mode != kBitmap && p.channels > ColorChannels(p.mode);
     const int used = ColorChannels(p.mode) + (alpha ? 1 : 0);
     const size_t rowBytes = (size_t(p.width) * size_t(p.depth) + 7) / 8;
+    // PackBits turns two bytes into at most 128: data that cannot hold the planes fails
+    // before anything is allocated.
+    if (p.width > kImageMaxPixels || p.height > kImageMaxPixels ||
+        uint64_t(rowBytes) * uint64_t(p.height) * uint64_t(used) > uint64_t(size - pos) * 64)
+        return false;
+    Image image;
+    if (!Image_Allocate(image, p.width, p.height))
+        return false;
     std::vector<uint8_t> planes;
     if (!ReadPlanes(data, size, pos, p, used, rowBytes, planes))
         return false;

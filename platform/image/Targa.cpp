@@ -22,7 +22,8 @@ std::array<uint8_t, 4> Color(const uint8_t* p, int depth)
     case 16: {
         const uint16_t v = U16(p);
         auto five = [](int x) { return uint8_t((x * 255 + 15) / 31); };
-        return {five(v & 31), five((v >> 5) & 31), five((v >> 10) & 31), uint8_t(depth == 16 && (v & 0x8000) ? 255 : 0)};
+        const uint8_t alpha = depth == 16 && (v & 0x8000) ? 255 : 0;
+        return {five(v & 31), five((v >> 5) & 31), five((v >> 10) & 31), alpha};
     }
     case 24: return {p[0], p[1], p[2], 255};
     case 32: return {p[0], p[1], p[2], p[3]};
@@ -36,7 +37,8 @@ bool ValidHeader(const RTgaHeader& h)
     if ((h.type & 8) && h.type > 11)
         return false;
     if (base == 1)
-        return h.mapType == 1 && h.depth == 8 && (h.mapDepth == 15 || h.mapDepth == 16 || h.mapDepth == 24 || h.mapDepth == 32);
+        return h.mapType == 1 && h.depth == 8 &&
+               (h.mapDepth == 15 || h.mapDepth == 16 || h.mapDepth == 24 || h.mapDepth == 32);
     if (base == 2)
         return h.depth == 15 || h.depth == 16 || h.depth == 24 || h.depth == 32;
     if (base == 3)
@@ -64,9 +66,10 @@ bool ReadValues(const uint8_t* data, size_t size, size_t pos, const RTgaHeader& 
         const size_t stored = (packet & 0x80) ? bytes : n * bytes;
         if (stored > size - pos)
             return false;
-        for (size_t i = 0; i < n; ++i)
-            std::copy(data + pos + ((packet & 0x80) ? 0 : i * bytes), data + pos + ((packet & 0x80) ? 0 : i * bytes) + bytes,
-                      values.begin() + (done + i) * bytes);
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t* from = data + pos + ((packet & 0x80) ? 0 : i * bytes);
+            std::copy(from, from + bytes, values.begin() + (done + i) * bytes);
+        }
         pos += stored;
         done += n;
     }
@@ -94,11 +97,14 @@ bool Image_DecodeTarga(const uint8_t* data, size_t size, Image& out)
             map.push_back(Color(data + pos + size_t(i) * mapBytes, h.mapDepth));
         pos += size_t(h.mapLength) * mapBytes;
     }
+    const size_t bytes = size_t(h.depth + 7) / 8;
+    const size_t count = size_t(h.width) * size_t(h.height);
+    // A packet of 1 + bytes bytes holds at most 128 pixels.
+    if (pos > size || count > (size - pos) * ((h.type & 8) ? 128 : 1) / bytes)
+        return false;
     Image image;
     if (!Image_Allocate(image, h.width, h.height))
         return false;
-    const size_t bytes = size_t(h.depth + 7) / 8;
-    const size_t count = size_t(h.width) * size_t(h.height);
     std::vector<uint8_t> values;
     if (!ReadValues(data, size, pos, h, count, bytes, values))
         return false;

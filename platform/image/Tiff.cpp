@@ -94,7 +94,7 @@ bool Image_DecodeTiff(const uint8_t* data, size_t size, Image& out)
     if (!Image_Allocate(image, w, h))
         return false;
     std::vector<uint32_t> raster(size_t(w) * size_t(h));
-    if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0))
+    if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 1))
         return false;
     image.hasAlpha = HasAlpha(tif);
     for (size_t i = 0; i < raster.size(); ++i) {

@@ -3,12 +3,35 @@
 #include <string>
 #include <vector>
 
+#include "graphics/Background.h"
+#include "graphics/Sprite.h"
+#include "runtime/ResourceList.h"
 
 class CStream;
 
 struct GraphicsResources {
+    CResourceList<CSprite> sprites{"sprite"};
+    CResourceList<CBackground> backgrounds{"background"};
+
+    // Add a resource under a name and return its index.
+    int AddSprite(const std::string& name, CSprite sprite);
+    int AddBackground(const std::string& name, CBackground background);
 };
 
 void Writer_WriteSprites(const GraphicsResources& resources, CStream& stream);
 void Writer_WriteBackgrounds(const GraphicsResources& resources, CStream& stream);
 void Writer_WriteFonts(const GraphicsResources& resources, CStream& stream);
+
+// The settings a single-sprite file stores in place of masks.
+struct RSpriteFileMasks {
+    int kind = 0;       // 0 precise, 1 rectangle, 2 ellipse, 3 diamond
+    int tolerance = 0;
+    bool separate = false;
+    int bbmode = 0;     // 0 automatic, 1 full image, 2 manual
+    TRect bbox;         // the manual box
+};
+
+// The bytes of a ".bvspr" file holding the sprite's origin and frames.
+std::vector<uint8_t> Writer_SpriteFile(const CSprite& sprite, const RSpriteFileMasks& masks);
+// The bytes of a ".bvbck" file holding the background's image.
+std::vector<uint8_t> Writer_BackgroundFile(const CBackground& background);
