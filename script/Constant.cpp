@@ -1,6 +1,10 @@
 #include "script/Constant.h"
 
+#include "platform/Window.h"
 #include "runtime/CStream.h"
+#include "script/Code.h"
+#include "script/ConstantTable.h"
+#include "script/Interpreter.h"
 
 std::vector<RGameConstant> GameConstants;
 
@@ -35,3 +39,77 @@ void Constant_SaveAll(const std::vector<RGameConstant>& constants, CStream& s)
 }
 
 void Constant_ClearAll() { GameConstants.clear(); }
+
+namespace {
+
+TInstanceMaker g_makeInstance = nullptr;
+TInstanceFreer g_freeInstance = nullptr;
+
+bool Char_IsBlankOrControl(unsigned char ch) { return ch <= 32 || ch == 127; }
+
+std::string Name_Trim(const std::string& name)
+{
+    size_t b = 0, e = name.size();
+    while (b < e && Char_IsBlankOrControl(static_cast<unsigned char>(name[b])))
+        ++b;
+    while (e > b && Char_IsBlankOrControl(static_cast<unsigned char>(name[e - 1])))
+        --e;
+    return name.substr(b, e - b);
+}
+
+bool Char_IsLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_'; }
+
+}  // namespace
+
+void Constant_SetInstanceMaker(TInstanceMaker make, TInstanceFreer release)
+{
+    g_makeInstance = make;
+    g_freeInstance = release;
+}
+
+bool Code_IsValidIdentifier(std::string_view name)
+{
+    if (name.empty() || !Char_IsLetter(name[0]))
+        return false;
+    for (char ch : name.substr(1))
+        if (!Char_IsLetter(ch) && !(ch >= '0' && ch <= '9'))
+            return false;
+    return true;
+}
+
+bool Constant_Evaluate(const std::string& text, RValue& value)
+{
+    CCode code(text, true);
+    if (!code.Compile())
+        return false;
+    CInstance* temp = g_makeInstance ? g_makeInstance() : nullptr;
+    Value_SetReal(value, 0);
+    bool ok = Code_Execute(temp, temp, code, value);
+    if (temp && g_freeInstance)
+        g_freeInstance(temp);
+    return ok;
+}
+
+bool Constant_AddUser(const std::string& name, const std::string& valueText)
+{
+    std::string trimmed = Name_Trim(name);
+    if (!Code_IsValidIdentifier(trimmed)) {
+        platform::MessageBox_Show("Error", "Constant name " + trimmed + "  is not valid.");
+        return false;
+    }
+    RValue value;
+    if (!Constant_Evaluate(valueText, value)) {
+        platform::MessageBox_Show("Error", "Value for constant " + trimmed + "  is not valid.");
+        return false;
+    }
+    Constant_Add(trimmed, value);
+    return true;
+}
+
+bool Constant_AddGameConstants()
+{
+    for (const RGameConstant& c : GameConstants)
+        if (!Constant_AddUser(c.name, c.value))
+            return false;
+    return true;
+}

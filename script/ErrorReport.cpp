@@ -1,0 +1,149 @@
+#include "script/ErrorReport.h"
+
+#include <cstdio>
+
+#include "runtime/Settings.h"
+
+std::string Code_ErrorLast;
+bool Code_ErrorOccurred = false;
+bool Code_Aborting = false;
+std::vector<std::string> ErrorForm_Memo;
+
+namespace {
+
+RErrorHost g_host;
+TErrorFormShow g_form = nullptr;
+bool g_headlessIgnore = false;
+bool g_logFirstWrite = true;
+
+constexpr const char* kLogFile = "game_errors.log";
+constexpr int32_t kTimeLineMoment = 100000;
+
+std::string Name_Or_Undefined(std::string (*nameOf)(int32_t), int32_t index)
+{
+    std::string name = nameOf ? nameOf(index) : std::string();
+    return name.empty() ? "<undefined>" : name;
+}
+
+bool Headless_Show(const std::vector<std::string>& memo, bool allowIgnore)
+{
+    // Only the newest error: the memo's lines after the last separator.
+    size_t start = memo.size();
+    while (start > 0 && memo[start - 1] != std::string(43, '_'))
+        --start;
+    for (size_t k = start; k < memo.size(); ++k)
+        std::fprintf(stderr, "%s\n", memo[k].c_str());
+    std::fflush(stderr);
+    return !(allowIgnore && g_headlessIgnore);
+}
+
+void Log_Write(const std::string& text)
+{
+    const char* mode = g_logFirstWrite ? "wb" : "ab";
+    g_logFirstWrite = false;
+    std::FILE* f = std::fopen(kLogFile, mode);
+    if (!f)
+        return;
+    std::fputs(text.c_str(), f);
+    std::fputs("\r\n\r\n\r\n", f);
+    std::fclose(f);
+}
+
+}  // namespace
+
+void ErrorReport_SetHost(const RErrorHost& host) { g_host = host; }
+void ErrorReport_SetForm(TErrorFormShow show) { g_form = show; }
+void ErrorReport_SetHeadlessIgnore(bool ignore) { g_headlessIgnore = ignore; }
+
+bool Code_ShowErrorForm(const std::string& text, bool allowIgnore)
+{
+    ErrorForm_Memo.emplace_back();
+    ErrorForm_Memo.emplace_back(43, '_');
+    std::string line;
+    for (char ch : text) {
+        if (ch == '\r') {
+            ErrorForm_Memo.push_back(line);
+            line.clear();
+        } else if (ch != '\n') {
+            line += ch;
+        }
+    }
+    ErrorForm_Memo.push_back(line);
+    TErrorFormShow show = g_form ? g_form : Headless_Show;
+    return show(ErrorForm_Memo, allowIgnore);
+}
+
+void Code_ReportError(const std::string& text, bool fatal)
+{
+    if (Code_Aborting)
+        return;
+    const RGameSettings& settings = Game_Settings;
+    if (settings.AbortOnAllErrors)
+        fatal = true;
+    if (settings.DisplayErrors) {
+        bool abort = Code_ShowErrorForm(text, !fatal);
+        if (!fatal && abort)
+            fatal = true;
+    }
+    if (g_host.ClearInput)
+        g_host.ClearInput();
+    if (settings.WriteErrorLog)
+        Log_Write(text);
+    Code_ErrorLast = text;
+    Code_ErrorOccurred = true;
+    if (fatal) {
+        Code_Aborting = true;
+        if (g_host.EndGame)
+            g_host.EndGame();
+    }
+}
+
+void Code_ReportActionError(const std::string& text, bool fatal)
+{
+    RErrorPlace place = g_host.CurrentPlace ? g_host.CurrentPlace() : RErrorPlace{};
+    std::string out = fatal ? "FATAL " : "";
+    out += "ERROR in\r\naction number " + std::to_string(place.action + 1) + "\r\n";
+    if (place.type == kTimeLineMoment) {
+        out += "at time step " + std::to_string(place.number) + "\r\nof time line " +
+               Name_Or_Undefined(g_host.TimeLineName, place.object) + ":\r\n\r\n";
+    } else {
+        out += "of " + Event_GetDisplayName(place.type, place.number) + "\r\nfor object " +
+               Name_Or_Undefined(g_host.ObjectName, place.object) + ":\r\n\r\n";
+    }
+    Code_ReportError(out + text, fatal);
+}
+
+void ErrorReport_Reset()
+{
+    Code_ErrorLast.clear();
+    Code_ErrorOccurred = false;
+    Code_Aborting = false;
+    ErrorForm_Memo.clear();
+    g_logFirstWrite = true;
+    g_headlessIgnore = false;
+}
+
+std::string Event_GetDisplayName(int32_t kind, int32_t number)
+{
+    switch (kind) {
+    case 0: return "Create Event";
+    case 1: return "Destroy Event";
+    case 2: return "Alarm Event for alarm " + std::to_string(number);
+    case 3: {
+        const char* step = number == 0 ? "" : number == 1 ? "Begin" : number == 2 ? "End" : "<unknown>";
+        return std::string(step) + " Step Event";
+    }
+    case 4: return "Collision Event with object " + Name_Or_Undefined(g_host.ObjectName, number);
+    case 5: return "Keyboard Event for " + EventName_Key(number) + " Key";
+    case 6: return "Mouse Event for " + EventName_Mouse(number);
+    case 7: return "Other Event: " + EventName_Other(number);
+    case 8: return "Draw Event";
+    case 9: return "Key Press Event for " + EventName_Key(number) + " Key";
+    case 10: return "Key Release Event for " + EventName_Key(number) + " Key";
+    case 11: {
+        std::string name = g_host.TriggerName ? g_host.TriggerName(number) : std::string();
+        return "Trigger Event: " + (name.empty() ? std::string("<Deleted>") : name);
+    }
+    default: return "<Unknown Event>";
+    }
+}

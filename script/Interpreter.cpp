@@ -1,0 +1,623 @@
+#include "script/Interpreter.h"
+
+#include <memory>
+#include <vector>
+
+#include "runtime/Numeric.h"
+#include "script/BuiltinVariable.h"
+#include "script/CodeError.h"
+#include "script/CodeWorld.h"
+#include "script/ErrorReport.h"
+#include "script/Function.h"
+#include "script/Operator.h"
+#include "script/Script.h"
+#include "script/Token.h"
+#include "script/Variable.h"
+#include "script/VariableList.h"
+#include "script/VariableName.h"
+
+namespace {
+
+TExtensionCall g_extensionCall = nullptr;
+int32_t g_depth = 0;
+
+// Local lists are reused from run to run, so a run that writes locals allocates nothing
+// once the pool has warmed up.
+std::vector<std::unique_ptr<CVariableList>> g_localPool;
+
+struct RExecContext {
+    CInstance* self;
+    CInstance* other;
+    CVariableList* locals;
+    const CCode* code;
+};
+
+struct RVarRef {
+    int32_t owner;
+    int32_t id;
+    int32_t index;
+};
+
+int32_t Fail(const RExecContext& ctx, int32_t position, const char* message)
+{
+    Code_SetError(*ctx.code, position, message);
+    return kRunError;
+}
+
+// A real rounded to a signed 32-bit integer (the low bits of the 64-bit rounding).
+int32_t Round32(double value)
+{
+    int64_t r = 0;
+    Real_ToInt64(value, r);
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(r)));
+}
+
+int32_t Code_EvalExpression(RExecContext& ctx, const RToken& node, RValue& slot);
+int32_t Code_ExecStatement(RExecContext& ctx, const RToken& node, RValue& slot);
+
+CVariableList& Locals_Get(RExecContext& ctx)
+{
+    if (!ctx.locals) {
+        if (g_localPool.empty()) {
+            ctx.locals = new CVariableList();
+        } else {
+            ctx.locals = g_localPool.back().release();
+            g_localPool.pop_back();
+        }
+    }
+    return *ctx.locals;
+}
+
+void Locals_Free(RExecContext& ctx)
+{
+    if (!ctx.locals)
+        return;
+    ctx.locals->Clear();
+    g_localPool.emplace_back(ctx.locals);
+    ctx.locals = nullptr;
+}
+
+int32_t Code_EvalIndex(RExecContext& ctx, const RToken& node, int32_t& out)
+{
+    RValue v;
+    if (Code_EvalExpression(ctx, node, v) != kRunNormal)
+        return kRunError;
+    if (!Value_IsReal(v))
+        return Fail(ctx, node.position, "Wrong type of array index");
+    int64_t r = 0;
+    if (!Real_ToInt64(v.val, r))
+        return Fail(ctx, node.position, kErrorNotInteger);
+    if (r < 0)
+        return Fail(ctx, node.position, "Negative array index");
+    if (r >= kArrayDimension)
+        return Fail(ctx, node.position, "Array index >= 32000");
+    out = static_cast<int32_t>(r);
+    return kRunNormal;
+}
+
+int32_t Code_EvalVariableRef(RExecContext& ctx, const RToken& node, RVarRef& ref)
+{
+    ref.id = node.ind;
+    ref.index = 0;
+    if (node.kind == kNodeOwnedVariable) {
+        ref.owner = node.ind2;
+        return kRunNormal;
+    }
+    const RToken& ownerNode = node.items[0];
+    if (Token_IsConstant(ownerNode) && Value_IsReal(ownerNode.value)) {
+        ref.owner = Round32(ownerNode.value.val);
+    } else {
+        RValue owner;
+        if (Code_EvalExpression(ctx, ownerNode, owner) != kRunNormal)
+            return kRunError;
+        if (!Value_IsReal(owner))
+            return Fail(ctx, ownerNode.position, "Wrong type of variable index");
+        ref.owner = Round32(owner.val);
+    }
+    if (node.items.size() > 1) {
+        int32_t i = 0;
+        if (Code_EvalIndex(ctx, node.items[1], i) != kRunNormal)
+            return kRunError;
+        ref.index = i;
+        if (node.items.size() > 2) {
+            int32_t j = 0;
+            if (Code_EvalIndex(ctx, node.items[2], j) != kRunNormal)
+                return kRunError;
+            ref.index = i * kArrayDimension + j;
+        }
+    }
+    return kRunNormal;
+}
+
+// The variable by owner; false when it is missing.
+bool Owner_Read(RExecContext& ctx, const RVarRef& ref, RValue& out)
+{
+    switch (ref.owner) {
+    case kOwnerSelf:
+        return Instance_GetVariable(ctx.self, ref.id, ref.index, out);
+    case kOwnerLocal:
+        return ctx.locals && ctx.locals->GetVar(ref.id, ref.index, out);
+    case kOwnerUnqualified:
+        if (GlobalVar_IsDeclared(ref.id))
+            return GlobalVariable_Get(ref.id, ref.index, out);
+        return Instance_GetVariable(ctx.self, ref.id, ref.index, out);
+    case kOwnerOther:
+        return Instance_GetVariable(ctx.other, ref.id, ref.index, out);
+    case kOwnerGlobal:
+        return GlobalVariable_Get(ref.id, ref.index, out);
+    case kOwnerNoone:
+        return false;
+    default:
+        return ObjectVariable_Get(ref.owner, ref.id, ref.index, out);
+    }
+}
+
+bool Owner_Write(RExecContext& ctx, const RVarRef& ref, const RValue& value)
+{
+    switch (ref.owner) {
+    case kOwnerSelf:
+        return Instance_SetVariable(ctx.self, ref.id, ref.index, value);
+    case kOwnerLocal:
+        Locals_Get(ctx).SetVar(ref.id, ref.index, value);
+        return true;
+    case kOwnerUnqualified:
+        if (GlobalVar_IsDeclared(ref.id)) {
+            GlobalVariable_Set(ref.id, ref.index, value);
+            return true;
+        }
+        return Instance_SetVariable(ctx.self, ref.id, ref.index, value);
+    case kOwnerGlobal:
+        GlobalVariable_Set(ref.id, ref.index, value);
+        return true;
+    case kOwnerNoone:
+        return false;
+    case kOwnerOther:
+        return Instance_SetVariable(ctx.other, ref.id, ref.index, value);
+    default:
+        return ObjectVariable_Set(ref.owner, ref.id, ref.index, value);
+    }
+}
+
+int32_t Missing_Variable(RExecContext& ctx, const RVarRef& ref, int32_t position, RValue& out)
+{
+    if (Variable_UninitializedAsZero()) {
+        Value_SetReal(out, 0);
+        return kRunNormal;
+    }
+    std::string text = "Unknown variable " + Variable_GetName(ref.id);
+    if (ref.index != 0)
+        text += " or array index out of bounds";
+    return Fail(ctx, position, text.c_str());
+}
+
+int32_t Code_ReadVariable(RExecContext& ctx, const RToken& node, RValue& slot)
+{
+    RVarRef ref;
+    if (Code_EvalVariableRef(ctx, node, ref) != kRunNormal)
+        return kRunError;
+    if (Owner_Read(ctx, ref, slot))
+        return kRunNormal;
+    return Missing_Variable(ctx, ref, node.position, slot);
+}
+
+int32_t Code_ExecCall(RExecContext& ctx, const RToken& node, RValue& slot)
+{
+    RValue args[kMaxCallArguments];
+    int32_t argc = std::min<int32_t>(node.itemnumb(), kMaxCallArguments);
+    for (int32_t k = 0; k < argc; ++k)
+        if (Code_EvalExpression(ctx, node.items[static_cast<size_t>(k)], args[k]) != kRunNormal)
+            return kRunError;
+    int32_t id = node.ind;
+    if (id >= kExtensionIdBase) {
+        if (!g_extensionCall)
+            return Fail(ctx, node.position, "Unknown extension function.");
+        return g_extensionCall(id - kExtensionIdBase, ctx.self, ctx.other, slot, args, argc) ? kRunNormal : kRunError;
+    }
+    if (id >= kScriptIdBase) {
+        if (!Script_Exists(id - kScriptIdBase))
+            return Fail(ctx, node.position, "Unknown script.");
+        return Script_Call(id - kScriptIdBase, ctx.self, ctx.other, slot, true, args, argc) ? kRunNormal : kRunError;
+    }
+    if (id < 0 || static_cast<size_t>(id) >= FunctionTable.size() || !FunctionTable[static_cast<size_t>(id)].f_routine)
+        return Fail(ctx, node.position, "Unknown function.");
+    RValue result;
+    FunctionTable[static_cast<size_t>(id)].f_routine(ctx.self, ctx.other, argc, args, result);
+    slot = std::move(result);
+    return kRunNormal;
+}
+
+int32_t Code_EvalExpression(RExecContext& ctx, const RToken& node, RValue& slot)
+{
+    switch (node.kind) {
+    case kNodeConstant:
+        slot = node.value;
+        return kRunNormal;
+    case kNodeOwnedVariable:
+    case kNodeVariable:
+        return Code_ReadVariable(ctx, node, slot);
+    case kNodeCall:
+        return Code_ExecCall(ctx, node, slot);
+    case kNodeUnary:
+        if (Code_EvalExpression(ctx, node.items[0], slot) != kRunNormal)
+            return kRunError;
+        return Code_ApplyUnaryOperator(*ctx.code, node.items[0].position, node.ind, slot) ? kRunNormal : kRunError;
+    case kNodeBinary: {
+        if (Code_EvalExpression(ctx, node.items[0], slot) != kRunNormal)
+            return kRunError;
+        RValue right;
+        if (Code_EvalExpression(ctx, node.items[1], right) != kRunNormal)
+            return kRunError;
+        return Code_ApplyBinaryOperator(*ctx.code, node.items[1].position, node.ind, right, slot) ? kRunNormal
+                                                                                                 : kRunError;
+    }
+    default:
+        return Fail(ctx, node.position, "(Sub-)expression expected.");
+    }
+}
+
+// The compound assignment codes and the operators they apply.
+int32_t Assign_Operator(int32_t code)
+{
+    switch (code) {
+    case 102: return kOpPlus;
+    case 103: return kOpMinus;
+    case 104: return kOpMultiply;
+    case 105: return kOpDivide;
+    case 114: return kOpBitOr;
+    case 115: return kOpBitAnd;
+    case 116: return kOpBitXor;
+    default: return 0;
+    }
+}
+
+int32_t Code_ExecAssign(RExecContext& ctx, const RToken& node, RValue& slot)
+{
+    RVarRef ref;
+    if (Code_EvalVariableRef(ctx, node.items[0], ref) != kRunNormal)
+        return kRunError;
+    if (node.ind == 101) {
+        if (Code_EvalExpression(ctx, node.items[1], slot) != kRunNormal)
+            return kRunError;
+    } else {
+        RValue value;
+        if (Code_EvalExpression(ctx, node.items[1], value) != kRunNormal)
+            return kRunError;
+        if (!Owner_Read(ctx, ref, slot) && Missing_Variable(ctx, ref, node.position, slot) != kRunNormal)
+            return kRunError;
+        if (!Code_ApplyBinaryOperator(*ctx.code, node.position, Assign_Operator(node.ind), value, slot))
+            return kRunError;
+    }
+    if (!Owner_Write(ctx, ref, slot))
+        return Fail(ctx, node.position, "Cannot assign to the variable");
+    return kRunNormal;
+}
+
+// A condition: 1 true, 0 false, -1 error (recorded with `wrongType` for a text).
+int32_t Condition_Eval(RExecContext& ctx, const RToken& node, const char* wrongType)
+{
+    RValue v;
+    if (Code_EvalExpression(ctx, node, v) != kRunNormal)
+        return -1;
+    if (!Value_IsReal(v)) {
+        Fail(ctx, node.position, wrongType);
+        return -1;
+    }
+    return Value_IsTrue(v.val) ? 1 : 0;
+}
+
+int32_t Code_ExecBlock(RExecContext& ctx, const RToken& node, RValue& slot)
+{
+    for (const RToken& child : node.items) {
+        int32_t r = Code_ExecStatement(ctx, child, slot);
+        if (r != kRunNormal)
+            return r;
+    }
+    return kRunNormal;
+}
+
+int32_t Code_ExecIf(RExecContext& ctx, const RToken& node, RValue& slot)
+{
+    int32_t c = Condition_Eval(ctx, node.items[0], "Expression expected");
+    if (c < 0)
+        return kRunError;
+    if (c)
+        return Code_ExecStatement(ctx, node.items[1], slot);
+    return node.items.size() > 2 ? Code_ExecStatement(ctx, node.items[2], slot) : kRunNormal;
+}
+
+// What a loop does with its body's code: true goes on; `out` is the loop's code otherwise.
+bool Loop_Continues(int32_t r, int32_t& out)
+{
+    if (r == kRunNormal || r == kRunContinue)
+        return true;
+    out = r == kRunBreak ? kRunNormal : r;
+    return false;
+}
+
+int32_t Code_ExecWhile(RExecContext& ctx, const RToken& node, RValue& slot)
+{
+    int32_t out = kRunNormal;
+    for (;;) {
+        int32_t c = Condition_Eval(ctx, node.items[0], "Boolean expression expected");
+        if (c < 0)
+            return kRunError;
+        if (!c)
+            return kRunNormal;
+        if (!Loop_Continues(Code_ExecStatement(ctx, node.items[1], slot), out))
+            return out;
+    }
+}
+
+int32_t Code_ExecDoUntil(RExecContext& ctx, const RToken& node, RValue& slot)
+{
+    int32_t out = kRunNormal;
+    for (;;) {
+        if (!Loop_Continues(Code_ExecStatement(ctx, node.items[0], slot), out))
+            return out;
+        int32_t c = Condition_Eval(ctx, node.items[1], "Boolean expression expected");
+        if (c < 0)
+            return kRunError;
+        if (c)
+            return kRunNormal;
+    }
+}
+
+int32_t Code_ExecFor(RExecContext& ctx, const RToken& node, RValue& slot)
+{
+    RValue own;  // the initial and step statements leave the result slot alone
+    int32_t r = Code_ExecStatement(ctx, node.items[0], own);
+    if (r != kRunNormal)
+        return r;
+    int32_t out = kRunNormal;
+    for (;;) {
+        int32_t c = Condition_Eval(ctx, node.items[1], "Expression expected");
+        if (c < 0)
+            return kRunError;
+        if (!c)
+            return kRunNormal;
+        if (!Loop_Continues(Code_ExecStatement(ctx, node.items[3], slot), out))
+            return out;
+        r = Code_ExecStatement(ctx, node.items[2], own);
+        if (r != kRunNormal)
+            return r;
+    }
+}
+
+int32_t Code_ExecRepeat(RExecContext& ctx, const RToken& node, RValue& slot)
+{
+    RValue count;
+    if (Code_EvalExpression(ctx, node.items[0], count) != kRunNormal)
+        return kRunError;
+    if (!Value_IsReal(count))
+        return Fail(ctx, node.items[0].position, "Repeat count must be a number");
+    int32_t n = Round32(count.val);
+    int32_t out = kRunNormal;
+    for (int32_t k = 0; k < n; ++k)
+        if (!Loop_Continues(Code_ExecStatement(ctx, node.items[1], slot), out))
+            return out;
+    return kRunNormal;
+}
+
+int32_t Code_ExecWithBody(RExecContext& ctx, const RToken& body, CInstance* instance, RValue& slot)
+{
+    CInstance* oldSelf = ctx.self;
+    CInstance* oldOther = ctx.other;
+    ctx.other = ctx.self;
+    ctx.self = instance;
+    int32_t r = Code_ExecStatement(ctx, body, slot);
+    ctx.self = oldSelf;
+    ctx.other = oldOther;
+    return r;
+}
+
+int32_t With_Single(RExecContext& ctx, const RToken& body, CInstance* instance, RValue& slot)
+{
+    if (!instance)
+        return kRunNormal;
+    int32_t r = Code_ExecWithBody(ctx, body, instance, slot);
+    return r == kRunContinue ? kRunNormal : r;
+}
+
+// Over all (object -3) or an object's instances: the count is taken at the start and
+// each instance fetched by position from the live list on every turn, so the body may
+// create, destroy or deactivate instances without leaving a stale one behind.
+int32_t With_Many(RExecContext& ctx, const RToken& body, int32_t object, RValue& slot)
+{
+    bool all = object == kOwnerAll;
+    int32_t n = all ? CodeWorld_InstanceCount() : CodeWorld_ObjectInstanceCount(object);
+    int32_t out = kRunNormal;
+    for (int32_t k = 0; k < n; ++k) {
+        CInstance* inst = all ? CodeWorld_InstanceAt(k) : CodeWorld_ObjectInstanceAt(object, k);
+        if (!inst || CodeWorld_InstanceGone(inst))
+            continue;
+        if (!Loop_Continues(Code_ExecWithBody(ctx, body, inst, slot), out))
+            return out;
+    }
+    return kRunNormal;
+}
+
+int32_t Code_ExecWith(RExecContext& ctx, const RToken& node, RValue& slot)
+{
+    RValue target;
+    if (Code_EvalExpression(ctx, node.items[0], target) != kRunNormal)
+        return kRunError;
+    if (!Value_IsReal(target))
+        return Fail(ctx, node.items[0].position, "Object id expected");
+    int32_t t = Round32(target.val);
+    const RToken& body = node.items[1];
+    switch (t) {
+    case kOwnerLocal:
+        return Fail(ctx, node.position, "Cannot use local in with statement.");
+    case kOwnerGlobal:
+        return Fail(ctx, node.position, "Cannot use global in with statement.");
+    case kOwnerNoone:
+        return kRunNormal;
+    case kOwnerSelf:
+    case kOwnerUnqualified:
+        return With_Single(ctx, body, ctx.self, slot);
+    case kOwnerOther:
+        return With_Single(ctx, body, ctx.other, slot);
+    default:
+        if (t >= kUserVariableIdBase)
+            return With_Single(ctx, body, CodeWorld_FindInstance(t), slot);
+        return With_Many(ctx, body, t, slot);
+    }
+}
+
+bool Switch_Matches(const RValue& a, const RValue& b)
+{
+    if (a.kind != b.kind)
+        return false;
+    return Value_IsReal(a) ? a.val == b.val : a.str == b.str;
+}
+
+int32_t Code_ExecSwitch(RExecContext& ctx, const RToken& node, RValue& slot)
+{
+    RValue value;
+    if (Code_EvalExpression(ctx, node.items[0], value) != kRunNormal)
+        return kRunError;
+    size_t start = 0;
+    RValue label;
+    for (size_t k = 1; k < node.items.size(); ++k) {
+        const RToken& child = node.items[k];
+        if (child.kind == kNodeDefault) {
+            start = k;
+            break;
+        }
+        if (child.kind != kNodeCase)
+            continue;
+        if (Code_EvalExpression(ctx, child.items[0], label) != kRunNormal)
+            return kRunError;
+        if (Switch_Matches(value, label)) {
+            start = k;
+            break;
+        }
+    }
+    if (start == 0)
+        return kRunNormal;
+    for (size_t k = start; k < node.items.size(); ++k) {
+        const RToken& child = node.items[k];
+        if (child.kind == kNodeCase || child.kind == kNodeDefault)
+            continue;
+        int32_t r = Code_ExecStatement(ctx, child, slot);
+        if (r != kRunNormal)
+            return r == kRunBreak ? kRunNormal : r;
+    }
+    return kRunNormal;
+}
+
+int32_t Code_ExecGlobalVar(const RToken& node)
+{
+    for (const RToken& name : node.items)
+        GlobalVar_Declare(name.ind);
+    return kRunNormal;
+}
+
+int32_t Code_ExecStatement(RExecContext& ctx, const RToken& node, RValue& slot)
+{
+    switch (node.kind) {
+    case kNodeAssign:
+        return Code_ExecAssign(ctx, node, slot);
+    case kNodeCall:
+        return Code_ExecCall(ctx, node, slot);
+    case kNodeBlock:
+        return Code_ExecBlock(ctx, node, slot);
+    case kNodeIf:
+        return Code_ExecIf(ctx, node, slot);
+    case kNodeWhile:
+        return Code_ExecWhile(ctx, node, slot);
+    case kNodeDo:
+        return Code_ExecDoUntil(ctx, node, slot);
+    case kNodeFor:
+        return Code_ExecFor(ctx, node, slot);
+    case kNodeRepeat:
+        return Code_ExecRepeat(ctx, node, slot);
+    case kNodeExit:
+        return kRunExit;
+    case kNodeBreak:
+        return kRunBreak;
+    case kNodeContinue:
+        return kRunContinue;
+    case kNodeReturn:
+        return Code_EvalExpression(ctx, node.items[0], slot) == kRunNormal ? kRunExit : kRunError;
+    case kNodeWith:
+        return Code_ExecWith(ctx, node, slot);
+    case kNodeSwitch:
+        return Code_ExecSwitch(ctx, node, slot);
+    case kNodeCase:
+        return Fail(ctx, node.position, "Case statement only allowed inside switch statement.");
+    case kNodeDefault:
+        return Fail(ctx, node.position, "Default statement only allowed inside switch statement.");
+    case kNodeVar:
+        return kRunNormal;
+    case kNodeGlobalVar:
+        return Code_ExecGlobalVar(node);
+    default:
+        return Fail(ctx, node.position, "Statement expected.");
+    }
+}
+
+int32_t Code_ExecProgram(RExecContext& ctx, const RToken& root, RValue& slot)
+{
+    if (root.kind == kNodeEmptyProgram)
+        return kRunNormal;
+    if (root.kind == kNodeBlock)
+        return Code_ExecBlock(ctx, root, slot);
+    return Fail(ctx, root.position, "This is not a program.");
+}
+
+// Counts the nesting of runs for as long as one lasts.
+struct RDepthGuard {
+    RDepthGuard() { ++g_depth; }
+    ~RDepthGuard() { --g_depth; }
+};
+
+}  // namespace
+
+bool Code_Run(CInstance* self, CInstance* other, const CCode& code, RValue& result)
+{
+    Code_ClearError();
+    if (!code.Compiled()) {
+        Code_SetError(code, 1, "Internal Error: Executing non-compiled code.");
+        return false;
+    }
+    if (code.Kind() == kCodeConstant) {
+        result = code.Value();
+        return true;
+    }
+    if (!self || !other) {
+        Code_SetError(code, 1, "Internal Error: Executing code for nil instance.");
+        return false;
+    }
+    if (g_depth >= kMaxRunNesting) {
+        Code_SetError(code, 1, kErrorRunTooDeep);
+        return false;
+    }
+    RDepthGuard guard;
+    RExecContext ctx{self, other, nullptr, &code};
+    int32_t r = code.Kind() == kCodeExpression ? Code_EvalExpression(ctx, code.Token(), result)
+                                               : Code_ExecProgram(ctx, code.Token(), result);
+    Locals_Free(ctx);
+    return r != kRunError;
+}
+
+bool Code_ExecuteShowError(CInstance* self, CInstance* other, const CCode& code, RValue& result)
+{
+    if (Code_Run(self, other, code, result))
+        return true;
+    Code_ReportActionError(Code_ErrorMessage, false);
+    Code_ClearError();
+    return false;
+}
+
+bool Code_Execute(CInstance* self, CInstance* other, const CCode& code, RValue& result)
+{
+    if (Code_Run(self, other, code, result))
+        return true;
+    Value_SetString(result, "ERROR");
+    return false;
+}
+
+void Code_SetExtensionCaller(TExtensionCall call) { g_extensionCall = call; }
+
+int32_t Code_RunDepth() { return g_depth; }

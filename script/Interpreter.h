@@ -1,0 +1,36 @@
+#pragma once
+// Runs compiled code for a self and an other instance. The tree is walked directly;
+// statements return a result code, and every run builds its result in one slot.
+#include <cstdint>
+
+#include "script/Code.h"
+#include "script/Value.h"
+
+class CInstance;
+
+// Result codes of statements.
+constexpr int32_t kRunNormal = 0;
+constexpr int32_t kRunError = -1;
+constexpr int32_t kRunExit = -2;
+constexpr int32_t kRunBreak = -3;
+constexpr int32_t kRunContinue = -4;
+
+// Scripts, events and executed texts run inside each other; past this depth a run fails
+// with kErrorRunTooDeep instead of exhausting the stack.
+constexpr int32_t kMaxRunNesting = 200;
+constexpr const char* kErrorRunTooDeep = "Too many nested scripts, events or executed codes.";
+
+// True unless the run ended with an error (recorded through Code_SetError).
+bool Code_Run(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+// Code_Run; a failure is shown as a non-fatal action error and the flag cleared.
+bool Code_ExecuteShowError(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+// Code_Run; on failure the result becomes "ERROR" and the error stays recorded.
+bool Code_Execute(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+
+// How calls of extension functions are made (id is the extension function's index).
+using TExtensionCall = bool (*)(int32_t index, CInstance* self, CInstance* other, RValue& result, RValue* args,
+                                int32_t argc);
+void Code_SetExtensionCaller(TExtensionCall call);
+
+// The current depth of nested runs (0 outside any).
+int32_t Code_RunDepth();

@@ -1,0 +1,292 @@
+// Statements, expressions, the result slot, owners and `with` on a synthetic world.
+#include "runtime/Settings.h"
+#include "script/CodeError.h"
+#include "script/CodeWorld.h"
+#include "script/Interpreter.h"
+#include "script/Variable.h"
+#include "tests/script/InterpreterWorld.h"
+
+namespace interptest {
+namespace {
+
+class InterpreterTest : public WorldTest {};
+
+struct RunCase {
+    const char* source;
+    const char* result;
+};
+
+TEST_F(InterpreterTest, StatementsAndTheResultSlot)
+{
+    const RunCase cases[] = {
+        {"x = 5", "5"},
+        {"a = 1; note(a)", "1"},
+        {"a = 1; if a > 0 b = 2 else b = 3", "2"},
+        {"a = 0; if a > 0 b = 2 else b = 3", "3"},
+        {"a = 0; while a < 5 a += 1", "5"},
+        {"a = 0; do a += 2 until a >= 7", "8"},
+        {"s = 0; for (i = 0; i < 4; i += 1) s += i", "6"},
+        {"s = 0; for (i = 0; i < 4; i += 1) {}", "0"},  // init and step leave the slot
+        {"n = 0; repeat 2.5 n += 1", "2"},
+        {"n = 0; repeat 3.5 n += 1", "4"},
+        {"n = 7; repeat -1 n += 1", "7"},
+        {"return 3 * 4; x = 1", "12"},
+        {"a = 1; exit; a = 2", "1"},
+        {"a = 0; while true { a += 1; if a == 3 break }", "3"},
+        {"var i; i = 2; i *= 3", "6"},
+        {"a = 10; a -= 4", "6"},
+        {"a = 12; a /= 4", "3"},
+        {"a = 6; a |= 1", "7"},
+        {"a = 6; a &= 3", "2"},
+        {"a = 6; a ^= 3", "5"},
+        {"s = 'ab'; s += 'cd'", "'abcd'"},
+        {"a = 0; for (i = 0; i < 10; i += 1) { if i mod 2 == 0 continue; a += i }", "25"},
+        {"break", "0"},
+        {"continue", "0"},
+        {"", "0"},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(Run(c.source), c.result);
+    }
+}
+
+TEST_F(InterpreterTest, SwitchFallsThroughAndComparesExactly)
+{
+    const RunCase cases[] = {
+        {"switch (2) { case 1: note('a'); case 2: note('b'); case 3: note('c'); break; default: note('d') }", "'b' 'c'"},
+        {"switch (5) { case 1: note('a') }", ""},
+        {"switch (2) { default: note('d'); case 2: note('b') }", "'d' 'b'"},
+        {"switch ('a') { case 'a': note('yes') }", "'yes'"},
+        {"switch (1) { case 1.00000000000001: note('no') }", ""},
+        {"switch (1) { case '1': note('no') }", ""},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        Notes.clear();
+        std::string r = Run(c.source);
+        EXPECT_EQ(r.rfind("error", 0), std::string::npos) << r;
+        EXPECT_EQ(Notes, c.result);
+    }
+}
+
+TEST_F(InterpreterTest, RunErrorsHaveTheirTexts)
+{
+    const RunCase cases[] = {
+        {"x = 'a'; if 'yes' y = 1", "Expression expected"},
+        {"while 'x' y = 1", "Boolean expression expected"},
+        {"do y = 1 until 'x'", "Boolean expression expected"},
+        {"for (i = 0; 'x'; i += 1) y = 1", "Expression expected"},
+        {"repeat 'x' y = 1", "Repeat count must be a number"},
+        {"with ('x') y = 1", "Object id expected"},
+        {"with (global) y = 1", "Cannot use global in with statement."},
+        {"with (local) y = 1", "Cannot use local in with statement."},
+        {"y = q", "Unknown variable q"},
+        {"b = 1; y = b[3]", "Unknown variable b or array index out of bounds"},
+        {"a[-1] = 1", "Negative array index"},
+        {"a[32000] = 1", "Array index >= 32000"},
+        {"a[1, 32000] = 1", "Array index >= 32000"},
+        {"a['i'] = 1", "Wrong type of array index"},
+        {"o = 'o'; y = o.z", "Wrong type of variable index"},
+        {"noone.z = 1", "Cannot assign to the variable"},
+        {"id = 3", "Cannot assign to the variable"},
+        {"x = 1; x += 'a'", "Wrong type of arguments to +."},
+        {"{ case 1: y = 1 }", "Case statement only allowed inside switch statement."},
+        {"{ default: y = 1 }", "Default statement only allowed inside switch statement."},
+        {"for (; x < 3; x += 1) y = 1", "Statement expected."},
+        {"x = 1; if x then;", "Statement expected."},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::string r = Run(c.source);
+        ASSERT_EQ(r.rfind("error: ", 0), 0u) << r;
+        EXPECT_EQ(r.substr(r.size() - std::string(c.result).size()), c.result) << r;
+    }
+}
+
+TEST_F(InterpreterTest, FailedCompoundAssignmentLeavesTheVariable)
+{
+    RFakeInstance* self = Add(0);
+    Run("v = 4; v += 'a'", self);
+    EXPECT_EQ(Var(self, "v"), "4");
+}
+
+TEST_F(InterpreterTest, ErrorPositionPointsAtTheNode)
+{
+    std::string r = Run("y = 1;\r\nz = qq");
+    EXPECT_EQ(r, "error: Error in code at line 2:\r   \nz = qq\r       ^\rat position 6: Unknown variable qq");
+}
+
+TEST_F(InterpreterTest, UninitializedAsZero)
+{
+    Game_Settings.UninitializedAsZero = true;
+    EXPECT_EQ(Run("y = q"), "0");
+    EXPECT_EQ(Run("b = 1; y = b[3]"), "0");
+    EXPECT_EQ(Run("var i; i += 1"), "1");
+    EXPECT_EQ(Run("y = noone.z"), "0");
+}
+
+TEST_F(InterpreterTest, ArraysShareIndexZeroWithThePlainValue)
+{
+    RFakeInstance* self = Add(0);
+    EXPECT_EQ(Run("a[0] = 3; y = a", self), "3");
+    EXPECT_EQ(Run("a[0, 5] = 7; y = a[5]", self), "7");
+    EXPECT_EQ(Run("a[1.5] = 8; y = a[2]", self), "8");
+    EXPECT_EQ(Run("a[2.5] = 9; y = a[2]", self), "9");
+    EXPECT_EQ(Run("a[3, 4] = 1; y = a[3 * 32000 + 4]", self).substr(0, 6), "error:");  // index too big
+    EXPECT_EQ(Run("g[31999, 31999] = 'far'; y = g[31999, 31999]", self), "'far'");
+}
+
+TEST_F(InterpreterTest, OwnersReadAndWrite)
+{
+    RFakeInstance* a = Add(0, 10);
+    RFakeInstance* b = Add(1, 20);
+    RFakeInstance* c = Add(2, 30);
+    EXPECT_EQ(Run("self.v = 1; other.v = 2", a, b), "2");
+    EXPECT_EQ(Var(a, "v"), "1");
+    EXPECT_EQ(Var(b, "v"), "2");
+    EXPECT_EQ(Run("global.g = 5", a), "5");
+    EXPECT_EQ(Global("g"), "5");
+    EXPECT_EQ(Run("y = global.g + self.x", a), "15");
+    // An object owner writes every instance of it and its descendants and reads the first.
+    EXPECT_EQ(Run("parent.w = 7", a), "7");
+    EXPECT_EQ(Var(a, "w"), "7");
+    EXPECT_EQ(Var(b, "w"), "7");
+    EXPECT_EQ(Var(c, "w"), "missing");
+    EXPECT_EQ(Run("y = child.x", a), "20");
+    EXPECT_EQ(Run("all.k = 3", a), "3");
+    EXPECT_EQ(Var(c, "k"), "3");
+    EXPECT_EQ(Run("y = all.x", a), "10");
+    // An instance id.
+    std::string id = std::to_string(c->id);
+    EXPECT_EQ(Run("(" + id + ").m = 4; y = (" + id + ").m", a), "4");
+    EXPECT_EQ(Var(c, "m"), "4");
+    // Missing owners: reading fails, writing succeeds and writes nothing.
+    EXPECT_EQ(Run("(100999).m = 4", a), "4");
+    EXPECT_EQ(Run("y = (100999).m", a), "error: Error in code at line 1:\r   y = (100999).m\r               ^\rat position 14: Unknown variable m");
+    c->marked = true;
+    EXPECT_EQ(Run("y = other_obj.x", a).substr(0, 6), "error:");
+    EXPECT_EQ(Run("other_obj.x = 1", a), "1");
+    EXPECT_EQ(Run("(-8).z = 1", a).substr(0, 6), "error:");
+    // Local: a var declared name is the run's own and gone after it.
+    EXPECT_EQ(Run("var t; t = 3; y = t", a), "3");
+    EXPECT_EQ(Var(a, "t"), "missing");
+    EXPECT_EQ(Run("y = local.t", a).substr(0, 6), "error:");
+}
+
+TEST_F(InterpreterTest, GlobalVarTakesEffectWhenItRuns)
+{
+    RFakeInstance* a = Add(0);
+    RFakeInstance* b = Add(0);
+    EXPECT_EQ(Run("score = 1", a), "1");
+    EXPECT_EQ(Var(a, "score"), "1");
+    EXPECT_EQ(Run("globalvar score; y = score", a), "0");
+    EXPECT_EQ(Run("score = 9", b), "9");
+    EXPECT_EQ(Global("score"), "9");
+    EXPECT_EQ(Var(b, "score"), "missing");
+    EXPECT_EQ(Var(a, "score"), "1");
+}
+
+TEST_F(InterpreterTest, WithVariants)
+{
+    RFakeInstance* a = Add(0, 1);
+    RFakeInstance* b = Add(1, 2);
+    RFakeInstance* c = Add(2, 3);
+    Notes.clear();
+    Run("with (all) note(x)", a);
+    EXPECT_EQ(Notes, "1 2 3");
+    Notes.clear();
+    Run("with (parent) note(x, other.x)", c);
+    EXPECT_EQ(Notes, "1 3 2 3");
+    Notes.clear();
+    Run("with (child) note(x)", a);
+    EXPECT_EQ(Notes, "2");
+    Notes.clear();
+    Run("with (noone) note(x)", a);
+    EXPECT_EQ(Notes, "");
+    Notes.clear();
+    Run("with (self) note(x); with (other) note(x)", a, b);
+    EXPECT_EQ(Notes, "1 2");
+    Notes.clear();
+    Run("with (" + std::to_string(c->id) + ") note(x)", a);
+    EXPECT_EQ(Notes, "3");
+    Notes.clear();
+    Run("with (100999) note(x)", a);
+    EXPECT_EQ(Notes, "");
+    // exit ends the whole run; break ends only the with over many.
+    Notes.clear();
+    EXPECT_EQ(Run("with (all) { note(x); exit }; note('after')", a), "1");
+    EXPECT_EQ(Notes, "1");
+    Notes.clear();
+    Run("with (all) { note(x); break }; note('after')", a);
+    EXPECT_EQ(Notes, "1 'after'");
+    // break inside with (other) inside a while ends the while.
+    Notes.clear();
+    Run("n = 0; while n < 5 { n += 1; with (other) break }; note(n)", a, b);
+    EXPECT_EQ(Notes, "1");
+}
+
+TEST_F(InterpreterTest, WithSurvivesInstancesChangingInsideTheBody)
+{
+    RFakeInstance* a = Add(0, 1);
+    Add(0, 2);
+    Add(0, 3);
+    Notes.clear();
+    // Created instances are not visited; destroyed and deactivated ones are skipped
+    // when reached.
+    Run("with (all) { note(x); make(0); if x == 1 { with (all) if x == 2 destroy(); with (all) if x == 3 deactivate() } }",
+        a);
+    EXPECT_EQ(Notes, "1");
+    Notes.clear();
+    Run("with (parent) note(x)", a);
+    EXPECT_EQ(Notes, "1 0");  // the one made by the first visit only
+    Notes.clear();
+    Run("with (all) { destroy(); note(x) }", a);
+    EXPECT_EQ(Notes, "1 0");
+}
+
+TEST_F(InterpreterTest, NoLiveRoomFindsNothing)
+{
+    RFakeInstance* a = Add(0);
+    CodeWorld_Reset();
+    EXPECT_EQ(Run("all.v = 1", a), "1");
+    EXPECT_EQ(Run("y = all.v", a).substr(0, 6), "error:");
+    Notes.clear();
+    Run("with (all) note(1); with (parent) note(2)", a);
+    EXPECT_EQ(Notes, "");
+}
+
+TEST_F(InterpreterTest, RunsNeedCompiledCodeAndInstances)
+{
+    CCode code("x = 1", false);
+    RValue r;
+    EXPECT_FALSE(Code_Run(nullptr, nullptr, code, r));
+    EXPECT_NE(Code_ErrorMessage.find("Internal Error: Executing non-compiled code."), std::string::npos);
+    ASSERT_TRUE(code.Compile());
+    EXPECT_FALSE(Code_Run(nullptr, nullptr, code, r));
+    EXPECT_NE(Code_ErrorMessage.find("Internal Error: Executing code for nil instance."), std::string::npos);
+    CCode constant("2 + 3", true);
+    ASSERT_TRUE(constant.Compile());
+    EXPECT_TRUE(Code_Run(nullptr, nullptr, constant, r));
+    EXPECT_EQ(r.val, 5);
+    CCode failing("q", true);
+    ASSERT_TRUE(failing.Compile());
+    RFakeInstance* a = Add(0);
+    EXPECT_FALSE(Code_Execute(AsInstance(a), AsInstance(a), failing, r));
+    EXPECT_EQ(r.str, "ERROR");
+}
+
+TEST_F(InterpreterTest, FirstErrorOfARunStaysUntilTheNextRun)
+{
+    RFakeInstance* a = Add(0);
+    CCode code("y = q1 + q2", false);
+    ASSERT_TRUE(code.Compile());
+    RValue r;
+    EXPECT_FALSE(Code_Run(AsInstance(a), AsInstance(a), code, r));
+    EXPECT_NE(Code_ErrorMessage.find("Unknown variable q1"), std::string::npos);
+    EXPECT_EQ(Run("y = 2"), "2");
+    EXPECT_EQ(Run("y = q2").find("q2") != std::string::npos, true);
+}
+
+}  // namespace
+}  // namespace interptest
