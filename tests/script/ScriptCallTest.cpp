@@ -1,0 +1,149 @@
+// Scripts: arguments, the argument-count check, nested error prefixes, the result.
+#include "runtime/CStream.h"
+#include "runtime/Settings.h"
+#include "script/CodeError.h"
+#include "script/ErrorReport.h"
+#include "script/Function.h"
+#include "script/Interpreter.h"
+#include "script/Script.h"
+#include "tests/script/InterpreterWorld.h"
+
+namespace interptest {
+namespace {
+
+class ScriptCallTest : public WorldTest {};
+
+TEST_F(ScriptCallTest, ResultsAndArguments)
+{
+    AddScript("nothing", "y = 0;");
+    AddScript("twice", "return argument0 * 2");
+    AddScript("called", "x = 3");
+    AddScript("noop", "if false y = 1");
+    EXPECT_EQ(Run("r = twice(21)"), "42");
+    EXPECT_EQ(Run("called()"), "3");
+    EXPECT_EQ(Run("r = noop()"), "0");
+    EXPECT_EQ(Run("twice(4)"), "8");
+}
+
+TEST_F(ScriptCallTest, ExitEndsOnlyTheScript)
+{
+    AddScript("early", "y = 5; exit; y = 6");
+    EXPECT_EQ(Run("r = early(); r += 1"), "6");
+}
+
+TEST_F(ScriptCallTest, InnerCallsSeeTheirOwnArguments)
+{
+    Game_Settings.CheckArgumentCount = false;  // inner names argument15
+    AddScript("inner", "note(argument_count, argument0, argument1, argument15)");
+    AddScript("outer", "inner(9); note(argument_count, argument0, argument1, argument2)");
+    Notes.clear();
+    EXPECT_EQ(Run("outer(1, 2, 3)").rfind("error", 0), std::string::npos);
+    EXPECT_EQ(Notes, "1 9 0 0 3 1 2 3");
+}
+
+TEST_F(ScriptCallTest, ArgumentCountIsCheckedAfterTheRun)
+{
+    AddScript("three", "note(argument0, argument2); return 1");
+    AddScript("atleast", "note(argument[0], argument1)");
+    Notes.clear();
+    EXPECT_EQ(Run("three(1, 2)"),
+              "error: Illegal argument count calling script \"three\".\rScript requires 3 arguments, 2 have been "
+              "supplied.");
+    EXPECT_EQ(Notes, "1 0");
+    EXPECT_EQ(Run("atleast(1)"),
+              "error: Illegal argument count calling script \"atleast\".\rScript requires at least 2 arguments, 1 "
+              "have been supplied.");
+    EXPECT_EQ(Run("atleast(1, 2, 3)"), "2");
+    Game_Settings.CheckArgumentCount = false;
+    Notes.clear();
+    EXPECT_EQ(Run("three(1, 2)"), "1");
+    EXPECT_EQ(Notes, "1 0");
+}
+
+TEST_F(ScriptCallTest, FailuresStackTheirPrefixes)
+{
+    AddScript("deep", "y = missing_var");
+    AddScript("middle", "deep()");
+    std::string r = Run("middle()");
+    EXPECT_EQ(r.rfind("error: In script middle:\rIn script deep:\rError in code at line 1:\r   y = missing_var", 0),
+              0u)
+        << r;
+    EXPECT_NE(r.find("Unknown variable missing_var"), std::string::npos);
+}
+
+TEST_F(ScriptCallTest, FailingScriptGivesErrorTextToItsCaller)
+{
+    AddScript("bad", "y = zz");
+    RValue result;
+    EXPECT_FALSE(Script_Call(0, AsInstance(Add(0)), AsInstance(Add(0)), result, false, nullptr, 0));
+    EXPECT_EQ(result.str, "ERROR");
+    EXPECT_EQ(Code_ErrorMessage.rfind("In script bad:\r", 0), 0u);
+    EXPECT_FALSE(Script_Call(7, nullptr, nullptr, result, false, nullptr, 0));
+}
+
+TEST_F(ScriptCallTest, RecursionAndItsBound)
+{
+    AddScript("fib", "if argument0 < 2 return argument0; return fib(argument0 - 1) + fib(argument0 - 2)");
+    EXPECT_EQ(Run("r = fib(15)"), "610");
+    AddScript("forever", "forever()");
+    std::string r = Run("forever()");
+    EXPECT_NE(r.find(kErrorRunTooDeep), std::string::npos) << r.substr(0, 200);
+    EXPECT_EQ(Code_RunDepth(), 0);
+}
+
+TEST_F(ScriptCallTest, AScriptHidesABuiltinOfTheSameName)
+{
+    AddScript("add", "a = argument0 + argument1; return 'script'");
+    EXPECT_EQ(Run("r = add(1, 2)"), "'script'");
+}
+
+TEST_F(ScriptCallTest, SectionReadsSlotsAndCompiles)
+{
+    CStream s;
+    CResourceList<CScript> list("script");
+    list.Append(std::make_unique<CScript>("return 7"), "seven");
+    list.Append(nullptr, "");
+    list.Append(std::make_unique<CScript>("return seven() + 1"), "eight");
+    list.SaveAll(s);
+    s.Seek(0);
+    ASSERT_TRUE(Script_LoadAll(s));
+    EXPECT_EQ(Scripts.Count(), 3);
+    EXPECT_FALSE(Script_Exists(1));
+    EXPECT_EQ(Script_GetName(1), "<undefined>");
+    EXPECT_EQ(Script_Find("eight"), 2);
+    ASSERT_TRUE(Script_CompileAll());
+    EXPECT_EQ(Run("r = eight()"), "8");
+    int32_t id = -1;
+    ASSERT_TRUE(Function_Resolve("eight", id));
+    EXPECT_EQ(id, kScriptIdBase + 2);
+}
+
+TEST_F(ScriptCallTest, CompileFailureIsFatal)
+{
+    Scripts.Append(std::make_unique<CScript>("y = = 1"), "broken");
+    EXPECT_FALSE(Script_CompileAll());
+    EXPECT_EQ(Code_ErrorLast.rfind("COMPILATION ERROR in Script: broken\rError in code at line 1:", 0), 0u);
+    EXPECT_TRUE(Code_Aborting);
+}
+
+TEST_F(ScriptCallTest, BadRecordsFailTheLoad)
+{
+    CStream s;
+    s.WriteInteger(801);
+    s.Seek(0);
+    EXPECT_FALSE(Script_LoadAll(s));
+    CStream slot;
+    slot.WriteBoolean(true);
+    slot.WriteString("s");
+    slot.WriteInteger(799);
+    slot.WriteString("x");
+    CStream list;
+    list.WriteInteger(800);
+    list.WriteInteger(1);
+    list.WriteStreamC(slot);
+    list.Seek(0);
+    EXPECT_FALSE(Script_LoadAll(list));
+}
+
+}  // namespace
+}  // namespace interptest
