@@ -25,7 +25,9 @@ std::string Name_Or_Undefined(std::string (*nameOf)(int32_t), int32_t index)
     return name.empty() ? "<undefined>" : name;
 }
 
-bool Headless_Show(const std::vector<std::string>& memo, bool allowIgnore)
+}  // namespace
+
+bool ErrorReport_HeadlessShow(const std::vector<std::string>& memo, bool allowIgnore)
 {
     // Only the newest error: the memo's lines after the last separator.
     size_t start = memo.size();
@@ -36,6 +38,8 @@ bool Headless_Show(const std::vector<std::string>& memo, bool allowIgnore)
     std::fflush(stderr);
     return !(allowIgnore && g_headlessIgnore);
 }
+
+namespace {
 
 void Log_Write(const std::string& text)
 {
@@ -69,7 +73,7 @@ bool Code_ShowErrorForm(const std::string& text, bool allowIgnore)
         }
     }
     ErrorForm_Memo.push_back(line);
-    TErrorFormShow show = g_form ? g_form : Headless_Show;
+    TErrorFormShow show = g_form ? g_form : ErrorReport_HeadlessShow;
     return show(ErrorForm_Memo, allowIgnore);
 }
 

@@ -41,6 +41,9 @@ void ErrorReport_SetForm(TErrorFormShow show);
 // answer: true for Ignore, false for Abort.
 void ErrorReport_SetHeadlessIgnore(bool ignore);
 
+// What is done without a window: the newest error to standard error, and the answer.
+bool ErrorReport_HeadlessShow(const std::vector<std::string>& memo, bool allowIgnore);
+
 // Every error shown in this run, line by line (the window's memo).
 extern std::vector<std::string> ErrorForm_Memo;
 
