@@ -7,6 +7,7 @@
 #include "script/Interpreter.h"
 #include "script/Script.h"
 #include "tests/script/InterpreterWorld.h"
+#include "tools/writer/ScriptResources.h"
 
 namespace interptest {
 namespace {
@@ -116,6 +117,21 @@ TEST_F(ScriptCallTest, SectionReadsSlotsAndCompiles)
     int32_t id = -1;
     ASSERT_TRUE(Function_Resolve("eight", id));
     EXPECT_EQ(id, kScriptIdBase + 2);
+}
+
+TEST_F(ScriptCallTest, WriterSectionLoadsBack)
+{
+    ScriptResources resources;
+    resources.scripts = {{"one", "return 1"}, {"", ""}, {"two", "return one() + 1"}};
+    CStream s;
+    Writer_WriteScripts(resources, s);
+    s.Seek(0);
+    ASSERT_TRUE(Script_LoadAll(s));
+    ASSERT_EQ(Scripts.Count(), 3);
+    EXPECT_FALSE(Script_Exists(1));
+    EXPECT_EQ(Script_Get(2)->Text(), "return one() + 1");
+    ASSERT_TRUE(Script_CompileAll());
+    EXPECT_EQ(Run("r = two()"), "2");
 }
 
 TEST_F(ScriptCallTest, CompileFailureIsFatal)

@@ -2,6 +2,7 @@
 
 #include "runtime/CStream.h"
 #include "runtime/ResourceList.h"
+#include "script/Script.h"
 
 namespace {
 constexpr int32_t kExtensionVersion = 700;
@@ -15,4 +16,10 @@ void Writer_WriteExtensionPackages(const ScriptResources&, CStream& s)
 
 void Writer_WriteConstants(const ScriptResources& r, CStream& s) { Constant_SaveAll(r.constants, s); }
 
-void Writer_WriteScripts(const ScriptResources&, CStream& s) { ResourceList_WriteEmpty(s); }
+void Writer_WriteScripts(const ScriptResources& r, CStream& s)
+{
+    CResourceList<CScript> list("script");
+    for (const RScriptDescription& d : r.scripts)
+        list.Append(d.name.empty() ? nullptr : std::make_unique<CScript>(d.code), d.name);
+    list.SaveAll(s);
+}

@@ -7,8 +7,15 @@
 
 class CStream;
 
+struct RScriptDescription {
+    std::string name;
+    std::string code;
+};
+
 struct ScriptResources {
     std::vector<RGameConstant> constants;
+    // Script slots in index order; an empty name leaves the slot empty.
+    std::vector<RScriptDescription> scripts;
 };
 
 void Writer_WriteExtensionPackages(const ScriptResources& resources, CStream& stream);
