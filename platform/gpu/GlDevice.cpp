@@ -757,6 +757,11 @@ std::unique_ptr<GpuDevice> Gpu_CreateDevice(Window& window, const GpuPresentPara
         error = "the window was not made for graphics";
         return nullptr;
     }
+    // The GL library stays loaded for the rest of the process once a device was made:
+    // unloading it with the last window would drop the driver while its own caches still
+    // hold memory, and a game that opens its window again would load it anew.
+    static const bool pinned = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)pinned;
     SDL_GLContext context = SDL_GL_CreateContext(sdl);
     if (!context) {
         error = SDL_GetError();

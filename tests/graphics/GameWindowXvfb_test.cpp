@@ -104,7 +104,12 @@ TEST(GameWindowXvfb, OpensForRealAndItsScreenshotShowsTheFrame)
     auto result = bvtest::RunProgram(xvfbRun,
                                      {"-a", "-s", "-screen 0 1024x768x24", SelfPath(),
                                       "--gtest_filter=GameWindowXvfb.OpensForRealAndItsScreenshotShowsTheFrame"},
-                                     {"BV_XVFB_FOLDER=" + dir.path()}, 120);
+                                     {"BV_XVFB_FOLDER=" + dir.path(),
+                                      // Under the sanitizers: the X11 driver's session bus keeps
+                                      // a buffer that is never freed.
+                                      "LSAN_OPTIONS=print_suppressions=0:suppressions=" + bvtest::SourceDir() +
+                                          "/tests/support/lsan-mesa.supp"},
+                                     120);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     ASSERT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;
 
