@@ -31,7 +31,7 @@ GameDescription SmallGame()
     CRoom first;
     first.r_caption = "First";
     first.r_speed = 60;
-    first.r_placed.push_back({16, 32, 0, 100001, "x = 1;"});
+    Writer_PlaceInstance(first, 16, 32, 0, 100001, "x = 1;");
     RTile tile;
     tile.x = 8;
     tile.w = 16;
@@ -66,8 +66,8 @@ TEST(GameDataTest, AWrittenGameReadsBackWhole)
     EXPECT_EQ(Rooms.GetName(0), "first");
     EXPECT_EQ(Rooms.Get(0)->r_caption, "First");
     EXPECT_EQ(Rooms.Get(0)->r_speed, 60);
-    ASSERT_EQ(Rooms.Get(0)->r_placed.size(), 1u);
-    EXPECT_EQ(Rooms.Get(0)->r_placed[0].code, "x = 1;");
+    ASSERT_EQ(Rooms.Get(0)->r_numb(), 1);
+    EXPECT_EQ(Rooms.Get(0)->GetInstance(0)->i_initcode, "x = 1;");
     ASSERT_EQ(Rooms.Get(0)->r_tile.size(), 1u);
     EXPECT_EQ(Rooms.Get(0)->r_tile[0].depth, 1000);
     EXPECT_EQ(Run_LastInstanceId, 100001);
