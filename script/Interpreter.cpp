@@ -230,7 +230,7 @@ int32_t Code_EvalExpression(RExecContext& ctx, const RToken& node, RValue& slot)
 {
     switch (node.kind) {
     case kNodeConstant:
-        slot = node.value;
+        Value_Copy(slot, node.value);
         return kRunNormal;
     case kNodeOwnedVariable:
     case kNodeVariable:
@@ -244,9 +244,19 @@ int32_t Code_EvalExpression(RExecContext& ctx, const RToken& node, RValue& slot)
     case kNodeBinary: {
         if (Code_EvalExpression(ctx, node.items[0], slot) != kRunNormal)
             return kRunError;
+        const RToken& rightNode = node.items[1];
+        if (Value_IsReal(slot)) {
+            // Reals on both sides take the inline path; a constant right operand is read in place.
+            if (rightNode.kind == kNodeConstant) {
+                if (Value_IsReal(rightNode.value) && Operator_RealFast(node.ind, rightNode.value.val, slot))
+                    return kRunNormal;
+            }
+        }
         RValue right;
-        if (Code_EvalExpression(ctx, node.items[1], right) != kRunNormal)
+        if (Code_EvalExpression(ctx, rightNode, right) != kRunNormal)
             return kRunError;
+        if (Value_IsReal(slot) && Value_IsReal(right) && Operator_RealFast(node.ind, right.val, slot))
+            return kRunNormal;
         return Code_ApplyBinaryOperator(*ctx.code, node.items[1].position, node.ind, right, slot) ? kRunNormal
                                                                                                  : kRunError;
     }
@@ -284,7 +294,9 @@ int32_t Code_ExecAssign(RExecContext& ctx, const RToken& node, RValue& slot)
             return kRunError;
         if (!Owner_Read(ctx, ref, slot) && Missing_Variable(ctx, ref, node.position, slot) != kRunNormal)
             return kRunError;
-        if (!Code_ApplyBinaryOperator(*ctx.code, node.position, Assign_Operator(node.ind), value, slot))
+        int32_t op = Assign_Operator(node.ind);
+        bool fast = Value_IsReal(slot) && Value_IsReal(value) && Operator_RealFast(op, value.val, slot);
+        if (!fast && !Code_ApplyBinaryOperator(*ctx.code, node.position, op, value, slot))
             return kRunError;
     }
     if (!Owner_Write(ctx, ref, slot))

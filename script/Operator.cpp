@@ -9,8 +9,6 @@
 
 namespace {
 
-// Held in extended precision so that no double difference equals it exactly.
-constexpr long double kCompareTolerance = 1e-13L;
 
 constexpr const char* kWrongKinds = "";  // sentinel: the operator's own wrong-type text
 constexpr const char* kOverflow = "Numeric overflow.";

@@ -45,5 +45,44 @@ bool Code_ApplyUnaryOperator(const CCode& code, int32_t position, int32_t op, RV
 // left := left op right. On failure the error is recorded and `left` is unchanged.
 bool Code_ApplyBinaryOperator(const CCode& code, int32_t position, int32_t op, const RValue& right, RValue& left);
 
+// Reals compare their difference against this tolerance (held in extended precision so
+// that no double difference equals it exactly).
+constexpr long double kCompareTolerance = 1e-13L;
+
+// The operators on two reals that cannot fail short of overflow, computed in place for
+// the interpreter's hot paths; false when the operator or the kinds are not such a case
+// (the general routine then does it, with its checks and texts).
+inline bool Operator_RealFast(int32_t op, double right, RValue& left)
+{
+    double l = left.val;
+    double result;
+    switch (op) {
+    case kOpPlus: result = l + right; break;
+    case kOpMinus: result = l - right; break;
+    case kOpMultiply: result = l * right; break;
+    case kOpLess: result = static_cast<long double>(l - right) < -kCompareTolerance; break;
+    case kOpLessEqual: result = static_cast<long double>(l - right) <= kCompareTolerance; break;
+    case kOpGreater: result = static_cast<long double>(l - right) > kCompareTolerance; break;
+    case kOpGreaterEqual: result = static_cast<long double>(l - right) >= -kCompareTolerance; break;
+    case kOpEqual:
+    case kOpEqualSign: {
+        long double d = l - right;
+        result = -kCompareTolerance < d && d < kCompareTolerance;
+        break;
+    }
+    case kOpNotEqual: {
+        long double d = l - right;
+        result = d < -kCompareTolerance || d > kCompareTolerance;
+        break;
+    }
+    default: return false;
+    }
+    // An overflow from finite operands is the general routine's error to report.
+    if (result - result != 0.0)
+        return false;
+    left.val = result;
+    return true;
+}
+
 // The printable form of an operator code ("+", "div", ...), or "?" for an unknown one.
 const char* Operator_Symbol(int32_t op);

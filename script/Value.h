@@ -35,6 +35,18 @@ inline void Value_SetString(RValue& v, std::string text)
     v.val = 0.0;
     v.str = std::move(text);
 }
+// dst := src without touching the text's storage when a real is copied.
+inline void Value_Copy(RValue& dst, const RValue& src)
+{
+    dst.kind = src.kind;
+    dst.val = src.val;
+    if (src.kind == kValueReal && src.str.empty()) {
+        if (!dst.str.empty())
+            dst.str.clear();
+    } else {
+        dst.str = src.str;
+    }
+}
 inline RValue Value_Real(double number) { return RValue{kValueReal, number, {}}; }
 inline RValue Value_String(std::string text) { return RValue{kValueString, 0.0, std::move(text)}; }
 

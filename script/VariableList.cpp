@@ -70,7 +70,7 @@ void CVariableList::SetVar(int32_t id, int32_t index, const RValue& value)
 {
     RVariable& var = Variable(id);
     if (index <= 0) {
-        var.simplevalue = value;
+        Value_Copy(var.simplevalue, value);
         return;
     }
     size_t row = static_cast<size_t>(index / kArrayDimension);
@@ -101,7 +101,7 @@ const RValue* CVariableList::Find(int32_t id, int32_t index) const
 bool CVariableList::GetVar(int32_t id, int32_t index, RValue& value) const
 {
     if (const RValue* found = Find(id, index)) {
-        value = *found;
+        Value_Copy(value, *found);
         return true;
     }
     if (!Variable_UninitializedAsZero())
