@@ -11,6 +11,17 @@ CBackground& CBackground::operator=(const CBackground& back)
     return *this;
 }
 
+CBackground& CBackground::operator=(CBackground&& back) noexcept
+{
+    if (this == &back)
+        return *this;
+    Clear();
+    i_bitmap = std::move(back.i_bitmap);
+    i_tex = back.i_tex;
+    back.i_tex = -1;
+    return *this;
+}
+
 CBackground::~CBackground() { FreeTexture(); }
 
 void CBackground::Clear()

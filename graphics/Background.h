@@ -17,6 +17,9 @@ public:
     CBackground() = default;
     CBackground(const CBackground& back) { Assign(back); }
     CBackground& operator=(const CBackground& back);
+    // Moving hands over the image and its texture; the source is left empty.
+    CBackground(CBackground&& back) noexcept { *this = std::move(back); }
+    CBackground& operator=(CBackground&& back) noexcept;
     ~CBackground();
 
     int Width() const { return i_bitmap.Width(); }

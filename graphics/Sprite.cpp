@@ -39,6 +39,25 @@ CSprite& CSprite::operator=(const CSprite& spr)
     return *this;
 }
 
+CSprite& CSprite::operator=(CSprite&& spr) noexcept
+{
+    if (this == &spr)
+        return *this;
+    Clear();
+    i_bitmap = std::move(spr.i_bitmap);
+    i_mask = std::move(spr.i_mask);
+    i_tex = std::move(spr.i_tex);
+    i_xorig = spr.i_xorig;
+    i_yorig = spr.i_yorig;
+    i_bbox = spr.i_bbox;
+    i_sepmasks = spr.i_sepmasks;
+    spr.i_bitmap.clear();
+    spr.i_mask.clear();
+    spr.i_tex.clear();
+    spr.Clear();
+    return *this;
+}
+
 CSprite::~CSprite() { FreeTexture(); }
 
 int CSprite::GetWidth() const { return i_bitmap.empty() ? 1 : i_bitmap[0].Width(); }
@@ -100,14 +119,7 @@ bool CSprite::LoadFromStream(CStream& stream)
         }
         spr.i_tex.assign(size_t(n), -1);
         spr.ComputeBoundingBox();
-        Clear();
-        i_bitmap = std::move(spr.i_bitmap);
-        i_mask = std::move(spr.i_mask);
-        i_tex = std::move(spr.i_tex);
-        i_xorig = spr.i_xorig;
-        i_yorig = spr.i_yorig;
-        i_sepmasks = spr.i_sepmasks;
-        i_bbox = spr.i_bbox;
+        *this = std::move(spr);
         return true;
     } catch (const EStreamError&) {
         return false;

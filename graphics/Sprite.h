@@ -26,6 +26,9 @@ public:
     CSprite() = default;
     CSprite(const CSprite& spr) { Assign(spr); }
     CSprite& operator=(const CSprite& spr);
+    // Moving hands over frames, masks and textures; the source is left empty.
+    CSprite(CSprite&& spr) noexcept { *this = std::move(spr); }
+    CSprite& operator=(CSprite&& spr) noexcept;
     ~CSprite();
 
     // The frame count and the size of frame 0 (1 x 1 without frames).

@@ -40,6 +40,20 @@ public:
     TBitmap32(int w, int h, TColor32 col);
     // From a decoded picture; with testalpha a picture whose alphas are all 0 becomes opaque.
     TBitmap32(const platform::Image& bbb, bool testalpha);
+    TBitmap32(const TBitmap32&) = default;
+    TBitmap32& operator=(const TBitmap32&) = default;
+    // A moved-from image is empty (0 x 0), never a size without pixels.
+    TBitmap32(TBitmap32&& bm) noexcept : s_w(bm.s_w), s_h(bm.s_h), s_data(std::move(bm.s_data)) { bm.Forget(); }
+    TBitmap32& operator=(TBitmap32&& bm) noexcept
+    {
+        if (this != &bm) {
+            s_w = bm.s_w;
+            s_h = bm.s_h;
+            s_data = std::move(bm.s_data);
+            bm.Forget();
+        }
+        return *this;
+    }
 
     int Width() const { return s_w; }
     int Height() const { return s_h; }
@@ -109,6 +123,13 @@ public:
     TRect BoundingBox(int tolerance) const;
 
 private:
+    void Forget()
+    {
+        s_w = 0;
+        s_h = 0;
+        s_data.clear();
+    }
+
     int s_w = 0;
     int s_h = 0;
     std::vector<TColor32> s_data;

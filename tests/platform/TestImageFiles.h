@@ -189,7 +189,8 @@ inline std::vector<uint8_t> MakeTiff(const std::string& path, int w, int h, int 
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
     }
     for (int y = 0; y < h; ++y)
-        TIFFWriteScanline(tif, const_cast<uint8_t*>(data.data() + size_t(y) * size_t(w) * size_t(samples)), uint32_t(y));
+        TIFFWriteScanline(tif, const_cast<uint8_t*>(data.data() + size_t(y) * size_t(w) * size_t(samples)),
+                          uint32_t(y));
     TIFFClose(tif);
     std::vector<uint8_t> out;
     platform::File_ReadAll(path, out);
