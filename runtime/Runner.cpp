@@ -22,7 +22,8 @@ constexpr uint32_t kEndPollMs = 100;
 
 bool TRunnerForm::FormCreate(const std::string& title)
 {
-    m_window = platform::Window::Create(title);
+    // The game window carries the graphics device once the game is prepared.
+    m_window = platform::Window::Create(title, true);
     if (!m_window)
         return false;
     m_window->SetBounds(0, 0, 0, 0);

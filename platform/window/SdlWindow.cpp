@@ -240,6 +240,10 @@ std::unique_ptr<Window> Window::Create(const std::string& title, bool forGraphic
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         flags |= SDL_WINDOW_OPENGL;
+        // Keep the GL driver loaded for the rest of the process: unloading it with the last
+        // window drops the driver while its own caches still hold memory.
+        static const bool pinned = SDL_GL_LoadLibrary(nullptr) == 0;
+        (void)pinned;
     }
     SDL_Window* w = SDL_CreateWindow(title.c_str(), 0, 0, 1, 1, flags);
     if (!w) {
