@@ -1,5 +1,9 @@
 #include "script/Code.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "script/CodeError.h"
 #include "script/Lexer.h"
 #include "script/Parser.h"
@@ -31,6 +35,7 @@ bool CCode::Compile()
     if (!Code_OptimizeTree(*this, root))
         return false;
 
+    i_localSlots = Code_AssignLocalSlots(root);
     i_token = std::move(root);
     if (i_kind == kCodeExpression && Token_IsConstant(i_token)) {
         i_value = i_token.value;
@@ -40,4 +45,64 @@ bool CCode::Compile()
     i_Args = Code_ArgumentHighest + 1;
     i_ArgArray = Code_ArgumentArrayUsed;
     return true;
+}
+
+namespace {
+
+constexpr double kLocalOwner = kOwnerLocal;
+
+// Ids of plain locals and of locals used with an index, and whether any owner is computed.
+struct RLocalUse {
+    std::vector<int32_t> plain;
+    std::vector<int32_t> indexed;
+    bool dynamicOwner = false;
+};
+
+void Locals_Collect(const RToken& node, RLocalUse& use)
+{
+    if (node.kind == kNodeOwnedVariable && node.ind2 == kOwnerLocal)
+        use.plain.push_back(node.ind);
+    if (node.kind == kNodeVariable) {
+        const RToken& owner = node.items[0];
+        if (!Token_IsConstant(owner))
+            use.dynamicOwner = true;
+        else if (Value_IsReal(owner.value) && owner.value.val == kLocalOwner)
+            use.indexed.push_back(node.ind);
+    }
+    for (const RToken& child : node.items)
+        Locals_Collect(child, use);
+}
+
+void Locals_Number(RToken& node, const std::vector<int32_t>& ids)
+{
+    if (node.kind == kNodeOwnedVariable && node.ind2 == kOwnerLocal) {
+        auto it = std::lower_bound(ids.begin(), ids.end(), node.ind);
+        if (it != ids.end() && *it == node.ind)
+            node.slot = static_cast<int32_t>(it - ids.begin());
+    }
+    for (RToken& child : node.items)
+        Locals_Number(child, ids);
+}
+
+void Ids_Sort(std::vector<int32_t>& ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+}  // namespace
+
+int32_t Code_AssignLocalSlots(RToken& root)
+{
+    RLocalUse use;
+    Locals_Collect(root, use);
+    if (use.dynamicOwner || use.plain.empty())
+        return 0;
+    Ids_Sort(use.plain);
+    Ids_Sort(use.indexed);
+    std::vector<int32_t> ids;
+    std::set_difference(use.plain.begin(), use.plain.end(), use.indexed.begin(), use.indexed.end(),
+                        std::back_inserter(ids));
+    Locals_Number(root, ids);
+    return static_cast<int32_t>(ids.size());
 }

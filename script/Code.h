@@ -38,6 +38,8 @@ public:
     int32_t Args() const { return i_Args; }
     // The text names the array variable `argument`.
     bool ArgsArray() const { return i_ArgArray; }
+    // How many plain local variables live in slots of a run rather than in its list.
+    int32_t LocalSlots() const { return i_localSlots; }
 
 private:
     int32_t i_kind;
@@ -47,7 +49,12 @@ private:
     RValue i_value;
     int32_t i_Args = 0;
     bool i_ArgArray = false;
+    int32_t i_localSlots = 0;
 };
+
+// Gives each local variable that is only ever used without an index a slot of the run;
+// none when some variable's owner is computed at run time (it might name the locals).
+int32_t Code_AssignLocalSlots(RToken& root);
 
 // Phase 4: marks locals, gives variables with a constant owner their fast form and folds
 // operations on constants. Visits children before their parent and stops at the first error.

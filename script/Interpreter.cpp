@@ -25,12 +25,21 @@ int32_t g_depth = 0;
 // once the pool has warmed up.
 std::vector<std::unique_ptr<CVariableList>> g_localPool;
 
+// The slots of plain locals for every run under way, each run's at its own base; a slot
+// never written has the kind kSlotUnset.
+std::vector<RValue> g_slots;
+size_t g_slotTop = 0;
+constexpr int32_t kSlotUnset = -1;
+
 struct RExecContext {
     CInstance* self;
     CInstance* other;
     CVariableList* locals;
     const CCode* code;
+    size_t slotBase;
 };
+
+RValue& Slot_Get(const RExecContext& ctx, int32_t slot) { return g_slots[ctx.slotBase + static_cast<size_t>(slot)]; }
 
 struct RVarRef {
     int32_t owner;
@@ -130,8 +139,15 @@ int32_t Code_EvalVariableRef(RExecContext& ctx, const RToken& node, RVarRef& ref
 }
 
 // The variable by owner; false when it is missing.
-bool Owner_Read(RExecContext& ctx, const RVarRef& ref, RValue& out)
+bool Owner_Read(RExecContext& ctx, const RVarRef& ref, RValue& out, int32_t slot = -1)
 {
+    if (slot >= 0) {
+        const RValue& local = Slot_Get(ctx, slot);
+        if (local.kind == kSlotUnset)
+            return false;
+        Value_Copy(out, local);
+        return true;
+    }
     switch (ref.owner) {
     case kOwnerSelf:
         return Instance_GetVariable(ctx.self, ref.id, ref.index, out);
@@ -152,8 +168,12 @@ bool Owner_Read(RExecContext& ctx, const RVarRef& ref, RValue& out)
     }
 }
 
-bool Owner_Write(RExecContext& ctx, const RVarRef& ref, const RValue& value)
+bool Owner_Write(RExecContext& ctx, const RVarRef& ref, const RValue& value, int32_t slot = -1)
 {
+    if (slot >= 0) {
+        Value_Copy(Slot_Get(ctx, slot), value);
+        return true;
+    }
     switch (ref.owner) {
     case kOwnerSelf:
         return Instance_SetVariable(ctx.self, ref.id, ref.index, value);
@@ -192,6 +212,13 @@ int32_t Missing_Variable(RExecContext& ctx, const RVarRef& ref, int32_t position
 
 int32_t Code_ReadVariable(RExecContext& ctx, const RToken& node, RValue& slot)
 {
+    if (node.slot >= 0) {
+        const RValue& local = Slot_Get(ctx, node.slot);
+        if (local.kind != kSlotUnset) {
+            Value_Copy(slot, local);
+            return kRunNormal;
+        }
+    }
     RVarRef ref;
     if (Code_EvalVariableRef(ctx, node, ref) != kRunNormal)
         return kRunError;
@@ -292,14 +319,15 @@ int32_t Code_ExecAssign(RExecContext& ctx, const RToken& node, RValue& slot)
         RValue value;
         if (Code_EvalExpression(ctx, node.items[1], value) != kRunNormal)
             return kRunError;
-        if (!Owner_Read(ctx, ref, slot) && Missing_Variable(ctx, ref, node.position, slot) != kRunNormal)
+        if (!Owner_Read(ctx, ref, slot, node.items[0].slot) &&
+            Missing_Variable(ctx, ref, node.position, slot) != kRunNormal)
             return kRunError;
         int32_t op = Assign_Operator(node.ind);
         bool fast = Value_IsReal(slot) && Value_IsReal(value) && Operator_RealFast(op, value.val, slot);
         if (!fast && !Code_ApplyBinaryOperator(*ctx.code, node.position, op, value, slot))
             return kRunError;
     }
-    if (!Owner_Write(ctx, ref, slot))
+    if (!Owner_Write(ctx, ref, slot, node.items[0].slot))
         return Fail(ctx, node.position, "Cannot assign to the variable");
     return kRunNormal;
 }
@@ -606,9 +634,18 @@ bool Code_Run(CInstance* self, CInstance* other, const CCode& code, RValue& resu
         return false;
     }
     RDepthGuard guard;
-    RExecContext ctx{self, other, nullptr, &code};
+    RExecContext ctx{self, other, nullptr, &code, g_slotTop};
+    size_t slots = static_cast<size_t>(code.LocalSlots());
+    g_slotTop += slots;
+    if (g_slots.size() < g_slotTop)
+        g_slots.resize(g_slotTop + 16);
+    for (size_t k = ctx.slotBase; k < g_slotTop; ++k)
+        g_slots[k].kind = kSlotUnset;
     int32_t r = code.Kind() == kCodeExpression ? Code_EvalExpression(ctx, code.Token(), result)
                                                : Code_ExecProgram(ctx, code.Token(), result);
+    for (size_t k = ctx.slotBase; k < g_slotTop; ++k)
+        g_slots[k].str.clear();
+    g_slotTop = ctx.slotBase;
     Locals_Free(ctx);
     return r != kRunError;
 }

@@ -2,6 +2,7 @@
 // The unary and binary operators of the language. The interpreter calls them for every
 // operator node and compound assignment, the constant folder on constant operands; an
 // error is recorded through Code_SetError at the given position.
+#include <cmath>
 #include <cstdint>
 
 #include "script/Value.h"
@@ -60,6 +61,24 @@ inline bool Operator_RealFast(int32_t op, double right, RValue& left)
     case kOpPlus: result = l + right; break;
     case kOpMinus: result = l - right; break;
     case kOpMultiply: result = l * right; break;
+    case kOpDivide:
+        if (right == 0.0)
+            return false;
+        result = l / right;
+        break;
+    case kOpMod:
+    case kOpDiv: {
+        // The truncated quotient must fit a 64-bit integer, as the general routine asks.
+        if (right == 0.0)
+            return false;
+        double q = std::trunc(l / right);
+        if (!(q > -9.2e18 && q < 9.2e18))
+            return false;
+        result = op == kOpDiv ? q : l - q * right;
+        break;
+    }
+    case kOpAnd: result = Value_IsTrue(l) && Value_IsTrue(right); break;
+    case kOpOr: result = Value_IsTrue(l) || Value_IsTrue(right); break;
     case kOpLess: result = static_cast<long double>(l - right) < -kCompareTolerance; break;
     case kOpLessEqual: result = static_cast<long double>(l - right) <= kCompareTolerance; break;
     case kOpGreater: result = static_cast<long double>(l - right) > kCompareTolerance; break;

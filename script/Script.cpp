@@ -105,15 +105,18 @@ bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& resul
     if (!script)
         return false;
     argc = std::clamp(argc, 0, 16);
-    const std::string& name = Scripts.GetName(index);
-    RSavedArguments saved{Code_Arguments, Code_ArgumentCount, Code_ScriptName};
+    std::string name = Scripts.GetName(index);
+    // The caller's block is moved aside, not copied, and put back at the end.
+    RSavedArguments saved{std::move(Code_Arguments), Code_ArgumentCount, std::move(Code_ScriptName)};
     Code_ArgumentCount = argc;
     Code_ScriptName = name;
     for (int32_t k = 0; k < argc; ++k)
-        Code_Arguments[static_cast<size_t>(k)] = args[k];
+        Value_Copy(Code_Arguments[static_cast<size_t>(k)], args[k]);
     for (int32_t k = argc; k < 16; ++k) {
-        Code_Arguments[static_cast<size_t>(k)].kind = kValueReal;
-        Code_Arguments[static_cast<size_t>(k)].val = 0;
+        RValue& slot = Code_Arguments[static_cast<size_t>(k)];
+        slot.kind = kValueReal;
+        slot.val = 0;
+        slot.str = saved.values[static_cast<size_t>(k)].str;  // the texts stay as they were
     }
 
     Value_SetReal(result, 0);

@@ -49,6 +49,7 @@ struct RToken {
     RValue value;      // the value of a constant
     std::vector<RToken> items;
     int32_t position = 0;  // 1-based, in UTF-16 code units of the code text
+    int32_t slot = -1;     // a plain local variable's slot in its run, or -1
 
     RToken() = default;
     RToken(int32_t kind_, int32_t position_) : kind(kind_), position(position_) {}
