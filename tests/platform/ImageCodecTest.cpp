@@ -62,7 +62,7 @@ uint32_t PackMasked(uint32_t argb, const std::vector<uint32_t>& masks)
         uint32_t m = masks[i];
         int shift = 0, bits = 0;
         while (!((m >> shift) & 1)) ++shift;
-        while ((m >> (shift + bits)) & 1) ++bits;
+        while (shift + bits < 32 && ((m >> (shift + bits)) & 1)) ++bits;
         v |= ((uint32_t(ch[i]) * ((1u << bits) - 1) + 127) / 255) << shift;
     }
     return v;
