@@ -55,11 +55,49 @@ namespace {
 int32_t Finder_Find(std::string_view name) { return Script_Find(name); }
 std::string Finder_Name(int32_t index) { return Script_Exists(index) ? Scripts.GetName(index) : std::string(); }
 
-// The argument block of the caller, put back when the call ends.
+// The argument block of the caller, put back when the call ends. Reals are kept as
+// their two fields; only texts that exist are moved or copied, so a call among reals
+// touches no string storage.
 struct RSavedArguments {
-    std::array<RValue, 16> values;
-    int32_t count;
+    int32_t kinds[16];
+    double vals[16];
+    std::array<std::string, 16> texts;
+    uint32_t withText = 0;
+    int32_t count = 0;
     std::string name;
+
+    void Take(int32_t argc)
+    {
+        for (size_t k = 0; k < 16; ++k) {
+            RValue& v = Code_Arguments[k];
+            kinds[k] = v.kind;
+            vals[k] = v.val;
+            if (v.str.empty())
+                continue;
+            withText |= 1u << k;
+            if (static_cast<int32_t>(k) < argc)
+                texts[k] = std::move(v.str);
+            else
+                texts[k] = v.str;  // the entry keeps its text while the script runs
+        }
+        count = Code_ArgumentCount;
+        name = std::move(Code_ScriptName);
+    }
+
+    void Restore()
+    {
+        for (size_t k = 0; k < 16; ++k) {
+            RValue& v = Code_Arguments[k];
+            v.kind = kinds[k];
+            v.val = vals[k];
+            if (withText & (1u << k))
+                v.str = std::move(texts[k]);
+            else if (!v.str.empty())
+                v.str.clear();
+        }
+        Code_ArgumentCount = count;
+        Code_ScriptName = std::move(name);
+    }
 };
 
 std::string Count_Error(const std::string& name, bool atLeast, int32_t required, int32_t supplied)
@@ -106,17 +144,15 @@ bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& resul
         return false;
     argc = std::clamp(argc, 0, 16);
     std::string name = Scripts.GetName(index);
-    // The caller's block is moved aside, not copied, and put back at the end.
-    RSavedArguments saved{std::move(Code_Arguments), Code_ArgumentCount, std::move(Code_ScriptName)};
+    RSavedArguments saved;
+    saved.Take(argc);
     Code_ArgumentCount = argc;
     Code_ScriptName = name;
     for (int32_t k = 0; k < argc; ++k)
         Value_Copy(Code_Arguments[static_cast<size_t>(k)], args[k]);
     for (int32_t k = argc; k < 16; ++k) {
-        RValue& slot = Code_Arguments[static_cast<size_t>(k)];
-        slot.kind = kValueReal;
-        slot.val = 0;
-        slot.str = saved.values[static_cast<size_t>(k)].str;  // the texts stay as they were
+        Code_Arguments[static_cast<size_t>(k)].kind = kValueReal;
+        Code_Arguments[static_cast<size_t>(k)].val = 0;
     }
 
     Value_SetReal(result, 0);
@@ -146,9 +182,7 @@ bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& resul
         }
     }
 
-    Code_Arguments = std::move(saved.values);
-    Code_ArgumentCount = saved.count;
-    Code_ScriptName = std::move(saved.name);
+    saved.Restore();
     return ok;
 }
 

@@ -174,6 +174,18 @@ TEST_F(InterpreterTest, OwnersReadAndWrite)
     EXPECT_EQ(Run("y = local.t", a).substr(0, 6), "error:");
 }
 
+TEST_F(InterpreterTest, LocalsKeepTheirRulesInSlotsAndLists)
+{
+    RFakeInstance* a = Add(0);
+    EXPECT_EQ(Run("var a; a = 1; a[2] = 5; y = a + a[2]", a), "6");
+    EXPECT_EQ(Run("var q; y = q", a).substr(0, 6), "error:");
+    EXPECT_EQ(Run("var s; s = 'x'; s += 'y'; y = s", a), "'xy'");
+    EXPECT_EQ(Run("var o, v; o = local; v = 2; y = o.v", a), "2");  // a computed owner reaches the locals
+    AddScript("setlocal", "var n; if argument_count > 0 { n = argument0; return setlocal() + n } return 0");
+    Game_Settings.CheckArgumentCount = false;
+    EXPECT_EQ(Run("var n; n = 100; y = setlocal(7) + n", a), "107");
+}
+
 TEST_F(InterpreterTest, GlobalVarTakesEffectWhenItRuns)
 {
     RFakeInstance* a = Add(0);
