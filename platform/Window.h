@@ -103,5 +103,7 @@ void Cursor_SetShape(int cursor);
 int Display_GetMouseX();
 int Display_GetMouseY();
 void Display_SetMousePosition(int x, int y);
+// Whether the screen saver and monitor power-down may start while the runner runs.
+void Display_AllowScreenSaver(bool allow);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "runtime/GameData.h"
 #include "runtime/RunState.h"
 #include "runtime/SecureMode.h"
+#include "runtime/Settings.h"
 #include "runtime/TempFolder.h"
 #include "runtime/Trace.h"
 
@@ -79,6 +80,7 @@ bool Runner_LoadAndRun()
 {
     if (!Runner_LoadExecutable(Run_ExecutablePath))
         return false;
+    platform::Display_AllowScreenSaver(!Game_Settings.NoScreenSaver);
     try {
         // Preparation and the game's own loop join here as they are built.
         return true;

@@ -342,6 +342,16 @@ int Display_GetMouseY()
     return y;
 }
 
+void Display_AllowScreenSaver(bool allow)
+{
+    if (!S().videoUp)
+        return;
+    if (allow)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
 void Display_SetMousePosition(int x, int y)
 {
     if (S().videoUp)
