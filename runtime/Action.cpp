@@ -3,9 +3,9 @@
 #include "platform/Window.h"
 #include "runtime/CStream.h"
 #include "runtime/GameData.h"
-#include "runtime/WorldError.h"
 #include "script/Code.h"
 #include "script/CodeError.h"
+#include "script/ErrorReport.h"
 #include "script/Function.h"
 
 namespace {
@@ -118,7 +118,7 @@ bool CAction::CompileArgument(int i)
     } else {
         auto code = std::make_unique<CCode>(act_argstring[i], true);
         if (!code->Compile()) {
-            World_ReportActionError("COMPILATION ERROR in argument " + std::to_string(i) + "\r" + Code_ErrorMessage,
+            Code_ReportActionError("COMPILATION ERROR in argument " + std::to_string(i) + "\r" + Code_ErrorMessage,
                                     true);
             return false;
         }
@@ -145,7 +145,7 @@ bool CAction::Compile()
     if (act_exetype == kActionExecuteCode) {
         auto code = std::make_unique<CCode>(act_codestring, false);
         if (!code->Compile()) {
-            World_ReportActionError(std::string("COMPILATION ERROR in code action") + "\r" + Code_ErrorMessage, true);
+            Code_ReportActionError(std::string("COMPILATION ERROR in code action") + "\r" + Code_ErrorMessage, true);
             return false;
         }
         act_codecode = std::move(code);

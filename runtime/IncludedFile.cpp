@@ -8,7 +8,7 @@
 #include "runtime/SlotList.h"
 #include "runtime/SecureMode.h"
 #include "runtime/TempFolder.h"
-#include "runtime/WorldError.h"
+#include "script/ErrorReport.h"
 
 std::vector<std::unique_ptr<CDataFile>> IncludedFiles;
 
@@ -108,12 +108,12 @@ bool CDataFile::Prepare()
     if (s_exportaction == kExportNone)
         return true;
     if (Run_SecureMode && platform::Path_HasFolder(s_filename)) {
-        World_ReportActionError("In secure mode you cannot export a data file to " + s_filename, false);
+        Code_ReportActionError("In secure mode you cannot export a data file to " + s_filename, false);
         return false;
     }
     if (s_exportaction == kExportFolder) {
         if (Run_SecureMode) {
-            World_ReportActionError("In secure mode you cannot export a data file to an indicated directory.", false);
+            Code_ReportActionError("In secure mode you cannot export a data file to an indicated directory.", false);
             return false;
         }
         if (!s_exportdir.empty())

@@ -338,6 +338,7 @@ void CInstance::SaveToStream(CStream& s) const
     s.WriteBoolean(i_timelinerunning);
     s.WriteBoolean(i_timelineloop);
     s.WriteString(i_initcode);
+    i_vars.SaveToStream(s);
 }
 
 bool CInstance::LoadFromStream(CStream& s)
@@ -374,5 +375,5 @@ bool CInstance::LoadFromStream(CStream& s)
     i_timelinerunning = s.ReadBoolean();
     i_timelineloop = s.ReadBoolean();
     i_initcode = s.ReadString();
-    return true;
+    return i_vars.LoadFromStream(s);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/InstanceMask.h"
+#include "script/VariableList.h"
 
 class CObject;
 class CStream;
@@ -76,7 +77,8 @@ public:
     bool Collision_Line(double x1, double y1, double x2, double y2, bool precise) const;
     bool Collision_Instance(const CInstance& other, bool precise) const;
 
-    // The instance record of saved games. Loading keeps the stored box.
+    // The instance record of saved games, its variables last. Loading keeps the stored
+    // box; false for a damaged variable list.
     void SaveToStream(CStream& stream) const;
     bool LoadFromStream(CStream& stream);
 
@@ -108,6 +110,7 @@ public:
     bool i_persistent = false;
     int32_t i_objectindex = -1;
     std::array<int32_t, kAlarmCount> i_timer = DefaultAlarms();
+    CVariableList i_vars;  // the instance's own variables
     bool i_marked = false;
     bool i_deactivated = false;
     int32_t i_pathindex = -1;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "runtime/Angle.h"
 #include "runtime/CStream.h"
 #include "runtime/Numeric.h"
 
@@ -250,8 +250,7 @@ void CPath::Rotate(double angle)
 {
     double cx, cy;
     Center(cx, cy);
-    const double r = angle * std::numbers::pi / 180;
-    const double c = std::cos(r), s = std::sin(r);
+    const double c = Deg_Cos(angle), s = Deg_Sin(angle);
     for (auto& p : i_points) {
         double dx = p.x - cx, dy = p.y - cy;
         p.x = cx + c * dx + s * dy;

@@ -8,7 +8,7 @@ namespace {
 
 // The smallest instance record: its fixed fields, an empty creation code and the
 // variable list's tag and count.
-constexpr size_t kMinInstanceBytes = 4 * 32 + 8 * 29;
+constexpr size_t kMinInstanceBytes = 4 * 34 + 8 * 29;
 constexpr size_t kMinTileBytes = 8 * 6 + 4 * 8;
 
 

@@ -2,9 +2,9 @@
 
 #include "runtime/CStream.h"
 #include "runtime/SlotList.h"
-#include "runtime/WorldError.h"
 #include "script/Code.h"
 #include "script/CodeError.h"
+#include "script/ErrorReport.h"
 
 std::vector<std::unique_ptr<CTrigger>> Triggers;
 
@@ -45,7 +45,7 @@ bool CTrigger::Prepare()
 {
     auto code = std::make_unique<CCode>(i_condition, false);
     if (!code->Compile()) {
-        World_ReportError("COMPILATION ERROR in condition of trigger " + i_name + "\r" + Code_ErrorMessage, true);
+        Code_ReportError("COMPILATION ERROR in condition of trigger " + i_name + "\r" + Code_ErrorMessage, true);
         return false;
     }
     i_code = std::move(code);

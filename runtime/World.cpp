@@ -7,7 +7,6 @@
 #include "runtime/Room.h"
 #include "runtime/TimeLine.h"
 #include "runtime/Trigger.h"
-#include "runtime/WorldError.h"
 
 void World_Reset()
 {
@@ -19,5 +18,4 @@ void World_Reset()
     IncludedFile_ClearAll();
     RoomOrder.clear();
     EventState_Reset();
-    WorldError_Reset();
 }

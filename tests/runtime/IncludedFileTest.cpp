@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -8,7 +9,7 @@
 #include "runtime/SecureMode.h"
 #include "runtime/TempFolder.h"
 #include "runtime/World.h"
-#include "runtime/WorldError.h"
+#include "runtime/WorldHooks.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -26,11 +27,14 @@ protected:
         m_oldTemp = Run_TempFolder;
         Run_TempFolder = m_temp.path();
         Run_SecureMode = false;
+        ErrorReport_Reset();
+        ErrorReport_SetHeadlessIgnore(true);
         testing::internal::CaptureStderr();
     }
     void TearDown() override
     {
         testing::internal::GetCapturedStderr();
+        ErrorReport_Reset();
         Run_SecureMode = false;
         Run_TempFolder = m_oldTemp;
         fs::current_path(m_oldCwd);
@@ -136,12 +140,16 @@ TEST_F(IncludedFileTest, SecureModeRefusals)
         {"a.txt", kExportFolder, "In secure mode you cannot export a data file to an indicated directory."},
     };
     for (const auto& c : cases) {
-        WorldError_Reset();
+        Code_ErrorLast.clear();
         auto f = File(c.name, c.action);
         f->s_exportdir = m_work.File("dir");
         EXPECT_FALSE(f->Prepare()) << c.name;
-        EXPECT_EQ(World_LastError, c.error);
-        EXPECT_FALSE(World_LastErrorFatal);
+        // A non-fatal error of the running action, its text last.
+        const std::string& last = Code_ErrorLast;
+        EXPECT_EQ(last.rfind("ERROR in\r\n", 0), 0u) << last;
+        ASSERT_GE(last.size(), std::strlen(c.error));
+        EXPECT_EQ(last.substr(last.size() - std::strlen(c.error)), c.error);
+        EXPECT_FALSE(Code_Aborting);
         EXPECT_TRUE(f->Exists());
         EXPECT_FALSE(f->Remove());
     }

@@ -8,6 +8,7 @@
 #include "runtime/Object.h"
 #include "runtime/Path.h"
 #include "runtime/World.h"
+#include "runtime/WorldHooks.h"
 
 namespace {
 
@@ -243,6 +244,8 @@ TEST(InstanceRecordTest, SavedRecordRoundTrip)
     i.i_timelineindex = 2;
     i.i_timelineloop = true;
     i.i_initcode = "hp = 3;";
+    i.i_vars.SetVar(100000, 0, Value_Real(7));
+    i.i_vars.SetVar(100001, 32005, Value_String("cell"));
     CStream s;
     i.SaveToStream(s);
     s.Seek(0);
@@ -267,6 +270,37 @@ TEST(InstanceRecordTest, SavedRecordRoundTrip)
     EXPECT_EQ(back.i_timelineindex, 2);
     EXPECT_TRUE(back.i_timelineloop);
     EXPECT_EQ(back.i_initcode, "hp = 3;");
+    RValue v;
+    ASSERT_TRUE(back.i_vars.GetVar(100000, 0, v));
+    EXPECT_EQ(v.val, 7);
+    ASSERT_TRUE(back.i_vars.GetVar(100001, 32005, v));
+    EXPECT_EQ(v.str, "cell");
+
+    // A copy has the same id and variables of its own.
+    CInstance copy;
+    copy.Assign(back);
+    EXPECT_EQ(copy.i_id, 100042);
+    copy.i_vars.SetVar(100000, 0, Value_Real(8));
+    ASSERT_TRUE(back.i_vars.GetVar(100000, 0, v));
+    EXPECT_EQ(v.val, 7);
+
+    // A damaged variable list fails the record.
+    CStream cut(s.Data(), s.Size() - 3);
+    CInstance broken;
+    EXPECT_THROW(broken.LoadFromStream(cut), EStreamError);
+}
+
+TEST(InstanceRecordTest, TheWorldAnswersTheLanguagesInstanceHooks)
+{
+    RCodeWorld world = World_CodeWorld();
+    CInstance i(0, 0, 100007, -1);
+    EXPECT_EQ(world.InstanceId(&i), 100007);
+    EXPECT_EQ(world.InstanceId(nullptr), -4);
+    EXPECT_FALSE(world.InstanceGone(&i));
+    i.i_deactivated = true;
+    EXPECT_TRUE(world.InstanceGone(&i));
+    EXPECT_EQ(world.InstanceVariables(&i), &i.i_vars);
+    EXPECT_EQ(world.RoomLive, nullptr);
 }
 
 }  // namespace

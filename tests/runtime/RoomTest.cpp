@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "graphics/Background.h"
 #include "runtime/CStream.h"
 #include "runtime/Object.h"
 #include "runtime/Room.h"
@@ -226,6 +227,51 @@ TEST_F(RoomTest, ScrollingMovesEverySlot)
     EXPECT_EQ(room.r_background[3].x, 4);
     EXPECT_EQ(room.r_background[3].y, -2);
     EXPECT_EQ(room.r_background[0].x, 0);
+}
+
+TEST_F(RoomTest, GameDataRecordFlagsAndStretchedBackgrounds)
+{
+    Background_ClearAll();
+    auto wide = std::make_unique<CBackground>();
+    wide->i_bitmap = TBitmap32(320, 96);
+    Background_Append(std::move(wide), "wide");
+    auto empty = std::make_unique<CBackground>();
+    Background_Append(std::move(empty), "empty");
+
+    CRoom room;
+    room.r_showcolor = false;
+    room.r_clearViewBackground = false;
+    room.r_height = 480;
+    for (int slot : {0, 1, 2}) {
+        room.r_background[slot].index = slot;  // 2 names no background
+        room.r_stretch[slot] = true;
+    }
+    room.r_stretch[3] = false;
+    room.r_background[3].index = 0;
+    CStream s;
+    room.SaveToStream(s);
+    s.Seek(0);
+    CRoom back;
+    ASSERT_TRUE(back.LoadFromStream(s));
+    EXPECT_FALSE(back.r_showcolor);
+    EXPECT_FALSE(back.r_clearViewBackground);
+    EXPECT_EQ(back.r_background[0].xscale, 2);
+    EXPECT_EQ(back.r_background[0].yscale, 5);
+    EXPECT_EQ(back.r_background[1].xscale, 1);  // a size of 0 keeps the scale
+    EXPECT_EQ(back.r_background[2].yscale, 1);
+    EXPECT_EQ(back.r_background[3].xscale, 1);
+    EXPECT_EQ(back.r_background[0].blend, 16777215);
+    EXPECT_EQ(back.r_background[0].alpha, 1);
+    Background_ClearAll();
+
+    // Flags 3: the colour fill on, the outside of the views still kept.
+    CStream flags;
+    room.r_showcolor = true;
+    room.SaveToStream(flags);
+    flags.Seek(0);
+    ASSERT_TRUE(back.LoadFromStream(flags));
+    EXPECT_TRUE(back.r_showcolor);
+    EXPECT_FALSE(back.r_clearViewBackground);
 }
 
 TEST_F(RoomTest, SavedGameRecordRoundTrip)
