@@ -11,7 +11,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libtiff-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2
   libopenal-dev libsndfile1-dev libfluidsynth-dev libenet-dev libffi-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
   xvfb xauth
 )
 
