@@ -34,13 +34,13 @@ int Background_AddEmpty() { return Items().Add(); }
 
 bool Background_Replace(int ind, const std::string& fname, bool removeback, bool smooth)
 {
-    CBackground* b = ResourceList_SlotObject(Items(), ind);
+    CBackground* b = Items().Ensure(ind);
     return b && b->LoadFromFile(fname, removeback, smooth);
 }
 
 bool Background_ReplaceBackground(int ind, const std::string& fname)
 {
-    CBackground* b = ResourceList_SlotObject(Items(), ind);
+    CBackground* b = Items().Ensure(ind);
     return b && b->LoadFromBackgroundFile(fname);
 }
 

@@ -38,13 +38,13 @@ int Sprite_AddEmpty() { return Items().Add(); }
 
 bool Sprite_Replace(int ind, const std::string& fname, int imgnumb, bool removeback, bool smooth, int xo, int yo)
 {
-    CSprite* s = ResourceList_SlotObject(Items(), ind);
+    CSprite* s = Items().Ensure(ind);
     return s && s->LoadFromFile(fname, imgnumb, removeback, smooth, xo, yo);
 }
 
 bool Sprite_ReplaceSprite(int ind, const std::string& fname)
 {
-    CSprite* s = ResourceList_SlotObject(Items(), ind);
+    CSprite* s = Items().Ensure(ind);
     return s && s->LoadFromSpriteFile(fname);
 }
 

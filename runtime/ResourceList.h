@@ -110,11 +110,21 @@ public:
     {
         if (target < 0 || target >= Count() || !Exists(source))
             return false;
-        if (!m_items[target])
-            m_items[target] = std::make_unique<T>();
+        T* object = Ensure(target);
         if (target != source)
-            *m_items[target] = *m_items[source];
+            *object = *m_items[source];
         return true;
+    }
+
+    // The object of a slot in range, made with its defaults when the slot is empty (the
+    // slot keeps its name); none outside the range.
+    T* Ensure(int index)
+    {
+        if (index < 0 || index >= Count())
+            return nullptr;
+        if (!m_items[index])
+            m_items[index] = std::make_unique<T>();
+        return m_items[index].get();
     }
 
     bool Delete(int index)
