@@ -1,0 +1,49 @@
+#pragma once
+// Event dispatch: finding the event an instance's object has (directly or through its
+// parents), running its action list with blocks, questions, repeats and exit, applying
+// each action to self, other or all instances of an object, and the per-event object
+// lists and collision pairs that let the step phases visit only instances that react.
+#include <cstdint>
+#include <vector>
+
+class CAction;
+class CEvent;
+class CInstance;
+
+// The index an action-list routine returns to end the whole list.
+constexpr int32_t kActionListStop = 10000000;
+
+// The relative flag of the running action.
+extern bool Action_Relative;
+
+struct TColPair {
+    int32_t obj1 = -1;
+    int32_t obj2 = -1;
+};
+
+// Rebuilds the event lists and the collision pairs from the current objects; at every
+// game start and whenever an object's events or parent change.
+void Object_Lists_Build();
+// The objects (ascending) that have the event, directly or inherited; empty for a kind
+// or number outside the covered ranges.
+const std::vector<int32_t>& Event_ListObjects(int32_t kind, int32_t number);
+const std::vector<TColPair>& Event_CollisionPairs();
+
+// The event and the index of the object of the chain that holds it (-1 when none).
+CEvent* Event_FindInherited(int32_t object, int32_t kind, int32_t number, int32_t& foundIn);
+// Nothing while a code is pending or when no event is found; the running event's
+// identity is saved and put back, so events nest.
+void Event_Perform(CInstance* self, CInstance* other, int32_t object, int32_t kind, int32_t number);
+void Event_PerformInstance(CInstance* instance, CInstance* other, int32_t kind, int32_t number);
+// Every unmarked instance of the current room, with itself as other.
+void Event_PerformAll(int32_t kind, int32_t number);
+// The running event, searched from the parent of the object that holds it.
+void Event_PerformInherited(CInstance* self, CInstance* other);
+// A time line's moment, run as an event of kind kTimeLineEventKind.
+void Event_PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t moment);
+
+void Action_Invoke(CInstance* self, CInstance* other, const CAction& action);
+bool Action_InvokeQuestion(CInstance* self, CInstance* other, const CAction& action);
+
+// Empty lists, no running action (for tests and restarts of the runner).
+void EventDispatch_Reset();
