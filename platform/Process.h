@@ -21,6 +21,10 @@ bool Process_Run(const std::string& program, const std::vector<std::string>& arg
 bool Shell_Open(const std::string& target, const std::vector<std::string>& arguments,
                 const std::string& folder);
 
+// How much of the machine the game takes: 0 normal, 1 above normal, 2 high. Raising
+// the priority needs a right the user may not have; then it stays as it is.
+void Process_SetPriority(int level);
+
 // A dump of the calling stack, one frame per line.
 std::string StackTrace_Current();
 

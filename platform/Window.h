@@ -8,6 +8,8 @@
 
 namespace platform {
 
+struct Image;
+
 // Starts video and events. With SDL_VIDEODRIVER=offscreen (or dummy) everything works
 // without a display.
 bool Video_Init();
@@ -50,6 +52,9 @@ public:
     // A hidden window; graphics later sizes, styles and shows it. A window for graphics
     // can carry a GPU device (platform/Gpu.h).
     static std::unique_ptr<Window> Create(const std::string& title, bool forGraphics = false);
+    // A hidden, borderless window whose shape can follow a picture; a plain borderless
+    // window where the video system has no shaped windows.
+    static std::unique_ptr<Window> CreateShaped(const std::string& title, int width, int height);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -78,6 +83,15 @@ public:
     void SetFullScreen(bool fullScreen);
     bool FullScreen() const;
     uint32_t Id() const;
+
+    // Windows drawn by the program itself (not through a GPU device): the picture fills
+    // the client area from its top-left corner. False when the window has no surface.
+    bool ShowPicture(const Image& picture);
+    // Pixels of the picture with exactly this colour (r, g, b) become holes in a shaped
+    // window; false when the window is not shaped.
+    bool SetShapeColorKey(const Image& picture, uint8_t r, uint8_t g, uint8_t b);
+    // 0 transparent .. 1 opaque, where the window system can blend windows.
+    void SetOpacity(double opacity);
     // The backend's own handle, for the other platform backends (GPU, dialogs).
     void* NativeHandle() const { return m_handle; }
 

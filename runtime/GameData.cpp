@@ -1,5 +1,7 @@
 #include "runtime/GameData.h"
 
+#include "runtime/LoadWindow.h"
+
 #include <cstring>
 
 #include "graphics/Background.h"
@@ -10,6 +12,7 @@
 #include "runtime/CStream.h"
 #include "runtime/IncludedFile.h"
 #include "runtime/LibraryInit.h"
+#include "runtime/LoadWindow.h"
 #include "runtime/Object.h"
 #include "runtime/Path.h"
 #include "runtime/Room.h"
@@ -88,7 +91,7 @@ int64_t LocateGameData(CStream& file)
 
 void Loading_ShowProgress(int percent, const std::string& text)
 {
-    (void)percent;
+    LoadForm.ShowProgress(percent, text);
     Trace_Write(text);
     platform::Events_Pump();
 }
@@ -107,6 +110,7 @@ bool Runner_ReadGameHeader(CStream& s)
         return false;
     }
     Loading_ShowProgress(1, "Reading data");
+    Loading_SetUpWindow(Run_DebugMode);
     std::string libraryName = s.ReadString();
     std::unique_ptr<CStream> library = s.ReadStreamC();
     // The matrix and texture helpers the library stood for are built in; its bytes are
@@ -175,6 +179,7 @@ bool Runner_LoadExecutable(const std::string& path)
 
 void GameData_Reset()
 {
+    Loading_CloseWindow();
     ExtensionPackage_ClearAll();
     Trigger_ClearAll();
     Constant_ClearAll();

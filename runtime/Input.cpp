@@ -1,6 +1,7 @@
 #include "runtime/Input.h"
 
 // Until the input state is built the game sees no key, button or joystick.
+void IO_Init() {}
 void IO_Clear() {}
 void IO_ClearStepState() {}
 int32_t IO_GetKeyboardLastKey() { return 0; }

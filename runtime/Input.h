@@ -3,6 +3,8 @@
 // and the input event phases of the step.
 #include <cstdint>
 
+// Attaches the input handlers to the game window's events.
+void IO_Init();
 // Every key and button state, the typed text and the last key, character and button.
 void IO_Clear();
 // The pressed and released flags of keys, buttons and the wheel, at the end of a step.

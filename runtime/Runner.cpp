@@ -5,10 +5,14 @@
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
+#include "graphics/Device.h"
 #include "runtime/GameData.h"
+#include "runtime/IncludedFile.h"
+#include "runtime/Preparation.h"
 #include "runtime/RunState.h"
 #include "runtime/SecureMode.h"
 #include "runtime/Settings.h"
+#include "runtime/Startup.h"
 #include "runtime/TempFolder.h"
 #include "runtime/Trace.h"
 
@@ -82,7 +86,9 @@ bool Runner_LoadAndRun()
         return false;
     platform::Display_AllowScreenSaver(!Game_Settings.NoScreenSaver);
     try {
-        // Preparation and the game's own loop join here as they are built.
+        if (!Runner_PrepareGame())
+            return false;
+        // The game's own loop joins here.
         return true;
     } catch (const std::exception& e) {
         KXExceptionHandler(e);
@@ -91,7 +97,11 @@ bool Runner_LoadAndRun()
     }
 }
 
-void Runner_CleanUp() {}
+void Runner_CleanUp()
+{
+    GR_D3D_Free();
+    IncludedFile_RemoveAll();
+}
 
 void Runner_HandleMessages() { platform::Events_Pump(); }
 
@@ -113,6 +123,7 @@ int Runner_Main(int argc, char** argv)
     Run_TraceOn = Trace_SwitchFromEnvironment(argc, argv);
     Trace_Write("Brontavel runner: start");
     SecureMode_Read();
+    Startup_InitModules();
 
     int exitCode = 0;
     Run_ExitCode = 0;

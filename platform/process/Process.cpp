@@ -2,6 +2,7 @@
 
 #include <execinfo.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,3 +99,11 @@ std::string StackTrace_Current()
 }
 
 }  // namespace platform
+
+void platform::Process_SetPriority(int level)
+{
+    // Niceness: lower is more; without the right to lower it the call fails harmlessly.
+    int nice = level >= 2 ? -10 : level == 1 ? -5 : 0;
+    if (nice < 0)
+        (void)setpriority(PRIO_PROCESS, 0, nice);
+}

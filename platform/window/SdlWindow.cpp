@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/Image.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -251,6 +253,64 @@ std::unique_ptr<Window> Window::Create(const std::string& title, bool forGraphic
         return nullptr;
     }
     return std::unique_ptr<Window>(new Window(w));
+}
+
+std::unique_ptr<Window> Window::CreateShaped(const std::string& title, int width, int height)
+{
+    if (!Video_Init())
+        return nullptr;
+    int w = std::max(1, width), h = std::max(1, height);
+    SDL_Window* shaped = SDL_CreateShapedWindow(title.c_str(), 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (shaped)
+        return std::unique_ptr<Window>(new Window(shaped));
+    SDL_Window* plain = SDL_CreateWindow(title.c_str(), 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (!plain) {
+        std::fprintf(stderr, "Video: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<Window>(new Window(plain));
+}
+
+// The picture as a surface that borrows its bytes (b, g, r, a in memory is ARGB8888 on
+// the little-endian machines we run on).
+static SDL_Surface* PictureSurface(const Image& picture)
+{
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.bgra.size() != size_t(picture.width) * size_t(picture.height) * 4)
+        return nullptr;
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.bgra.data()), picture.width, picture.height,
+                                              32, picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
+}
+
+bool Window::ShowPicture(const Image& picture)
+{
+    auto* w = static_cast<SDL_Window*>(m_handle);
+    SDL_Surface* target = SDL_GetWindowSurface(w);
+    SDL_Surface* source = PictureSurface(picture);
+    bool ok = target && source && SDL_BlitSurface(source, nullptr, target, nullptr) == 0 && SDL_UpdateWindowSurface(w) == 0;
+    SDL_FreeSurface(source);
+    return ok;
+}
+
+bool Window::SetShapeColorKey(const Image& picture, uint8_t r, uint8_t g, uint8_t b)
+{
+    auto* w = static_cast<SDL_Window*>(m_handle);
+    if (!SDL_IsShapedWindow(w))
+        return false;
+    SDL_Surface* source = PictureSurface(picture);
+    if (!source)
+        return false;
+    SDL_WindowShapeMode mode;
+    mode.mode = ShapeModeColorKey;
+    mode.parameters.colorKey = SDL_Color{r, g, b, 255};
+    bool ok = SDL_SetWindowShape(w, source, &mode) == 0;
+    SDL_FreeSurface(source);
+    return ok;
+}
+
+void Window::SetOpacity(double opacity)
+{
+    SDL_SetWindowOpacity(static_cast<SDL_Window*>(m_handle), float(std::clamp(opacity, 0.0, 1.0)));
 }
 
 Window::~Window() { SDL_DestroyWindow(static_cast<SDL_Window*>(m_handle)); }
