@@ -47,6 +47,21 @@ public:
     void FreeTexture();
     int GetTexture() const { return i_tex; }
 
+    // Drawing (nothing without a texture). The top-left corner is the reference point of
+    // every variant; colours BGR, alpha 0..1, angles in degrees, turned counter-clockwise.
+    void DrawSimple(double x, double y) const;
+    void Draw(double x, double y, double xscale, double yscale, double angle, int color, double alpha) const;
+    // Scaled to w x h; nothing unless w, h and the image's size are positive.
+    void DrawStretched(double x, double y, double w, double h, int color, double alpha) const;
+    // The image rectangle (xo, yo, w, h) with its top-left at (x, y), scaled.
+    void DrawPart(double xo, double yo, double w, double h, double x, double y, double xscale, double yscale, int color,
+                  double alpha) const;
+    void DrawGeneral(double xo, double yo, double w, double h, double x, double y, double xscale, double yscale, double angle,
+                     int c1, int c2, int c3, int c4, double alpha) const;
+    // Repeated over the region (xr, yr, wr, hr), anchored at (x, y).
+    void DrawTiled(double x, double y, double xscale, double yscale, bool htiled, bool vtiled, double xr, double yr, double wr,
+                   double hr, int color, double alpha) const;
+
     std::unique_ptr<TBitmap32> GetBitmap() const { return std::make_unique<TBitmap32>(i_bitmap); }
     std::unique_ptr<platform::Image> GetWindowsBitmap() const;
 

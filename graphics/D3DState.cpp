@@ -1,4 +1,16 @@
 #include "graphics/D3DState.h"
 
+#include <algorithm>
+
+#include "graphics/Device.h"
+
 bool D3D_Mode = false;
 double D3D_Depth = 0;
+
+void D3D_SetDepth(double depth) { D3D_Depth = D3D_Mode ? std::clamp(depth, -16000.0, 16000.0) : 0; }
+
+void D3D_ClearDepth()
+{
+    if (D3D_Mode && GR_D3D_Device)
+        GR_D3D_Device->Clear(platform::kClearZBuffer, 0, 1.0f, 0);
+}

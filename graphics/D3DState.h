@@ -4,3 +4,8 @@
 extern bool D3D_Mode;
 // 0 outside 3-D mode.
 extern double D3D_Depth;
+
+// In 3-D mode the depth clamped to -16000..16000; outside it 0.
+void D3D_SetDepth(double depth);
+// In 3-D mode clears the depth buffer of the current target to 1.
+void D3D_ClearDepth();

@@ -84,6 +84,28 @@ public:
     // The mask that answers for a frame, or null without frames.
     const TMask* MaskFor(int ind) const;
 
+    // Drawing (nothing without frames or a texture; the frame index rule applies).
+    // Colours are BGR, alpha 0..1, angles in degrees, turned counter-clockwise.
+    // The frame's top-left at (x - xorig, y - yorig), unscaled, untinted, opaque.
+    void DrawSimple(int ind, double x, double y) const;
+    // The origin at (x, y); scaled and turned about it.
+    void Draw(int ind, double x, double y, double xscale, double yscale, double angle, int color, double alpha) const;
+    // The top-left at (x, y), scaled to w x h; nothing unless w and h are positive.
+    void DrawStretched(int ind, double x, double y, double w, double h, int color, double alpha) const;
+    // The frame rectangle (xo, yo, w, h) with its top-left at (x, y), scaled.
+    void DrawPart(int ind, double xo, double yo, double w, double h, double x, double y, double xscale, double yscale, int color,
+                  double alpha) const;
+    // As DrawPart, turned about (x, y), with the colours of the corners top-left,
+    // top-right, bottom-right, bottom-left.
+    void DrawGeneral(int ind, double xo, double yo, double w, double h, double x, double y, double xscale, double yscale,
+                     double angle, int c1, int c2, int c3, int c4, double alpha) const;
+    // Repeated over the region (xr, yr, wr, hr), anchored at (x, y) less the origin.
+    void DrawTiled(int ind, double x, double y, double xscale, double yscale, bool htiled, bool vtiled, double xr, double yr,
+                   double wr, double hr, int color, double alpha) const;
+    // The whole frame onto four points: top-left, top-right, bottom-right, bottom-left.
+    void DrawSpritePos(int ind, double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                       double alpha) const;
+
     // Collision tests: the instance's box bb (room pixels, inclusive), the position of the
     // origin in the room, the image scale and rotation. This sprite's origin is used.
     bool CheckCollision(int img1, const TRect& bb1, int x1, int y1, double xscale1, double yscale1, double angle1,

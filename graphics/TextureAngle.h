@@ -1,0 +1,8 @@
+#pragma once
+// Game code gives angles in degrees; the textured quads take radians.
+#include "runtime/Angle.h"
+
+inline double Texture_Radians(double degrees)
+{
+    return static_cast<double>(static_cast<long double>(degrees) * kAnglePi / 180.0L);
+}
