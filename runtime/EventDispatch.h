@@ -42,8 +42,25 @@ void Event_PerformInherited(CInstance* self, CInstance* other);
 // A time line's moment, run as an event of kind kTimeLineEventKind.
 void Event_PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t moment);
 
+// Runs the action's function or code with its arguments evaluated for (self, other);
+// the result is dropped.
 void Action_Invoke(CInstance* self, CInstance* other, const CAction& action);
+// As Action_Invoke; the answer is the result's truth, turned round by the negate flag.
+// An action that runs neither a function nor code answers false.
 bool Action_InvokeQuestion(CInstance* self, CInstance* other, const CAction& action);
+
+// The action-list routines. Each takes the index of an item and returns the index after
+// it, or kActionListStop, which ends the whole list: past the end, at an exit, and as
+// soon as a code is pending.
+int32_t ActionList_RunItem(CInstance* self, CInstance* other, const CEvent& event, int32_t index);
+int32_t ActionList_RunNormal(CInstance* self, CInstance* other, const CEvent& event, int32_t index);
+int32_t ActionList_RunQuestion(CInstance* self, CInstance* other, const CEvent& event, int32_t index);
+int32_t ActionList_RunRepeat(CInstance* self, CInstance* other, const CEvent& event, int32_t index);
+int32_t ActionList_RunBlock(CInstance* self, CInstance* other, const CEvent& event, int32_t index);
+int32_t ActionList_SkipItem(const CEvent& event, int32_t index);
+int32_t ActionList_SkipBlock(const CEvent& event, int32_t index);
+// Runs the list from its first action until it reports the end.
+void ActionList_Run(CInstance* self, CInstance* other, const CEvent& event);
 
 // Empty lists, no running action (for tests and restarts of the runner).
 void EventDispatch_Reset();

@@ -1,8 +1,12 @@
 #include "runtime/WorldHooks.h"
 
+#include "platform/Window.h"
 #include "runtime/EventState.h"
+#include "runtime/Input.h"
 #include "runtime/Instance.h"
 #include "runtime/Object.h"
+#include "runtime/Room.h"
+#include "runtime/RunState.h"
 #include "runtime/TimeLine.h"
 #include "runtime/Trigger.h"
 
@@ -27,6 +31,28 @@ int32_t InstanceId(const CInstance* instance) { return instance ? instance->i_id
 bool InstanceGone(const CInstance* instance) { return !instance || instance->i_marked || instance->i_deactivated; }
 CVariableList* InstanceVariables(CInstance* instance) { return instance ? &instance->i_vars : nullptr; }
 
+bool RoomLive() { return Run_CurrentRoom != nullptr; }
+int32_t InstanceCount() { return Run_CurrentRoom ? Run_CurrentRoom->r_numb() : 0; }
+CInstance* InstanceAt(int32_t position) { return Run_CurrentRoom ? Run_CurrentRoom->GetInstance(position) : nullptr; }
+
+int32_t ObjectInstanceCount(int32_t object)
+{
+    return Run_CurrentRoom ? Run_CurrentRoom->Obj_Number_Recursive(object) : 0;
+}
+
+CInstance* ObjectInstanceAt(int32_t object, int32_t position)
+{
+    return Run_CurrentRoom ? Run_CurrentRoom->Obj_Instance_Recursive(object, position) : nullptr;
+}
+
+// Running events stop at the pending code; the loop ends the game and the application
+// leaves its message loop once the game's end has run.
+void EndGame()
+{
+    Run_PendingCode = kPendingAbort;
+    platform::App_Terminate();
+}
+
 }  // namespace
 
 RErrorHost World_ErrorHost()
@@ -46,4 +72,20 @@ RCodeWorld World_CodeWorld()
     world.InstanceGone = InstanceGone;
     world.InstanceVariables = InstanceVariables;
     return world;
+}
+
+void World_InstallHooks()
+{
+    RCodeWorld world = World_CodeWorld();
+    world.RoomLive = RoomLive;
+    world.InstanceCount = InstanceCount;
+    world.InstanceAt = InstanceAt;
+    world.ObjectInstanceCount = ObjectInstanceCount;
+    world.ObjectInstanceAt = ObjectInstanceAt;
+    CodeWorld_Install(world);
+
+    RErrorHost host = World_ErrorHost();
+    host.ClearInput = IO_Clear;
+    host.EndGame = EndGame;
+    ErrorReport_SetHost(host);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The answers the world model gives to the language's hooks: the running event and the
-// names of objects, time lines and triggers for error texts, and what code needs of a
-// single instance. The start-up fills the remaining hooks (input, game end, the live
-// room) and installs them.
+// names of objects, time lines and triggers for error texts, what code needs of a
+// single instance and of the live room, the input to clear and the game's end after a
+// fatal error.
 #include "script/CodeWorld.h"
 #include "script/ErrorReport.h"
 
@@ -10,3 +10,7 @@
 RErrorHost World_ErrorHost();
 // InstanceId, InstanceGone and InstanceVariables filled; the room hooks left empty.
 RCodeWorld World_CodeWorld();
+
+// Installs the full hooks of both: the live room is Run_CurrentRoom; a fatal error
+// clears the input, sets the pending code kPendingAbort and asks the application to end.
+void World_InstallHooks();

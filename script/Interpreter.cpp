@@ -668,5 +668,6 @@ bool Code_Execute(CInstance* self, CInstance* other, const CCode& code, RValue& 
 }
 
 void Code_SetExtensionCaller(TExtensionCall call) { g_extensionCall = call; }
+TExtensionCall Code_ExtensionCaller() { return g_extensionCall; }
 
 int32_t Code_RunDepth() { return g_depth; }

@@ -31,6 +31,8 @@ bool Code_Execute(CInstance* self, CInstance* other, const CCode& code, RValue& 
 using TExtensionCall = bool (*)(int32_t index, CInstance* self, CInstance* other, RValue& result, RValue* args,
                                 int32_t argc);
 void Code_SetExtensionCaller(TExtensionCall call);
+// The installed caller, or none before extension packages are set up.
+TExtensionCall Code_ExtensionCaller();
 
 // The current depth of nested runs (0 outside any).
 int32_t Code_RunDepth();
