@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/input/InputSdl.h"
 
 namespace platform {
 namespace {
@@ -84,6 +86,13 @@ Event Translate(const SDL_Event& sdl)
         break;
     }
     return e;
+}
+
+// Input events go to the input layer first, then every event to the window listeners.
+void Deliver(const SDL_Event& sdl)
+{
+    InputSdl_Feed(sdl);
+    Dispatch(Translate(sdl));
 }
 
 void RunDueTimers()
@@ -181,7 +190,7 @@ void Events_Pump()
     if (S().videoUp) {
         SDL_Event sdl;
         while (SDL_PollEvent(&sdl))
-            Dispatch(Translate(sdl));
+            Deliver(sdl);
     }
     RunDueTimers();
 }
@@ -193,7 +202,7 @@ void Events_RunLoop()
             SDL_Event sdl;
             int waitMs = static_cast<int>((MicrosecondsToNextTimer() + 999) / 1000);
             if (SDL_WaitEventTimeout(&sdl, std::max(1, waitMs)))
-                Dispatch(Translate(sdl));
+                Deliver(sdl);
         } else {
             Clock_SleepMicroseconds(MicrosecondsToNextTimer());
         }
@@ -389,16 +398,14 @@ void Display_Restore() { S().modeChanged = false; }
 int Display_GetMouseX()
 {
     int x = 0, y = 0;
-    if (S().videoUp)
-        SDL_GetGlobalMouseState(&x, &y);
+    Mouse_GetScreenPosition(x, y);
     return x;
 }
 
 int Display_GetMouseY()
 {
     int x = 0, y = 0;
-    if (S().videoUp)
-        SDL_GetGlobalMouseState(&x, &y);
+    Mouse_GetScreenPosition(x, y);
     return y;
 }
 
@@ -412,10 +419,6 @@ void Display_AllowScreenSaver(bool allow)
         SDL_DisableScreenSaver();
 }
 
-void Display_SetMousePosition(int x, int y)
-{
-    if (S().videoUp)
-        SDL_WarpMouseGlobal(x, y);
-}
+void Display_SetMousePosition(int x, int y) { Mouse_SetScreenPosition(x, y); }
 
 }  // namespace platform

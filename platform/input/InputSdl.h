@@ -1,0 +1,17 @@
+#pragma once
+// Between the event pump and the input layer, inside platform/ only.
+#include <cstdint>
+
+union SDL_Event;
+
+namespace platform {
+
+// Every event the pump removes passes here first; input events go to the input
+// listeners.
+void InputSdl_Feed(const SDL_Event& event);
+// The left/right code of a key of the keyboard layer (0 when it has none).
+int32_t Key_SideCode(int32_t systemKey);
+// Closes and detaches every joystick this layer opened or attached.
+void Input_ResetJoysticks();
+
+}  // namespace platform
