@@ -1,0 +1,123 @@
+#include "tests/variables/VariablesFixture.h"
+
+#include <memory>
+
+#include "graphics/Background.h"
+#include "graphics/Sprite.h"
+#include "runtime/RunState.h"
+#include "runtime/Settings.h"
+#include "runtime/World.h"
+#include "runtime/WorldHooks.h"
+#include "script/BuiltinVariable.h"
+#include "script/Code.h"
+#include "script/CodeError.h"
+#include "script/CodeWorld.h"
+#include "script/Constant.h"
+#include "script/ErrorReport.h"
+#include "script/Interpreter.h"
+#include "script/ScriptReset.h"
+#include "script/Variable.h"
+
+namespace vartest {
+
+namespace {
+
+// The live room's instances as game code sees them.
+RCodeWorld LiveRoomWorld()
+{
+    RCodeWorld world = World_CodeWorld();
+    world.RoomLive = [] { return Run_CurrentRoom != nullptr; };
+    world.InstanceCount = [] { return Run_CurrentRoom ? Run_CurrentRoom->r_numb() : 0; };
+    world.InstanceAt = [](int32_t k) { return Run_CurrentRoom ? Run_CurrentRoom->GetInstance(k) : nullptr; };
+    world.ObjectInstanceCount = [](int32_t o) { return Run_CurrentRoom ? Run_CurrentRoom->Obj_Number_Recursive(o) : 0; };
+    world.ObjectInstanceAt = [](int32_t o, int32_t k) {
+        return Run_CurrentRoom ? Run_CurrentRoom->Obj_Instance_Recursive(o, k) : nullptr;
+    };
+    return world;
+}
+
+void State_Clear()
+{
+    Script_ResetAll();
+    World_Reset();
+    Sprite_ClearAll();
+    Background_ClearAll();
+    RunState_Reset();
+    Game_Settings = RGameSettings{};
+}
+
+}  // namespace
+
+void VariablesTest::SetUp()
+{
+    State_Clear();
+    Constant_AddBuiltins();
+    BuiltinVariable_RegisterRunner();
+    CodeWorld_Install(LiveRoomWorld());
+    ErrorReport_SetHeadlessIgnore(true);
+    Run_CurrentRoom = &room;
+}
+
+void VariablesTest::TearDown()
+{
+    room.ClearInstances();
+    State_Clear();
+    ErrorReport_SetHeadlessIgnore(false);
+}
+
+CInstance* VariablesTest::Add(double x, double y) { return room.AddInstance(x, y, -1); }
+
+int VariablesTest::AddSprite(int w, int h, int xorig, int yorig, int frames)
+{
+    auto s = std::make_unique<CSprite>();
+    for (int i = 0; i < frames; ++i)
+        s->i_bitmap.emplace_back(w, h, TColor32{255, 255, 255, 255});
+    s->i_tex.assign(static_cast<size_t>(frames), -1);
+    s->i_xorig = xorig;
+    s->i_yorig = yorig;
+    s->ComputeMask(false, kBoxFull, {}, kMaskRectangle, 0);
+    return Sprite_Append(std::move(s), "s" + std::to_string(Sprite_Count()));
+}
+
+std::string VariablesTest::Run(const std::string& text, CInstance* self)
+{
+    CCode code(text, false);
+    if (!code.Compile())
+        return "error: " + Code_ErrorMessage;
+    RValue result;
+    if (!self)
+        self = &outsider;
+    if (!Code_Run(self, self, code, result))
+        return "error: " + Code_ErrorMessage;
+    return "";
+}
+
+int32_t VarId(const std::string& name)
+{
+    int32_t id = BuiltinVariable_Find(name);
+    EXPECT_GE(id, 0) << name;
+    return id;
+}
+
+double VariablesTest::Real(const std::string& name, CInstance* self, int32_t index)
+{
+    RValue v;
+    EXPECT_TRUE(Instance_GetVariable(self, VarId(name), index, v)) << name;
+    EXPECT_EQ(v.kind, kValueReal) << name;
+    return v.val;
+}
+
+std::string VariablesTest::Text(const std::string& name, CInstance* self, int32_t index)
+{
+    RValue v;
+    EXPECT_TRUE(Instance_GetVariable(self, VarId(name), index, v)) << name;
+    EXPECT_EQ(v.kind, kValueString) << name;
+    return v.str;
+}
+
+bool VariablesTest::Set(const std::string& name, const RValue& value, CInstance* self, int32_t index)
+{
+    return Instance_SetVariable(self, VarId(name), index, value);
+}
+
+}  // namespace vartest
