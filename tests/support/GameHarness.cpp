@@ -1,0 +1,335 @@
+#include "tests/support/GameHarness.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "builtins/DataStructures.h"
+#include "graphics/Background.h"
+#include "graphics/Device.h"
+#include "graphics/GameWindow.h"
+#include "graphics/Sprite.h"
+#include "platform/Window.h"
+#include "runtime/EventDispatch.h"
+#include "tests/support/Harness.h"
+#include "runtime/Game.h"
+#include "runtime/GameData.h"
+#include "runtime/Input.h"
+#include "runtime/Instance.h"
+#include "runtime/Object.h"
+#include "runtime/Room.h"
+#include "runtime/RoomChange.h"
+#include "runtime/RunState.h"
+#include "runtime/Timer.h"
+#include "runtime/TimeLine.h"
+#include "runtime/Trigger.h"
+#include "runtime/World.h"
+#include "runtime/WorldHooks.h"
+#include "script/CodeWorld.h"
+#include "script/Constant.h"
+#include "script/ErrorReport.h"
+#include "script/Function.h"
+#include "script/Language.h"
+#include "script/Script.h"
+#include "script/ScriptReset.h"
+#include "script/Variable.h"
+#include "script/VariableName.h"
+
+namespace bvtest {
+
+namespace {
+
+// What the harness keeps while a game plays; the game's state is global, so is this.
+struct RHarnessState {
+    FakeClock clock;
+    std::vector<std::string> trace;
+    int framesPresented = 0;
+    std::vector<platform::Image> frames;
+    bool readFrames = false;
+    std::unique_ptr<platform::Window> window;
+};
+
+RHarnessState& H()
+{
+    static RHarnessState state;
+    return state;
+}
+
+int64_t Fake_Now() { return H().clock.now; }
+void Fake_Sleep(int64_t us)
+{
+    if (us > 0) {
+        H().clock.now += us;
+        H().clock.slept += us;
+    }
+}
+void Fake_Pump()
+{
+    H().clock.now += H().clock.pumpStep;
+    ++H().clock.pumps;
+}
+
+void OnFramePresent()
+{
+    ++H().framesPresented;
+    if (!H().readFrames)
+        return;
+    platform::Image picture;
+    if (GR_D3D_Read_Screen(picture))
+        H().frames.push_back(std::move(picture));
+}
+
+std::string TraceText(const RValue& v)
+{
+    if (v.kind == kValueString)
+        return v.str;
+    double whole;
+    if (std::modf(v.val, &whole) == 0.0 && std::fabs(v.val) < 1e15)
+        return std::to_string(static_cast<long long>(whole));
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", v.val);
+    return buffer;
+}
+
+void Harness_Trace(CInstance*, CInstance*, int32_t argc, RValue* args, RValue&)
+{
+    std::string line;
+    for (int32_t i = 0; i < argc; ++i)
+        line += (i ? " " : "") + TraceText(args[i]);
+    H().trace.push_back(line);
+}
+
+void Harness_Now(CInstance*, CInstance*, int32_t, RValue*, RValue& result)
+{
+    Value_SetReal(result, static_cast<double>(Timer_Microseconds()));
+}
+
+void Harness_Spend(CInstance*, CInstance*, int32_t, RValue* args, RValue&)
+{
+    if (args[0].val > 0)
+        H().clock.now += static_cast<int64_t>(std::llround(args[0].val));
+}
+
+void Harness_Alarm(CInstance* self, CInstance*, int32_t, RValue* args, RValue&)
+{
+    if (self)
+        self->SetAlarm(static_cast<int>(std::lround(args[0].val)), static_cast<int32_t>(std::lround(args[1].val)));
+}
+
+void Harness_X(CInstance* self, CInstance*, int32_t, RValue*, RValue& result)
+{
+    if (self)
+        Value_SetReal(result, self->i_x);
+}
+
+// Marks self for removal, as destroying an instance does, without its destroy event.
+void Harness_Remove(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+{
+    if (self)
+        self->i_marked = true;
+}
+
+void Harness_Pending(CInstance*, CInstance*, int32_t, RValue* args, RValue&)
+{
+    Run_PendingCode = static_cast<int32_t>(std::lround(args[0].val));
+}
+
+struct RHarnessFunction {
+    const char* name;
+    TRoutine routine;
+    int32_t argc;
+};
+constexpr RHarnessFunction kHarnessFunctions[] = {
+    {"harness_trace", Harness_Trace, kAnyArgumentCount},
+    {"harness_now", Harness_Now, 0},
+    {"harness_spend", Harness_Spend, 1},
+    {"harness_alarm", Harness_Alarm, 2},
+    {"harness_x", Harness_X, 0},
+    {"harness_remove", Harness_Remove, 0},
+    {"harness_pending", Harness_Pending, 1},
+};
+
+CInstance* NewConstantInstance() { return new CInstance(0, 0, 0, -1); }
+void FreeConstantInstance(CInstance* instance) { delete instance; }
+
+void EndGameOnFatalError() { Run_PendingCode = kPendingAbort; }
+
+// What the start-up of the program sets up once, made afresh for every game.
+void StartupTables()
+{
+    Language_Reset();
+    Variable_Init();
+    Constant_AddBuiltins();
+    Script_InstallFinder();
+    Constant_SetInstanceMaker(NewConstantInstance, FreeConstantInstance);
+    RErrorHost host = World_ErrorHost();
+    host.ClearInput = IO_Clear;
+    host.EndGame = EndGameOnFatalError;
+    ErrorReport_SetHost(host);
+    CodeWorld_Install(World_CodeWorld());
+}
+
+// The compile steps of the preparation, in their order; the first failure stops.
+bool PrepareGame()
+{
+    return Constant_AddGameConstants() && Trigger_PrepareAll() && Script_CompileAll() && TimeLine_CompileAll() &&
+           Object_CompileAll();
+}
+
+bool StartGraphics()
+{
+    RHarnessState& h = H();
+    h.window = platform::Window::Create("harness", true);
+    if (!h.window)
+        return false;
+    Window_SetForm(h.window.get());
+    if (!GR_D3D_Init(*h.window, 640, 480, false))
+        return false;
+    Background_InitTextures();
+    Sprite_InitTextures();
+    GR_D3D_Start_Frame();
+    h.readFrames = true;
+    return true;
+}
+
+}  // namespace
+
+GameHarness::GameHarness(HarnessOptions options) : m_options(options) { Reset(); }
+
+GameHarness::~GameHarness() { Reset(); }
+
+void GameHarness::InitModules()
+{
+    StartupTables();
+    for (const RHarnessFunction& f : kHarnessFunctions)
+        Function_Register(f.name, f.routine, f.argc);
+    ErrorReport_SetHeadlessIgnore(m_options.ignoreErrors);
+    RTimerClock clock;
+    clock.Now = Fake_Now;
+    clock.Sleep = Fake_Sleep;
+    clock.Pump = Fake_Pump;
+    Timer_SetClock(clock);
+    Game_SetFramePresentHook(OnFramePresent);
+}
+
+bool GameHarness::Load() { return LoadBytes(GameWriter_Pack(FakeRunnerBytes(), m_game)); }
+
+bool GameHarness::LoadBytes(const std::vector<uint8_t>& bytes)
+{
+    Reset();
+    m_started = false;
+    InitModules();
+    testing::internal::CaptureStderr();
+    bool ok = Runner_LoadGameBytes(bytes) && PrepareGame();
+    if (ok && m_options.graphics)
+        ok = StartGraphics();
+    m_loadMessages = testing::internal::GetCapturedStderr();
+    return ok;
+}
+
+void GameHarness::Start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    Game_Run(0);
+}
+
+void GameHarness::Step(int n)
+{
+    if (!m_started) {
+        Start();
+        if (!Run_Running)
+            return;
+    }
+    if (Run_Running && n > 0)
+        Game_Run(n);
+}
+
+bool GameHarness::Running() const { return Run_Running; }
+
+FakeClock& GameHarness::Clock() { return H().clock; }
+
+std::vector<CInstance*> GameHarness::Instances() const
+{
+    std::vector<CInstance*> list;
+    if (Run_CurrentRoom)
+        for (int i = 0; i < Run_CurrentRoom->r_numb(); ++i)
+            list.push_back(Run_CurrentRoom->GetInstance(i));
+    return list;
+}
+
+std::vector<CInstance*> GameHarness::InstancesOf(int32_t object) const
+{
+    std::vector<CInstance*> list;
+    for (CInstance* instance : Instances())
+        if (instance->i_objectindex == object)
+            list.push_back(instance);
+    return list;
+}
+
+CInstance* GameHarness::InstanceById(int32_t id) const
+{
+    for (CInstance* instance : Instances())
+        if (instance->i_id == id)
+            return instance;
+    return nullptr;
+}
+
+RValue GameHarness::Global(const std::string& name) const
+{
+    RValue value;
+    GlobalVariable_Get(UserVariable_FindOrAdd(name), 0, value);
+    return value;
+}
+
+RValue GameHarness::Variable(const CInstance* instance, const std::string& name) const
+{
+    RValue value;
+    if (instance)
+        instance->i_vars.GetVar(UserVariable_FindOrAdd(name), 0, value);
+    return value;
+}
+
+double GameHarness::Real(const CInstance* instance, const std::string& name) const
+{
+    RValue value;
+    if (!instance || !instance->i_vars.GetVar(UserVariable_FindOrAdd(name), 0, value) || value.kind != kValueReal)
+        return std::numeric_limits<double>::quiet_NaN();
+    return value.val;
+}
+
+const std::vector<std::string>& GameHarness::Trace() const { return H().trace; }
+void GameHarness::ClearTrace() { H().trace.clear(); }
+std::vector<std::string> GameHarness::Errors() const { return ErrorForm_Memo; }
+std::string GameHarness::LastError() const { return Code_ErrorLast; }
+int GameHarness::FramesPresented() const { return H().framesPresented; }
+const std::vector<platform::Image>& GameHarness::Frames() const { return H().frames; }
+
+void GameHarness::Reset()
+{
+    Game_Reset();
+    EventDispatch_Reset();
+    World_Reset();
+    GameData_Reset();
+    Script_ResetAll();
+    RunState_Reset();
+    DS_ResetAll();
+    IO_Clear();
+    RHarnessState& h = H();
+    if (h.window) {
+        GR_D3D_ResetState();
+        Window_Reset();
+        h.window.reset();
+    }
+    h.clock = FakeClock();
+    h.trace.clear();
+    h.framesPresented = 0;
+    h.frames.clear();
+    h.readFrames = false;
+}
+
+}  // namespace bvtest
