@@ -2,13 +2,7 @@
 
 #include <string>
 
-#include "script/CodeError.h"
+#include "script/ErrorReport.h"
 
-// The recorder keeps the first error of a run; later ones leave it as it is.
-void DS_ReportError(std::string_view text)
-{
-    if (Code_ErrorFlag)
-        return;
-    Code_ErrorFlag = true;
-    Code_ErrorMessage = std::string(text);
-}
+// A non-fatal error of the running action: shown and logged, and the run goes on.
+void DS_ReportError(std::string_view text) { Code_ReportActionError(std::string(text), false); }

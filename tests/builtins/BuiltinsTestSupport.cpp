@@ -2,27 +2,34 @@
 
 #include <cstring>
 
-#include "builtins/DataStructures.h"
-#include "builtins/DateBuiltins.h"
+#include "builtins/Registration.h"
+#include "runtime/Settings.h"
 #include "script/CodeError.h"
+#include "script/ErrorReport.h"
 #include "script/Function.h"
 
 namespace bvtest {
 
+namespace {
+bool g_savedDisplayErrors = true;
+}
+
 void BuiltinsTest::SetUp()
 {
-    Function_ResetTable();
-    DS_ResetAll();
+    // Errors are recorded, not shown, and never end the run.
+    g_savedDisplayErrors = Game_Settings.DisplayErrors;
+    Game_Settings.DisplayErrors = false;
+    Builtins_ResetAll();
     ClearError();
-    Builtins_RegisterDataStructures();
-    Builtins_RegisterDates();
+    Builtins_RegisterAll();
 }
 
 void BuiltinsTest::TearDown()
 {
-    DS_ResetAll();
+    Builtins_ResetAll();
     ClearError();
     Function_ResetTable();
+    Game_Settings.DisplayErrors = g_savedDisplayErrors;
 }
 
 RValue R(double number) { return Value_Real(number); }
@@ -48,12 +55,31 @@ RValue Call(const std::string& name, const std::vector<RValue>& args)
     return result;
 }
 
-std::string LastError() { return Code_ErrorFlag ? Code_ErrorMessage : std::string(); }
+RValue CallId(int32_t id, const std::vector<RValue>& args)
+{
+    RValue result;
+    RValue block[kMaxCallArguments];
+    for (size_t i = 0; i < args.size() && i < kMaxCallArguments; ++i)
+        block[i] = args[i];
+    FunctionTable.at(static_cast<size_t>(id)).f_routine(nullptr, nullptr, static_cast<int32_t>(args.size()), block, result);
+    return result;
+}
+
+std::string LastError()
+{
+    if (!Code_ErrorOccurred)
+        return std::string();
+    // The reporter puts the running action, event and object before the text.
+    size_t body = Code_ErrorLast.find("\r\n\r\n");
+    return body == std::string::npos ? Code_ErrorLast : Code_ErrorLast.substr(body + 4);
+}
 
 void ClearError()
 {
     Code_ClearError();
     Code_ErrorMessage.clear();
+    ErrorReport_Reset();
+    ErrorReport_SetHeadlessIgnore(true);
 }
 
 namespace {

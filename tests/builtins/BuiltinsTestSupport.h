@@ -1,7 +1,8 @@
 #pragma once
 // Calls built-ins the way game code does: by name through the function table, with the
 // 16-entry argument array and a fresh real 0 result. Each test starts from a fresh
-// table holding the data-structure and date areas, empty handle tables and no error.
+// table of every built-in, empty handle tables, seed 0 and no error; errors are
+// recorded without being shown.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,8 +25,11 @@ RValue S(const std::string& text);
 // Resolves `name`, checks that the argument count is one the table accepts, and runs
 // the handler. A missing name or a wrong count is a test failure and gives real 0.
 RValue Call(const std::string& name, const std::vector<RValue>& args = {});
+// Runs the handler of function id `id` with any argument count.
+RValue CallId(int32_t id, const std::vector<RValue>& args = {});
 
-// The recorded error text, or "" when none; and lowering the flag for the next error.
+// The text of the last reported error without the running action's prefix, or ""
+// when none; and forgetting it for the next error.
 std::string LastError();
 void ClearError();
 

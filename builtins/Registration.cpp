@@ -1,0 +1,86 @@
+#include "builtins/Registration.h"
+
+#include <cstring>
+
+#include "builtins/DataStructures.h"
+#include "builtins/DateBuiltins.h"
+#include "builtins/FunctionCatalogue.h"
+#include "builtins/MathBuiltins.h"
+#include "builtins/Placeholder.h"
+#include "builtins/Random.h"
+
+namespace {
+
+// One step of the registration: the area's first id and its registrar, or none while
+// the area is not built. Whatever a step leaves short of the next step's first id is
+// filled with stand-ins, so a late or partial area never moves the ids after it.
+struct RAreaStep {
+    int32_t first;
+    void (*registrar)();
+};
+
+constexpr RAreaStep kAreaSteps[] = {
+    {kGraphicsFirstId, nullptr},     // display, window, screen, drawing, colours, textures
+    {kTextDrawingFirstId, nullptr},  // text drawing and fonts
+    {kTextDrawingEndId, nullptr},    // sprites, backgrounds, tiles, surfaces
+    {kActionFirstId, nullptr},
+    {kMathsFirstId, Builtins_RegisterMaths},
+    {kMovementFirstId, nullptr},
+    {kResourceFirstId, nullptr},
+    {kParticlesFirstId, nullptr},
+    {kFileFirstId, nullptr},
+    {kInteractionFirstId, nullptr},
+    {kMultiplayerFirstId, nullptr},
+    {kMiscFirstId, nullptr},
+    {kDatesFirstId, Builtins_RegisterDates},
+    {kDataStructuresFirstId, Builtins_RegisterDataStructures},
+    {kSoundFirstId, nullptr},
+    {k3DFirstId, nullptr},
+};
+
+void Registration_FillTo(int32_t end)
+{
+    while (static_cast<int32_t>(FunctionTable.size()) < end)
+        Placeholder_RegisterNext();
+}
+
+}  // namespace
+
+void Builtins_RegisterAll()
+{
+    Function_ResetTable();
+    constexpr size_t kSteps = sizeof(kAreaSteps) / sizeof(kAreaSteps[0]);
+    for (size_t k = 0; k < kSteps; ++k) {
+        Registration_FillTo(kAreaSteps[k].first);
+        if (kAreaSteps[k].registrar)
+            kAreaSteps[k].registrar();
+    }
+    Registration_FillTo(kBuiltinCount);
+}
+
+void Builtins_ResetAll()
+{
+    DS_ResetAll();
+    Random_SetSeed(0);
+}
+
+int32_t Builtins_RegisterArea(int32_t first, int32_t end, const RBuiltinHandler* handlers, int32_t count)
+{
+    int32_t used = 0;
+    for (int32_t id = first; id < end && id < kFunctionCatalogueCount; ++id) {
+        const RFunctionName& entry = kFunctionCatalogue[id];
+        TRoutine routine = nullptr;
+        for (int32_t k = 0; k < count; ++k) {
+            if (std::strcmp(handlers[k].name, entry.name) == 0) {
+                routine = handlers[k].routine;
+                ++used;
+                break;
+            }
+        }
+        if (routine)
+            Function_Register(entry.name, routine, entry.argnumb);
+        else
+            Placeholder_RegisterNext();
+    }
+    return used;
+}

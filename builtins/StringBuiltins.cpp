@@ -1,0 +1,548 @@
+#include "builtins/StringBuiltins.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cwctype>
+#include <iconv.h>
+#include <locale.h>
+
+#include <vector>
+
+#include "builtins/MathBuiltins.h"
+#include "runtime/Numeric.h"
+#include "runtime/Text.h"
+#include "script/ErrorReport.h"
+#include "script/Utf16.h"
+
+namespace {
+
+TCodePageSource g_codePageSource = nullptr;
+
+// Windows-1252 0x80..0x9F; the five unassigned bytes stand for the control character
+// of the same number, as the system's conversion does.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+std::string Cp1252_Char(uint8_t byte)
+{
+    char16_t unit = byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : char16_t(byte);
+    return Utf16_ToUtf8(std::u16string_view(&unit, 1));
+}
+
+// Other code pages through the C library's converter; false when it has none.
+bool Iconv_Char(int32_t codePage, uint8_t byte, std::string& out)
+{
+    std::string name = "CP" + std::to_string(codePage);
+    iconv_t cd = iconv_open("UTF-8", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    char in[1] = {static_cast<char>(byte)};
+    char buffer[8];
+    char* inp = in;
+    char* outp = buffer;
+    size_t inLeft = 1, outLeft = sizeof(buffer);
+    size_t done = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+    iconv_close(cd);
+    if (done == static_cast<size_t>(-1) || inLeft != 0)
+        return false;
+    out.assign(buffer, static_cast<size_t>(outp - buffer));
+    return true;
+}
+
+void Set(RValue& r, double v) { Value_SetReal(r, v); }
+void SetText(RValue& r, std::string text) { Value_SetString(r, std::move(text)); }
+
+void Text_Error(const char* text) { Code_ReportActionError(text, false); }
+
+// The decimal digits of a value rounded to `precision` significant digits: value =
+// 0.d1 d2 ... x 10^(exponent + 1), the first digit not 0 unless the value is 0.
+bool Decimal_Digits(double value, int32_t precision, std::string& digits, int& exponent)
+{
+    char buffer[64];
+    auto sci = std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(value), std::chars_format::scientific,
+                             precision - 1);
+    if (sci.ec != std::errc())
+        return false;
+    const char* e = std::find(buffer, sci.ptr, 'e');
+    digits.clear();
+    for (const char* p = buffer; p < e; ++p) {
+        if (*p != '.')
+            digits += *p;
+    }
+    exponent = std::atoi(e + 1);
+    return true;
+}
+
+// Rounds the digit string half up to its first `keep` digits; a carry out of the first
+// digit raises the exponent.
+void Decimal_Round(std::string& digits, int& exponent, int keep)
+{
+    if (keep >= static_cast<int>(digits.size()))
+        return;
+    if (keep < 0) {
+        digits.assign(digits.size(), '0');
+        return;
+    }
+    bool up = digits[static_cast<size_t>(keep)] >= '5';
+    std::fill(digits.begin() + keep, digits.end(), '0');
+    for (int k = keep - 1; up && k >= 0; --k) {
+        char& d = digits[static_cast<size_t>(k)];
+        up = d == '9';
+        d = up ? '0' : static_cast<char>(d + 1);
+    }
+    if (up) {
+        digits.insert(digits.begin(), '1');
+        digits.pop_back();
+        ++exponent;
+    }
+}
+
+// Fixed notation with `decimals` decimals after rounding to at most `precision`
+// significant digits; a value with more than `precision` digits before the point is
+// written as mantissa "E" exponent instead.
+bool Text_Fixed(double value, int32_t decimals, int32_t precision, std::string& out)
+{
+    std::string digits;
+    int exponent = 0;
+    if (!std::isfinite(value) || !Decimal_Digits(value, precision, digits, exponent))
+        return false;
+    bool negative = value < 0;
+    if (exponent >= precision) {
+        std::string mantissa = digits.substr(0, 1) + "." + digits.substr(1);
+        while (mantissa.back() == '0')
+            mantissa.pop_back();
+        if (mantissa.back() == '.')
+            mantissa.pop_back();
+        out = (negative ? "-" : "") + mantissa + "E" + std::to_string(exponent);
+        return true;
+    }
+    Decimal_Round(digits, exponent, exponent + 1 + decimals);
+    auto digitAt = [&](int power) {  // the digit of 10^power
+        int k = exponent - power;
+        return k >= 0 && k < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(k)] : '0';
+    };
+    out.clear();
+    for (int power = std::max(exponent, 0); power >= 0; --power)
+        out += digitAt(power);
+    if (decimals > 0) {
+        out += '.';
+        for (int power = -1; power >= -decimals; --power)
+            out += digitAt(power);
+    }
+    // A value that rounds to zero carries no sign.
+    if (negative && out.find_first_of("123456789") != std::string::npos)
+        out.insert(0, 1, '-');
+    return true;
+}
+
+bool Is_Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && Is_Blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && Is_Blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
+
+// Sign, digits with an optional fraction (at least one digit), optional exponent.
+bool Is_DecimalNumber(std::string_view s)
+{
+    size_t i = 0, n = s.size();
+    auto digits = [&]() {
+        size_t start = i;
+        while (i < n && Is_Digit(s[i]))
+            ++i;
+        return i - start;
+    };
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    size_t mantissa = digits();
+    if (i < n && s[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == n;
+}
+
+std::u16string U16(const RValue& v) { return Utf8_ToUtf16(v.str); }
+int64_t Int(const RValue& v) { return Real_Round(v.val); }
+
+// ---- conversions ----
+
+void Real(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    if (Value_IsReal(a[0])) {
+        Set(r, a[0].val);
+        return;
+    }
+    double v = 0;
+    if (!Strings_ToReal(a[0].str, v)) {
+        Text_Error("Error in function real().");
+        return;
+    }
+    Set(r, v);
+}
+
+void String(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetText(r, Value_IsString(a[0]) ? a[0].str : Strings_FromReal(a[0].val));
+}
+
+void String_Format(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetText(r, Value_IsString(a[0]) ? a[0].str : Strings_Format(a[0].val, Int(a[1]), Int(a[2])));
+}
+
+int32_t CodePage_Current()
+{
+    int32_t page = g_codePageSource ? g_codePageSource() : 0;
+    return page > 0 ? page : kSystemAnsiCodePage;
+}
+
+uint8_t Low_Byte(const RValue& v) { return static_cast<uint8_t>(Real_RoundToInt32(v.val)); }
+
+void Chr(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetText(r, Strings_CodePageChar(CodePage_Current(), Low_Byte(a[0])));
+}
+
+// A text holds UTF-8 only, so a byte above 127 is the character it stands for in the
+// system's ANSI code page rather than a lone raw byte.
+void Ansi_Char(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetText(r, Cp1252_Char(Low_Byte(a[0])));
+}
+
+uint8_t Byte_At(std::string_view s, int64_t position)
+{
+    if (position < 1 || position > static_cast<int64_t>(s.size()))
+        return 0;
+    return static_cast<uint8_t>(s[static_cast<size_t>(position - 1)]);
+}
+
+void Ord(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, Byte_At(a[0].str, 1)); }
+
+// ---- lengths and positions ----
+
+void String_Length(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    Set(r, static_cast<double>(Text_Utf8Length(a[0].str)));
+}
+
+void String_ByteLength(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    Set(r, static_cast<double>(a[0].str.size()));
+}
+
+void String_ByteAt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, Byte_At(a[0].str, Int(a[1]))); }
+
+void String_Pos(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    if (a[0].str.empty() || a[1].str.empty())
+        return;
+    size_t at = U16(a[1]).find(U16(a[0]));
+    if (at != std::u16string::npos)
+        Set(r, static_cast<double>(at + 1));
+}
+
+void String_Copy(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    std::u16string s = U16(a[0]);
+    int64_t length = static_cast<int64_t>(s.size());
+    int64_t index = std::max<int64_t>(Int(a[1]), 1);  // the count is not shortened
+    int64_t count = Int(a[2]);
+    if (index > length || count < 0) {
+        SetText(r, "");
+        return;
+    }
+    count = std::min(count, length - index + 1);
+    SetText(r, Utf16_ToUtf8(std::u16string_view(s).substr(static_cast<size_t>(index - 1), static_cast<size_t>(count))));
+}
+
+void String_CharAt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetText(r, "");
+    if (!Value_IsString(a[0]))
+        return;
+    std::u16string s = U16(a[0]);
+    int64_t index = Int(a[1]);
+    if (index >= 1 && index <= static_cast<int64_t>(s.size()))
+        SetText(r, Utf16_ToUtf8(std::u16string_view(s).substr(static_cast<size_t>(index - 1), 1)));
+}
+
+void String_Delete(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    std::u16string s = U16(a[0]);
+    int64_t index = Int(a[1]), count = Int(a[2]);
+    if (index < 1 || index > static_cast<int64_t>(s.size()) || count <= 0) {
+        SetText(r, a[0].str);
+        return;
+    }
+    s.erase(static_cast<size_t>(index - 1), static_cast<size_t>(count));
+    SetText(r, Utf16_ToUtf8(s));
+}
+
+bool Text_Fits(size_t bytes, const char* error)
+{
+    if (bytes <= kTextMaxBytes)
+        return true;
+    Text_Error(error);
+    return false;
+}
+
+void String_Insert(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    const std::string& s = a[1].str;
+    if (!Text_Fits(s.size() + a[0].str.size(), "Error in function string_insert()."))
+        return;
+    std::string out = s;
+    out.insert(Strings_InsertOffset(s, Int(a[2])), a[0].str);
+    SetText(r, std::move(out));
+}
+
+// ---- case and character classes ----
+
+locale_t Locale_Utf8()
+{
+    static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+template <bool Upper> char32_t Case_Map(char32_t cp)
+{
+    if (locale_t locale = Locale_Utf8())
+        return static_cast<char32_t>(Upper ? towupper_l(static_cast<wint_t>(cp), locale)
+                                           : towlower_l(static_cast<wint_t>(cp), locale));
+    if (cp < 0x80)
+        return static_cast<char32_t>(Upper ? std::toupper(static_cast<int>(cp)) : std::tolower(static_cast<int>(cp)));
+    return cp;
+}
+
+template <bool Upper> void String_Case(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    const std::string& s = a[0].str;
+    std::u32string chars;
+    for (size_t i = 0; i < s.size();) {
+        char32_t cp;
+        i += Utf8_DecodeChar(s, i, cp);
+        chars.push_back(Case_Map<Upper>(cp));
+    }
+    std::u16string units;
+    for (char32_t cp : chars) {
+        if (cp >= 0x10000) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    SetText(r, Utf16_ToUtf8(units));
+}
+
+void String_Repeat(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    int64_t count = Int(a[1]);
+    const std::string& s = a[0].str;
+    if (count < 1 || s.empty()) {
+        SetText(r, "");
+        return;
+    }
+    if (!Text_Fits(static_cast<uint64_t>(count) > kTextMaxBytes ? kTextMaxBytes + 1 : s.size() * static_cast<size_t>(count),
+                   "Error in function string_repeat()."))
+        return;
+    std::string out;
+    out.reserve(s.size() * static_cast<size_t>(count));
+    for (int64_t k = 0; k < count; ++k)
+        out += s;
+    SetText(r, std::move(out));
+}
+
+bool Is_Letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool Is_LetterDigit(char c) { return Is_Letter(c) || Is_Digit(c); }
+
+// Only ASCII bytes pass, and no byte of a longer character is one, so the result is
+// whole characters.
+template <bool (*Keep)(char)> void String_Filter(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    std::string out;
+    for (char c : a[0].str) {
+        if (Keep(c))
+            out += c;
+    }
+    SetText(r, std::move(out));
+}
+
+// ---- search and replace ----
+
+// The offsets of the non-overlapping occurrences from the left, at most `limit`. In
+// UTF-8 a match of whole characters can only start on a character, so the bytes
+// give the same answer as the UTF-16 form.
+std::vector<size_t> Occurrences(const std::string& s, const std::string& sub, size_t limit)
+{
+    std::vector<size_t> at;
+    if (sub.empty())
+        return at;
+    for (size_t p = s.find(sub); p != std::string::npos && at.size() < limit; p = s.find(sub, p + sub.size()))
+        at.push_back(p);
+    return at;
+}
+
+void Replace(const RValue* a, RValue& r, size_t limit, const char* error)
+{
+    const std::string &s = a[0].str, &sub = a[1].str, &with = a[2].str;
+    std::vector<size_t> at = Occurrences(s, sub, limit);
+    size_t size = s.size();
+    for (size_t k = 0; k < at.size(); ++k) {
+        size = size - sub.size() + with.size();
+        if (size > kTextMaxBytes)
+            break;
+    }
+    if (!Text_Fits(size, error))
+        return;
+    std::string out;
+    size_t from = 0;
+    for (size_t p : at) {
+        out.append(s, from, p - from);
+        out += with;
+        from = p + sub.size();
+    }
+    out.append(s, from, std::string::npos);
+    SetText(r, std::move(out));
+}
+
+void String_Replace(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    Replace(a, r, 1, "Error in function string_replace().");
+}
+
+void String_ReplaceAll(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    Replace(a, r, std::string::npos, "Error in function string_replace_all().");
+}
+
+void String_Count(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    Set(r, static_cast<double>(Occurrences(a[1].str, a[0].str, std::string::npos).size()));
+}
+
+}  // namespace
+
+void Strings_SetCodePageSource(TCodePageSource source) { g_codePageSource = source; }
+
+std::string Strings_CodePageChar(int32_t codePage, uint8_t byte)
+{
+    if (byte < 0x80 || codePage == kSystemAnsiCodePage)
+        return Cp1252_Char(byte);
+    std::string out;
+    if (Iconv_Char(codePage, byte, out) && !out.empty())
+        return out;
+    return "\xEF\xBF\xBD";
+}
+
+std::string Strings_FromReal(double value)
+{
+    if (value == std::nearbyint(value) && std::isfinite(value)) {
+        if (std::fabs(value) < 9.2e18)
+            return std::to_string(Real_Round(value));
+        char buffer[400];
+        auto end = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 0);
+        return end.ec == std::errc() ? std::string(buffer, end.ptr) : "ERROR";
+    }
+    std::string out;
+    return Text_Fixed(value, 2, 10, out) ? out : "ERROR";
+}
+
+std::string Strings_Format(double value, int64_t total, int64_t decimals)
+{
+    std::string out;
+    if (!Text_Fixed(value, static_cast<int32_t>(std::clamp<int64_t>(decimals, 0, 18)), 18, out))
+        return "ERROR";
+    if (total > static_cast<int64_t>(kTextMaxBytes))
+        return "ERROR";
+    if (total > static_cast<int64_t>(out.size()))
+        out.insert(0, static_cast<size_t>(total) - out.size(), ' ');
+    return out;
+}
+
+bool Strings_ToReal(std::string_view text, double& out)
+{
+    out = 0;
+    std::string_view s = Trim(text);
+    if (s.empty())
+        return true;
+    if (!Is_DecimalNumber(s))
+        return false;
+    bool negative = s.front() == '-';
+    if (s.front() == '+' || s.front() == '-')
+        s.remove_prefix(1);
+    auto result = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (result.ec != std::errc() || !std::isfinite(out)) {
+        out = 0;
+        return false;
+    }
+    if (negative)
+        out = -out;
+    return true;
+}
+
+size_t Strings_InsertOffset(std::string_view text, int64_t index)
+{
+    if (index < 1)
+        return 0;
+    if (index > static_cast<int64_t>(text.size()))
+        return text.size();
+    size_t wanted = static_cast<size_t>(index - 1);
+    for (size_t start = 0; start < text.size();) {
+        char32_t cp;
+        size_t end = start + Utf8_DecodeChar(text, start, cp);
+        if (wanted < end)
+            return wanted - start <= end - wanted ? start : end;
+        start = end;
+    }
+    return text.size();
+}
+
+const RBuiltinHandler kStringHandlers[] = {
+    {"real", Real},
+    {"string", String},
+    {"string_format", String_Format},
+    {"chr", Chr},
+    {"ansi_char", Ansi_Char},
+    {"ord", Ord},
+    {"string_length", String_Length},
+    {"string_byte_length", String_ByteLength},
+    {"string_byte_at", String_ByteAt},
+    {"string_pos", String_Pos},
+    {"string_copy", String_Copy},
+    {"string_char_at", String_CharAt},
+    {"string_delete", String_Delete},
+    {"string_insert", String_Insert},
+    {"string_lower", String_Case<false>},
+    {"string_upper", String_Case<true>},
+    {"string_repeat", String_Repeat},
+    {"string_letters", String_Filter<Is_Letter>},
+    {"string_digits", String_Filter<Is_Digit>},
+    {"string_lettersdigits", String_Filter<Is_LetterDigit>},
+    {"string_replace", String_Replace},
+    {"string_replace_all", String_ReplaceAll},
+    {"string_count", String_Count},
+};
+const int32_t kStringHandlerCount = sizeof(kStringHandlers) / sizeof(kStringHandlers[0]);
