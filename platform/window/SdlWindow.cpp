@@ -237,6 +237,15 @@ void Timer_Destroy(int id)
     t.erase(std::remove_if(t.begin(), t.end(), [&](auto& s) { return s.id == id; }), t.end());
 }
 
+// Keeps the GL driver loaded for the rest of the process: unloading it with the last
+// window drops the driver while its own caches still hold memory. Windows drawn by the
+// program load it too on some video drivers, so every window pins it.
+static void PinGlLibrary()
+{
+    static const bool pinned = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)pinned;
+}
+
 std::unique_ptr<Window> Window::Create(const std::string& title, bool forGraphics)
 {
     if (!Video_Init())
@@ -251,11 +260,8 @@ std::unique_ptr<Window> Window::Create(const std::string& title, bool forGraphic
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         flags |= SDL_WINDOW_OPENGL;
-        // Keep the GL driver loaded for the rest of the process: unloading it with the last
-        // window drops the driver while its own caches still hold memory.
-        static const bool pinned = SDL_GL_LoadLibrary(nullptr) == 0;
-        (void)pinned;
     }
+    PinGlLibrary();
     SDL_Window* w = SDL_CreateWindow(title.c_str(), 0, 0, 1, 1, flags);
     if (!w) {
         std::fprintf(stderr, "Video: %s\n", SDL_GetError());
@@ -268,6 +274,7 @@ std::unique_ptr<Window> Window::CreateShaped(const std::string& title, int width
 {
     if (!Video_Init())
         return nullptr;
+    PinGlLibrary();
     int w = std::max(1, width), h = std::max(1, height);
     SDL_Window* shaped = SDL_CreateShapedWindow(title.c_str(), 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (shaped)
