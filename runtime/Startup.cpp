@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "builtins/Random.h"
+#include "builtins/Registration.h"
 #include "graphics/Background.h"
 #include "graphics/Sprite.h"
 #include "runtime/Instance.h"
@@ -12,6 +13,8 @@
 #include "runtime/Room.h"
 #include "runtime/TimeLine.h"
 #include "runtime/Trigger.h"
+#include "runtime/WorldHooks.h"
+#include "script/BuiltinVariable.h"
 #include "script/Constant.h"
 #include "script/ConstantTable.h"
 #include "script/Language.h"
@@ -51,8 +54,11 @@ void Startup_InitModules()
     Language_Reset();
     Variable_Init();
     Constant_AddBuiltins();
+    BuiltinVariable_RegisterRunner();
+    Builtins_RegisterAll();
     InstallResourceFinders();
     Constant_SetInstanceMaker(Constant_MakeInstance, Constant_FreeInstance);
+    World_InstallHooks();
     ErrorWindow_Install();
     Random_Randomize();
 }
