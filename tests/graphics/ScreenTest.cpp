@@ -244,7 +244,27 @@ TEST_F(ScreenTest, InstancesWithADrawEventRunItInsteadOfBeingDrawn)
                              std::to_string(b->i_id) + ":3 ");
     EXPECT_EQ(Screen_ViewCurrent, 0);
     ExpectFrame(m);
+
+    // Without a device nothing shows, but the events still run.
+    room.r_enableviews = false;
+    GR_D3D_Free();
+    g_drawLog.clear();
+    Screen_Redraw();
+    EXPECT_EQ(g_drawLog, ids);
     Language_Reset();
+}
+
+TEST(ScreenDepth, LayerDepthsCountOnlyIn3DMode)
+{
+    const double cases[][3] = {{12000, 12000, 0}, {20000, 16000, 0}, {-13000, -13000, 0}, {-1e9, -16000, 0}, {5.5, 5.5, 0}};
+    for (const auto& c : cases) {
+        D3D_Mode = true;
+        D3D_SetDepth(c[0]);
+        EXPECT_EQ(D3D_Depth, c[1]) << c[0];
+        D3D_Mode = false;
+        D3D_SetDepth(c[0]);
+        EXPECT_EQ(D3D_Depth, c[2]) << c[0];
+    }
 }
 
 TEST_F(ScreenTest, TilesShowTheirPartMirroredAndScaled)
