@@ -114,6 +114,7 @@ void RegisterFunctions()
     Function_Register("note_count", Fn_Count, kAnyArgumentCount);
     Constant_AddReal("self", -1);
     Constant_AddReal("other", -2);
+    Constant_AddReal("all", -3);
 }
 
 void ResetAll()

@@ -1,0 +1,309 @@
+// The event phases of the step: triggers and step events, time lines, alarms, outside
+// and boundary events, collisions.
+#include "runtime/EventDispatch.h"
+#include "runtime/World.h"
+#include "runtime/Object.h"
+#include "runtime/RunState.h"
+#include "runtime/StepEvents.h"
+#include "runtime/TimeLine.h"
+#include "runtime/Trigger.h"
+#include "script/ErrorReport.h"
+#include "tests/events/EventsFixture.h"
+
+namespace eventtest {
+namespace {
+
+using StepEventsTest = EventsTest;
+
+std::string Id(const CInstance* i) { return std::to_string(i->i_id); }
+
+TEST_F(StepEventsTest, AnAlarmFiresAfterItsCountOfSteps)
+{
+    const int32_t obj = AddObject();
+    const int32_t deaf = AddObject();
+    AddFunction(Event(obj, kEventCreate, 0), "alarm_set", {"0", "1"});
+    AddFunction(Event(obj, kEventCreate, 0), "alarm_set", {"5", "3"});
+    AddFunction(Event(obj, kEventAlarm, 0), "note", {"'zero'"});
+    AddFunction(Event(obj, kEventAlarm, 5), "note", {"'five'"});
+    Prepare();
+    CInstance* i = Add(obj);
+    CInstance* d = Add(deaf);
+    d->SetAlarm(0, 2);
+    Event_PerformInstance(i, i, kEventCreate, 0);
+    std::vector<std::string> steps;
+    for (int step = 1; step <= 5; ++step) {
+        Log.clear();
+        Handle_Alarms();
+        steps.push_back(Log);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"zero ", "", "five ", "", ""}));
+    // After firing the alarm rests at -1; one whose object has no such event is not counted.
+    EXPECT_EQ(i->GetAlarm(0), -1);
+    EXPECT_EQ(i->GetAlarm(5), -1);
+    EXPECT_EQ(d->GetAlarm(0), 2);
+}
+
+struct TimeLineCase {
+    const char* name;
+    double position, speed;
+    bool loop;
+    std::vector<int32_t> steps;  // moments of the time line
+    int stepsRun;
+    const char* log;
+    double positionAfter;
+};
+
+TEST_F(StepEventsTest, TimeLinesRunTheMomentsTheyPass)
+{
+    const TimeLineCase cases[] = {
+        {"forward with looping", 0, 1, true, {0, 1, 2}, 4, "m0 m1 m2 m0 ", 1},
+        {"forward without looping", 0, 1, false, {0, 1, 2}, 5, "m0 m1 m2 ", 5},
+        {"two moments in one step", 0, 2.5, false, {0, 1, 2, 3}, 1, "m0 m1 m2 ", 2.5},
+        {"backward", 5, -2, false, {3, 4, 5, 6}, 1, "m5 m4 ", 3},
+        {"backward with looping", 1, -2, true, {0, 1, 4}, 2, "m1 m0 m4 ", 2},
+        {"speed 0", 0, 0, true, {0}, 2, "", 0},
+    };
+    for (const auto& c : cases) {
+        TimeLine_ClearAll();
+        m_room.ClearInstances();
+        auto line = std::make_unique<CTimeLine>();
+        for (int32_t s : c.steps) {
+            line->AddMoment(s);
+            line->GetEvent(line->Find(s))->AddCodeAction("note('m" + std::to_string(s) + "');");
+        }
+        TimeLines.Append(std::move(line), "t");
+        const int32_t obj = AddObject();
+        Prepare();
+        CInstance* i = Add(obj);
+        i->i_timelineindex = 0;
+        i->i_timelineposition = c.position;
+        i->i_timelinespeed = c.speed;
+        i->i_timelineloop = c.loop;
+        i->i_timelinerunning = true;
+        Log.clear();
+        for (int k = 0; k < c.stepsRun; ++k)
+            Handle_TimeLines();
+        EXPECT_EQ(Log, c.log) << c.name;
+        EXPECT_EQ(i->i_timelineposition, c.positionAfter) << c.name;
+    }
+}
+
+TEST_F(StepEventsTest, TimeLinesThatDoNotRunAreLeftAlone)
+{
+    auto line = std::make_unique<CTimeLine>();
+    line->AddMoment(0);
+    line->GetEvent(0)->AddCodeAction("ident();");
+    TimeLines.Append(std::move(line), "t");
+    TimeLines.Append(std::make_unique<CTimeLine>(), "empty");
+    const int32_t obj = AddObject();
+    Prepare();
+    CInstance* stopped = Add(obj);
+    stopped->i_timelineindex = 0;
+    CInstance* empty = Add(obj);
+    empty->i_timelineindex = 1;
+    empty->i_timelinerunning = true;
+    CInstance* none = Add(obj);
+    none->i_timelineindex = 7;
+    none->i_timelinerunning = true;
+    CInstance* marked = Add(obj);
+    marked->i_timelineindex = 0;
+    marked->i_timelinerunning = true;
+    marked->i_marked = true;
+    CInstance* running = Add(obj);
+    running->i_timelineindex = 0;
+    running->i_timelinerunning = true;
+    Handle_TimeLines();
+    // The moment runs as an event of the time-line kind, named by the time line and the step.
+    EXPECT_EQ(Log, "0:100000:0:0 ");
+    EXPECT_EQ(stopped->i_timelineposition, 0);
+    EXPECT_EQ(empty->i_timelineposition, 0);
+    EXPECT_EQ(running->i_timelineposition, 1);
+}
+
+TEST_F(StepEventsTest, TriggersTestTheirConditionBeforeTheStepEvents)
+{
+    const struct {
+        const char* name;
+        const char* condition;
+        int32_t moment;
+    } triggers[] = {
+        {"text", "return '1';", kTriggerMomentStep},
+        {"half", "return 0.5;", kTriggerMomentStep},
+        {"broken", "return missing_thing;", kTriggerMomentStep},
+        {"early", "return 1;", kTriggerMomentBeginStep},
+        {"nobody", "return 1;", kTriggerMomentStep},
+    };
+    const int32_t obj = AddObject();
+    for (size_t t = 0; t < std::size(triggers); ++t) {
+        Triggers.push_back(std::make_unique<CTrigger>());
+        Triggers.back()->i_name = triggers[t].name;
+        Triggers.back()->i_condition = triggers[t].condition;
+        Triggers.back()->i_moment = triggers[t].moment;
+        if (t + 1 < std::size(triggers))
+            AddFunction(Event(obj, kEventTrigger, static_cast<int32_t>(t)), "note", {"'" + std::string(triggers[t].name) + "'"});
+    }
+    AddFunction(Event(obj, kEventStep, kStepNormal), "note", {"'step'"});
+    AddFunction(Event(obj, kEventStep, kStepBegin), "note", {"'begin'"});
+    Prepare();
+    Add(obj);
+    Add(obj);
+    Handle_Step(kStepNormal);
+    // A text never fires, 0.5 does, a failing condition is shown and the next instance tried.
+    EXPECT_EQ(Log, "half half step step ");
+    EXPECT_EQ(Code_ErrorLast.rfind("ERROR in trigger broken\r\n", 0), 0u) << Code_ErrorLast;
+    EXPECT_EQ(Run_PendingCode, kPendingNone);
+    Log.clear();
+    Handle_Step(kStepBegin);
+    EXPECT_EQ(Log, "early early begin begin ");
+    Log.clear();
+    Handle_Step(kStepEnd);
+    EXPECT_EQ(Log, "");
+}
+
+TEST_F(StepEventsTest, AnInstanceMadeForALaterObjectStepsInTheSamePhase)
+{
+    const int32_t low = AddObject();
+    const int32_t spawner = AddObject();
+    const int32_t high = AddObject();
+    AddFunction(Event(low, kEventStep, 0), "note", {"'low'"});
+    AddFunction(Event(spawner, kEventStep, 0), "note", {"'spawner'"});
+    AddFunction(Event(spawner, kEventStep, 0), "spawn_once", {std::to_string(low), std::to_string(spawner),
+                                                                std::to_string(high)});
+    AddFunction(Event(high, kEventStep, 0), "note", {"'high'"});
+    Prepare();
+    Add(spawner);
+    Handle_Step(kStepNormal);
+    EXPECT_EQ(Log, "spawner high ");
+    Log.clear();
+    Handle_Step(kStepNormal);
+    EXPECT_EQ(Log, "low spawner spawner high ");
+    // Marked instances take no part.
+    m_room.GetInstance(0)->i_marked = true;
+    Log.clear();
+    Handle_Step(kStepNormal);
+    EXPECT_EQ(Log, "low spawner high ");
+}
+
+TEST_F(StepEventsTest, OutsideAndBoundaryEventsRunInEveryStep)
+{
+    const int32_t obj = AddObject();
+    const struct {
+        int32_t number;
+        const char* name;
+    } events[] = {{0, "outside"}, {1, "boundary"}, {40, "outside0"}, {41, "outside1"}, {50, "boundary0"}};
+    for (const auto& e : events) {
+        AddFunction(Event(obj, kEventOther, e.number), "note", {"'" + std::string(e.name) + "'"});
+        AddFunction(Event(obj, kEventOther, e.number), "note_x", {});
+    }
+    Prepare();
+    const int sprite = AddSprite(16, 16);
+    m_room.r_enableviews = true;
+    m_room.r_view[0].visible = true;
+    m_room.r_view[0].wview = 320;
+    m_room.r_view[0].hview = 240;
+    m_room.r_view[1].wview = 10;  // not visible
+
+    const struct {
+        const char* name;
+        double x;
+        bool shaped;
+        const char* log;
+    } cases[] = {
+        {"inside with a sprite", 100, true, ""},
+        {"across the left edge", -8, true, "boundary -8 boundary0 -8 "},
+        {"left of the room", -20, true, "outside -20 boundary -20 outside0 -20 boundary0 -20 "},
+        {"a point on the right edge", 640, false, "outside0 640 boundary0 640 "},
+        {"a point past the right edge", 641, false, "outside 641 boundary 641 outside0 641 boundary0 641 "},
+        {"in the room, across the view", 310, true, "boundary0 310 "},
+    };
+    for (const auto& c : cases) {
+        m_room.ClearInstances();
+        CInstance* i = Add(obj, c.x, 100);
+        if (c.shaped)
+            i->ChangeSpriteIndex(sprite);
+        for (int step = 0; step < 2; ++step) {
+            Log.clear();
+            Handle_OtherEvents();
+            EXPECT_EQ(Log, c.log) << c.name << " in step " << step;
+        }
+    }
+}
+
+struct SolidCase {
+    const char* name;
+    bool solid;
+    double newSpeed;
+    const char* log;
+    double xAfter;
+};
+
+TEST_F(StepEventsTest, ASolidWallPutsTheBallBack)
+{
+    const SolidCase cases[] = {
+        // Put back to 80 before the event, moved by the new speed, kept when clear.
+        {"moves clear", true, 2, "80 ", 82},
+        // Moved by 10 to 90 it still overlaps, so it goes back to 80.
+        {"still overlaps", true, 10, "80 ", 80},
+        {"not solid", false, 2, "86 ", 86},
+    };
+    const int sprite = AddSprite(16, 16);
+    for (const auto& c : cases) {
+        World_Reset();
+        m_room.ClearInstances();
+        const int32_t wall = AddObject();
+        const int32_t ball = AddObject();
+        AddFunction(Event(ball, kEventCollision, wall), "note_x", {});
+        AddFunction(Event(ball, kEventCollision, wall), "hspeed_set", {std::to_string(c.newSpeed)});
+        Prepare();
+        CInstance* w = Add(wall, 100, 0);
+        w->ChangeSpriteIndex(sprite);
+        w->i_solid = c.solid;
+        w->i_xprevious = 100;
+        CInstance* b = Add(ball, 86, 0);
+        b->ChangeSpriteIndex(sprite);
+        b->i_xprevious = 80;
+        b->ChangeHspeed(6);
+        Handle_Collisions();
+        EXPECT_EQ(Log, c.log) << c.name;
+        Log.clear();
+        EXPECT_EQ(b->i_x, c.xAfter) << c.name;
+        EXPECT_EQ(w->i_x, 100) << c.name;
+    }
+}
+
+TEST_F(StepEventsTest, InstancesOfOneObjectGetTheEventOnceEach)
+{
+    const int32_t obj = AddObject();
+    const int32_t far = AddObject();
+    AddFunction(Event(obj, kEventCollision, obj), "who", {});
+    AddFunction(Event(far, kEventCollision, obj), "who", {});
+    Prepare();
+    const int sprite = AddSprite(16, 16);
+    CInstance* a = Add(obj, 0, 0);
+    CInstance* b = Add(obj, 8, 0);
+    CInstance* c = Add(obj, 100, 100);
+    CInstance* d = Add(far, 300, 300);
+    for (CInstance* i : {a, b, c, d})
+        i->ChangeSpriteIndex(sprite);
+    Handle_Collisions();
+    EXPECT_EQ(Log, Id(a) + ":" + Id(b) + " " + Id(b) + ":" + Id(a) + " ");
+}
+
+TEST_F(StepEventsTest, PhasesWithoutARoomDoNothing)
+{
+    const int32_t obj = AddObject();
+    AddFunction(Event(obj, kEventStep, 0), "note", {"'step'"});
+    AddFunction(Event(obj, kEventOther, 0), "note", {"'outside'"});
+    Prepare();
+    Add(obj, -100, -100);
+    Run_CurrentRoom = nullptr;
+    Handle_Step(kStepNormal);
+    Handle_TimeLines();
+    Handle_Alarms();
+    Handle_OtherEvents();
+    Handle_Collisions();
+    EXPECT_EQ(Log, "");
+}
+
+}  // namespace
+}  // namespace eventtest

@@ -1,0 +1,46 @@
+// The hooks through which game code sees the live room and a fatal error ends the game.
+#include "platform/Window.h"
+#include "runtime/EventDispatch.h"
+#include "runtime/RunState.h"
+#include "script/CodeWorld.h"
+#include "script/ErrorReport.h"
+#include "tests/events/EventsFixture.h"
+
+namespace eventtest {
+namespace {
+
+using WorldHooksTest = EventsTest;
+
+TEST_F(WorldHooksTest, CodeSeesTheCurrentRoom)
+{
+    const int32_t parent = AddObject();
+    const int32_t child = AddObject(parent);
+    const int32_t runner = AddObject();
+    Event(runner, kEventStep, 0)->AddCodeAction("with (all) note_x(); note('|'); with (" + std::to_string(parent) +
+                                                ") note_x();");
+    Prepare();
+    CInstance* self = Add(runner, 1);
+    Add(parent, 2);
+    Add(child, 3);
+    Add(parent, 4)->i_marked = true;
+    Event_PerformInstance(self, self, kEventStep, 0);
+    EXPECT_EQ(Log, "1 2 3 | 2 3 ");
+    EXPECT_TRUE(CodeWorld_RoomLive());
+    EXPECT_EQ(CodeWorld_FindInstance(self->i_id), self);
+
+    Run_CurrentRoom = nullptr;
+    EXPECT_FALSE(CodeWorld_RoomLive());
+    EXPECT_EQ(CodeWorld_InstanceCount(), 0);
+    EXPECT_EQ(CodeWorld_ObjectInstanceCount(parent), 0);
+    EXPECT_EQ(CodeWorld_FindInstance(self->i_id), nullptr);
+}
+
+TEST_F(WorldHooksTest, AFatalErrorSetsTheAbortCodeAndEndsTheApplication)
+{
+    Code_ReportError("broken", true);
+    EXPECT_EQ(Run_PendingCode, kPendingAbort);
+    EXPECT_TRUE(platform::App_Terminated());
+}
+
+}  // namespace
+}  // namespace eventtest
