@@ -6,6 +6,7 @@
 #include "builtins/DateBuiltins.h"
 #include "builtins/FunctionCatalogue.h"
 #include "builtins/MathBuiltins.h"
+#include "builtins/MovementBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "builtins/Random.h"
 
@@ -25,7 +26,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kTextDrawingEndId, nullptr},    // sprites, backgrounds, tiles, surfaces
     {kActionFirstId, nullptr},
     {kMathsFirstId, Builtins_RegisterMaths},
-    {kMovementFirstId, nullptr},
+    {kMovementFirstId, Builtins_RegisterMovement},
     {kResourceFirstId, nullptr},
     {kParticlesFirstId, nullptr},
     {kFileFirstId, nullptr},
