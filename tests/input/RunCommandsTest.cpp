@@ -54,8 +54,9 @@ TEST_F(RunCommandsTest, PointQueriesUnderScaleAndRotation)
         CInstance* hit = Collision_FindPoint(nullptr, kOwnerAll, c.precise, false, c.x, c.y);
         EXPECT_EQ(hit != nullptr, c.found) << c.name;
         // Position queries are always precise.
-        if (c.precise)
+        if (c.precise) {
             EXPECT_EQ(Position_Meeting(obj, c.x, c.y), c.found) << c.name;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "graphics/Device.h"
 #include "graphics/GameWindow.h"
 #include "graphics/Sprite.h"
+#include "platform/Input.h"
 #include "platform/Window.h"
 #include "runtime/EventDispatch.h"
 #include "tests/support/Harness.h"
@@ -226,6 +227,8 @@ bool GameHarness::LoadBytes(const std::vector<uint8_t>& bytes)
     bool ok = Runner_LoadGameBytes(bytes) && PrepareGame();
     if (ok && m_options.graphics)
         ok = StartGraphics();
+    if (ok)
+        IO_Init(H().window.get());
     m_loadMessages = testing::internal::GetCapturedStderr();
     return ok;
 }
@@ -252,6 +255,13 @@ void GameHarness::Step(int n)
 bool GameHarness::Running() const { return Run_Running; }
 
 FakeClock& GameHarness::Clock() { return H().clock; }
+
+bool GameHarness::InjectKey(int32_t vk, bool down, bool repeat) { return platform::Input_InjectKey(vk, down, repeat); }
+bool GameHarness::InjectText(const std::string& utf8) { return platform::Input_InjectText(utf8); }
+bool GameHarness::InjectMouseMove(int x, int y) { return platform::Input_InjectMouseMove(x, y); }
+bool GameHarness::InjectMouseButton(int button, bool down) { return platform::Input_InjectMouseButton(button, down); }
+bool GameHarness::InjectWheel(int clicks) { return platform::Input_InjectWheel(clicks); }
+bool GameHarness::InjectClose() { return platform::Input_InjectClose(); }
 
 std::vector<CInstance*> GameHarness::Instances() const
 {
@@ -318,7 +328,8 @@ void GameHarness::Reset()
     Script_ResetAll();
     RunState_Reset();
     DS_ResetAll();
-    IO_Clear();
+    Input_ResetState();
+    platform::Input_Reset();
     RHarnessState& h = H();
     if (h.window) {
         GR_D3D_ResetState();

@@ -70,6 +70,16 @@ public:
 
     FakeClock& Clock();
 
+    // Input queued as the system would send it to the game window; the loop takes it
+    // in when it empties the message queue (before the next step that Step runs).
+    // Keys are the virtual-key codes games use; mouse positions are in the window.
+    bool InjectKey(int32_t vk, bool down, bool repeat = false);
+    bool InjectText(const std::string& utf8);
+    bool InjectMouseMove(int x, int y);
+    bool InjectMouseButton(int button, bool down);
+    bool InjectWheel(int clicks);
+    bool InjectClose();
+
     // Reading back.
     std::vector<CInstance*> Instances() const;  // the live room's active list
     std::vector<CInstance*> InstancesOf(int32_t object) const;
