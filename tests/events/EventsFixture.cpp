@@ -77,6 +77,17 @@ void Fn_SpawnOnce(CInstance*, CInstance*, int32_t argc, RValue* args, RValue&)
         Run_CurrentRoom->AddInstance(0, 0, Real_RoundToInt32(args[i].val));
 }
 
+// Turns every instance of self's object into the named object, as changing instances does.
+void Fn_ChangeAll(CInstance* self, CInstance*, int32_t, RValue* args, RValue&)
+{
+    const int32_t from = self->i_objectindex;
+    for (const auto& instance : Run_CurrentRoom->r_instance)
+        if (instance->i_objectindex == from)
+            instance->i_objectindex = Real_RoundToInt32(args[0].val);
+    Run_CurrentRoom->RebuildObjectLists();
+    Run_CurrentRoom->RebuildObjectListsRecursive();
+}
+
 void Fn_AlarmSet(CInstance* self, CInstance*, int32_t, RValue* args, RValue&)
 {
     self->SetAlarm(Real_RoundToInt32(args[0].val), Real_RoundToInt32(args[1].val));
@@ -107,6 +118,7 @@ void RegisterFunctions()
     Function_Register("inherited", Fn_Inherited, 0);
     Function_Register("spawn_once", Fn_SpawnOnce, kAnyArgumentCount);
     Function_Register("alarm_set", Fn_AlarmSet, 2);
+    Function_Register("change_all", Fn_ChangeAll, 1);
     Function_Register("hspeed_set", Fn_HspeedSet, 1);
     Function_Register("note_x", Fn_X, 0);
     Function_Register("note_relative", Fn_Relative, 0);

@@ -184,6 +184,22 @@ TEST_F(StepEventsTest, AnInstanceMadeForALaterObjectStepsInTheSamePhase)
     EXPECT_EQ(Log, "low spawner high ");
 }
 
+TEST_F(StepEventsTest, PositionsPastTheEndOfAShrunkListAreSkipped)
+{
+    const int32_t before = AddObject();
+    const int32_t after = AddObject();
+    AddFunction(Event(before, kEventStep, 0), "note", {"'before'"});
+    AddFunction(Event(before, kEventStep, 0), "change_all", {std::to_string(after)});
+    AddFunction(Event(after, kEventStep, 0), "note", {"'after'"});
+    Prepare();
+    for (int k = 0; k < 3; ++k)
+        Add(before);
+    Handle_Step(kStepNormal);
+    // The first instance's event empties its object's list; the other two step once,
+    // as instances of the later object.
+    EXPECT_EQ(Log, "before after after after ");
+}
+
 TEST_F(StepEventsTest, OutsideAndBoundaryEventsRunInEveryStep)
 {
     const int32_t obj = AddObject();
