@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "builtins/Random.h"
 #include "builtins/Registration.h"
 #include "graphics/Sprite.h"
 #include "runtime/EventDispatch.h"
@@ -11,6 +12,7 @@
 #include "runtime/Numeric.h"
 #include "runtime/Object.h"
 #include "runtime/Room.h"
+#include "runtime/RunCommands.h"
 #include "runtime/RunState.h"
 #include "runtime/Timer.h"
 #include "script/BuiltinVariable.h"
@@ -19,7 +21,6 @@ namespace {
 
 constexpr int32_t kOwnerSelf = -1;
 constexpr int32_t kOwnerOther = -2;
-constexpr int32_t kOwnerAll = -3;
 constexpr int32_t kFirstInstanceId = 100000;
 
 void Set(RValue& r, double v) { Value_SetReal(r, v); }
@@ -62,7 +63,117 @@ bool Object_IsOrDescends(int32_t object, int32_t ancestor)
 
 bool Instance_Live(const CInstance* instance) { return instance && !instance->i_marked; }
 
+// An instance as the answer of a query: its id, or noone.
+void SetInstance(RValue& r, const CInstance* instance) { Set(r, instance ? instance->i_id : kNoone); }
+
+// The self and other owners of the place and position tests stand for those
+// instances' ids (when the instance exists).
+int32_t Owner_Resolve(CInstance* self, CInstance* other, int32_t owner)
+{
+    if (owner == kOwnerSelf && self)
+        return self->i_id;
+    if (owner == kOwnerOther && other)
+        return other->i_id;
+    return owner;
+}
+
 // ---- movement of the calling instance ----
+
+// One axis of a random place: from `low` up to below `high`, snapped down to the grid.
+// When the box does not fit in the room (high < low) the axis keeps `current`.
+double Random_Coordinate(int64_t low, int64_t high, int32_t snap, double current)
+{
+    if (high < low)
+        return current;
+    double v = static_cast<double>(low + Random_Below(static_cast<int32_t>(high - low)));
+    if (snap > 0)
+        v = snap * std::floor(v / snap);
+    return v;
+}
+
+void Move_Random(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    CRoom* room = Run_CurrentRoom;
+    if (!self || !room)
+        return;
+    int64_t xmin = 0, xmax = room->r_width, ymin = 0, ymax = room->r_height;
+    if (Sprite_Exists(self->i_spriteindex) || Sprite_Exists(self->i_maskindex)) {
+        const TRect& b = self->i_bbox;
+        xmin = Real_Round(self->i_x - b.left);
+        xmax = Real_Round(room->r_width + self->i_x - b.right);
+        ymin = Real_Round(self->i_y - b.top);
+        ymax = Real_Round(room->r_height + self->i_y - b.bottom);
+    }
+    int32_t hsnap = Int(a[0]), vsnap = Int(a[1]);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        double nx = Random_Coordinate(xmin, xmax, hsnap, self->i_x);
+        double ny = Random_Coordinate(ymin, ymax, vsnap, self->i_y);
+        if (Place_Free(self, nx, ny)) {
+            self->SetPosition(nx, ny);
+            return;
+        }
+    }
+}
+
+void Place_FreeBuiltin(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    if (self)
+        Set(r, Place_Free(self, a[0].val, a[1].val) ? 1 : 0);
+}
+
+void Place_EmptyBuiltin(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    if (self)
+        Set(r, Place_Empty(self, a[0].val, a[1].val) ? 1 : 0);
+}
+
+void Place_MeetingBuiltin(CInstance* self, CInstance* other, int32_t, RValue* a, RValue& r)
+{
+    if (self)
+        Set(r, Place_Meeting(self, Owner_Resolve(self, other, Int(a[2])), a[0].val, a[1].val) ? 1 : 0);
+}
+
+void Move_SnapBuiltin(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        Move_Snap(self, a[0].val, a[1].val);
+}
+
+void Move_TowardsPoint(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        Move_Towards(self, a[0].val, a[1].val, a[2].val);
+}
+
+constexpr double kContactDistance = 1000;
+
+void Move_ContactBuiltin(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (!self)
+        return;
+    if (Place_Free(self, self->i_x, self->i_y))
+        Move_Contact(self, false, kContactDistance, a[0].val);
+    else
+        Move_Outside(self, false, kContactDistance, a[0].val);
+}
+
+template <bool All> void Move_ContactTo(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        Move_Contact(self, All, a[1].val, a[0].val);  // 0 or less: the default distance
+}
+
+template <bool All> void Move_OutsideFrom(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        Move_Outside(self, All, a[1].val, a[0].val);
+}
+
+template <bool All> void Move_BounceOn(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        Move_Bounce(self, Flag(a[0]), All);
+}
 
 // Aligned when within 0.001 of a multiple of the snap; a snap of 0 or less is not tested.
 bool Snapped(double value, int32_t snap)
@@ -165,6 +276,37 @@ void Path_End(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
         self->Assign_Path(-1, 0, 1, 0, false, 0);
 }
 
+// ---- collision queries ----
+
+void Collision_Point(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetInstance(r, Collision_FindPoint(self, Int(a[2]), Flag(a[3]), Flag(a[4]), a[0].val, a[1].val));
+}
+
+void Collision_Rectangle(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetInstance(r, Collision_FindRectangle(self, Int(a[4]), Flag(a[5]), Flag(a[6]), a[0].val, a[1].val, a[2].val,
+                                           a[3].val));
+}
+
+void Collision_Circle(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    double x = a[0].val, y = a[1].val, radius = a[2].val;
+    SetInstance(r, Collision_FindEllipse(self, Int(a[3]), Flag(a[4]), Flag(a[5]), x - radius, y - radius, x + radius,
+                                         y + radius));
+}
+
+void Collision_Ellipse(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetInstance(r, Collision_FindEllipse(self, Int(a[4]), Flag(a[5]), Flag(a[6]), a[0].val, a[1].val, a[2].val,
+                                         a[3].val));
+}
+
+void Collision_Line(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetInstance(r, Collision_FindLine(self, Int(a[4]), Flag(a[5]), Flag(a[6]), a[0].val, a[1].val, a[2].val, a[3].val));
+}
+
 // ---- instances ----
 
 void Instance_Find(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
@@ -203,6 +345,79 @@ bool Owner_Exists(CInstance* self, CInstance* other, int32_t owner)
 void Instance_Exists(CInstance* self, CInstance* other, int32_t, RValue* a, RValue& r)
 {
     Set(r, Owner_Exists(self, other, Int(a[0])) ? 1 : 0);
+}
+
+void Instance_NumberBuiltin(CInstance* self, CInstance* other, int32_t, RValue* a, RValue& r)
+{
+    int32_t owner = Int(a[0]);
+    if (owner == kOwnerSelf || owner == kOwnerOther)
+        Set(r, Owner_Exists(self, other, owner) ? 1 : 0);
+    else
+        Set(r, Instance_Number(owner));
+}
+
+void Instance_Position(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetInstance(r, Position_FindInstance(Int(a[2]), a[0].val, a[1].val));
+}
+
+void Instance_NearestBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetInstance(r, Instance_Nearest(Int(a[2]), a[0].val, a[1].val));
+}
+
+void Instance_FurthestBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetInstance(r, Instance_Furthest(Int(a[2]), a[0].val, a[1].val));
+}
+
+void Instance_Place(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetInstance(r, self ? Place_FindInstance(self, Int(a[2]), a[0].val, a[1].val) : nullptr);
+}
+
+// A missing object is reported by the creation itself; the answer is then noone.
+void Instance_CreateBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetInstance(r, Instance_Create(Int(a[2]), a[0].val, a[1].val));
+}
+
+void Instance_ChangeBuiltin(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        Instance_Change(self, Int(a[0]), Flag(a[1]));
+}
+
+void Instance_DestroyBuiltin(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+{
+    if (self)
+        Instance_Destroy(self);
+}
+
+void Instance_Sprite(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        Instance_SetSprite(self, Int(a[0]));
+}
+
+void Position_Empty(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    Set(r, Position_Meeting(kOwnerAll, a[0].val, a[1].val) ? 0 : 1);
+}
+
+void Position_MeetingBuiltin(CInstance* self, CInstance* other, int32_t, RValue* a, RValue& r)
+{
+    Set(r, Position_Meeting(Owner_Resolve(self, other, Int(a[2])), a[0].val, a[1].val) ? 1 : 0);
+}
+
+void Position_DestroyBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Position_Destroy(a[0].val, a[1].val);
+}
+
+void Position_ChangeBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Position_Change(Int(a[2]), Flag(a[3]), a[0].val, a[1].val);
 }
 
 void Instance_Copy(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
@@ -332,6 +547,12 @@ void Activate_Region(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 
 // ---- rooms and the game ----
 
+// Room changes go with the transition the game has set.
+void Room_GotoBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Room_Goto(Int(a[0]), Run_TransitionKind); }
+void Room_GotoPreviousBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Room_GotoPrevious(Run_TransitionKind); }
+void Room_GotoNextBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Room_GotoNext(Run_TransitionKind); }
+void Room_RestartBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Room_Restart(Run_TransitionKind); }
+
 void Room_Previous(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 {
     int32_t room = Int(a[0]);
@@ -367,7 +588,21 @@ void Platform_Device(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(
 void Platform_Nothing(CInstance*, CInstance*, int32_t, RValue*, RValue&) {}
 
 const RBuiltinHandler kMovementHandlers[] = {
+    {"move_random", Move_Random},
+    {"place_free", Place_FreeBuiltin},
+    {"place_empty", Place_EmptyBuiltin},
+    {"place_meeting", Place_MeetingBuiltin},
     {"place_snapped", Place_Snapped},
+    {"move_snap", Move_SnapBuiltin},
+    {"move_towards_point", Move_TowardsPoint},
+    {"move_contact", Move_ContactBuiltin},
+    {"move_contact_solid", Move_ContactTo<false>},
+    {"move_contact_all", Move_ContactTo<true>},
+    {"move_outside_solid", Move_OutsideFrom<false>},
+    {"move_outside_all", Move_OutsideFrom<true>},
+    {"move_bounce", Move_BounceOn<false>},
+    {"move_bounce_solid", Move_BounceOn<false>},
+    {"move_bounce_all", Move_BounceOn<true>},
     {"move_wrap", Move_WrapBuiltin},
     {"motion_set", Motion_Set},
     {"motion_add", Motion_Add},
@@ -375,15 +610,37 @@ const RBuiltinHandler kMovementHandlers[] = {
     {"distance_to_object", Distance_ToObject},
     {"path_start", Path_Start},
     {"path_end", Path_End},
+    {"collision_point", Collision_Point},
+    {"collision_rectangle", Collision_Rectangle},
+    {"collision_circle", Collision_Circle},
+    {"collision_ellipse", Collision_Ellipse},
+    {"collision_line", Collision_Line},
     {"instance_find", Instance_Find},
     {"instance_exists", Instance_Exists},
+    {"instance_number", Instance_NumberBuiltin},
+    {"instance_position", Instance_Position},
+    {"instance_nearest", Instance_NearestBuiltin},
+    {"instance_furthest", Instance_FurthestBuiltin},
+    {"instance_place", Instance_Place},
+    {"instance_create", Instance_CreateBuiltin},
     {"instance_copy", Instance_Copy},
+    {"instance_change", Instance_ChangeBuiltin},
+    {"instance_destroy", Instance_DestroyBuiltin},
+    {"instance_sprite", Instance_Sprite},
+    {"position_empty", Position_Empty},
+    {"position_meeting", Position_MeetingBuiltin},
+    {"position_destroy", Position_DestroyBuiltin},
+    {"position_change", Position_ChangeBuiltin},
     {"instance_deactivate_all", Deactivate_All},
     {"instance_deactivate_object", Deactivate_Object},
     {"instance_deactivate_region", Deactivate_Region},
     {"instance_activate_all", Activate_All},
     {"instance_activate_object", Activate_Object},
     {"instance_activate_region", Activate_Region},
+    {"room_goto", Room_GotoBuiltin},
+    {"room_goto_previous", Room_GotoPreviousBuiltin},
+    {"room_goto_next", Room_GotoNextBuiltin},
+    {"room_restart", Room_RestartBuiltin},
     {"room_previous", Room_Previous},
     {"room_next", Room_Next},
     {"game_end", Game_EndBuiltin},

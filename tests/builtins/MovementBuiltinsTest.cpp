@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "builtins/MovementBuiltins.h"
+#include "builtins/Random.h"
+#include "graphics/Sprite.h"
 #include "runtime/Instance.h"
 #include "runtime/Object.h"
 #include "runtime/Room.h"
@@ -23,6 +25,7 @@ protected:
     {
         BuiltinsTest::SetUp();
         World_Reset();
+        Sprite_ClearAll();
         for (int32_t parent : {-1, 0, -1}) {
             auto obj = std::make_unique<CObject>();
             obj->o_parent = parent;
@@ -39,6 +42,7 @@ protected:
         Run_CurrentRoom = nullptr;
         m_room.reset();
         World_Reset();
+        Sprite_ClearAll();
         Run_PendingCode = kPendingNone;
         BuiltinsTest::TearDown();
     }
@@ -64,8 +68,117 @@ protected:
         return result;
     }
 
+    // A filled rectangle sprite with its origin at the top left.
+    static int AddSprite(int w, int h)
+    {
+        auto sprite = std::make_unique<CSprite>();
+        sprite->i_bitmap.emplace_back(w, h, TColor32{255, 255, 255, 255});
+        sprite->i_tex.assign(1, -1);
+        sprite->ComputeMask(false, kBoxFull, {}, kMaskRectangle, 0);
+        return Sprite_Append(std::move(sprite), "s" + std::to_string(Sprite_Count()));
+    }
+    CInstance* AddWithSprite(int32_t object, double x, double y, int sprite, bool solid = false)
+    {
+        CInstance* i = m_room->AddInstance(x, y, object);
+        i->ChangeSpriteIndex(sprite);
+        i->i_solid = solid;
+        return i;
+    }
+
     std::unique_ptr<CRoom> m_room;
 };
+
+TEST_F(MovementBuiltinsTest, MoveRandomDrawsXThenYInsideTheRoom)
+{
+    CInstance* i = AddWithSprite(2, 100, 100, AddSprite(10, 10));
+    ASSERT_EQ(i->i_bbox.left, 100);
+    ASSERT_EQ(i->i_bbox.right, 109);
+    // The box stays inside: x from 0 below 631, y from 0 below 471.
+    Random_SetSeed(77);
+    RandomModel model(77);
+    CallAs(i, nullptr, "move_random", {R(0), R(0)});
+    double ex = model.Below(631);
+    double ey = model.Below(471);
+    EXPECT_EQ(i->i_x, ex);
+    EXPECT_EQ(i->i_y, ey);
+    // Snapped down to the grid.
+    for (int k = 0; k < 5; ++k) {
+        CallAs(i, nullptr, "move_random", {R(16), R(32)});
+        EXPECT_EQ(static_cast<int>(i->i_x) % 16, 0);
+        EXPECT_EQ(static_cast<int>(i->i_y) % 32, 0);
+    }
+}
+
+TEST_F(MovementBuiltinsTest, MoveRandomKeepsAnAxisWhoseBoxIsWiderThanTheRoom)
+{
+    CInstance* i = AddWithSprite(2, 5, 20, AddSprite(700, 10));
+    Random_SetSeed(3);
+    RandomModel model(3);
+    CallAs(i, nullptr, "move_random", {R(0), R(0)});
+    EXPECT_EQ(i->i_x, 5);
+    EXPECT_EQ(i->i_y, model.Below(471));  // only the y draw is taken
+    EXPECT_EQ(Random_GetSeed(), static_cast<uint32_t>(3u * 134775813u + 1u));
+}
+
+TEST_F(MovementBuiltinsTest, MoveRandomStaysWhenNoFreePlaceIsDrawn)
+{
+    AddWithSprite(0, 0, 0, AddSprite(640, 480), true);
+    CInstance* i = AddWithSprite(2, 300, 200, AddSprite(10, 10));
+    CallAs(i, nullptr, "move_random", {R(0), R(0)});
+    EXPECT_EQ(i->i_x, 300);
+    EXPECT_EQ(i->i_y, 200);
+}
+
+TEST_F(MovementBuiltinsTest, QueriesAnswerIdsOrNoone)
+{
+    int box = AddSprite(10, 10);
+    CInstance* self = AddWithSprite(2, 0, 0, box);
+    CInstance* wall = AddWithSprite(0, 20, 0, box, true);
+    EXPECT_EQ(CallAs(self, nullptr, "place_free", {R(15), R(0)}).val, 0);
+    EXPECT_EQ(CallAs(self, nullptr, "place_free", {R(0), R(0)}).val, 1);
+    EXPECT_EQ(CallAs(self, nullptr, "place_empty", {R(15), R(0)}).val, 0);
+    EXPECT_EQ(CallAs(self, wall, "place_meeting", {R(15), R(0), R(-2)}).val, 1);
+    EXPECT_EQ(CallAs(self, nullptr, "place_meeting", {R(15), R(0), R(1)}).val, 0);
+    EXPECT_EQ(CallAs(self, nullptr, "instance_place", {R(15), R(0), R(0)}).val, wall->i_id);
+    EXPECT_EQ(Call("instance_position", {R(25), R(5), R(-3)}).val, wall->i_id);
+    EXPECT_EQ(Call("instance_position", {R(500), R(5), R(-3)}).val, kNoone);
+    EXPECT_EQ(Call("position_empty", {R(500), R(5)}).val, 1);
+    EXPECT_EQ(CallAs(self, nullptr, "position_meeting", {R(5), R(5), R(-1)}).val, 1);
+    EXPECT_EQ(Call("collision_point", {R(25), R(5), R(0), R(0), R(0)}).val, wall->i_id);
+    EXPECT_EQ(CallAs(self, nullptr, "collision_rectangle", {R(0), R(0), R(30), R(5), R(-3), R(0), R(1)}).val,
+              wall->i_id);
+    EXPECT_EQ(Call("collision_circle", {R(100), R(100), R(5), R(-3), R(0), R(0)}).val, kNoone);
+    EXPECT_EQ(Call("instance_nearest", {R(30), R(0), R(-3)}).val, wall->i_id);
+    EXPECT_EQ(Call("instance_furthest", {R(30), R(0), R(-3)}).val, self->i_id);
+    EXPECT_EQ(Call("instance_number", {R(-3)}).val, 2);
+    EXPECT_EQ(CallAs(self, nullptr, "instance_number", {R(-1)}).val, 1);
+    EXPECT_EQ(CallAs(self, nullptr, "instance_number", {R(-2)}).val, 0);
+
+    double made = Call("instance_create", {R(50), R(60), R(1)}).val;
+    EXPECT_EQ(made, Run_LastInstanceId);
+    EXPECT_EQ(Call("instance_number", {R(0)}).val, 2);  // the wall and the child
+    ClearError();
+    EXPECT_EQ(Call("instance_create", {R(0), R(0), R(42)}).val, kNoone);
+    EXPECT_NE(LastError().find("Creating instance for non-existing object: "), std::string::npos);
+    CallAs(self, nullptr, "instance_destroy");
+    EXPECT_TRUE(self->i_marked);
+}
+
+TEST_F(MovementBuiltinsTest, RoomRequestsAndStandIns)
+{
+    for (int k = 0; k < 2; ++k)
+        Rooms.Append(std::make_unique<CRoom>(), "room" + std::to_string(k));
+    RoomOrder = {0, 1};
+    Call("room_goto", {R(1)});
+    EXPECT_EQ(Run_PendingCode, 1);
+    for (const char* name : {"game_save", "transition_define", "transition_exists", "mp_grid_create"}) {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_Resolve(name, id));
+        ClearError();
+        CallId(id, {R(0), R(0), R(0), R(0), R(0), R(0)});
+        EXPECT_EQ(LastError(), std::string("Function ") + name + " is not available in this runner.");
+    }
+}
 
 TEST_F(MovementBuiltinsTest, PlaceSnappedAndMoveWrap)
 {
