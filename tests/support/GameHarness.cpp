@@ -24,12 +24,13 @@
 #include "runtime/Room.h"
 #include "runtime/RoomChange.h"
 #include "runtime/RunState.h"
+#include "runtime/Startup.h"
 #include "runtime/Timer.h"
 #include "runtime/TimeLine.h"
 #include "runtime/Trigger.h"
 #include "runtime/World.h"
 #include "runtime/WorldHooks.h"
-#include "script/CodeWorld.h"
+#include "script/BuiltinVariable.h"
 #include "script/Constant.h"
 #include "script/ErrorReport.h"
 #include "script/Function.h"
@@ -153,24 +154,13 @@ constexpr RHarnessFunction kHarnessFunctions[] = {
     {"harness_pending", Harness_Pending, 1},
 };
 
-CInstance* NewConstantInstance() { return new CInstance(0, 0, 0, -1); }
-void FreeConstantInstance(CInstance* instance) { delete instance; }
-
-void EndGameOnFatalError() { Run_PendingCode = kPendingAbort; }
-
-// What the start-up of the program sets up once, made afresh for every game.
+// What the start-up of the program sets up once, made afresh for every game: the
+// language's tables and the hooks through which it reaches the world.
 void StartupTables()
 {
-    Language_Reset();
-    Variable_Init();
-    Constant_AddBuiltins();
-    Script_InstallFinder();
-    Constant_SetInstanceMaker(NewConstantInstance, FreeConstantInstance);
-    RErrorHost host = World_ErrorHost();
-    host.ClearInput = IO_Clear;
-    host.EndGame = EndGameOnFatalError;
-    ErrorReport_SetHost(host);
-    CodeWorld_Install(World_CodeWorld());
+    Startup_InitModules();
+    BuiltinVariable_RegisterRunner();
+    World_InstallHooks();
 }
 
 // The compile steps of the preparation, in their order; the first failure stops.
@@ -202,8 +192,18 @@ GameHarness::GameHarness(HarnessOptions options) : m_options(options) { Reset();
 
 GameHarness::~GameHarness() { Reset(); }
 
+// Loading opens the loading window. A window made for graphics keeps the GL driver
+// loaded for the rest of the process, so the driver's caches are not dropped (and
+// reported) each time the last window goes.
+static void GLDriver_Pin()
+{
+    static const bool pinned = platform::Window::Create("harness", true) != nullptr;
+    (void)pinned;
+}
+
 void GameHarness::InitModules()
 {
+    GLDriver_Pin();
     StartupTables();
     for (const RHarnessFunction& f : kHarnessFunctions)
         Function_Register(f.name, f.routine, f.argc);
