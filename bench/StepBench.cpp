@@ -1,0 +1,66 @@
+// The cost of one step of the game loop against the number of instances that have a
+// step event (one small code action each), to show how it grows with the count. The
+// room is not drawn: this measures the step's own work, not the graphics.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "runtime/Event.h"
+#include "runtime/EventDispatch.h"
+#include "runtime/Game.h"
+#include "runtime/Object.h"
+#include "runtime/Room.h"
+#include "runtime/RoomChange.h"
+#include "runtime/RunState.h"
+#include "runtime/StepEvents.h"
+#include "runtime/Startup.h"
+#include "runtime/World.h"
+#include "runtime/WorldHooks.h"
+#include "script/BuiltinVariable.h"
+#include "script/ScriptReset.h"
+
+namespace {
+
+// One object with a step event, and one room holding `count` instances of it.
+void Game_Build(int count)
+{
+    Game_Reset();
+    World_Reset();
+    Script_ResetAll();
+    RunState_Reset();
+    Startup_InitModules();
+    BuiltinVariable_RegisterRunner();
+    World_InstallHooks();
+    auto object = std::make_unique<CObject>();
+    object->CreateEvent(kEventCreate, 0)->AddCodeAction("n = 0");
+    object->CreateEvent(kEventStep, kStepNormal)->AddCodeAction("n += 1");
+    Objects.Append(std::move(object), "counter");
+    auto room = std::make_unique<CRoom>();
+    for (int i = 0; i < count; ++i)
+        room->AddInstance(i % 640, (i / 640) % 480, 0);
+    Rooms.Append(std::move(room), "room");
+    RoomOrder = {0};
+    Object_CompileAll();
+    Run_AutomaticDraw = false;
+    Run_Running = true;
+    Game_Start();
+}
+
+void Bench_Step(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Game_Build(count);
+    for (auto _ : state)
+        Game_Step();
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["instances"] = count;
+    Game_Finish();
+    Game_Reset();
+    World_Reset();
+}
+
+}  // namespace
+
+BENCHMARK(Bench_Step)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
