@@ -88,6 +88,10 @@ template <std::string* F> bool Set_GameText(CInstance*, int32_t, const RValue& v
     return true;
 }
 
+// The setter of `room`: a request of the run commands, whose names meet the language's
+// owner codes, so it lives apart from the files that include the language.
+bool BuiltinVariable_SetRoom(CInstance* instance, int32_t index, const RValue& value);
+
 // The groups of global entries, in the order they are registered.
 void BuiltinVariable_RegisterRunGlobals();     // arguments, rooms, score, files
 void BuiltinVariable_RegisterRoomLayers();     // backgrounds and views of the live room

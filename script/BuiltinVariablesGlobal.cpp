@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "platform/Files.h"
+#include "runtime/Event.h"
+#include "runtime/EventDispatch.h"
 #include "runtime/Room.h"
 #include "runtime/RunState.h"
 #include "runtime/Settings.h"
@@ -58,17 +60,9 @@ bool Set_Argument(CInstance*, int32_t index, const RValue& v)
     return true;
 }
 
-// The relative flag lives with the action dispatch, which is not there yet: no action
-// runs relative.
-bool Get_ArgumentRelative(CInstance*, int32_t, RValue& v) { return Var_Bool(v, false); }
+bool Get_ArgumentRelative(CInstance*, int32_t, RValue& v) { return Var_Bool(v, Action_Relative); }
 bool Get_ArgumentCount(CInstance*, int32_t, RValue& v) { return Var_Real(v, Code_ArgumentCount); }
 
-// The room is left between steps; until then `room` still reads the old one.
-bool Set_Room(CInstance*, int32_t, const RValue& v)
-{
-    Run_PendingCode = Var_ToInt(v);
-    return true;
-}
 bool Get_RoomFirst(CInstance*, int32_t, RValue& v) { return Var_Real(v, RoomOrder_First()); }
 bool Get_RoomLast(CInstance*, int32_t, RValue& v) { return Var_Real(v, RoomOrder_Last()); }
 
@@ -80,14 +74,11 @@ bool Set_TransitionSteps(CInstance*, int32_t, const RValue&) { return true; }
 
 // Falling from above 0 to 0 or below runs the no-more-lives event before the
 // assignment returns; staying at or below 0 runs nothing.
-// Until the event dispatch is there, no instance receives the event.
-void Game_PerformOtherEvent(int32_t) {}
-
 bool Set_Lives(CInstance*, int32_t, const RValue& v)
 {
     int32_t old = std::exchange(Game_Lives, Var_ToInt(v));
     if (old > 0 && Game_Lives <= 0)
-        Game_PerformOtherEvent(kOtherNoMoreLives);
+        Event_PerformAll(kEventOther, kOtherNoMoreLives);
     return true;
 }
 bool Get_Health(CInstance*, int32_t, RValue& v) { return Var_Real(v, Game_Health); }
@@ -95,7 +86,7 @@ bool Set_Health(CInstance*, int32_t, const RValue& v)
 {
     double old = std::exchange(Game_Health, v.val);
     if (old > 0 && !(Game_Health > 0))
-        Game_PerformOtherEvent(kOtherNoMoreHealth);
+        Event_PerformAll(kEventOther, kOtherNoMoreHealth);
     return true;
 }
 
@@ -157,7 +148,7 @@ constexpr auto kArgumentsNumbered = Arguments_Numbered(std::make_index_sequence<
 constexpr RBuiltinVariableDef kRunVariables[] = {
     {"argument", Get_Argument, Set_Argument},
     {"argument_count", Get_ArgumentCount, nullptr},
-    {"room", Get_GameInt<&Run_CurrentRoomIndex>, Set_Room},
+    {"room", Get_GameInt<&Run_CurrentRoomIndex>, BuiltinVariable_SetRoom},
     {"room_first", Get_RoomFirst, nullptr},
     {"room_last", Get_RoomLast, nullptr},
     {"transition_kind", Get_GameInt<&Run_TransitionKind>, Set_GameInt<&Run_TransitionKind>},

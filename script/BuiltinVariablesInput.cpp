@@ -5,6 +5,7 @@
 #include "graphics/GameWindow.h"
 #include "runtime/Input.h"
 #include "script/BuiltinVariableKit.h"
+#include "script/Utf16.h"
 
 namespace {
 
@@ -18,11 +19,24 @@ template <void (*S)(int32_t)> bool Set_Input(CInstance*, int32_t, const RValue& 
     return true;
 }
 
-// Not kept by the input state yet: nothing is held, typed or pressed, and a write
-// changes nothing.
-bool Get_NoInput(CInstance*, int32_t, RValue& v) { return Var_Real(v, 0); }
-bool Get_NoText(CInstance*, int32_t, RValue& v) { return Var_Text(v, ""); }
-bool Set_NoInput(CInstance*, int32_t, const RValue&) { return true; }
+// The first character of the text, whole even when it takes several bytes; an empty
+// text changes nothing.
+bool Set_KeyboardLastChar(CInstance*, int32_t, const RValue& v)
+{
+    if (v.str.empty())
+        return true;
+    char32_t cp = 0;
+    Utf8_DecodeChar(v.str, 0, cp);
+    IO_SetKeyboardLastChar(static_cast<uint32_t>(cp));
+    return true;
+}
+bool Get_KeyboardLastChar(CInstance*, int32_t, RValue& v) { return Var_Text(v, IO_GetKeyboardLastCharText()); }
+bool Get_KeyboardString(CInstance*, int32_t, RValue& v) { return Var_Text(v, IO_GetKeyboardString()); }
+bool Set_KeyboardString(CInstance*, int32_t, const RValue& v)
+{
+    IO_SetKeyboardString(v.str);
+    return true;
+}
 
 // Once assigned, even to its current value, the caption shows the score also at 0.
 bool Set_ShowScore(CInstance*, int32_t, const RValue& v)
@@ -35,12 +49,12 @@ bool Set_ShowScore(CInstance*, int32_t, const RValue& v)
 constexpr RBuiltinVariableDef kInputVariables[] = {
     {"mouse_x", Get_MouseX, nullptr},
     {"mouse_y", Get_MouseY, nullptr},
-    {"mouse_button", Get_NoInput, Set_NoInput},
-    {"mouse_lastbutton", Get_NoInput, Set_NoInput},
-    {"keyboard_key", Get_NoInput, Set_NoInput},
+    {"mouse_button", Get_Input<IO_GetMouseButton>, Set_Input<IO_SetMouseButton>},
+    {"mouse_lastbutton", Get_Input<IO_GetMouseLastButton>, Set_Input<IO_SetMouseLastButton>},
+    {"keyboard_key", Get_Input<IO_GetKeyboardKey>, Set_Input<IO_SetKeyboardKey>},
     {"keyboard_lastkey", Get_Input<IO_GetKeyboardLastKey>, Set_Input<IO_SetKeyboardLastKey>},
-    {"keyboard_lastchar", Get_NoText, Set_NoInput},
-    {"keyboard_string", Get_NoText, Set_NoInput},
+    {"keyboard_lastchar", Get_KeyboardLastChar, Set_KeyboardLastChar},
+    {"keyboard_string", Get_KeyboardString, Set_KeyboardString},
     {"cursor_sprite", Get_GameInt<&Game_CursorSprite>, Set_GameInt<&Game_CursorSprite>},
     {"show_score", Get_GameBool<&Game_ShowScore>, Set_ShowScore},
     {"show_lives", Get_GameBool<&Game_ShowLives>, Set_GameBool<&Game_ShowLives>},

@@ -1,9 +1,11 @@
-// The background slots and views of the live room as built-in variables. The array
+// The background slots and views of the live room as built-in variables, and the
+// request of a room change. The array
 // index names the slot or view; anything outside 0..7 means the first one.
 #include <type_traits>
 
 #include "graphics/Background.h"
 #include "graphics/Screen.h"
+#include "runtime/RunCommands.h"
 #include "script/BuiltinVariableKit.h"
 
 namespace {
@@ -104,5 +106,12 @@ constexpr RBuiltinVariableDef kRoomLayers[] = {
 #undef VIEW_FIELD
 
 }  // namespace
+
+// The room is left between steps; until then `room` still reads the old one.
+bool BuiltinVariable_SetRoom(CInstance*, int32_t, const RValue& v)
+{
+    Room_Goto(Var_ToInt(v), Run_TransitionKind);
+    return true;
+}
 
 void BuiltinVariable_RegisterRoomLayers() { BuiltinVariable_RegisterGroup(kRoomLayers); }

@@ -96,10 +96,24 @@ TEST_F(VariablesTest, RoomSpeedRefusesValuesThatRoundToZeroOrLess)
 
 TEST_F(VariablesTest, RoomAssignmentOnlyRequestsTheChange)
 {
+    for (int k = 0; k < 4; ++k)
+        Rooms.Add();
     Run_CurrentRoomIndex = 1;
+    Run_TransitionKind = 4;
     ASSERT_EQ(Run("room = 3;"), "");
     EXPECT_EQ(Run_PendingCode, 3);
+    EXPECT_EQ(Run_TransitionKind, 4);
     EXPECT_EQ(Real("room"), 1);
+}
+
+// A room that does not exist ends the game.
+TEST_F(VariablesTest, RoomThatDoesNotExistIsFatal)
+{
+    Rooms.Add();
+    Run_CurrentRoomIndex = 0;
+    Run("room = 5;");
+    EXPECT_EQ(Run_PendingCode, kPendingAbort);
+    EXPECT_NE(Code_ErrorLast.find("Unexisting room number: 5"), std::string::npos) << Code_ErrorLast;
 }
 
 TEST_F(VariablesTest, RoomOrderEnds)

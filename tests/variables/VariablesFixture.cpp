@@ -4,6 +4,11 @@
 
 #include "graphics/Background.h"
 #include "graphics/Sprite.h"
+#include "runtime/EventDispatch.h"
+#include "runtime/EventState.h"
+#include "runtime/Action.h"
+#include "runtime/Event.h"
+#include "runtime/Object.h"
 #include "runtime/RunState.h"
 #include "runtime/Settings.h"
 #include "runtime/World.h"
@@ -11,7 +16,6 @@
 #include "script/BuiltinVariable.h"
 #include "script/Code.h"
 #include "script/CodeError.h"
-#include "script/CodeWorld.h"
 #include "script/Constant.h"
 #include "script/ErrorReport.h"
 #include "script/Interpreter.h"
@@ -22,20 +26,6 @@ namespace vartest {
 
 namespace {
 
-// The live room's instances as game code sees them.
-RCodeWorld LiveRoomWorld()
-{
-    RCodeWorld world = World_CodeWorld();
-    world.RoomLive = [] { return Run_CurrentRoom != nullptr; };
-    world.InstanceCount = [] { return Run_CurrentRoom ? Run_CurrentRoom->r_numb() : 0; };
-    world.InstanceAt = [](int32_t k) { return Run_CurrentRoom ? Run_CurrentRoom->GetInstance(k) : nullptr; };
-    world.ObjectInstanceCount = [](int32_t o) { return Run_CurrentRoom ? Run_CurrentRoom->Obj_Number_Recursive(o) : 0; };
-    world.ObjectInstanceAt = [](int32_t o, int32_t k) {
-        return Run_CurrentRoom ? Run_CurrentRoom->Obj_Instance_Recursive(o, k) : nullptr;
-    };
-    return world;
-}
-
 void State_Clear()
 {
     Script_ResetAll();
@@ -43,6 +33,8 @@ void State_Clear()
     Sprite_ClearAll();
     Background_ClearAll();
     RunState_Reset();
+    EventDispatch_Reset();
+    EventState_Reset();
     Game_Settings = RGameSettings{};
 }
 
@@ -53,7 +45,7 @@ void VariablesTest::SetUp()
     State_Clear();
     Constant_AddBuiltins();
     BuiltinVariable_RegisterRunner();
-    CodeWorld_Install(LiveRoomWorld());
+    World_InstallHooks();
     ErrorReport_SetHeadlessIgnore(true);
     Run_CurrentRoom = &room;
 }
@@ -65,7 +57,21 @@ void VariablesTest::TearDown()
     ErrorReport_SetHeadlessIgnore(false);
 }
 
-CInstance* VariablesTest::Add(double x, double y) { return room.AddInstance(x, y, -1); }
+CInstance* VariablesTest::Add(double x, double y, int32_t object) { return room.AddInstance(x, y, object); }
+
+int32_t VariablesTest::AddObjectWithCode(int32_t kind, int32_t number, const std::string& code)
+{
+    int32_t object = Object_Add();
+    Object_Get(object)->CreateEvent(kind, number)->AddAction(CAction::CreateCode(code));
+    return object;
+}
+
+void VariablesTest::Prepare()
+{
+    ASSERT_TRUE(Object_CompileAll()) << Code_ErrorLast;
+    EventState_Reset();
+    Object_Lists_Build();
+}
 
 int VariablesTest::AddSprite(int w, int h, int xorig, int yorig, int frames)
 {

@@ -15,8 +15,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // An instance of no object in the live room.
-    CInstance* Add(double x = 0, double y = 0);
+    // An instance in the live room, of no object by default.
+    CInstance* Add(double x = 0, double y = 0, int32_t object = -1);
+    // A new object whose event (kind, number) is one code action; its index.
+    static int32_t AddObjectWithCode(int32_t kind, int32_t number, const std::string& code);
+    // Compiles the objects and builds the event lists.
+    static void Prepare();
     // A sprite of `frames` opaque frames of w x h with its origin, appended to the list.
     static int AddSprite(int w, int h, int xorig = 0, int yorig = 0, int frames = 1);
 
