@@ -312,6 +312,8 @@ void Game_MainLoop(int32_t maxIterations)
                 return;
         } catch (const std::exception& e) {
             Trace_Write(std::string("Exception in the main loop: ") + e.what());
+        } catch (...) {
+            Trace_Write("Exception in the main loop");
         }
     }
 }
