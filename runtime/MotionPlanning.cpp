@@ -7,8 +7,7 @@
 #include "runtime/Instance.h"
 #include "runtime/Numeric.h"
 #include "runtime/Path.h"
-#include "runtime/Room.h"
-#include "runtime/RunState.h"
+#include "runtime/RunCommands.h"
 
 namespace {
 
@@ -16,45 +15,8 @@ constexpr double kDefaultMaxRotation = 30.0;
 constexpr double kDefaultRotationStep = 10.0;
 constexpr double kDefaultAheadFactor = 3.0;
 constexpr double kPointSpeed = 100;
-constexpr int32_t kFirstInstanceId = 100000;
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180; }
-
-// Whether the other instance is one that the owner code names.
-bool Owner_Accepts(const CRoom& room, int32_t owner, const CInstance& other)
-{
-    if (owner == kMotionAll)
-        return true;
-    if (owner >= kFirstInstanceId)
-        return other.i_id == owner;
-    if (owner < 0 || owner >= static_cast<int32_t>(room.r_obj_instance_recursive.size()))
-        return false;
-    const auto& list = room.r_obj_instance_recursive[static_cast<size_t>(owner)];
-    return std::find(list.begin(), list.end(), &other) != list.end();
-}
-
-// With the instance put at (x, y): whether it collides precisely with an active
-// instance the owner code names (only solid ones when asked). It is put back after.
-bool Place_Meets(CInstance* self, int32_t owner, bool solidOnly, double x, double y)
-{
-    CRoom* room = Run_CurrentRoom;
-    if (!room)
-        return false;
-    const double ox = self->i_x, oy = self->i_y;
-    self->SetPosition(x, y);
-    bool met = false;
-    for (const auto& p : room->r_instance) {
-        const CInstance& other = *p;
-        if (&other == self || other.i_marked || (solidOnly && !other.i_solid) || !Owner_Accepts(*room, owner, other))
-            continue;
-        if (self->Collision_Instance(other, true)) {
-            met = true;
-            break;
-        }
-    }
-    self->SetPosition(ox, oy);
-    return met;
-}
 
 // The direction and place of an instance, to put it back after a simulated route.
 struct RSavedPlace {
@@ -119,8 +81,8 @@ int Motion_StillStepLimit()
 bool Motion_PlaceFree(CInstance* instance, int32_t obj, bool checkall, double x, double y)
 {
     if (obj == kMotionAll)
-        return !Place_Meets(instance, kMotionAll, !checkall, x, y);
-    return !Place_Meets(instance, obj, false, x, y);
+        return Place_Check(instance, checkall, x, y);
+    return !Place_Meeting(instance, obj, x, y);
 }
 
 double Motion_DirectionTo(double x1, double y1, double x2, double y2)
