@@ -1,12 +1,14 @@
 #include "tools/pack/PackAreas.h"
 
+#include "graphics/Font.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 
 // The manifest sections of the graphics resources: [sprite name] and [background name],
 // each made from picture files (PNG, BMP, GIF, JPEG, TIFF, Targa, PCX, PSD) read through
 // the runner's own decoders, so a packed game holds exactly the pixels the runner would
-// load at run time.
+// load at run time; [font name], rasterised from an installed face by the runner's own
+// font code, so the game carries the atlas it will draw with.
 
 namespace {
 
@@ -159,10 +161,46 @@ bool PackBackground(const ManifestSection& s, ManifestReader& r, PackContext& c)
     return true;
 }
 
+bool PackFont(const ManifestSection& s, ManifestReader& r, PackContext& c)
+{
+    std::string face = "Arial";
+    int32_t size = 12, first = 32, last = 127, charset = 1, antialias = 3;
+    bool bold = false, italic = false;
+    for (const auto& e : s.entries) {
+        bool ok = true;
+        if (e.key == "face") ok = r.Text(e, face);
+        else if (e.key == "size") ok = r.Integer(e, size);
+        else if (e.key == "bold") ok = r.Boolean(e, bold);
+        else if (e.key == "italic") ok = r.Boolean(e, italic);
+        else if (e.key == "first") ok = r.Integer(e, first);
+        else if (e.key == "last") ok = r.Integer(e, last);
+        else if (e.key == "charset") ok = r.Integer(e, charset);
+        else if (e.key == "antialias") ok = r.Integer(e, antialias);
+        else return Pack_UnknownKey(r, s, e);
+        if (!ok)
+            return false;
+        // The stored record keeps these in one byte each and the first character in 16 bits.
+        if ((e.key == "charset" && (charset < 0 || charset > 255)) ||
+            (e.key == "antialias" && (antialias < 0 || antialias > 254)))
+            return r.Fail(e.line, "'" + e.key + "' is out of range");
+        if ((e.key == "first" || e.key == "last") && (first < 0 || first > 255 || last < 0 || last > 255))
+            return r.Fail(e.line, "'" + e.key + "' is a character code 0 to 255");
+    }
+    if (face.empty())
+        return r.Fail(s.line, "'face' needs a font name");
+    CFont font;
+    font.CreateFontInCharset(face, size, bold, italic, first, last, charset, antialias);
+    if (font.s_bytes.empty())
+        return r.Fail(s.line, "no installed font answers '" + face + "'");
+    c.game.graphics.AddFont(s.name, font);
+    return true;
+}
+
 }  // namespace
 
 void Pack_RegisterGraphics(std::vector<PackSectionKind>& kinds)
 {
     kinds.push_back({"sprite", true, PackSprite});
     kinds.push_back({"background", true, PackBackground});
+    kinds.push_back({"font", true, PackFont});
 }

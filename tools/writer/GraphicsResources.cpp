@@ -25,9 +25,14 @@ int GraphicsResources::AddBackground(const std::string& name, CBackground backgr
     return backgrounds.Append(std::make_unique<CBackground>(std::move(background)), name);
 }
 
+int GraphicsResources::AddFont(const std::string& name, const CFont& font)
+{
+    return fonts.Append(std::make_unique<CFont>(font), name);
+}
+
 void Writer_WriteSprites(const GraphicsResources& r, CStream& s) { r.sprites.SaveAll(s); }
 void Writer_WriteBackgrounds(const GraphicsResources& r, CStream& s) { r.backgrounds.SaveAll(s); }
-void Writer_WriteFonts(const GraphicsResources&, CStream& s) { ResourceList_WriteEmpty(s); }
+void Writer_WriteFonts(const GraphicsResources& r, CStream& s) { r.fonts.SaveAll(s); }
 
 std::vector<uint8_t> Writer_SpriteFile(const CSprite& sprite, const RSpriteFileMasks& masks)
 {

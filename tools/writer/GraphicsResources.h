@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graphics/Background.h"
+#include "graphics/Font.h"
 #include "graphics/Sprite.h"
 #include "runtime/ResourceList.h"
 
@@ -12,10 +13,12 @@ class CStream;
 struct GraphicsResources {
     CResourceList<CSprite> sprites{"sprite"};
     CResourceList<CBackground> backgrounds{"background"};
+    CResourceList<CFont> fonts{"font"};
 
     // Add a resource under a name and return its index.
     int AddSprite(const std::string& name, CSprite sprite);
     int AddBackground(const std::string& name, CBackground background);
+    int AddFont(const std::string& name, const CFont& font);
 };
 
 void Writer_WriteSprites(const GraphicsResources& resources, CStream& stream);

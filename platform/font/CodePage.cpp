@@ -1,0 +1,129 @@
+// Windows code pages through the C library's converters. Text is converted a character
+// at a time so that one character without a mapping costs only itself.
+#include "platform/Font.h"
+
+#include <iconv.h>
+
+#include <map>
+
+namespace platform {
+
+namespace {
+
+constexpr char kDefaultChar = '?';
+constexpr int kFallbackCodePage = 1252;
+
+bool Known(int codepage)
+{
+    static const int kPages[] = {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 1361};
+    for (int p : kPages)
+        if (p == codepage)
+            return true;
+    return false;
+}
+
+// One open converter per code page and direction, kept for the whole run.
+iconv_t Converter(int codepage, bool toCodePage)
+{
+    static std::map<std::pair<int, bool>, iconv_t> open;
+    auto key = std::make_pair(codepage, toCodePage);
+    auto it = open.find(key);
+    if (it != open.end())
+        return it->second;
+    const std::string name = "CP" + std::to_string(codepage);
+    iconv_t cd = toCodePage ? iconv_open(name.c_str(), "UTF-32LE") : iconv_open("UTF-32LE", name.c_str());
+    open[key] = cd;
+    return cd;
+}
+
+bool Usable(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
+
+// The next character of UTF-8 text; a malformed byte stands for itself as U+FFFD.
+char32_t NextUtf8(const std::string& s, size_t& i)
+{
+    const auto b = [&](size_t k) { return uint8_t(s[k]); };
+    uint8_t c = b(i);
+    int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (n == 0) {
+        ++i;
+        return c;
+    }
+    if (n < 0 || i + size_t(n) >= s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t ch = char32_t(c & (0x3F >> n));
+    for (int k = 1; k <= n; ++k) {
+        if ((b(i + size_t(k)) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        ch = ch << 6 | (b(i + size_t(k)) & 0x3F);
+    }
+    i += size_t(n) + 1;
+    return ch;
+}
+
+// One character into the code page's bytes; false when it has no mapping there.
+bool EncodeOne(iconv_t cd, char32_t ch, std::string& out)
+{
+    char in[4] = {char(ch & 0xFF), char(ch >> 8 & 0xFF), char(ch >> 16 & 0xFF), char(ch >> 24 & 0xFF)};
+    char buf[8];
+    char* ip = in;
+    char* op = buf;
+    size_t il = sizeof in, ol = sizeof buf;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || il != 0)
+        return false;
+    // Stateful code pages end their shift state; none of the Windows ones has one.
+    if (iconv(cd, nullptr, nullptr, &op, &ol) == size_t(-1))
+        return false;
+    out.append(buf, size_t(op - buf));
+    return true;
+}
+
+}  // namespace
+
+bool CodePage_IsMultiByte(int codepage)
+{
+    return codepage == 932 || codepage == 936 || codepage == 949 || codepage == 950 || codepage == 1361;
+}
+
+std::string CodePage_FromUtf8(const std::string& text, int codepage)
+{
+    iconv_t cd = Converter(Known(codepage) ? codepage : kFallbackCodePage, true);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        char32_t ch = NextUtf8(text, i);
+        if (ch < 0x80) {
+            out.push_back(char(ch));  // every Windows code page keeps ASCII as it is
+            continue;
+        }
+        if (!Usable(cd) || ch == 0xFFFD || !EncodeOne(cd, ch, out))
+            out.push_back(kDefaultChar);
+    }
+    return out;
+}
+
+char32_t CodePage_DecodeByte(int codepage, uint8_t byte)
+{
+    if (CodePage_IsMultiByte(codepage))
+        return 0;
+    if (byte < 0x80)
+        return byte;
+    iconv_t cd = Converter(Known(codepage) ? codepage : kFallbackCodePage, false);
+    if (!Usable(cd))
+        return 0;
+    char in[1] = {char(byte)};
+    unsigned char buf[8];
+    char* ip = in;
+    char* op = reinterpret_cast<char*>(buf);
+    size_t il = 1, ol = sizeof buf;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || op - reinterpret_cast<char*>(buf) != 4)
+        return 0;
+    return char32_t(buf[0]) | char32_t(buf[1]) << 8 | char32_t(buf[2]) << 16 | char32_t(buf[3]) << 24;
+}
+
+}  // namespace platform
