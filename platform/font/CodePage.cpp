@@ -22,10 +22,27 @@ bool Known(int codepage)
     return false;
 }
 
+bool Usable(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
+
+// The converters opened so far, closed when the program ends.
+struct RConverters {
+    std::map<std::pair<int, bool>, iconv_t> items;
+    RConverters() = default;
+    RConverters(const RConverters&) = delete;
+    RConverters& operator=(const RConverters&) = delete;
+    ~RConverters()
+    {
+        for (auto& [key, cd] : items)
+            if (Usable(cd))
+                iconv_close(cd);
+    }
+};
+
 // One open converter per code page and direction, kept for the whole run.
 iconv_t Converter(int codepage, bool toCodePage)
 {
-    static std::map<std::pair<int, bool>, iconv_t> open;
+    static RConverters converters;
+    auto& open = converters.items;
     auto key = std::make_pair(codepage, toCodePage);
     auto it = open.find(key);
     if (it != open.end())
@@ -35,8 +52,6 @@ iconv_t Converter(int codepage, bool toCodePage)
     open[key] = cd;
     return cd;
 }
-
-bool Usable(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
 
 // The next character of UTF-8 text; a malformed byte stands for itself as U+FFFD.
 char32_t NextUtf8(const std::string& s, size_t& i)

@@ -1,0 +1,112 @@
+// The text built-ins: thin layers over the text module.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <cstdio>
+#include <string>
+
+#include "builtins/TextDrawing.h"
+#include "runtime/Numeric.h"
+#include "script/Function.h"
+
+namespace {
+
+int Int(const RValue& v) { return Real_RoundToInt32(v.val); }
+
+}  // namespace
+
+std::string Text_ShownValue(const RValue& v)
+{
+    if (Value_IsString(v))
+        return v.str;
+    if (v.val == std::nearbyint(v.val) && std::fabs(v.val) < 1e18)
+        return std::to_string(Real_Round(v.val));
+    char buf[64];
+    const double mag = std::fabs(v.val);
+    const int intDigits = mag >= 1 ? int(Real_Floor(std::log10(mag))) + 1 : 1;
+    if (!std::isfinite(v.val) || intDigits > 10)
+        std::snprintf(buf, sizeof buf, "%.9E", v.val);
+    else
+        std::snprintf(buf, sizeof buf, "%.*f", std::min(2, 10 - intDigits), v.val);
+    return buf;
+}
+
+namespace {
+
+void F_DrawSetFont(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Text_SetFont(Int(a[0])); }
+void F_DrawSetHAlign(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Text_SetHAlign(Int(a[0])); }
+void F_DrawSetVAlign(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Text_SetVAlign(Int(a[0])); }
+
+void F_StringWidth(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { r.val = Text_Width(a[0].str, -1); }
+void F_StringHeight(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { r.val = Text_Height(a[0].str, -1, -1); }
+void F_StringWidthExt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { r.val = Text_Width(a[0].str, Int(a[2])); }
+void F_StringHeightExt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    r.val = Text_Height(a[0].str, Int(a[1]), Int(a[2]));
+}
+
+void F_DrawText(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Text_Draw(Text_ShownValue(a[2]), -1, -1, a[0].val, a[1].val); }
+void F_DrawTextExt(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Text_Draw(Text_ShownValue(a[2]), Int(a[3]), Int(a[4]), a[0].val, a[1].val);
+}
+void F_DrawTextTransformed(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Text_DrawTransformed(Text_ShownValue(a[2]), -1, -1, a[0].val, a[1].val, a[3].val, a[4].val, a[5].val);
+}
+void F_DrawTextExtTransformed(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Text_DrawTransformed(Text_ShownValue(a[2]), Int(a[3]), Int(a[4]), a[0].val, a[1].val, a[5].val, a[6].val, a[7].val);
+}
+void F_DrawTextColor(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Text_DrawColor(Text_ShownValue(a[2]), -1, -1, a[0].val, a[1].val, Int(a[3]), Int(a[4]), Int(a[5]), Int(a[6]), a[7].val);
+}
+void F_DrawTextTransformedColor(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Text_DrawTransformedColor(Text_ShownValue(a[2]), -1, -1, a[0].val, a[1].val, a[3].val, a[4].val, a[5].val, Int(a[6]),
+                              Int(a[7]), Int(a[8]), Int(a[9]), a[10].val);
+}
+void F_DrawTextExtColor(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Text_DrawColor(Text_ShownValue(a[2]), Int(a[3]), Int(a[4]), a[0].val, a[1].val, Int(a[5]), Int(a[6]), Int(a[7]), Int(a[8]),
+                   a[9].val);
+}
+void F_DrawTextExtTransformedColor(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Text_DrawTransformedColor(Text_ShownValue(a[2]), Int(a[3]), Int(a[4]), a[0].val, a[1].val, a[5].val, a[6].val, a[7].val,
+                              Int(a[8]), Int(a[9]), Int(a[10]), Int(a[11]), a[12].val);
+}
+
+struct RTextBuiltin {
+    const char* name;
+    TRoutine routine;
+    int32_t argnumb;
+};
+
+const RTextBuiltin kTextBuiltins[] = {
+    {"draw_set_font", F_DrawSetFont, 1},
+    {"draw_set_halign", F_DrawSetHAlign, 1},
+    {"draw_set_valign", F_DrawSetVAlign, 1},
+    {"string_width", F_StringWidth, 1},
+    {"string_height", F_StringHeight, 1},
+    {"string_width_ext", F_StringWidthExt, 3},
+    {"string_height_ext", F_StringHeightExt, 3},
+    {"draw_text", F_DrawText, 3},
+    {"draw_text_ext", F_DrawTextExt, 5},
+    {"draw_text_transformed", F_DrawTextTransformed, 6},
+    {"draw_text_ext_transformed", F_DrawTextExtTransformed, 8},
+    {"draw_text_color", F_DrawTextColor, 8},
+    {"draw_text_transformed_color", F_DrawTextTransformedColor, 11},
+    {"draw_text_ext_color", F_DrawTextExtColor, 10},
+    {"draw_text_ext_transformed_color", F_DrawTextExtTransformedColor, 13},
+};
+static_assert(std::size(kTextBuiltins) == kTextDrawingBuiltinCount);
+
+}  // namespace
+
+void Builtins_RegisterTextDrawing()
+{
+    for (const auto& b : kTextBuiltins)
+        Function_Register(b.name, b.routine, b.argnumb);
+}
