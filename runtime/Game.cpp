@@ -18,6 +18,7 @@
 #include "runtime/RoomChange.h"
 #include "runtime/RunState.h"
 #include "runtime/Runner.h"
+#include "runtime/SavedGame.h"
 #include "runtime/Settings.h"
 #include "runtime/StepEvents.h"
 #include "runtime/Timer.h"
@@ -374,8 +375,13 @@ void Game_HandleFunctionKeys()
     case kKeyF9:
         Screenshot_Save(".");
         break;
+    case kKeyF5:
+        Game_Save(Game_SaveFileName());
+        break;
+    case kKeyF6:
+        Game_Load(Game_SaveFileName());
+        break;
     default:
-        // F5 and F6 save and load the game once saved games exist.
         break;
     }
 }
@@ -408,9 +414,7 @@ bool Game_LoadPending()
 {
     Run_PendingCode = kPendingNone;
     IO_Clear();
-    // Saved games cannot be read yet: the game goes on as it is.
-    Trace_Write("Game_LoadPending :: no saved game loaded from " + Run_LoadFileName);
-    return false;
+    return Game_Load(Run_LoadFileName);
 }
 
 void Game_Reset()
