@@ -6,6 +6,8 @@
 #include "platform/Process.h"
 #include "platform/Window.h"
 #include "graphics/Device.h"
+#include "graphics/Surface.h"
+#include "runtime/Game.h"
 #include "runtime/GameData.h"
 #include "runtime/IncludedFile.h"
 #include "runtime/Preparation.h"
@@ -35,8 +37,13 @@ bool TRunnerForm::FormCreate(const std::string& title)
     m_startTimer = platform::Timer_Create(kStartDelayMs, true, [this] { StartTimerTimer(); });
     m_endTimer = platform::Timer_Create(kEndPollMs, false, [this] { EndTimerTimer(); });
     platform::Events_AddListener([](const platform::Event& e) {
-        // Until the game's own input hooks are attached, closing the window ends the run.
-        if (e.kind == platform::Event::Quit && !Run_Running)
+        // The system asks the program to end (a signal, the session closing): a game in
+        // play ends as if the player had ended it, so nothing is left half done.
+        if (e.kind != platform::Event::Quit)
+            return;
+        if (Run_Running)
+            Game_End();
+        else
             platform::App_Terminate();
     });
     return true;
@@ -88,7 +95,10 @@ bool Runner_LoadAndRun()
     try {
         if (!Runner_PrepareGame())
             return false;
-        // The game's own loop joins here.
+        // The debugger window is not built: a game in debug mode plays as any other. A
+        // request to end that came while loading is honoured before play starts.
+        if (!platform::App_Terminated())
+            Game_Run();
         return true;
     } catch (const std::exception& e) {
         KXExceptionHandler(e);
@@ -99,6 +109,8 @@ bool Runner_LoadAndRun()
 
 void Runner_CleanUp()
 {
+    // Surfaces hold textures of the device, so they go first.
+    Surface_Reset();
     GR_D3D_Free();
     IncludedFile_RemoveAll();
 }

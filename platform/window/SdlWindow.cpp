@@ -128,6 +128,9 @@ bool Video_Init()
 {
     if (S().videoUp)
         return true;
+    // Closing a window is the game's to answer (as Esc, or its own event); a Quit comes
+    // only when the system asks the program to end.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "Video: %s\n", SDL_GetError());
         return false;

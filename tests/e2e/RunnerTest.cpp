@@ -10,6 +10,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Games with an empty room play until they are asked to end; this long is enough for
+// loading and a few steps.
+constexpr int kPlayMs = 1500;
+
 std::vector<std::string> HeadlessEnvironment(const std::string& temp)
 {
     return {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "TEMP=" + temp,
@@ -42,7 +46,7 @@ TEST(RunnerTest, PackedGameLoadsAndTracesItsProgress)
     std::string exe = PackBesideRunner(dir, game);
     auto env = HeadlessEnvironment(temp.path());
     env.push_back("KXLOG_TRACE=1");
-    auto result = bvtest::RunProgram(exe, {}, env);
+    auto result = bvtest::RunProgram(exe, {}, env, 60, kPlayMs);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     std::string trace = bvtest::ReadTextFile(dir.File("Trace.log"));
     const char* steps[] = {"Reading data", "Loading extension packages", "Loading sprites", "Loading rooms",
@@ -75,16 +79,20 @@ TEST(RunnerTest, TraceSwitchOnTheCommandLine)
     GameDescription game;
     game.world.AddRoom("only");
     std::string exe = PackBesideRunner(dir, game);
-    auto result = bvtest::RunProgram(exe, {"first", "--KXTrace"}, HeadlessEnvironment(temp.path()));
+    auto result = bvtest::RunProgram(exe, {"first", "--KXTrace"}, HeadlessEnvironment(temp.path()), 60, kPlayMs);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(bvtest::ReadTextFile(dir.File("Trace.log")).find("Loading room order"), std::string::npos);
 }
 
-TEST(RunnerTest, TheBundledDemoLoadsAndEnds)
+TEST(RunnerTest, TheBundledDemoPlaysUntilTheSystemAsksItToEnd)
 {
     bvtest::TempDir temp;
-    auto result = bvtest::RunProgram(bvtest::DemoGamePath(), {}, HeadlessEnvironment(temp.path()));
+    auto result = bvtest::RunProgram(bvtest::DemoGamePath(), {}, HeadlessEnvironment(temp.path()), 60, 3000);
     EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.find("[killed"), std::string::npos) << result.output;
+    // It played without a single error until then.
+    EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
+    EXPECT_FALSE(HasTempFolders(temp.path()));
 }
 
 }  // namespace

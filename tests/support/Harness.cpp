@@ -53,7 +53,7 @@ std::vector<uint8_t> FakeRunnerBytes()
 }
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& environment, int timeoutSeconds)
+                         const std::vector<std::string>& environment, int timeoutSeconds, int terminateAfterMs)
 {
     ProcessResult result;
     int pipefd[2];
@@ -76,7 +76,9 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     }
     close(pipefd[1]);
     fcntl(pipefd[0], F_SETFL, O_NONBLOCK);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    auto start = std::chrono::steady_clock::now();
+    auto deadline = start + std::chrono::seconds(timeoutSeconds);
+    bool terminated = false;
     int status = 0;
     char buffer[4096];
     for (;;) {
@@ -86,6 +88,11 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid)
             break;
+        if (!terminated && terminateAfterMs >= 0 &&
+            std::chrono::steady_clock::now() > start + std::chrono::milliseconds(terminateAfterMs)) {
+            kill(pid, SIGTERM);
+            terminated = true;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);

@@ -35,9 +35,11 @@ struct ProcessResult {
     int exitCode = -1;
     std::string output;  // standard output and standard error together
 };
-// Runs a program with extra environment entries ("NAME=value") and a time limit.
+// Runs a program with extra environment entries ("NAME=value") and a time limit; with
+// `terminateAfterMs`, the program is asked to end (SIGTERM) after that long.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& environment, int timeoutSeconds = 60);
+                         const std::vector<std::string>& environment, int timeoutSeconds = 60,
+                         int terminateAfterMs = -1);
 
 // Loads game bytes in this process, with loading messages captured from standard error.
 struct LoadResult {
