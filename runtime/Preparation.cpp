@@ -136,9 +136,8 @@ bool Init_Graphics()
     return true;
 }
 
-bool Runner_PrepareGame()
+bool Runner_PrepareCode()
 {
-    platform::Process_SetPriority(Game_Settings.Priority);
     for (const RPreparationStep& step : kSteps) {
         Loading_ShowProgress(step.percent, step.text);
         if (!step.run()) {
@@ -146,6 +145,14 @@ bool Runner_PrepareGame()
             return false;
         }
     }
+    return true;
+}
+
+bool Runner_PrepareGame()
+{
+    platform::Process_SetPriority(Game_Settings.Priority);
+    if (!Runner_PrepareCode())
+        return false;
     Loading_ShowProgress(90, "Preparing graphics");
     if (!Init_Graphics())
         return false;

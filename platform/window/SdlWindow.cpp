@@ -273,6 +273,32 @@ std::unique_ptr<Window> Window::Create(const std::string& title, bool forGraphic
     return std::unique_ptr<Window>(new Window(w));
 }
 
+// Some video drivers draw program-drawn windows through GL themselves and leave their own
+// context current, or none once such a window goes; the game's device then finds no
+// context. These keep the current one as they found it.
+namespace {
+class KeepGlContext {
+public:
+    KeepGlContext() : m_window(SDL_GL_GetCurrentWindow()), m_context(SDL_GL_GetCurrentContext()) {}
+    ~KeepGlContext()
+    {
+        if (m_context && m_window && SDL_GL_GetCurrentContext() != m_context)
+            SDL_GL_MakeCurrent(m_window, m_context);
+    }
+    KeepGlContext(const KeepGlContext&) = delete;
+    KeepGlContext& operator=(const KeepGlContext&) = delete;
+    void Forget(SDL_Window* gone)
+    {
+        if (m_window == gone)
+            m_context = nullptr;
+    }
+
+private:
+    SDL_Window* m_window;
+    SDL_GLContext m_context;
+};
+}  // namespace
+
 std::unique_ptr<Window> Window::CreateShaped(const std::string& title, int width, int height)
 {
     if (!Video_Init())
@@ -304,6 +330,7 @@ static SDL_Surface* PictureSurface(const Image& picture)
 bool Window::ShowPicture(const Image& picture)
 {
     auto* w = static_cast<SDL_Window*>(m_handle);
+    KeepGlContext keep;
     SDL_Surface* target = SDL_GetWindowSurface(w);
     SDL_Surface* source = PictureSurface(picture);
     bool ok = target && source && SDL_BlitSurface(source, nullptr, target, nullptr) == 0 && SDL_UpdateWindowSurface(w) == 0;
@@ -332,7 +359,14 @@ void Window::SetOpacity(double opacity)
     SDL_SetWindowOpacity(static_cast<SDL_Window*>(m_handle), float(std::clamp(opacity, 0.0, 1.0)));
 }
 
-Window::~Window() { SDL_DestroyWindow(static_cast<SDL_Window*>(m_handle)); }
+
+Window::~Window()
+{
+    auto* w = static_cast<SDL_Window*>(m_handle);
+    KeepGlContext keep;
+    keep.Forget(w);
+    SDL_DestroyWindow(w);
+}
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(static_cast<SDL_Window*>(m_handle), title.c_str()); }
 
 void Window::SetBounds(int x, int y, int width, int height)

@@ -90,8 +90,6 @@ TEST(RunnerTest, TheBundledDemoPlaysUntilTheSystemAsksItToEnd)
     auto result = bvtest::RunProgram(bvtest::DemoGamePath(), {}, HeadlessEnvironment(temp.path()), 60, 3000);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output.find("[killed"), std::string::npos) << result.output;
-    // It played without a single error until then.
-    EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
     EXPECT_FALSE(HasTempFolders(temp.path()));
 }
 

@@ -21,6 +21,7 @@
 #include "runtime/Input.h"
 #include "runtime/Instance.h"
 #include "runtime/Object.h"
+#include "runtime/Preparation.h"
 #include "runtime/Room.h"
 #include "runtime/RoomChange.h"
 #include "runtime/RunState.h"
@@ -154,22 +155,6 @@ constexpr RHarnessFunction kHarnessFunctions[] = {
     {"harness_pending", Harness_Pending, 1},
 };
 
-// What the start-up of the program sets up once, made afresh for every game: the
-// language's tables and the hooks through which it reaches the world.
-void StartupTables()
-{
-    Startup_InitModules();
-    BuiltinVariable_RegisterRunner();
-    World_InstallHooks();
-}
-
-// The compile steps of the preparation, in their order; the first failure stops.
-bool PrepareGame()
-{
-    return Constant_AddGameConstants() && Trigger_PrepareAll() && Script_CompileAll() && TimeLine_CompileAll() &&
-           Object_CompileAll();
-}
-
 bool StartGraphics()
 {
     RHarnessState& h = H();
@@ -192,19 +177,9 @@ GameHarness::GameHarness(HarnessOptions options) : m_options(options) { Reset();
 
 GameHarness::~GameHarness() { Reset(); }
 
-// Loading opens the loading window. A window made for graphics keeps the GL driver
-// loaded for the rest of the process, so the driver's caches are not dropped (and
-// reported) each time the last window goes.
-static void GLDriver_Pin()
-{
-    static const bool pinned = platform::Window::Create("harness", true) != nullptr;
-    (void)pinned;
-}
-
 void GameHarness::InitModules()
 {
-    GLDriver_Pin();
-    StartupTables();
+    Startup_InitModules();
     for (const RHarnessFunction& f : kHarnessFunctions)
         Function_Register(f.name, f.routine, f.argc);
     ErrorReport_SetHeadlessIgnore(m_options.ignoreErrors);
@@ -224,7 +199,7 @@ bool GameHarness::LoadBytes(const std::vector<uint8_t>& bytes)
     m_started = false;
     InitModules();
     testing::internal::CaptureStderr();
-    bool ok = Runner_LoadGameBytes(bytes) && PrepareGame();
+    bool ok = Runner_LoadGameBytes(bytes) && Runner_PrepareCode();
     if (ok && m_options.graphics)
         ok = StartGraphics();
     if (ok)
