@@ -9,6 +9,9 @@
 #include "builtins/MovementBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "builtins/Random.h"
+#include "builtins/StringBuiltins.h"
+#include "builtins/TextDrawing.h"
+#include "graphics/Font.h"
 
 namespace {
 
@@ -22,7 +25,7 @@ struct RAreaStep {
 
 constexpr RAreaStep kAreaSteps[] = {
     {kGraphicsFirstId, nullptr},     // display, window, screen, drawing, colours, textures
-    {kTextDrawingFirstId, nullptr},  // text drawing and fonts
+    {kTextDrawingFirstId, Builtins_RegisterTextDrawing},
     {kTextDrawingEndId, nullptr},    // sprites, backgrounds, tiles, surfaces
     {kActionFirstId, nullptr},
     {kMathsFirstId, Builtins_RegisterMaths},
@@ -38,6 +41,15 @@ constexpr RAreaStep kAreaSteps[] = {
     {kSoundFirstId, nullptr},
     {k3DFirstId, nullptr},
 };
+
+// chr converts through the code page of the current drawing font; a sprite font and
+// the default font use the system's.
+int32_t Registration_FontCodePage()
+{
+    int index = Text_GetFont();
+    CFont* font = Font_Exists(index) ? Font_Get(index) : nullptr;
+    return font && !font->IsSpriteFont() ? font->CodePage() : 0;
+}
 
 void Registration_FillTo(int32_t end)
 {
@@ -57,6 +69,7 @@ void Builtins_RegisterAll()
             kAreaSteps[k].registrar();
     }
     Registration_FillTo(kBuiltinCount);
+    Strings_SetCodePageSource(Registration_FontCodePage);
 }
 
 void Builtins_ResetAll()

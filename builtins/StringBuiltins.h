@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "graphics/Font.h"  // kSystemAnsiCodePage
+
 // The code page of the current drawing font, which chr converts through; 0 means the
 // system's ANSI code page. The text module installs its answer; without one chr uses
 // the system's.
 using TCodePageSource = int32_t (*)();
 void Strings_SetCodePageSource(TCodePageSource source);
 
-// The system's ANSI code page (Western European).
-constexpr int32_t kSystemAnsiCodePage = 1252;
 
 // One byte of a code page as UTF-8 text; bytes the code page cannot show alone give U+FFFD.
 std::string Strings_CodePageChar(int32_t codePage, uint8_t byte);

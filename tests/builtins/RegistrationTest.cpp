@@ -89,6 +89,8 @@ TEST_F(RegistrationTest, BuiltAreasHaveTheirOwnHandlers)
 {
     for (int32_t id = kMathsFirstId; id < kMovementFirstId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
+    for (int32_t id = kTextDrawingFirstId; id < kTextDrawingEndId; ++id)
+        EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     for (int32_t id = kDatesFirstId; id < kSoundFirstId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     EXPECT_TRUE(Placeholder_Is(IdOf("d3d_start")));

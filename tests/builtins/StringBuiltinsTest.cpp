@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "builtins/Registration.h"
 #include "builtins/StringBuiltins.h"
 #include "script/Utf16.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
@@ -187,7 +188,7 @@ TEST_F(StringBuiltinsTest, BytesAndCharacterCodes)
     // Another font code page goes through that page.
     Strings_SetCodePageSource([] { return int32_t(1251); });
     EXPECT_EQ(Text("chr", {R(0xC0)}), "\xD0\x90");  // Cyrillic capital A
-    Strings_SetCodePageSource(nullptr);
+    Builtins_RegisterAll();  // back to the drawing font's page
 }
 
 TEST_F(StringBuiltinsTest, CaseRepeatAndCharacterClasses)
