@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "builtins/ActionBuiltins.h"
 #include "builtins/DataStructures.h"
 #include "builtins/DateBuiltins.h"
 #include "builtins/FunctionCatalogue.h"
@@ -27,7 +28,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kGraphicsFirstId, nullptr},     // display, window, screen, drawing, colours, textures
     {kTextDrawingFirstId, Builtins_RegisterTextDrawing},
     {kTextDrawingEndId, nullptr},    // sprites, backgrounds, tiles, surfaces
-    {kActionFirstId, nullptr},
+    {kActionFirstId, Builtins_RegisterActions},
     {kMathsFirstId, Builtins_RegisterMaths},
     {kMovementFirstId, Builtins_RegisterMovement},
     {kResourceFirstId, nullptr},

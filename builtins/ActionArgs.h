@@ -1,0 +1,45 @@
+#pragma once
+// What the action built-ins share: reading their arguments the way actions read them
+// (rounded integers, flags from 0.5 up, texts), the relative flag applied to positions
+// and values, and the answer of a question.
+#include <cstdint>
+#include <string>
+
+#include "runtime/EventDispatch.h"
+#include "runtime/Instance.h"
+#include "runtime/Numeric.h"
+#include "script/ErrorReport.h"
+#include "script/Value.h"
+
+inline int32_t Act_Int(const RValue& v) { return Real_RoundToInt32(v.val); }
+inline bool Act_Flag(const RValue& v) { return v.val >= 0.5; }
+
+// A position argument: relative to the instance while the relative flag is on.
+inline double Act_X(const CInstance* self, double x) { return Action_Relative && self ? x + self->i_x : x; }
+inline double Act_Y(const CInstance* self, double y) { return Action_Relative && self ? y + self->i_y : y; }
+// A value argument: added to the current value while the relative flag is on.
+inline double Act_Value(double current, double value) { return Action_Relative ? current + value : value; }
+
+// Integer counters (score, lives, alarms) wrap in 32 bits when added to.
+inline int32_t Act_AddWrap(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t Act_IntValue(int32_t current, int32_t value) { return Action_Relative ? Act_AddWrap(current, value) : value; }
+
+// Questions answer with the real 1 or 0.
+inline void Act_Answer(RValue& result, bool answer) { Value_SetReal(result, answer ? 1 : 0); }
+
+// Failures of actions never end the game.
+inline void Act_Error(const std::string& text) { Code_ReportActionError(text, false); }
+
+// The comparison of the score, lives, health and number questions: 1 less, 2 greater,
+// anything else exactly equal.
+inline bool Act_Compare(double value, double against, int32_t operation)
+{
+    if (operation == 1)
+        return value < against;
+    if (operation == 2)
+        return value > against;
+    return value == against;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The action area: the built-ins the drag-and-drop actions of objects and time lines
+// call (game code may call them too). Each group of actions lives in its own file and
+// hands its handlers over by name; the registrar puts every action name at its id,
+// with a stand-in for the actions this runner does not play yet.
+#include <cstdint>
+
+#include "builtins/Registration.h"
+
+// Registers the area's 135 built-ins in their fixed order (ids kActionFirstId on).
+void Builtins_RegisterActions();
+constexpr int32_t kActionBuiltinCount = 135;
+
+// The handlers of each group, found by name when the area registers.
+extern const RBuiltinHandler kActionMotionHandlers[];
+extern const int32_t kActionMotionHandlerCount;
+extern const RBuiltinHandler kActionInstanceHandlers[];
+extern const int32_t kActionInstanceHandlerCount;
+extern const RBuiltinHandler kActionQuestionHandlers[];
+extern const int32_t kActionQuestionHandlerCount;
+extern const RBuiltinHandler kActionScoreHandlers[];
+extern const int32_t kActionScoreHandlerCount;
+extern const RBuiltinHandler kActionDrawingHandlers[];
+extern const int32_t kActionDrawingHandlerCount;
+extern const RBuiltinHandler kActionGameHandlers[];
+extern const int32_t kActionGameHandlerCount;

@@ -1,0 +1,114 @@
+// The room, alarm, time-line and game actions: room changes requested of the main loop,
+// alarms, the instance's time line, and ending or restarting the game.
+#include "builtins/ActionArgs.h"
+#include "builtins/ActionBuiltins.h"
+#include "runtime/Game.h"
+#include "runtime/Room.h"
+#include "runtime/RunCommands.h"
+#include "runtime/RunState.h"
+
+namespace {
+
+void Action_AnotherRoom(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Room_Goto(Act_Int(a[0]), Act_Int(a[1])); }
+void Action_CurrentRoom(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Room_Restart(Act_Int(a[0])); }
+void Action_PreviousRoom(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Room_GotoPrevious(Act_Int(a[0])); }
+void Action_NextRoom(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Room_GotoNext(Act_Int(a[0])); }
+
+void Action_IfPreviousRoom(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+{
+    Act_Answer(r, Run_CurrentRoomIndex != RoomOrder_First());
+}
+
+void Action_IfNextRoom(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+{
+    Act_Answer(r, Run_CurrentRoomIndex != RoomOrder_Last());
+}
+
+// Relative adds only to a running alarm; a stopped one is set as without the flag.
+void Action_SetAlarm(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (!self)
+        return;
+    const int32_t alarm = Act_Int(a[1]);
+    if (alarm < 0 || alarm >= CInstance::kAlarmCount)
+        return;
+    const int32_t steps = Act_Int(a[0]);
+    const int32_t current = self->GetAlarm(alarm);
+    self->SetAlarm(alarm, Action_Relative && current >= 0 ? Act_AddWrap(current, steps) : steps);
+}
+
+void Action_SetTimeline(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (!self)
+        return;
+    self->i_timelineindex = Act_Int(a[0]);
+    self->i_timelineposition = Act_Int(a[1]);
+    self->i_timelinerunning = true;
+}
+
+void Action_TimelineSet(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (!self)
+        return;
+    self->i_timelineindex = Act_Int(a[0]);
+    self->i_timelineposition = Act_Int(a[1]);
+    self->i_timelinerunning = Act_Int(a[2]) == 0;
+    self->i_timelineloop = Act_Int(a[3]) == 1;
+}
+
+void Action_TimelineStart(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+{
+    if (self)
+        self->i_timelinerunning = true;
+}
+
+void Action_TimelinePause(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+{
+    if (self)
+        self->i_timelinerunning = false;
+}
+
+void Action_TimelineStop(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+{
+    if (!self)
+        return;
+    self->i_timelineposition = 0;
+    self->i_timelinerunning = false;
+}
+
+void Action_SetTimelinePosition(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        self->i_timelineposition = Act_Value(self->i_timelineposition, Act_Int(a[0]));
+}
+
+void Action_SetTimelineSpeed(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        self->i_timelinespeed = Act_Value(self->i_timelinespeed, a[0].val);
+}
+
+void Action_EndGame(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Game_End(); }
+void Action_RestartGame(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Game_Restart(); }
+
+}  // namespace
+
+const RBuiltinHandler kActionGameHandlers[] = {
+    {"action_another_room", Action_AnotherRoom},
+    {"action_current_room", Action_CurrentRoom},
+    {"action_previous_room", Action_PreviousRoom},
+    {"action_next_room", Action_NextRoom},
+    {"action_if_previous_room", Action_IfPreviousRoom},
+    {"action_if_next_room", Action_IfNextRoom},
+    {"action_set_alarm", Action_SetAlarm},
+    {"action_set_timeline", Action_SetTimeline},
+    {"action_timeline_set", Action_TimelineSet},
+    {"action_timeline_start", Action_TimelineStart},
+    {"action_timeline_pause", Action_TimelinePause},
+    {"action_timeline_stop", Action_TimelineStop},
+    {"action_set_timeline_position", Action_SetTimelinePosition},
+    {"action_set_timeline_speed", Action_SetTimelineSpeed},
+    {"action_end_game", Action_EndGame},
+    {"action_restart_game", Action_RestartGame},
+};
+const int32_t kActionGameHandlerCount = sizeof(kActionGameHandlers) / sizeof(kActionGameHandlers[0]);

@@ -1,0 +1,220 @@
+// The motion and path actions: directions and speeds, gravity and friction, moving to
+// and towards points, random places, snapping, wrapping, contact and bouncing, and the
+// instance's path.
+#include <cmath>
+
+#include "builtins/ActionArgs.h"
+#include "builtins/ActionBuiltins.h"
+#include "builtins/Random.h"
+#include "graphics/Sprite.h"
+#include "runtime/Room.h"
+#include "runtime/RunCommands.h"
+#include "runtime/RunState.h"
+
+namespace {
+
+// The nine cells of a keypad read row by row from the top, each pointing away from the
+// centre; the centre cell (-1) stops the instance.
+constexpr double kMoveDirections[9] = {225, 270, 315, 180, -1, 0, 135, 90, 45};
+
+void Action_Move(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    const std::string& cells = a[0].str;
+    if (cells.size() != 9) {
+        Act_Error("Wrong argument to action_move().");
+        return;
+    }
+    if (!self || cells.find('1') == std::string::npos)
+        return;
+    self->ChangeSpeed(Act_Value(self->i_speed, a[1].val));
+    int32_t p = 0;
+    do
+        p = Random_Below(9);
+    while (cells[static_cast<size_t>(p)] != '1');
+    if (kMoveDirections[p] < 0) {
+        self->ChangeDirection(0);
+        self->ChangeSpeed(0);
+    } else {
+        self->ChangeDirection(kMoveDirections[p]);
+    }
+}
+
+void Action_SetMotion(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (!self)
+        return;
+    if (Action_Relative) {
+        self->AddTo_Speed(a[0].val, a[1].val);
+        return;
+    }
+    self->ChangeDirection(a[0].val);
+    self->ChangeSpeed(a[1].val);
+}
+
+void Action_SetHspeed(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        self->ChangeHspeed(Act_Value(self->i_hspeed, a[0].val));
+}
+
+void Action_SetVspeed(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        self->ChangeVspeed(Act_Value(self->i_vspeed, a[0].val));
+}
+
+void Action_SetGravity(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (!self)
+        return;
+    self->i_gravitydir = Act_Value(self->i_gravitydir, a[0].val);
+    self->i_gravity = Act_Value(self->i_gravity, a[1].val);
+}
+
+void Action_SetFriction(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        self->i_friction = Act_Value(self->i_friction, a[0].val);
+}
+
+void Action_MovePoint(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        Move_Towards(self, Act_X(self, a[0].val), Act_Y(self, a[1].val), a[2].val);
+}
+
+void Action_MoveTo(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        self->SetPosition(Act_X(self, a[0].val), Act_Y(self, a[1].val));
+}
+
+void Action_MoveStart(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+{
+    if (self)
+        self->SetPosition(self->i_xstart, self->i_ystart);
+}
+
+// One random coordinate in [low, high), snapped down to a multiple of the cell size.
+double Random_Coordinate(int64_t low, int64_t high, int32_t cell)
+{
+    const int64_t span = high - low;
+    const int32_t below = span <= 0 ? 0 : span > INT32_MAX ? INT32_MAX : static_cast<int32_t>(span);
+    double n = static_cast<double>(low + Random_Below(below));
+    if (cell > 0)
+        n = cell * std::floor(n / cell);
+    return n;
+}
+
+void Action_MoveRandom(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (!self || !Run_CurrentRoom)
+        return;
+    const double width = Run_CurrentRoom->r_width, height = Run_CurrentRoom->r_height;
+    int64_t left = 0, top = 0, right = Real_Round(width), bottom = Real_Round(height);
+    // With a shape, the bounding box stays inside the room.
+    if (Sprite_Exists(self->i_spriteindex) || Sprite_Exists(self->i_maskindex)) {
+        left = Real_Round(self->i_x - self->i_bbox.left);
+        right = Real_Round(width + self->i_x - self->i_bbox.right);
+        top = Real_Round(self->i_y - self->i_bbox.top);
+        bottom = Real_Round(height + self->i_y - self->i_bbox.bottom);
+    }
+    const int32_t h = Act_Int(a[0]), v = Act_Int(a[1]);
+    for (int tries = 0; tries < 100; ++tries) {
+        const double nx = Random_Coordinate(left, right, h);
+        const double ny = Random_Coordinate(top, bottom, v);
+        if (Place_Free(self, nx, ny)) {
+            self->SetPosition(nx, ny);
+            return;
+        }
+    }
+}
+
+void Action_Snap(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        Move_Snap(self, a[0].val, a[1].val);
+}
+
+void Action_Wrap(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    const int32_t how = Act_Int(a[0]);
+    if (self)
+        Move_Wrap(self, how == 0 || how == 2, how == 1 || how == 2);
+}
+
+void Action_ReverseXdir(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+{
+    if (self)
+        self->ChangeHspeed(-self->i_hspeed);
+}
+
+void Action_ReverseYdir(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+{
+    if (self)
+        self->ChangeVspeed(-self->i_vspeed);
+}
+
+void Action_MoveContact(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        Move_Contact(self, Act_Flag(a[2]), a[1].val, a[0].val);
+}
+
+// Only exactly 1 bounces against every instance; any other value against solid ones.
+void Action_Bounce(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        Move_Bounce(self, Act_Flag(a[0]), a[1].val == 1);
+}
+
+// The absolute flag a3 plays the part of the relative flag here.
+void Action_Path(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        self->Assign_Path(Act_Int(a[0]), a[1].val, 1, 0, a[3].val < 0.5, Act_Int(a[2]));
+}
+
+void Action_PathEnd(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+{
+    if (self)
+        self->Assign_Path(-1, 0, 1, 0, false, kPathEndStop);
+}
+
+void Action_PathPosition(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        self->ChangePathPosition(Act_Value(self->i_pathposition, a[0].val));
+}
+
+void Action_PathSpeed(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        self->ChangePathSpeed(Act_Value(self->i_pathspeed, a[0].val));
+}
+
+}  // namespace
+
+const RBuiltinHandler kActionMotionHandlers[] = {
+    {"action_move", Action_Move},
+    {"action_set_motion", Action_SetMotion},
+    {"action_set_hspeed", Action_SetHspeed},
+    {"action_set_vspeed", Action_SetVspeed},
+    {"action_set_gravity", Action_SetGravity},
+    {"action_set_friction", Action_SetFriction},
+    {"action_move_point", Action_MovePoint},
+    {"action_move_to", Action_MoveTo},
+    {"action_move_start", Action_MoveStart},
+    {"action_move_random", Action_MoveRandom},
+    {"action_snap", Action_Snap},
+    {"action_wrap", Action_Wrap},
+    {"action_reverse_xdir", Action_ReverseXdir},
+    {"action_reverse_ydir", Action_ReverseYdir},
+    {"action_move_contact", Action_MoveContact},
+    {"action_bounce", Action_Bounce},
+    {"action_path", Action_Path},
+    {"action_path_end", Action_PathEnd},
+    {"action_path_position", Action_PathPosition},
+    {"action_path_speed", Action_PathSpeed},
+};
+const int32_t kActionMotionHandlerCount = sizeof(kActionMotionHandlers) / sizeof(kActionMotionHandlers[0]);

@@ -1,0 +1,75 @@
+// The code, score, lives and health actions: running a script or the parent's event,
+// setting the score, the lives and the health (with the events that mark running out),
+// and what the window caption shows.
+#include "builtins/ActionArgs.h"
+#include "builtins/ActionBuiltins.h"
+#include "runtime/Event.h"
+#include "runtime/RunState.h"
+#include "script/CodeError.h"
+#include "script/Script.h"
+
+namespace {
+
+constexpr int32_t kOtherNoMoreLives = 6;
+constexpr int32_t kOtherNoMoreHealth = 9;
+constexpr int32_t kScriptArguments = 5;
+
+// Always five arguments and no check of their count; the script's result is the action's.
+void Action_ExecuteScript(CInstance* self, CInstance* other, int32_t, RValue* a, RValue& r)
+{
+    Script_Call(Act_Int(a[0]), self, other, r, false, a + 1, kScriptArguments);
+    if (Code_ErrorFlag) {
+        Act_Error(Code_ErrorMessage);
+        Code_ClearError();
+    }
+}
+
+void Action_Inherited(CInstance* self, CInstance* other, int32_t, RValue*, RValue&)
+{
+    Event_PerformInherited(self, other);
+}
+
+void Action_SetScore(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Game_Score = Act_IntValue(Game_Score, Act_Int(a[0]));
+}
+
+// Falling from above 0 to 0 or below tells every instance; staying there tells nobody.
+void Action_SetLife(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    const int32_t old = Game_Lives;
+    Game_Lives = Act_IntValue(old, Act_Int(a[0]));
+    if (old > 0 && Game_Lives <= 0)
+        Event_PerformAll(kEventOther, kOtherNoMoreLives);
+}
+
+void Action_SetHealth(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    const double old = Game_Health;
+    Game_Health = Act_Value(old, a[0].val);
+    if (old > 0 && !(Game_Health > 0))
+        Event_PerformAll(kEventOther, kOtherNoMoreHealth);
+}
+
+void Action_SetCaption(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Game_ShowScoreAssigned = true;
+    Game_ShowScore = Act_Int(a[0]) == 1;
+    Game_CaptionScore = a[1].str;
+    Game_ShowLives = Act_Int(a[2]) == 1;
+    Game_CaptionLives = a[3].str;
+    Game_ShowHealth = Act_Int(a[4]) == 1;
+    Game_CaptionHealth = a[5].str;
+}
+
+}  // namespace
+
+const RBuiltinHandler kActionScoreHandlers[] = {
+    {"action_execute_script", Action_ExecuteScript},
+    {"action_inherited", Action_Inherited},
+    {"action_set_score", Action_SetScore},
+    {"action_set_life", Action_SetLife},
+    {"action_set_health", Action_SetHealth},
+    {"action_set_caption", Action_SetCaption},
+};
+const int32_t kActionScoreHandlerCount = sizeof(kActionScoreHandlers) / sizeof(kActionScoreHandlers[0]);
