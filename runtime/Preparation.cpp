@@ -4,6 +4,7 @@
 
 #include "graphics/Background.h"
 #include "graphics/Device.h"
+#include "graphics/Font.h"
 #include "graphics/GameWindow.h"
 #include "graphics/ImageTexture.h"
 #include "graphics/Sprite.h"
@@ -130,6 +131,7 @@ bool Init_Graphics()
     Trace_Write("Init_Graphics :: Sprite_InitTextures");
     Sprite_InitTextures();
     Trace_Write("Init_Graphics :: Background_FontTextures");
+    Font_InitTextures();
     Trace_Write("Init_Graphics :: GR_D3D_Start_Frame");
     GR_D3D_Start_Frame();
     Trace_Write("Init_Graphics :: Finished");
