@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <string>
 
-class CInstance;
+// The owner codes are the language's (kOwnerAll and the rest).
+#include "script/Token.h"
 
-constexpr int32_t kOwnerAll = -3;
+class CInstance;
 
 // The first instance whose shape test holds, in scanning order; with `notMe` the
 // calling instance is passed over. None when there is none.

@@ -1,11 +1,14 @@
 // The function keys the step looks at before its events, each as the settings allow.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "runtime/Game.h"
 #include "runtime/Input.h"
 #include "runtime/RunState.h"
 #include "runtime/Settings.h"
 #include "tests/loop/LoopGames.h"
+#include "tests/support/Harness.h"
 
 namespace bvtest {
 namespace {
@@ -23,6 +26,10 @@ class FunctionKeyTest : public testing::TestWithParam<KeyCase> {};
 TEST_P(FunctionKeyTest, IsHandledOnlyWhenTheSettingsAllowIt)
 {
     const KeyCase& c = GetParam();
+    // F5 and F9 write into the working folder; keep that out of the tree the tests run in.
+    TempDir folder;
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
     GameHarness h;
     h.Game().world.AddRoom("room", MakeRoom());
     ASSERT_TRUE(h.Load()) << h.LoadMessages();
@@ -33,6 +40,7 @@ TEST_P(FunctionKeyTest, IsHandledOnlyWhenTheSettingsAllowIt)
     Game_HandleFunctionKeys();
     EXPECT_EQ(Run_PendingCode, c.pending);
     EXPECT_EQ(IO_GetKeyboardLastKey(), c.lastKey);
+    std::filesystem::current_path(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KeyCase{"EscEndsTheGame", 27, true, kPendingEndGame, 0},
                     KeyCase{"EscNotAllowed", 27, false, kPendingNone, 27},
                     KeyCase{"F1", 112, true, kPendingNone, 0},
-                    KeyCase{"F5SavesNothingYet", 116, true, kPendingNone, 0},
-                    KeyCase{"F6LoadsNothingYet", 117, true, kPendingNone, 0},
+                    KeyCase{"F5TakesTheKey", 116, true, kPendingNone, 0},
+                    KeyCase{"F6TakesTheKey", 117, true, kPendingNone, 0},
                     KeyCase{"F5NotAllowed", 116, false, kPendingNone, 116},
                     KeyCase{"F9WithoutDeviceWritesNothing", 120, true, kPendingNone, 0},
                     KeyCase{"OtherKey", 65, true, kPendingNone, 65}),
