@@ -1,5 +1,7 @@
 #include "builtins/MotionPlanningBuiltins.h"
 
+#include <iterator>
+
 #include "runtime/Instance.h"
 #include "runtime/MotionPlanning.h"
 #include "runtime/Numeric.h"
@@ -98,34 +100,6 @@ void ForEachOwned(CInstance* self, CInstance* other, int32_t owner, F f)
     }
 }
 
-struct RMpBuiltin {
-    const char* name;
-    TRoutine routine;
-    int32_t argnumb;
-};
-
-const RMpBuiltin kMpBuiltins[] = {
-    {"mp_linear_step", F_MpLinearStep, 4},
-    {"mp_linear_path", F_MpLinearPath, 5},
-    {"mp_linear_step_object", F_MpLinearStepObject, 4},
-    {"mp_linear_path_object", F_MpLinearPathObject, 5},
-    {"mp_potential_settings", F_MpPotentialSettings, 4},
-    {"mp_potential_step", F_MpPotentialStep, 4},
-    {"mp_potential_path", F_MpPotentialPath, 6},
-    {"mp_potential_step_object", F_MpPotentialStepObject, 4},
-    {"mp_potential_path_object", F_MpPotentialPathObject, 6},
-    {"mp_grid_create", F_MpGridCreate, 6},
-    {"mp_grid_destroy", F_MpGridDestroy, 1},
-    {"mp_grid_clear_all", F_MpGridClearAll, 1},
-    {"mp_grid_clear_cell", F_MpGridClearCell, 3},
-    {"mp_grid_clear_rectangle", F_MpGridClearRectangle, 5},
-    {"mp_grid_add_cell", F_MpGridAddCell, 3},
-    {"mp_grid_add_rectangle", F_MpGridAddRectangle, 5},
-    {"mp_grid_add_instances", F_MpGridAddInstances, 3},
-    {"mp_grid_path", F_MpGridPath, 7},
-    {"mp_grid_draw", F_MpGridDraw, 1},
-};
-
 }  // namespace
 
 void F_MpLinearStep(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result)
@@ -222,8 +196,25 @@ void F_MpGridPath(CInstance*, CInstance*, int32_t, RValue* args, RValue& result)
 
 void F_MpGridDraw(CInstance*, CInstance*, int32_t, RValue* args, RValue&) { Grid_Draw(Int(args[0])); }
 
-void Builtins_RegisterMotionPlanning()
-{
-    for (const RMpBuiltin& entry : kMpBuiltins)
-        Function_Register(entry.name, entry.routine, entry.argnumb);
-}
+const RBuiltinHandler kMotionPlanningHandlers[] = {
+    {"mp_linear_step", F_MpLinearStep},
+    {"mp_linear_path", F_MpLinearPath},
+    {"mp_linear_step_object", F_MpLinearStepObject},
+    {"mp_linear_path_object", F_MpLinearPathObject},
+    {"mp_potential_settings", F_MpPotentialSettings},
+    {"mp_potential_step", F_MpPotentialStep},
+    {"mp_potential_path", F_MpPotentialPath},
+    {"mp_potential_step_object", F_MpPotentialStepObject},
+    {"mp_potential_path_object", F_MpPotentialPathObject},
+    {"mp_grid_create", F_MpGridCreate},
+    {"mp_grid_destroy", F_MpGridDestroy},
+    {"mp_grid_clear_all", F_MpGridClearAll},
+    {"mp_grid_clear_cell", F_MpGridClearCell},
+    {"mp_grid_clear_rectangle", F_MpGridClearRectangle},
+    {"mp_grid_add_cell", F_MpGridAddCell},
+    {"mp_grid_add_rectangle", F_MpGridAddRectangle},
+    {"mp_grid_add_instances", F_MpGridAddInstances},
+    {"mp_grid_path", F_MpGridPath},
+    {"mp_grid_draw", F_MpGridDraw},
+};
+const int32_t kMotionPlanningHandlerCount = static_cast<int32_t>(std::size(kMotionPlanningHandlers));

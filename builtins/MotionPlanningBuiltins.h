@@ -3,6 +3,7 @@
 // potential-field settings and the grids.
 #include <cstdint>
 
+#include "builtins/Registration.h"
 #include "script/Value.h"
 
 class CInstance;
@@ -28,4 +29,6 @@ void F_MpGridPath(CInstance* self, CInstance* other, int32_t argc, RValue* args,
 void F_MpGridDraw(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
 
 // Registers the nineteen in their order (their place in the whole table is the caller's).
-void Builtins_RegisterMotionPlanning();
+// The nineteen handlers by name; the movement area registers them at their places.
+extern const RBuiltinHandler kMotionPlanningHandlers[];
+extern const int32_t kMotionPlanningHandlerCount;

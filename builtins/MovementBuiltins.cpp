@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <vector>
 
+#include "builtins/MotionPlanningBuiltins.h"
 #include "builtins/Random.h"
 #include "builtins/Registration.h"
 #include "graphics/Sprite.h"
@@ -14,6 +17,7 @@
 #include "runtime/Room.h"
 #include "runtime/RunCommands.h"
 #include "runtime/RunState.h"
+#include "runtime/SavedGame.h"
 #include "runtime/Timer.h"
 #include "script/BuiltinVariable.h"
 
@@ -575,6 +579,8 @@ void Game_LoadBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     Run_PendingCode = kPendingLoadGame;
 }
 
+void Game_SaveBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Game_Save(a[0].str); }
+
 void Sleep(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 {
     int64_t microseconds = Real_Round(a[0].val * 1000);
@@ -646,6 +652,7 @@ const RBuiltinHandler kMovementHandlers[] = {
     {"game_end", Game_EndBuiltin},
     {"game_restart", Game_RestartBuiltin},
     {"game_load", Game_LoadBuiltin},
+    {"game_save", Game_SaveBuiltin},
     {"sleep", Sleep},
     {"Keltrix_GetPlatform", Platform_Type},
     {"Keltrix_GetDevice", Platform_Device},
@@ -663,6 +670,8 @@ const RBuiltinHandler kMovementHandlers[] = {
 
 void Builtins_RegisterMovement()
 {
-    Builtins_RegisterArea(kMovementFirstId, kResourceFirstId, kMovementHandlers,
-                          static_cast<int32_t>(sizeof(kMovementHandlers) / sizeof(kMovementHandlers[0])));
+    // Motion planning lives in its own file; its built-ins sit inside this area.
+    std::vector<RBuiltinHandler> handlers(std::begin(kMovementHandlers), std::end(kMovementHandlers));
+    handlers.insert(handlers.end(), kMotionPlanningHandlers, kMotionPlanningHandlers + kMotionPlanningHandlerCount);
+    Builtins_RegisterArea(kMovementFirstId, kResourceFirstId, handlers.data(), static_cast<int32_t>(handlers.size()));
 }

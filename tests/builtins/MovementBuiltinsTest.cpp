@@ -7,6 +7,7 @@
 #include "builtins/MovementBuiltins.h"
 #include "builtins/Random.h"
 #include "graphics/Sprite.h"
+#include "platform/Files.h"
 #include "runtime/Instance.h"
 #include "runtime/Object.h"
 #include "runtime/Room.h"
@@ -14,6 +15,7 @@
 #include "runtime/World.h"
 #include "script/Function.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
+#include "tests/support/Harness.h"
 
 namespace bvtest {
 namespace {
@@ -171,13 +173,28 @@ TEST_F(MovementBuiltinsTest, RoomRequestsAndStandIns)
     RoomOrder = {0, 1};
     Call("room_goto", {R(1)});
     EXPECT_EQ(Run_PendingCode, 1);
-    for (const char* name : {"game_save", "transition_define", "transition_exists", "mp_grid_create"}) {
+    for (const char* name : {"transition_define", "transition_exists"}) {
         int32_t id = -1;
         ASSERT_TRUE(Function_Resolve(name, id));
         ClearError();
         CallId(id, {R(0), R(0), R(0), R(0), R(0), R(0)});
         EXPECT_EQ(LastError(), std::string("Function ") + name + " is not available in this runner.");
     }
+}
+
+TEST_F(MovementBuiltinsTest, SavedGamesAndMotionPlanningSitInTheArea)
+{
+    Rooms.Append(std::make_unique<CRoom>(), "room");
+    bvtest::TempDir folder;
+    std::string file = folder.File("slot.sav");
+    ClearError();
+    Call("game_save", {Value_String(file)});
+    EXPECT_EQ(LastError(), "");
+    EXPECT_TRUE(platform::File_Exists(file));
+    Call("game_load", {Value_String(file)});
+    EXPECT_EQ(Run_PendingCode, kPendingLoadGame);
+    EXPECT_EQ(Run_LoadFileName, file);
+    EXPECT_GE(Call("mp_grid_create", {R(0), R(0), R(4), R(4), R(8), R(8)}).val, 0);
 }
 
 TEST_F(MovementBuiltinsTest, PlaceSnappedAndMoveWrap)

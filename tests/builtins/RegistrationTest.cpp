@@ -58,8 +58,9 @@ TEST_F(RegistrationTest, AreasStartAndEndAtTheirFixedIds)
     };
     for (const RAnchor& a : anchors) {
         const std::string& name = FunctionTable.at(static_cast<size_t>(a.id)).f_name;
-        if (a.name)
+        if (a.name) {
             EXPECT_EQ(name, a.name) << "id " << a.id;
+        }
         EXPECT_EQ(IdOf(name), a.id) << name;
     }
     // The areas that hold the fixed boundaries end where the next begins.

@@ -4,15 +4,22 @@
 #include <filesystem>
 
 #include "platform/Files.h"
+#include "runtime/Room.h"
 #include "tests/support/Harness.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Games with an empty room play until they are asked to end; this long is enough for
-// loading and a few steps.
-constexpr int kPlayMs = 1500;
+// A game whose only room ends it as soon as it is entered.
+GameDescription GameThatEndsAtOnce()
+{
+    GameDescription game;
+    CRoom room;
+    room.r_code = "game_end();";
+    game.world.AddRoom("only", std::move(room));
+    return game;
+}
 
 std::vector<std::string> HeadlessEnvironment(const std::string& temp)
 {
@@ -41,12 +48,10 @@ bool HasTempFolders(const std::string& base)
 TEST(RunnerTest, PackedGameLoadsAndTracesItsProgress)
 {
     bvtest::TempDir dir, temp;
-    GameDescription game;
-    game.world.AddRoom("only");
-    std::string exe = PackBesideRunner(dir, game);
+    std::string exe = PackBesideRunner(dir, GameThatEndsAtOnce());
     auto env = HeadlessEnvironment(temp.path());
     env.push_back("KXLOG_TRACE=1");
-    auto result = bvtest::RunProgram(exe, {}, env, 60, kPlayMs);
+    auto result = bvtest::RunProgram(exe, {}, env);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     std::string trace = bvtest::ReadTextFile(dir.File("Trace.log"));
     const char* steps[] = {"Reading data", "Loading extension packages", "Loading sprites", "Loading rooms",
@@ -76,10 +81,8 @@ TEST(RunnerTest, RunnerWithNothingAppendedSaysSo)
 TEST(RunnerTest, TraceSwitchOnTheCommandLine)
 {
     bvtest::TempDir dir, temp;
-    GameDescription game;
-    game.world.AddRoom("only");
-    std::string exe = PackBesideRunner(dir, game);
-    auto result = bvtest::RunProgram(exe, {"first", "--KXTrace"}, HeadlessEnvironment(temp.path()), 60, kPlayMs);
+    std::string exe = PackBesideRunner(dir, GameThatEndsAtOnce());
+    auto result = bvtest::RunProgram(exe, {"first", "--KXTrace"}, HeadlessEnvironment(temp.path()));
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(bvtest::ReadTextFile(dir.File("Trace.log")).find("Loading room order"), std::string::npos);
 }
@@ -90,6 +93,8 @@ TEST(RunnerTest, TheBundledDemoPlaysUntilTheSystemAsksItToEnd)
     auto result = bvtest::RunProgram(bvtest::DemoGamePath(), {}, HeadlessEnvironment(temp.path()), 60, 3000);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output.find("[killed"), std::string::npos) << result.output;
+    // It played without a single error until then.
+    EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
     EXPECT_FALSE(HasTempFolders(temp.path()));
 }
 

@@ -161,12 +161,10 @@ bool StartGraphics()
     h.window = platform::Window::Create("harness", true);
     if (!h.window)
         return false;
+    // The runner's own graphics start-up, on this window instead of the main form.
     Window_SetForm(h.window.get());
-    if (!GR_D3D_Init(*h.window, 640, 480, false))
+    if (!Init_Graphics())
         return false;
-    Background_InitTextures();
-    Sprite_InitTextures();
-    GR_D3D_Start_Frame();
     h.readFrames = true;
     return true;
 }
