@@ -4,8 +4,10 @@
 // hands its handlers over by name; the registrar puts every action name at its id,
 // with a stand-in for the actions this runner does not play yet.
 #include <cstdint>
+#include <string>
 
 #include "builtins/Registration.h"
+#include "script/Value.h"
 
 // Registers the area's 135 built-ins in their fixed order (ids kActionFirstId on).
 void Builtins_RegisterActions();
@@ -24,3 +26,9 @@ extern const RBuiltinHandler kActionDrawingHandlers[];
 extern const int32_t kActionDrawingHandlerCount;
 extern const RBuiltinHandler kActionGameHandlers[];
 extern const int32_t kActionGameHandlerCount;
+extern const RBuiltinHandler kActionTextHandlers[];
+extern const int32_t kActionTextHandlerCount;
+
+// The text of a value as the variable-drawing action shows it: a text as it is, a
+// whole real as an integer, any other real with two decimals.
+std::string Action_ValueText(const RValue& value);

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "builtins/ActionBuiltins.h"
 #include "runtime/EventDispatch.h"
 #include "runtime/Instance.h"
 #include "runtime/RunState.h"
@@ -240,6 +241,23 @@ TEST_F(ActionTest, GameEndAndRestartAreRequested)
     Run_PendingCode = kPendingNone;
     Act("action_restart_game", {}, nullptr);
     EXPECT_EQ(Run_PendingCode, kPendingRestart);
+}
+
+}  // namespace
+}  // namespace actiontest
+
+namespace actiontest {
+namespace {
+
+TEST(ActionValueTextTest, TextsWholeRealsAndOthers)
+{
+    const struct {
+        RValue value;
+        const char* text;
+    } cases[] = {{bvtest::R(7), "7"},       {bvtest::R(7.126), "7.13"}, {bvtest::S("ab"), "ab"},
+                 {bvtest::R(-3), "-3"},     {bvtest::R(3.14159), "3.14"}, {bvtest::R(-0.5), "-0.50"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Action_ValueText(c.value), c.text);
 }
 
 }  // namespace

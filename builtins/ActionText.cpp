@@ -1,0 +1,69 @@
+// The text actions of draw events: texts, the score, the lives and a value, in the
+// current font and alignment, and the choice of font and alignment.
+#include <cmath>
+#include <cstdio>
+
+#include "builtins/ActionArgs.h"
+#include "builtins/ActionBuiltins.h"
+#include "builtins/TextDrawing.h"
+#include "runtime/RunState.h"
+
+namespace {
+
+// The default line separation and no wrapping.
+void Act_DrawText(CInstance* self, const std::string& text, const RValue& x, const RValue& y)
+{
+    Text_Draw(text, -1, -1, Act_X(self, x.val), Act_Y(self, y.val));
+}
+
+void Action_DrawText(CInstance* self, CInstance*, int32_t, RValue* a, RValue&) { Act_DrawText(self, a[0].str, a[1], a[2]); }
+
+void Action_DrawTextTransformed(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Text_DrawTransformed(a[0].str, -1, -1, Act_X(self, a[1].val), Act_Y(self, a[2].val), a[3].val, a[4].val, a[5].val);
+}
+
+void Action_DrawScore(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Act_DrawText(self, a[2].str + std::to_string(Game_Score), a[0], a[1]);
+}
+
+void Action_DrawLife(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Act_DrawText(self, a[2].str + std::to_string(Game_Lives), a[0], a[1]);
+}
+
+void Action_DrawVariable(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Act_DrawText(self, Action_ValueText(a[0]), a[1], a[2]);
+}
+
+void Action_Font(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Text_SetFont(Act_Int(a[0]));
+    Text_SetHAlign(Act_Int(a[1]));
+}
+
+}  // namespace
+
+// Texts as they are; whole reals as integers; other reals with two decimals.
+std::string Action_ValueText(const RValue& value)
+{
+    if (value.kind == kValueString)
+        return value.str;
+    if (value.val == static_cast<double>(Real_Round(value.val)))
+        return std::to_string(Real_Round(value.val));
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", value.val);
+    return buffer;
+}
+
+const RBuiltinHandler kActionTextHandlers[] = {
+    {"action_draw_text", Action_DrawText},
+    {"action_draw_text_transformed", Action_DrawTextTransformed},
+    {"action_draw_score", Action_DrawScore},
+    {"action_draw_life", Action_DrawLife},
+    {"action_draw_variable", Action_DrawVariable},
+    {"action_font", Action_Font},
+};
+const int32_t kActionTextHandlerCount = sizeof(kActionTextHandlers) / sizeof(kActionTextHandlers[0]);
