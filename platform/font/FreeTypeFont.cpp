@@ -26,10 +26,22 @@ constexpr FT_Fixed kObliqueShear = 0x0366A;
 FcConfig* g_config = nullptr;
 FontRasterizer* g_override = nullptr;
 
+// fontconfig keeps caches of its own beside the configuration; both go at exit.
+void Config_Release()
+{
+    if (g_config)
+        FcConfigDestroy(g_config);
+    g_config = nullptr;
+    FcFini();
+}
+
 FcConfig* Config()
 {
-    if (!g_config)
+    if (!g_config) {
+        static const bool released = std::atexit(Config_Release) == 0;
+        (void)released;
         g_config = FcInitLoadConfigAndFonts();
+    }
     return g_config;
 }
 
