@@ -12,18 +12,13 @@
 #include "runtime/Object.h"
 #include "runtime/Room.h"
 #include "script/Function.h"
+#include "tests/builtins/ActionCall.h"
 #include "tests/support/GameHarness.h"
 #include "tools/writer/WorldResources.h"
 
 namespace {
 
 using bvtest::GameHarness;
-
-struct RDrawSpec {
-    std::string function;
-    std::vector<std::string> args;
-    bool relative = false;
-};
 
 struct RPixel {
     int b, g, r;
@@ -54,16 +49,11 @@ protected:
 
     // One instance at (100, 100) whose draw event runs the actions, in a black room;
     // the frame presented after one step.
-    const platform::Image* Draw(GameHarness& harness, const std::vector<RDrawSpec>& actions)
+    const platform::Image* Draw(GameHarness& harness, const std::vector<bvtest::RActionCall>& actions)
     {
         GameDescription& game = harness.Game();
         auto object = std::make_unique<CObject>();
-        CEvent* event = object->CreateEvent(kEventDraw, 0);
-        for (const RDrawSpec& spec : actions) {
-            std::unique_ptr<CAction> action = Writer_FunctionAction(spec.function, spec.args);
-            action->act_userelative = action->act_relative = spec.relative;
-            event->AddAction(std::move(action));
-        }
+        bvtest::Event_AddActions(*object->CreateEvent(kEventDraw, 0), actions);
         const int index = game.world.AddObject("painter", std::move(object));
         CRoom room;
         room.r_color = 0;

@@ -27,6 +27,7 @@
 #include "script/Script.h"
 #include "script/Variable.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
+#include "tests/support/WorldReset.h"
 
 namespace actiontest {
 
@@ -44,17 +45,9 @@ void Fn_Note(CInstance*, CInstance*, int32_t argc, RValue* args, RValue&)
 
 void ResetWorld()
 {
-    World_Reset();
-    Language_Reset();
-    Script_Reset();
-    ErrorReport_Reset();
-    RunState_Reset();
-    EventDispatch_Reset();
-    Sprite_ClearAll();
+    bvtest::World_ResetForTests();
     Background_ClearAll();
-    CodeWorld_Reset();
     IO_Clear();
-    ErrorReport_SetHost(RErrorHost{});
     Builtins_ResetAll();
     bvtest::ClearError();
 }

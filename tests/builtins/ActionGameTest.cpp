@@ -14,6 +14,7 @@
 #include "runtime/Room.h"
 #include "runtime/RunState.h"
 #include "script/Function.h"
+#include "tests/builtins/ActionCall.h"
 #include "tests/support/GameHarness.h"
 #include "tools/writer/WorldResources.h"
 
@@ -21,27 +22,9 @@ namespace {
 
 using bvtest::GameHarness;
 
-struct RActionSpec {
-    std::string function;
-    std::vector<std::string> args;
-    bool relative = false;
-    bool question = false;
-};
-
-std::unique_ptr<CAction> Make_Action(const RActionSpec& spec)
+void Add_Actions(CObject& object, int32_t kind, int32_t number, const std::vector<bvtest::RActionCall>& actions)
 {
-    std::unique_ptr<CAction> action = Writer_FunctionAction(spec.function, spec.args);
-    action->act_userelative = spec.relative;
-    action->act_relative = spec.relative;
-    action->act_isquestion = spec.question;
-    return action;
-}
-
-void Add_Actions(CObject& object, int32_t kind, int32_t number, const std::vector<RActionSpec>& actions)
-{
-    CEvent* event = object.CreateEvent(kind, number);
-    for (const RActionSpec& spec : actions)
-        event->AddAction(Make_Action(spec));
+    bvtest::Event_AddActions(*object.CreateEvent(kind, number), actions);
 }
 
 class ActionGameTest : public ::testing::Test {

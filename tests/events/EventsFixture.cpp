@@ -18,6 +18,7 @@
 #include "script/Function.h"
 #include "script/Language.h"
 #include "script/Script.h"
+#include "tests/support/WorldReset.h"
 
 namespace eventtest {
 
@@ -131,15 +132,7 @@ void RegisterFunctions()
 
 void ResetAll()
 {
-    World_Reset();
-    Language_Reset();
-    Script_Reset();
-    ErrorReport_Reset();
-    RunState_Reset();
-    EventDispatch_Reset();
-    Sprite_ClearAll();
-    CodeWorld_Reset();
-    ErrorReport_SetHost(RErrorHost{});
+    bvtest::World_ResetForTests();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "script/Function.h"
 #include "script/Language.h"
 #include "script/Script.h"
+#include "tests/support/WorldReset.h"
 
 namespace inputtest {
 
@@ -31,15 +32,7 @@ void Fn_NoteEvent(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
 
 void ResetWorld()
 {
-    World_Reset();
-    Language_Reset();
-    Script_Reset();
-    ErrorReport_Reset();
-    RunState_Reset();
-    EventDispatch_Reset();
-    Sprite_ClearAll();
-    CodeWorld_Reset();
-    ErrorReport_SetHost(RErrorHost{});
+    bvtest::World_ResetForTests();
 }
 
 }  // namespace
