@@ -1,3 +1,3 @@
-#include "runtime/Runner.h"
+#include "runner/Runner.h"
 
 int main(int argc, char** argv) { return Runner_Main(argc, argv); }

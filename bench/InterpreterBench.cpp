@@ -17,7 +17,8 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include "runtime/Settings.h"
+#include "core/Settings.h"
+#include "core/VariableList.h"
 #include "script/BuiltinVariable.h"
 #include "script/Code.h"
 #include "script/CodeError.h"
@@ -28,7 +29,6 @@ extern "C" {
 #include "script/Interpreter.h"
 #include "script/Script.h"
 #include "script/ScriptReset.h"
-#include "script/VariableList.h"
 
 namespace {
 

@@ -5,19 +5,20 @@
 
 #include <memory>
 
-#include "runtime/Event.h"
-#include "runtime/EventDispatch.h"
-#include "runtime/Game.h"
-#include "runtime/Object.h"
-#include "runtime/Room.h"
-#include "runtime/RoomChange.h"
-#include "runtime/RunState.h"
-#include "runtime/StepEvents.h"
-#include "runtime/Startup.h"
-#include "runtime/World.h"
-#include "runtime/WorldHooks.h"
+#include "builtins/BuiltinVariables.h"
+#include "runner/Game.h"
+#include "runner/RoomChange.h"
+#include "runner/Startup.h"
+#include "runner/StepEvents.h"
+#include "runner/WorldHooks.h"
 #include "script/BuiltinVariable.h"
 #include "script/ScriptReset.h"
+#include "world/Event.h"
+#include "world/EventDispatch.h"
+#include "world/Object.h"
+#include "world/Room.h"
+#include "world/RunState.h"
+#include "world/World.h"
 
 namespace {
 

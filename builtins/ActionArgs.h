@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/EventDispatch.h"
-#include "runtime/Instance.h"
-#include "runtime/Numeric.h"
+#include "core/Numeric.h"
+#include "core/Value.h"
 #include "script/ErrorReport.h"
-#include "script/Value.h"
+#include "world/EventDispatch.h"
+#include "world/Instance.h"
 
 inline int32_t Act_Int(const RValue& v) { return Real_RoundToInt32(v.val); }
 inline bool Act_Flag(const RValue& v) { return v.val >= 0.5; }

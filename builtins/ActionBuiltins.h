@@ -7,7 +7,7 @@
 #include <string>
 
 #include "builtins/Registration.h"
-#include "script/Value.h"
+#include "core/Value.h"
 
 // Registers the area's 135 built-ins in their fixed order (ids kActionFirstId on).
 void Builtins_RegisterActions();

@@ -8,8 +8,8 @@
 #include "graphics/Background.h"
 #include "graphics/Draw.h"
 #include "graphics/Sprite.h"
-#include "runtime/Room.h"
-#include "runtime/RunState.h"
+#include "world/Room.h"
+#include "world/RunState.h"
 
 namespace {
 

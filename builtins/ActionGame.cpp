@@ -2,10 +2,9 @@
 // alarms, the instance's time line, and ending or restarting the game.
 #include "builtins/ActionArgs.h"
 #include "builtins/ActionBuiltins.h"
-#include "runtime/Game.h"
-#include "runtime/Room.h"
-#include "runtime/RunCommands.h"
-#include "runtime/RunState.h"
+#include "world/Room.h"
+#include "world/RunCommands.h"
+#include "world/RunState.h"
 
 namespace {
 

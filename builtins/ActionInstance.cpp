@@ -5,11 +5,11 @@
 #include "builtins/ActionArgs.h"
 #include "builtins/ActionBuiltins.h"
 #include "builtins/Random.h"
-#include "runtime/Event.h"
-#include "runtime/Object.h"
-#include "runtime/Room.h"
-#include "runtime/RunCommands.h"
-#include "runtime/RunState.h"
+#include "world/Event.h"
+#include "world/Object.h"
+#include "world/Room.h"
+#include "world/RunCommands.h"
+#include "world/RunState.h"
 
 namespace {
 

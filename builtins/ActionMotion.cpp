@@ -7,9 +7,9 @@
 #include "builtins/ActionBuiltins.h"
 #include "builtins/Random.h"
 #include "graphics/Sprite.h"
-#include "runtime/Room.h"
-#include "runtime/RunCommands.h"
-#include "runtime/RunState.h"
+#include "world/Room.h"
+#include "world/RunCommands.h"
+#include "world/RunState.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "builtins/ActionArgs.h"
 #include "builtins/ActionBuiltins.h"
 #include "builtins/Random.h"
-#include "runtime/Input.h"
-#include "runtime/RunCommands.h"
-#include "runtime/RunState.h"
+#include "world/Input.h"
+#include "world/RunCommands.h"
+#include "world/RunState.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // and what the window caption shows.
 #include "builtins/ActionArgs.h"
 #include "builtins/ActionBuiltins.h"
-#include "runtime/Event.h"
-#include "runtime/RunState.h"
 #include "script/CodeError.h"
 #include "script/Script.h"
+#include "world/Event.h"
+#include "world/RunState.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "builtins/ActionArgs.h"
 #include "builtins/ActionBuiltins.h"
 #include "builtins/TextDrawing.h"
-#include "runtime/RunState.h"
+#include "world/RunState.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "builtins/DsError.h"
 #include "builtins/DsHandles.h"
-#include "runtime/Numeric.h"
+#include "core/Numeric.h"
+#include "core/Value.h"
 #include "script/Function.h"
-#include "script/Value.h"
 
 struct RDsBuiltin {
     const char* name;

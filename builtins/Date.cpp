@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "runtime/Numeric.h"
+#include "core/Numeric.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "builtins/Date.h"
 #include "builtins/DateFormat.h"
-#include "runtime/Numeric.h"
+#include "core/Numeric.h"
 #include "script/Function.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "builtins/DsText.h"
 #include "builtins/DsValue.h"
 #include "builtins/Random.h"
-#include "runtime/Numeric.h"
+#include "core/Numeric.h"
 
 namespace {
 

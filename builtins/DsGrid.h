@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/Value.h"
+#include "core/Value.h"
 
 // The most cells a grid may hold; a larger or negative size is refused.
 constexpr int64_t kGridMaxCells = int64_t{1} << 24;

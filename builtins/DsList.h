@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/Value.h"
+#include "core/Value.h"
 
 class CDS_List {
 public:

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/CStream.h"
-#include "script/Value.h"
+#include "core/CStream.h"
+#include "core/Value.h"
 
 constexpr int32_t kDsMarkerStack = 101;
 constexpr int32_t kDsMarkerQueue = 201;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/CStream.h"
-#include "script/Utf16.h"
+#include "core/CStream.h"
+#include "core/Utf16.h"
 
 double DS_Precision = kDsDefaultPrecision;
 

@@ -3,7 +3,7 @@
 // set / add / multiply operation on one stored value, and one value's stream form.
 #include <cstdint>
 
-#include "script/Value.h"
+#include "core/Value.h"
 
 class CStream;
 

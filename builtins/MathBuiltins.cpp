@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "builtins/Random.h"
-#include "runtime/Numeric.h"
+#include "core/Numeric.h"
+#include "core/Utf16.h"
 #include "script/ErrorReport.h"
-#include "script/Utf16.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <iterator>
 
-#include "runtime/Instance.h"
-#include "runtime/MotionPlanning.h"
-#include "runtime/Numeric.h"
-#include "runtime/Path.h"
-#include "runtime/Room.h"
-#include "runtime/RunState.h"
+#include "core/Numeric.h"
 #include "script/ErrorReport.h"
 #include "script/Function.h"
+#include "world/Instance.h"
+#include "world/MotionPlanning.h"
+#include "world/Path.h"
+#include "world/Room.h"
+#include "world/RunState.h"
 
 namespace {
 

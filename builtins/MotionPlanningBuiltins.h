@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "builtins/Registration.h"
-#include "script/Value.h"
+#include "core/Value.h"
 
 class CInstance;
 

@@ -5,21 +5,20 @@
 #include <iterator>
 #include <vector>
 
+#include "builtins/BuiltinVariables.h"
 #include "builtins/MotionPlanningBuiltins.h"
 #include "builtins/Random.h"
 #include "builtins/Registration.h"
+#include "core/Numeric.h"
 #include "graphics/Sprite.h"
-#include "runtime/EventDispatch.h"
-#include "runtime/Game.h"
-#include "runtime/Instance.h"
-#include "runtime/Numeric.h"
-#include "runtime/Object.h"
-#include "runtime/Room.h"
-#include "runtime/RunCommands.h"
-#include "runtime/RunState.h"
-#include "runtime/SavedGame.h"
-#include "runtime/Timer.h"
 #include "script/BuiltinVariable.h"
+#include "world/EventDispatch.h"
+#include "world/Instance.h"
+#include "world/Object.h"
+#include "world/Room.h"
+#include "world/RunCommands.h"
+#include "world/RunState.h"
+#include "world/Timer.h"
 
 namespace {
 
@@ -579,7 +578,7 @@ void Game_LoadBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     Run_PendingCode = kPendingLoadGame;
 }
 
-void Game_SaveBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Game_Save(a[0].str); }
+void Game_SaveBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Game_SaveNow(a[0].str); }
 
 void Sleep(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "builtins/MathBuiltins.h"
-#include "runtime/Numeric.h"
-#include "runtime/Text.h"
+#include "core/Numeric.h"
+#include "core/Text.h"
+#include "core/Utf16.h"
 #include "script/ErrorReport.h"
-#include "script/Utf16.h"
 
 namespace {
 

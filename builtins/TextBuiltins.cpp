@@ -6,7 +6,7 @@
 #include <string>
 
 #include "builtins/TextDrawing.h"
-#include "runtime/Numeric.h"
+#include "core/Numeric.h"
 #include "script/Function.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <numbers>
 
+#include "core/Numeric.h"
+#include "core/Text.h"
 #include "graphics/Draw.h"
 #include "graphics/Font.h"
-#include "runtime/Numeric.h"
-#include "runtime/Text.h"
 
 namespace {
 

@@ -1,11 +1,17 @@
-# bv_library(<folder> [DEPS ...]): one static library per source folder.
+# bv_library(<folder> [TARGET <name>] [DEPS ...]): one static library per source folder,
+# named bv_<folder> unless TARGET names it (the runner's library, beside its program).
 # Sources are every .cpp below the folder, so adding a file never touches the build files.
+# DEPS name only libraries below this one in the stack (docs/architecture.md); calls go
+# down only, so the link line needs no groups or repetition.
 function(bv_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TARGET" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(target bv_${folder})
+  if(ARG_TARGET)
+    set(target ${ARG_TARGET})
+  endif()
   if(NOT sources)
-    # A subsystem with nothing built yet still has its place in the link.
+    # A subsystem with nothing built yet still has its place in the stack.
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
@@ -14,12 +20,11 @@ function(bv_library folder)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  # The subsystems call each other both ways (events run code, code moves the world),
-  # so their static libraries form one link group.
-  set_property(TARGET ${target} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 endfunction()
 
-# bv_test_suite(<name> SOURCES_DIR <dir> DEPS ...): one GoogleTest executable per tested folder.
+# bv_test_suite(<name> DIR <dir> DEPS ...): one GoogleTest executable per tested folder.
+# DEPS list what the suite links; the light bv_test_main gives it main(), which makes
+# every run headless, so a suite links no more than the libraries it tests.
 function(bv_test_suite name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
@@ -28,7 +33,6 @@ function(bv_test_suite name)
   endif()
   set(target bv_tests_${name})
   add_executable(${target} ${sources})
-  # bv_test_support brings main(), which makes every run headless.
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} bv_test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} bv_test_main GTest::gtest GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()

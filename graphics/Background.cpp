@@ -1,9 +1,9 @@
 #include "graphics/Background.h"
 
+#include "core/CStream.h"
 #include "graphics/ImagePreparation.h"
 #include "graphics/ImageTexture.h"
 #include "graphics/ResourceFile.h"
-#include "runtime/CStream.h"
 
 CBackground& CBackground::operator=(const CBackground& back)
 {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/Numeric.h"
+#include "core/Numeric.h"
 
 namespace {
 

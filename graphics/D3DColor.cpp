@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/Numeric.h"
+#include "core/Numeric.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/TempFolder.h"
+#include "core/Trace.h"
 #include "graphics/D3DState.h"
 #include "graphics/D3DXMath.h"
 #include "graphics/GameWindow.h"
@@ -12,8 +14,6 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
-#include "runtime/TempFolder.h"
-#include "runtime/Trace.h"
 
 using platform::GpuState;
 using platform::GpuStageState;

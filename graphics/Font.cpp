@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/CStream.h"
 #include "graphics/Texture.h"
 #include "platform/Font.h"
-#include "runtime/CStream.h"
 
 namespace {
 

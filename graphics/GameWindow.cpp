@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/Numeric.h"
 #include "graphics/Device.h"
+#include "graphics/View.h"
 #include "platform/Window.h"
-#include "runtime/Numeric.h"
-#include "runtime/Room.h"
 
 namespace {
 

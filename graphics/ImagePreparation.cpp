@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "runtime/Numeric.h"
+#include "core/Numeric.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the sprite and background lists do alike beyond the slot array itself.
-#include "runtime/ResourceList.h"
+#include "core/ResourceList.h"
 
 // Appends a new slot and loads it; a failed load gives the slot back and -1.
 template <typename T, typename Load> int ResourceList_AddLoaded(CResourceList<T>& list, Load load)

@@ -2,9 +2,9 @@
 
 #include <zlib.h>
 
+#include "core/CStream.h"
 #include "graphics/TBitmap32.h"
 #include "platform/Files.h"
-#include "runtime/CStream.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "graphics/ResourceFile.h"
 
+#include "core/CStream.h"
 #include "platform/Files.h"
-#include "runtime/CStream.h"
 
 bool ResourceFile_Read(const std::string& fname, std::unique_ptr<CStream>& body)
 {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/CStream.h"
 #include "graphics/ImagePreparation.h"
 #include "graphics/ImageTexture.h"
 #include "graphics/ResourceFile.h"
 #include "platform/Files.h"
-#include "runtime/CStream.h"
 
 namespace {
 

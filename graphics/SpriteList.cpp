@@ -1,5 +1,5 @@
-#include "graphics/Sprite.h"
 #include "graphics/ImageResourceList.h"
+#include "graphics/Sprite.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/CStream.h"
+#include "core/Numeric.h"
 #include "graphics/PngWriter.h"
 #include "platform/Files.h"
-#include "runtime/CStream.h"
-#include "runtime/Numeric.h"
 
 namespace {
 

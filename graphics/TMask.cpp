@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "runtime/CStream.h"
-#include "runtime/Numeric.h"
+#include "core/CStream.h"
+#include "core/Numeric.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "core/Numeric.h"
+#include "core/Trace.h"
 #include "graphics/D3DColor.h"
 #include "graphics/D3DState.h"
 #include "graphics/Device.h"
 #include "graphics/TBitmap32.h"
-#include "runtime/Numeric.h"
-#include "runtime/Trace.h"
 
 std::vector<RTexture> GR_Texture_Items;
 

@@ -1,6 +1,6 @@
 #pragma once
 // Game code gives angles in degrees; the textured quads take radians.
-#include "runtime/Angle.h"
+#include "core/Angle.h"
 
 inline double Texture_Radians(double degrees)
 {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Message.h"
+
 namespace platform {
 
 struct Image;
@@ -17,9 +19,6 @@ void Video_Quit();
 // True when there is a display on which a box can be shown to the player.
 bool Display_Available();
 
-// Every message is written to standard error; the box is shown only when there is a
-// display, so a headless run never waits for a click.
-void MessageBox_Show(const std::string& title, const std::string& text);
 // A Yes/No question; without a display the answer is `headlessAnswer`.
 bool MessageBox_AskYesNo(const std::string& title, const std::string& text, bool headlessAnswer);
 

@@ -1,7 +1,7 @@
 #include "script/BuiltinVariable.h"
 
-#include "platform/Window.h"
-#include "runtime/GameData.h"
+#include "core/Application.h"
+#include "platform/Message.h"
 #include "script/NameMap.h"
 #include "script/ShortName.h"
 

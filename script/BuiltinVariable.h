@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/Value.h"
+#include "core/Value.h"
 
 class CInstance;
 
@@ -43,13 +43,3 @@ std::string BuiltinVariable_GetName(int32_t id);
 
 void BuiltinVariable_ResetTable();
 
-// The runner's own entries. Start-up calls these once, in this order, on an empty table:
-// the 51 instance variables take ids 0..50, the global ones follow.
-void BuiltinVariable_RegisterInstanceVars();
-void BuiltinVariable_RegisterGlobals();
-// An empty table, then both registrations in their order (tests; restarts of the runner).
-void BuiltinVariable_RegisterRunner();
-
-// The platform the game runs on, as game code sees it; 0 for this runner.
-extern int32_t Run_OsType;
-extern int32_t Run_OsDevice;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Value.h"
 #include "script/Token.h"
-#include "script/Value.h"
 
 constexpr int32_t kCodeProgram = 1;
 constexpr int32_t kCodeExpression = 2;

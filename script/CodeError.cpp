@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Utf16.h"
 #include "script/Code.h"
-#include "script/Utf16.h"
 
 bool Code_ErrorFlag = false;
 std::string Code_ErrorMessage;

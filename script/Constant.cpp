@@ -1,7 +1,7 @@
 #include "script/Constant.h"
 
-#include "platform/Window.h"
-#include "runtime/CStream.h"
+#include "core/CStream.h"
+#include "platform/Message.h"
 #include "script/Code.h"
 #include "script/ConstantTable.h"
 #include "script/Interpreter.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Value.h"
 #include "script/NameMap.h"
-#include "script/Value.h"
 
 // The resource kinds whose names are constants, in the order they are tried.
 enum class EResourceKind : int32_t { Object, Sprite, Sound, Background, Path, Font, TimeLine, Script, Room, Trigger };

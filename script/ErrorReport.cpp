@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "runtime/Settings.h"
+#include "core/Settings.h"
 
 std::string Code_ErrorLast;
 bool Code_ErrorOccurred = false;

@@ -1,6 +1,6 @@
 #include "script/ExtensionPackage.h"
 
-#include "runtime/CStream.h"
+#include "core/CStream.h"
 
 namespace {
 constexpr int32_t kExtensionVersion = 700;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Value.h"
 #include "script/NameMap.h"
-#include "script/Value.h"
 
 class CInstance;
 

@@ -3,7 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/Numeric.h"
+#include "core/Numeric.h"
+#include "core/VariableList.h"
 #include "script/BuiltinVariable.h"
 #include "script/CodeError.h"
 #include "script/CodeWorld.h"
@@ -13,7 +14,6 @@
 #include "script/Script.h"
 #include "script/Token.h"
 #include "script/Variable.h"
-#include "script/VariableList.h"
 #include "script/VariableName.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // statements return a result code, and every run builds its result in one slot.
 #include <cstdint>
 
+#include "core/Value.h"
 #include "script/Code.h"
-#include "script/Value.h"
 
 class CInstance;
 

@@ -1,11 +1,11 @@
 #include "script/Lexer.h"
 
+#include "core/Utf16.h"
 #include "script/Code.h"
 #include "script/CodeError.h"
 #include "script/ConstantTable.h"
 #include "script/Function.h"
 #include "script/Operator.h"
-#include "script/Utf16.h"
 #include "script/VariableName.h"
 
 namespace {

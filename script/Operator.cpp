@@ -3,9 +3,9 @@
 #include <cmath>
 #include <iterator>
 
-#include "runtime/Numeric.h"
+#include "core/Numeric.h"
+#include "core/Utf16.h"
 #include "script/CodeError.h"
-#include "script/Utf16.h"
 
 namespace {
 

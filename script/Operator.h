@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "script/Value.h"
+#include "core/Value.h"
 
 class CCode;
 

@@ -2,7 +2,7 @@
 // and folding of operations whose operands are constants.
 #include <vector>
 
-#include "runtime/Numeric.h"
+#include "core/Numeric.h"
 #include "script/Code.h"
 #include "script/CodeError.h"
 #include "script/Operator.h"

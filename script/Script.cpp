@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "runtime/CStream.h"
-#include "runtime/Settings.h"
+#include "core/CStream.h"
+#include "core/Settings.h"
 #include "script/CodeError.h"
 #include "script/ErrorReport.h"
 #include "script/Function.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "runtime/ResourceList.h"
+#include "core/ResourceList.h"
+#include "core/Value.h"
 #include "script/Code.h"
-#include "script/Value.h"
 
 class CInstance;
 class CStream;

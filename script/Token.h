@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "script/Value.h"
+#include "core/Value.h"
 
 // Node kinds.
 constexpr int32_t kNodeEmptyProgram = -2;

@@ -1,6 +1,6 @@
 #include "script/Variable.h"
 
-#include "runtime/CStream.h"
+#include "core/CStream.h"
 #include "script/BuiltinVariable.h"
 #include "script/CodeWorld.h"
 #include "script/Token.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "script/Value.h"
-#include "script/VariableList.h"
+#include "core/Value.h"
+#include "core/VariableList.h"
 
 class CInstance;
 class CStream;

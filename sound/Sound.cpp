@@ -1,6 +1,6 @@
 #include "sound/Sound.h"
 
-#include "runtime/ResourceList.h"
+#include "core/ResourceList.h"
 
 // This build reads no Sound records yet: only a list without entries is accepted.
 bool Sound_LoadAll(CStream& stream) { return ResourceList_ReadEmpty(stream); }

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/MessageChoice.h"
 #include "platform/Window.h"
-#include "platform/window/MessageChoice.h"
 #include "script/ErrorReport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "windows/GameInfo.h"
 
-#include "runtime/CStream.h"
+#include "core/CStream.h"
 
 RGameInfo GameInfo;
 

@@ -12,8 +12,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Gpu.h"
-#include "platform/Window.h"
 #include "platform/gpu/GlShader.h"
+#include "platform/Window.h"
 
 namespace platform {
 namespace gl {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/Input.h"
-#include "platform/Window.h"
 #include "platform/input/InputSdl.h"
+#include "platform/Window.h"
 
 namespace platform {
 namespace {

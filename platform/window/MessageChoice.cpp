@@ -1,4 +1,4 @@
-#include "platform/window/MessageChoice.h"
+#include "platform/MessageChoice.h"
 
 #include <SDL.h>
 

@@ -122,6 +122,12 @@ int64_t MicrosecondsToNextTimer()
     return best;
 }
 
+// The box of a plain message, while video runs.
+void MessageBox_ShowOnDisplay(const std::string& title, const std::string& text)
+{
+    if (Display_Available())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+}
 }  // namespace
 
 bool Video_Init()
@@ -136,6 +142,7 @@ bool Video_Init()
         return false;
     }
     S().videoUp = true;
+    MessageBox_SetShower(MessageBox_ShowOnDisplay);
     return true;
 }
 
@@ -144,19 +151,13 @@ void Video_Quit()
     if (!S().videoUp)
         return;
     Display_Restore();
+    MessageBox_SetShower(nullptr);
     SDL_Quit();
     S().videoUp = false;
 }
 
 bool Display_Available() { return S().videoUp && !HeadlessDriver(); }
 
-void MessageBox_Show(const std::string& title, const std::string& text)
-{
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
-    if (Display_Available())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
-}
 
 bool MessageBox_AskYesNo(const std::string& title, const std::string& text, bool headlessAnswer)
 {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Event.h"
 #include "tools/writer/WorldResources.h"
+#include "world/Event.h"
 
 namespace bvtest {
 

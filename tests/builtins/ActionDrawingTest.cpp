@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "builtins/Registration.h"
-#include "runtime/Event.h"
-#include "runtime/Object.h"
-#include "runtime/Room.h"
 #include "script/Function.h"
 #include "tests/builtins/ActionCall.h"
 #include "tests/support/GameHarness.h"
 #include "tools/writer/WorldResources.h"
+#include "world/Event.h"
+#include "world/Object.h"
+#include "world/Room.h"
 
 namespace {
 

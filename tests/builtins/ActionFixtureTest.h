@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Room.h"
-#include "script/Value.h"
+#include "core/Value.h"
+#include "world/Room.h"
 
 namespace actiontest {
 

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "builtins/Registration.h"
-#include "runtime/Event.h"
-#include "runtime/Instance.h"
-#include "runtime/Object.h"
-#include "runtime/Room.h"
-#include "runtime/RunState.h"
 #include "script/Function.h"
 #include "tests/builtins/ActionCall.h"
 #include "tests/support/GameHarness.h"
 #include "tools/writer/WorldResources.h"
+#include "world/Event.h"
+#include "world/Instance.h"
+#include "world/Object.h"
+#include "world/Room.h"
+#include "world/RunState.h"
 
 namespace {
 

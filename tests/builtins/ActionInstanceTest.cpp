@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "builtins/Random.h"
-#include "runtime/Instance.h"
-#include "runtime/RunState.h"
 #include "tests/builtins/ActionFixtureTest.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
+#include "world/Instance.h"
+#include "world/RunState.h"
 
 namespace actiontest {
 namespace {

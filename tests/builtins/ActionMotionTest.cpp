@@ -5,12 +5,12 @@
 #include <numbers>
 
 #include "builtins/Random.h"
-#include "runtime/EventDispatch.h"
-#include "runtime/Instance.h"
-#include "runtime/Path.h"
-#include "runtime/RunState.h"
 #include "tests/builtins/ActionFixtureTest.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
+#include "world/EventDispatch.h"
+#include "world/Instance.h"
+#include "world/Path.h"
+#include "world/RunState.h"
 
 namespace actiontest {
 namespace {

@@ -2,12 +2,12 @@
 #include <vector>
 
 #include "builtins/Random.h"
-#include "runtime/Input.h"
-#include "runtime/InputState.h"
-#include "runtime/Instance.h"
-#include "runtime/RunState.h"
 #include "tests/builtins/ActionFixtureTest.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
+#include "world/Input.h"
+#include "world/InputState.h"
+#include "world/Instance.h"
+#include "world/RunState.h"
 
 namespace actiontest {
 namespace {

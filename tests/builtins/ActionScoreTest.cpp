@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "builtins/ActionBuiltins.h"
-#include "runtime/EventDispatch.h"
-#include "runtime/Instance.h"
-#include "runtime/RunState.h"
-#include "runtime/Settings.h"
+#include "core/Settings.h"
 #include "script/Script.h"
 #include "tests/builtins/ActionFixtureTest.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
+#include "world/EventDispatch.h"
+#include "world/Instance.h"
+#include "world/RunState.h"
 
 namespace actiontest {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "builtins/Registration.h"
-#include "runtime/Settings.h"
+#include "core/Settings.h"
 #include "script/CodeError.h"
 #include "script/ErrorReport.h"
 #include "script/Function.h"

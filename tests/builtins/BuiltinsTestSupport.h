@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "script/Value.h"
+#include "core/Value.h"
 
 namespace bvtest {
 

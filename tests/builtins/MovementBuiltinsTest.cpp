@@ -8,14 +8,15 @@
 #include "builtins/Random.h"
 #include "graphics/Sprite.h"
 #include "platform/Files.h"
-#include "runtime/Instance.h"
-#include "runtime/Object.h"
-#include "runtime/Room.h"
-#include "runtime/RunState.h"
-#include "runtime/World.h"
+#include "runner/SavedGame.h"
 #include "script/Function.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
 #include "tests/support/Harness.h"
+#include "world/Instance.h"
+#include "world/Object.h"
+#include "world/Room.h"
+#include "world/RunState.h"
+#include "world/World.h"
 
 namespace bvtest {
 namespace {
@@ -28,6 +29,8 @@ protected:
         BuiltinsTest::SetUp();
         World_Reset();
         Sprite_ClearAll();
+        // The runner installs the saver at start-up; game_save writes through it.
+        Game_SetSaver(Game_Save);
         for (int32_t parent : {-1, 0, -1}) {
             auto obj = std::make_unique<CObject>();
             obj->o_parent = parent;

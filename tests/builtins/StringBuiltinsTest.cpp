@@ -6,7 +6,7 @@
 
 #include "builtins/Registration.h"
 #include "builtins/StringBuiltins.h"
-#include "script/Utf16.h"
+#include "core/Utf16.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
 
 namespace bvtest {

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "graphics/GameWindow.h"
-#include "runtime/Instance.h"
-#include "runtime/Object.h"
-#include "runtime/RunState.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/Harness.h"
+#include "world/Instance.h"
+#include "world/Object.h"
+#include "world/RunState.h"
 
 namespace bvtest {
 namespace {

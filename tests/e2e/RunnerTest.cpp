@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "platform/Files.h"
-#include "runtime/Room.h"
 #include "tests/support/Harness.h"
+#include "world/Room.h"
 
 namespace fs = std::filesystem;
 

@@ -1,13 +1,13 @@
 // The structure of action lists, applies-to, pending codes and the invocation of actions.
-#include "runtime/EventDispatch.h"
-#include "runtime/EventState.h"
-#include "runtime/Object.h"
-#include "runtime/RunState.h"
-#include "runtime/World.h"
-#include "script/Function.h"
 #include "script/ErrorReport.h"
+#include "script/Function.h"
 #include "script/Script.h"
 #include "tests/events/EventsFixture.h"
+#include "world/EventDispatch.h"
+#include "world/EventState.h"
+#include "world/Object.h"
+#include "world/RunState.h"
+#include "world/World.h"
 
 namespace eventtest {
 namespace {

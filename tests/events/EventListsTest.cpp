@@ -1,8 +1,8 @@
 // The per-event object lists and the collision pairs built at game start.
-#include "runtime/EventDispatch.h"
-#include "runtime/Object.h"
-#include "runtime/Trigger.h"
 #include "tests/events/EventsFixture.h"
+#include "world/EventDispatch.h"
+#include "world/Object.h"
+#include "world/Trigger.h"
 
 namespace eventtest {
 namespace {

@@ -2,16 +2,9 @@
 
 #include <cstdio>
 
+#include "core/Numeric.h"
 #include "graphics/Sprite.h"
-#include "runtime/EventDispatch.h"
-#include "runtime/EventState.h"
-#include "runtime/Numeric.h"
-#include "runtime/Object.h"
-#include "runtime/RunState.h"
-#include "runtime/TimeLine.h"
-#include "runtime/Trigger.h"
-#include "runtime/World.h"
-#include "runtime/WorldHooks.h"
+#include "runner/WorldHooks.h"
 #include "script/CodeWorld.h"
 #include "script/ConstantTable.h"
 #include "script/ErrorReport.h"
@@ -19,6 +12,13 @@
 #include "script/Language.h"
 #include "script/Script.h"
 #include "tests/support/WorldReset.h"
+#include "world/EventDispatch.h"
+#include "world/EventState.h"
+#include "world/Object.h"
+#include "world/RunState.h"
+#include "world/TimeLine.h"
+#include "world/Trigger.h"
+#include "world/World.h"
 
 namespace eventtest {
 

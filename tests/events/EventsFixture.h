@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Action.h"
-#include "runtime/Event.h"
-#include "runtime/Room.h"
+#include "world/Action.h"
+#include "world/Event.h"
+#include "world/Room.h"
 
 namespace eventtest {
 

@@ -1,14 +1,14 @@
 // The event phases of the step: triggers and step events, time lines, alarms, outside
 // and boundary events, collisions.
-#include "runtime/EventDispatch.h"
-#include "runtime/World.h"
-#include "runtime/Object.h"
-#include "runtime/RunState.h"
-#include "runtime/StepEvents.h"
-#include "runtime/TimeLine.h"
-#include "runtime/Trigger.h"
+#include "runner/StepEvents.h"
 #include "script/ErrorReport.h"
 #include "tests/events/EventsFixture.h"
+#include "world/EventDispatch.h"
+#include "world/Object.h"
+#include "world/RunState.h"
+#include "world/TimeLine.h"
+#include "world/Trigger.h"
+#include "world/World.h"
 
 namespace eventtest {
 namespace {

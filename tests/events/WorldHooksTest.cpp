@@ -1,10 +1,10 @@
 // The hooks through which game code sees the live room and a fatal error ends the game.
 #include "platform/Window.h"
-#include "runtime/EventDispatch.h"
-#include "runtime/RunState.h"
 #include "script/CodeWorld.h"
 #include "script/ErrorReport.h"
 #include "tests/events/EventsFixture.h"
+#include "world/EventDispatch.h"
+#include "world/RunState.h"
 
 namespace eventtest {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "tests/graphics/ImageTestSupport.h"
 
+#include "core/CStream.h"
 #include "graphics/Background.h"
 #include "graphics/ImageTexture.h"
 #include "graphics/PngWriter.h"
 #include "platform/Files.h"
-#include "runtime/CStream.h"
 #include "tests/support/Harness.h"
 #include "tools/writer/GraphicsResources.h"
 

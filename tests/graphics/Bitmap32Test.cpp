@@ -4,9 +4,9 @@
 
 #include "tests/graphics/ImageTestSupport.h"
 
+#include "core/CStream.h"
 #include "graphics/TBitmap32.h"
 #include "platform/Files.h"
-#include "runtime/CStream.h"
 #include "tests/support/Harness.h"
 
 namespace {

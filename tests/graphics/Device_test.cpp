@@ -2,10 +2,10 @@
 // projection and read-back.
 #include <cstdio>
 
+#include "core/TempFolder.h"
+#include "core/Trace.h"
 #include "graphics/Screenshot.h"
 #include "platform/Files.h"
-#include "runtime/TempFolder.h"
-#include "runtime/Trace.h"
 #include "tests/graphics/DeviceFixture.h"
 #include "tests/graphics/PngRead.h"
 #include "tests/support/Harness.h"

@@ -2,9 +2,9 @@
 // pages, sprite fonts, the stored record and the font list.
 #include <gtest/gtest.h>
 
+#include "core/CStream.h"
 #include "graphics/Font.h"
 #include "graphics/Sprite.h"
-#include "runtime/CStream.h"
 #include "tests/graphics/FontTestSupport.h"
 #include "tests/graphics/ImageTestSupport.h"
 

@@ -2,9 +2,9 @@
 // [font] section rasterises them from installed faces.
 #include <gtest/gtest.h>
 
+#include "core/CStream.h"
 #include "graphics/Font.h"
-#include "runtime/CStream.h"
-#include "runtime/GameData.h"
+#include "runner/GameData.h"
 #include "tests/graphics/FontTestSupport.h"
 #include "tests/support/Harness.h"
 #include "tools/pack/PackGame.h"

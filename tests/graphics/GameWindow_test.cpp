@@ -6,7 +6,7 @@
 
 #include "graphics/GameWindow.h"
 #include "platform/Window.h"
-#include "runtime/Room.h"
+#include "world/Room.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "tests/graphics/ImageTestSupport.h"
 
+#include "core/CStream.h"
 #include "graphics/Background.h"
 #include "graphics/PngWriter.h"
 #include "graphics/Sprite.h"
 #include "platform/Files.h"
-#include "runtime/CStream.h"
-#include "runtime/GameData.h"
+#include "runner/GameData.h"
 #include "tests/platform/TestImageFiles.h"
 #include "tests/support/Harness.h"
 #include "tools/pack/PackGame.h"

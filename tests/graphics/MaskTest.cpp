@@ -4,8 +4,8 @@
 
 #include <climits>
 
+#include "core/CStream.h"
 #include "graphics/TMask.h"
-#include "runtime/CStream.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "graphics/ImageTexture.h"
 #include "graphics/Sprite.h"
 #include "graphics/Surface.h"
-#include "runtime/Object.h"
-#include "runtime/Room.h"
-#include "runtime/RunState.h"
-#include "runtime/World.h"
 #include "tests/graphics/DeviceFixture.h"
 #include "tests/graphics/DrawModel.h"
+#include "world/Object.h"
+#include "world/Room.h"
+#include "world/RunState.h"
+#include "world/World.h"
 
 namespace bvtest {
 

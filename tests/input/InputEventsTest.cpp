@@ -1,14 +1,15 @@
 // The step's keyboard, mouse and joystick phases, fed by injected events.
 #include <gtest/gtest.h>
 
+#include "core/Settings.h"
 #include "graphics/GameWindow.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "runtime/Event.h"
-#include "runtime/Input.h"
-#include "runtime/Instance.h"
-#include "runtime/Settings.h"
+#include "runner/InputPhases.h"
 #include "tests/input/InputWorld.h"
+#include "world/Event.h"
+#include "world/Input.h"
+#include "world/Instance.h"
 
 namespace inputtest {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "core/Settings.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "runtime/Input.h"
-#include "runtime/RunState.h"
-#include "runtime/Settings.h"
+#include "world/Input.h"
+#include "world/RunState.h"
 
 namespace {
 

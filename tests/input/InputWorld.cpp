@@ -3,20 +3,20 @@
 #include <memory>
 
 #include "graphics/Sprite.h"
-#include "runtime/Action.h"
-#include "runtime/EventDispatch.h"
-#include "runtime/EventState.h"
-#include "runtime/Instance.h"
-#include "runtime/Object.h"
-#include "runtime/RunState.h"
-#include "runtime/World.h"
-#include "runtime/WorldHooks.h"
+#include "runner/WorldHooks.h"
 #include "script/CodeWorld.h"
 #include "script/ErrorReport.h"
 #include "script/Function.h"
 #include "script/Language.h"
 #include "script/Script.h"
 #include "tests/support/WorldReset.h"
+#include "world/Action.h"
+#include "world/EventDispatch.h"
+#include "world/EventState.h"
+#include "world/Instance.h"
+#include "world/Object.h"
+#include "world/RunState.h"
+#include "world/World.h"
 
 namespace inputtest {
 

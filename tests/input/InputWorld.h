@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/TMask.h"
-#include "runtime/Room.h"
+#include "world/Room.h"
 
 namespace inputtest {
 

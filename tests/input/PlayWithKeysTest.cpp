@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/Input.h"
-#include "runtime/Event.h"
-#include "runtime/Input.h"
-#include "runtime/Instance.h"
 #include "tests/loop/LoopGames.h"
 #include "tests/support/GameHarness.h"
+#include "world/Event.h"
+#include "world/Input.h"
+#include "world/Instance.h"
 
 namespace bvtest {
 namespace {

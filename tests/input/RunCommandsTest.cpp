@@ -1,14 +1,14 @@
 // Queries, placement, moves, instances and room requests on a room built in process.
 #include <gtest/gtest.h>
 
-#include "runtime/Event.h"
-#include "runtime/Instance.h"
-#include "runtime/Object.h"
-#include "runtime/Room.h"
-#include "runtime/RunCommands.h"
-#include "runtime/RunState.h"
 #include "script/ErrorReport.h"
 #include "tests/input/InputWorld.h"
+#include "world/Event.h"
+#include "world/Instance.h"
+#include "world/Object.h"
+#include "world/Room.h"
+#include "world/RunCommands.h"
+#include "world/RunState.h"
 
 namespace inputtest {
 namespace {

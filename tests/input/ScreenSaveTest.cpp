@@ -5,10 +5,10 @@
 
 #include "platform/Files.h"
 #include "platform/Image.h"
-#include "runtime/RunCommands.h"
 #include "tests/loop/LoopGames.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/Harness.h"
+#include "world/RunCommands.h"
 
 namespace bvtest {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "graphics/Device.h"
-#include "runtime/RunState.h"
 #include "tests/loop/LoopGames.h"
+#include "world/RunState.h"
 
 namespace bvtest {
 namespace {

@@ -3,12 +3,12 @@
 
 #include <filesystem>
 
-#include "runtime/Game.h"
-#include "runtime/Input.h"
-#include "runtime/RunState.h"
-#include "runtime/Settings.h"
+#include "core/Settings.h"
+#include "runner/Game.h"
 #include "tests/loop/LoopGames.h"
 #include "tests/support/Harness.h"
+#include "world/Input.h"
+#include "world/RunState.h"
 
 namespace bvtest {
 namespace {

@@ -2,11 +2,11 @@
 // reset of globals, score and lives, and a fatal error that ends the game at once.
 #include <gtest/gtest.h>
 
-#include "runtime/Game.h"
-#include "runtime/RunState.h"
+#include "runner/Game.h"
 #include "script/Variable.h"
 #include "script/VariableName.h"
 #include "tests/loop/LoopGames.h"
+#include "world/RunState.h"
 
 namespace bvtest {
 namespace {

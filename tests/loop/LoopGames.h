@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "graphics/Sprite.h"
-#include "runtime/Event.h"
-#include "runtime/Object.h"
-#include "runtime/Room.h"
-#include "runtime/StepEvents.h"
+#include "runner/StepEvents.h"
 #include "tests/support/GameHarness.h"
 #include "tools/writer/GameWriter.h"
+#include "world/Event.h"
+#include "world/Object.h"
+#include "world/Room.h"
 
 namespace bvtest {
 

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "runtime/RunState.h"
 #include "tests/loop/LoopGames.h"
+#include "world/RunState.h"
 
 namespace bvtest {
 namespace {

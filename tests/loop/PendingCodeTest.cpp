@@ -1,11 +1,11 @@
 // What a pending room change or control code does to the step, the frame and the game.
 #include <gtest/gtest.h>
 
-#include "runtime/Game.h"
-#include "runtime/Instance.h"
-#include "runtime/RoomChange.h"
-#include "runtime/RunState.h"
+#include "runner/Game.h"
+#include "runner/RoomChange.h"
 #include "tests/loop/LoopGames.h"
+#include "world/Instance.h"
+#include "world/RunState.h"
 
 namespace bvtest {
 namespace {

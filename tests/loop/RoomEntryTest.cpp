@@ -2,11 +2,11 @@
 // persistent instances, and the errors of creation code.
 #include <gtest/gtest.h>
 
-#include "runtime/Instance.h"
-#include "runtime/RoomChange.h"
-#include "runtime/RunState.h"
+#include "runner/RoomChange.h"
 #include "script/VariableName.h"
 #include "tests/loop/LoopGames.h"
+#include "world/Instance.h"
+#include "world/RunState.h"
 
 namespace bvtest {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "runtime/Instance.h"
-#include "runtime/RunState.h"
-#include "runtime/StepEvents.h"
-#include "runtime/TimeLine.h"
+#include "runner/StepEvents.h"
 #include "tests/loop/LoopGames.h"
+#include "world/Instance.h"
+#include "world/RunState.h"
+#include "world/TimeLine.h"
 
 namespace bvtest {
 namespace {

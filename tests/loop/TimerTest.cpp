@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "runtime/Timer.h"
+#include "world/Timer.h"
 
 namespace {
 

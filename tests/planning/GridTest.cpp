@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "builtins/MotionPlanningBuiltins.h"
-#include "runtime/MotionPlanning.h"
-#include "runtime/Path.h"
 #include "tests/planning/PlanningFixture.h"
+#include "world/MotionPlanning.h"
+#include "world/Path.h"
 
 namespace planningtest {
 namespace {

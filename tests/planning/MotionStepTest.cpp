@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "builtins/MotionPlanningBuiltins.h"
-#include "runtime/MotionPlanning.h"
-#include "runtime/Path.h"
 #include "script/ErrorReport.h"
 #include "tests/planning/PlanningFixture.h"
+#include "world/MotionPlanning.h"
+#include "world/Path.h"
 
 namespace planningtest {
 namespace {

@@ -5,13 +5,13 @@
 
 #include "graphics/Sprite.h"
 #include "graphics/TMask.h"
-#include "runtime/MotionPlanning.h"
-#include "runtime/Object.h"
-#include "runtime/Path.h"
-#include "runtime/RunState.h"
-#include "runtime/World.h"
 #include "script/ErrorReport.h"
 #include "script/Function.h"
+#include "world/MotionPlanning.h"
+#include "world/Object.h"
+#include "world/Path.h"
+#include "world/RunState.h"
+#include "world/World.h"
 
 namespace planningtest {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <initializer_list>
 
-#include "runtime/Room.h"
-#include "script/Value.h"
+#include "core/Value.h"
+#include "world/Room.h"
 
 class CPath;
 

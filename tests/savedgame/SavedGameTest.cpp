@@ -6,16 +6,16 @@
 #include <iterator>
 #include <vector>
 
-#include "runtime/Instance.h"
-#include "runtime/Room.h"
-#include "runtime/RoomChange.h"
-#include "runtime/RunState.h"
-#include "runtime/SavedGame.h"
-#include "runtime/SecureMode.h"
+#include "core/SecureMode.h"
+#include "runner/RoomChange.h"
+#include "runner/SavedGame.h"
 #include "script/ErrorReport.h"
 #include "script/Variable.h"
 #include "tests/loop/LoopGames.h"
 #include "tests/support/Harness.h"
+#include "world/Instance.h"
+#include "world/Room.h"
+#include "world/RunState.h"
 
 namespace bvtest {
 namespace {

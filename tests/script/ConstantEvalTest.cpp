@@ -1,5 +1,5 @@
 // The built-in constants, game constants and their evaluation.
-#include "runtime/CStream.h"
+#include "core/CStream.h"
 #include "script/Constant.h"
 #include "script/ConstantTable.h"
 #include "tests/script/InterpreterWorld.h"

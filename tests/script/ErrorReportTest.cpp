@@ -1,12 +1,12 @@
 // The error reporter: window answers, log file, fatal errors, action prefixes, names.
 #include <filesystem>
 
-#include "runtime/Settings.h"
+#include "core/Settings.h"
 #include "script/CodeError.h"
 #include "script/ErrorReport.h"
 #include "script/Interpreter.h"
 #include "tests/script/InterpreterWorld.h"
-#include "tests/support/Harness.h"
+#include "tests/support/TempDir.h"
 
 namespace interptest {
 namespace {

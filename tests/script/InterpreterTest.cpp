@@ -1,5 +1,5 @@
 // Statements, expressions, the result slot, owners and `with` on a synthetic world.
-#include "runtime/Settings.h"
+#include "core/Settings.h"
 #include "script/CodeError.h"
 #include "script/CodeWorld.h"
 #include "script/Interpreter.h"

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <utility>
 
-#include "runtime/Settings.h"
+#include "core/Settings.h"
 #include "script/BuiltinVariable.h"
 #include "script/CodeError.h"
 #include "script/CodeWorld.h"
-#include "script/ConstantTable.h"
 #include "script/Constant.h"
+#include "script/ConstantTable.h"
 #include "script/ErrorReport.h"
 #include "script/Function.h"
 #include "script/Interpreter.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "script/Value.h"
-#include "script/VariableList.h"
+#include "core/Value.h"
+#include "core/VariableList.h"
 
 class CInstance;
 

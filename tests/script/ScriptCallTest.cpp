@@ -1,6 +1,6 @@
 // Scripts: arguments, the argument-count check, nested error prefixes, the result.
-#include "runtime/CStream.h"
-#include "runtime/Settings.h"
+#include "core/CStream.h"
+#include "core/Settings.h"
 #include "script/CodeError.h"
 #include "script/ErrorReport.h"
 #include "script/Function.h"

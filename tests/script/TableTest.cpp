@@ -1,5 +1,5 @@
 // The name tables: functions, built-in variables, user variables and constants.
-#include "runtime/CStream.h"
+#include "core/CStream.h"
 #include "script/BuiltinVariable.h"
 #include "script/ConstantTable.h"
 #include "script/Function.h"

@@ -1,8 +1,8 @@
 // Variable lists, globals and their saved block.
-#include "runtime/CStream.h"
-#include "runtime/Settings.h"
+#include "core/CStream.h"
+#include "core/Settings.h"
+#include "core/VariableList.h"
 #include "script/Variable.h"
-#include "script/VariableList.h"
 #include "script/VariableName.h"
 #include "tests/script/InterpreterWorld.h"
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Value.h"
 #include "platform/Image.h"
-#include "script/Value.h"
 #include "tools/writer/GameWriter.h"
 
 class CInstance;

@@ -14,30 +14,14 @@
 #include <sstream>
 #include <thread>
 
-#include "runtime/GameData.h"
-#include "runtime/Trace.h"
+#include "core/Trace.h"
+#include "runner/GameData.h"
 
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
 namespace bvtest {
-
-TempDir::TempDir()
-{
-    std::string pattern = (fs::temp_directory_path() / "bvtest-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    m_path = made ? made : "";
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    if (!m_path.empty())
-        fs::remove_all(m_path, ec);
-}
-
-std::string TempDir::File(const std::string& name) const { return (fs::path(m_path) / name).string(); }
 
 std::string RunnerPath() { return BV_RUNNER_PATH; }
 std::string DemoGamePath() { return BV_DEMO_GAME_PATH; }
@@ -117,14 +101,6 @@ LoadResult LoadGame(const std::vector<uint8_t>& bytes)
     result.ok = Runner_LoadGameBytes(bytes);
     result.messages = testing::internal::GetCapturedStderr();
     return result;
-}
-
-std::string ReadTextFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 }  // namespace bvtest

@@ -4,23 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
 #include "tools/writer/GameWriter.h"
 
 namespace bvtest {
-
-// A fresh folder that is removed with everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string File(const std::string& name) const;
-
-private:
-    std::string m_path;
-};
 
 std::string RunnerPath();
 std::string DemoGamePath();
@@ -48,6 +35,5 @@ struct LoadResult {
 };
 LoadResult LoadGame(const std::vector<uint8_t>& bytes);
 
-std::string ReadTextFile(const std::string& path);
 
 }  // namespace bvtest

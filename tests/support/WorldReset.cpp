@@ -1,13 +1,13 @@
 #include "tests/support/WorldReset.h"
 
 #include "graphics/Sprite.h"
-#include "runtime/EventDispatch.h"
-#include "runtime/RunState.h"
-#include "runtime/World.h"
 #include "script/CodeWorld.h"
 #include "script/ErrorReport.h"
 #include "script/Language.h"
 #include "script/Script.h"
+#include "world/EventDispatch.h"
+#include "world/RunState.h"
+#include "world/World.h"
 
 namespace bvtest {
 

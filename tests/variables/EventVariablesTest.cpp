@@ -1,12 +1,12 @@
 // Lives and health run the no-more-lives and no-more-health events of every instance
 // when they fall from above 0 to 0 or below, before the assignment returns.
-#include "runtime/Action.h"
-#include "runtime/Event.h"
-#include "runtime/EventDispatch.h"
-#include "runtime/Object.h"
-#include "runtime/Numeric.h"
-#include "runtime/RunState.h"
+#include "core/Numeric.h"
 #include "tests/variables/VariablesFixture.h"
+#include "world/Action.h"
+#include "world/Event.h"
+#include "world/EventDispatch.h"
+#include "world/Object.h"
+#include "world/RunState.h"
 
 namespace vartest {
 namespace {

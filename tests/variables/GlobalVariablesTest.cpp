@@ -7,16 +7,16 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/Settings.h"
 #include "graphics/Background.h"
-#include "runtime/EventState.h"
-#include "runtime/Room.h"
-#include "runtime/RunState.h"
-#include "runtime/Settings.h"
 #include "script/BuiltinVariable.h"
 #include "script/CodeError.h"
 #include "script/ErrorReport.h"
 #include "script/Script.h"
 #include "tests/variables/VariablesFixture.h"
+#include "world/EventState.h"
+#include "world/Room.h"
+#include "world/RunState.h"
 
 namespace vartest {
 namespace {

@@ -2,17 +2,11 @@
 
 #include <memory>
 
+#include "builtins/BuiltinVariables.h"
+#include "core/Settings.h"
 #include "graphics/Background.h"
 #include "graphics/Sprite.h"
-#include "runtime/EventDispatch.h"
-#include "runtime/EventState.h"
-#include "runtime/Action.h"
-#include "runtime/Event.h"
-#include "runtime/Object.h"
-#include "runtime/RunState.h"
-#include "runtime/Settings.h"
-#include "runtime/World.h"
-#include "runtime/WorldHooks.h"
+#include "runner/WorldHooks.h"
 #include "script/BuiltinVariable.h"
 #include "script/Code.h"
 #include "script/CodeError.h"
@@ -21,6 +15,13 @@
 #include "script/Interpreter.h"
 #include "script/ScriptReset.h"
 #include "script/Variable.h"
+#include "world/Action.h"
+#include "world/Event.h"
+#include "world/EventDispatch.h"
+#include "world/EventState.h"
+#include "world/Object.h"
+#include "world/RunState.h"
+#include "world/World.h"
 
 namespace vartest {
 

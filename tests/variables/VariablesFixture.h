@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "runtime/Room.h"
-#include "script/Value.h"
+#include "core/Value.h"
+#include "world/Room.h"
 
 namespace vartest {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Event.h"
-#include "runtime/Object.h"
-#include "runtime/Room.h"
-#include "runtime/RunState.h"
-#include "runtime/StepEvents.h"
+#include "runner/StepEvents.h"
 #include "tests/support/GameHarness.h"
 #include "tools/writer/GameWriter.h"
+#include "world/Event.h"
+#include "world/Object.h"
+#include "world/Room.h"
+#include "world/RunState.h"
 
 namespace vartest {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/Files.h"
-#include "runtime/GameData.h"
+#include "runner/GameData.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/CStream.h"
-#include "runtime/Settings.h"
+#include "core/CStream.h"
+#include "core/Settings.h"
 #include "tools/writer/GraphicsResources.h"
 #include "tools/writer/ScriptResources.h"
 #include "tools/writer/SoundResources.h"

@@ -1,7 +1,7 @@
 #include "tools/writer/GraphicsResources.h"
 
+#include "core/CStream.h"
 #include "graphics/ResourceFile.h"
-#include "runtime/CStream.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ResourceList.h"
 #include "graphics/Background.h"
 #include "graphics/Font.h"
 #include "graphics/Sprite.h"
-#include "runtime/ResourceList.h"
 
 class CStream;
 

@@ -1,7 +1,7 @@
 #include "tools/writer/ScriptResources.h"
 
-#include "runtime/CStream.h"
-#include "runtime/ResourceList.h"
+#include "core/CStream.h"
+#include "core/ResourceList.h"
 #include "script/Script.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "tools/writer/SoundResources.h"
 
-#include "runtime/ResourceList.h"
+#include "core/ResourceList.h"
 
 void Writer_WriteSounds(const SoundResources&, CStream& s) { ResourceList_WriteEmpty(s); }

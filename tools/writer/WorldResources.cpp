@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "runtime/CStream.h"
-#include "runtime/LibraryInit.h"
-#include "runtime/ResourceList.h"
+#include "core/CStream.h"
+#include "core/ResourceList.h"
+#include "runner/LibraryInit.h"
 
 int WorldResources::AddRoom(const std::string& name, CRoom room)
 {

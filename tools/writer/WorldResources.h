@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/IncludedFile.h"
-#include "runtime/Object.h"
-#include "runtime/Path.h"
-#include "runtime/Room.h"
-#include "runtime/TimeLine.h"
-#include "runtime/Trigger.h"
+#include "world/IncludedFile.h"
+#include "world/Object.h"
+#include "world/Path.h"
+#include "world/Room.h"
+#include "world/TimeLine.h"
+#include "world/Trigger.h"
 
 class CStream;
 

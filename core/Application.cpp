@@ -1,0 +1,3 @@
+#include "core/Application.h"
+
+std::string Run_ApplicationTitle;

@@ -1,0 +1,357 @@
+#include "core/CStream.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kZlibChunk = 32 * 1024;
+// No stored field can describe more than this; it bounds what a damaged or hostile
+// compressed field can make us allocate.
+constexpr size_t kMaxInflatedSize = size_t(1) << 31;
+
+std::vector<uint8_t> Inflate(const uint8_t* data, size_t n)
+{
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        throw EDecompressionError("zlib: cannot start inflating");
+    std::vector<uint8_t> out;
+    zs.next_in = const_cast<Bytef*>(data);
+    zs.avail_in = static_cast<uInt>(n);
+    int rc = Z_OK;
+    uint8_t chunk[kZlibChunk];
+    while (rc != Z_STREAM_END) {
+        zs.next_out = chunk;
+        zs.avail_out = sizeof chunk;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+            inflateEnd(&zs);
+            throw EDecompressionError("zlib: compressed data is damaged");
+        }
+        size_t produced = sizeof chunk - zs.avail_out;
+        if (out.size() + produced > kMaxInflatedSize) {
+            inflateEnd(&zs);
+            throw EDecompressionError("zlib: compressed data is too large");
+        }
+        out.insert(out.end(), chunk, chunk + produced);
+        if (rc == Z_OK && produced == 0 && zs.avail_in == 0) {
+            inflateEnd(&zs);
+            throw EDecompressionError("zlib: compressed data is truncated");
+        }
+    }
+    inflateEnd(&zs);
+    return out;
+}
+
+std::vector<uint8_t> Deflate(const uint8_t* data, size_t n)
+{
+    z_stream zs{};
+    if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw EDecompressionError("zlib: cannot start deflating");
+    std::vector<uint8_t> out;
+    zs.next_in = const_cast<Bytef*>(data);
+    zs.avail_in = static_cast<uInt>(n);
+    uint8_t chunk[kZlibChunk];
+    int rc;
+    do {
+        zs.next_out = chunk;
+        zs.avail_out = sizeof chunk;
+        rc = deflate(&zs, Z_FINISH);
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
+    } while (rc == Z_OK);
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+        throw EDecompressionError("zlib: deflating failed");
+    return out;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+const std::array<uint32_t, 256>& CrcTable()
+{
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Each key-stream byte is the top byte of the next draw: the low bits of these
+// generators are the weakest.
+uint8_t KeyByte(LocalRandom& rng) { return static_cast<uint8_t>(rng.Next() >> 24); }
+
+}  // namespace
+
+LocalRandom::LocalRandom(uint32_t seed)
+    : m_a(seed * 1664525u + 1013904223u), m_b(seed ^ 0x6C078965u)
+{
+    // A multiply-with-carry state of 0 would stay 0.
+    if ((m_a & 0xFFFFu) == 0) m_a |= 0x1234u;
+    if ((m_b & 0xFFFFu) == 0) m_b |= 0x4321u;
+}
+
+uint32_t LocalRandom::Next()
+{
+    m_a = 36969u * (m_a & 0xFFFFu) + (m_a >> 16);
+    m_b = 18000u * (m_b & 0xFFFFu) + (m_b >> 16);
+    return (m_a << 16) + m_b;
+}
+
+CStream::CStream(const void* data, size_t size)
+    : m_data(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size)
+{
+}
+
+void CStream::Clear()
+{
+    m_data.clear();
+    m_pos = 0;
+}
+
+void CStream::Require(size_t n) const
+{
+    if (n > Remaining())
+        throw EStreamError("Stream read error");
+}
+
+void CStream::Read(void* out, size_t n)
+{
+    Require(n);
+    if (n)
+        std::memcpy(out, m_data.data() + m_pos, n);
+    m_pos += n;
+}
+
+void CStream::Write(const void* data, size_t n)
+{
+    if (m_pos + n > m_data.size())
+        m_data.resize(m_pos + n);
+    if (n)
+        std::memcpy(m_data.data() + m_pos, data, n);
+    m_pos += n;
+}
+
+// Little-endian on every host this runs on; the byte copies keep reads unaligned-safe.
+static_assert(std::endian::native == std::endian::little, "the stream format is little-endian");
+
+template <typename T> T CStream::ReadRaw()
+{
+    T value;
+    Read(&value, sizeof value);
+    return value;
+}
+
+template <typename T> void CStream::WriteRaw(T value) { Write(&value, sizeof value); }
+
+int32_t CStream::ReadInteger() { return ReadRaw<int32_t>(); }
+void CStream::WriteInteger(int32_t value) { WriteRaw(value); }
+double CStream::ReadReal() { return ReadRaw<double>(); }
+void CStream::WriteReal(double value) { WriteRaw(value); }
+bool CStream::ReadBoolean() { return ReadInteger() > 0; }
+void CStream::WriteBoolean(bool value) { WriteInteger(value ? 1 : 0); }
+
+std::string CStream::ReadString()
+{
+    int32_t n = ReadInteger();
+    if (n <= 0)
+        return {};
+    Require(static_cast<size_t>(n));
+    std::string s(reinterpret_cast<const char*>(m_data.data() + m_pos), static_cast<size_t>(n));
+    m_pos += static_cast<size_t>(n);
+    return s;
+}
+
+void CStream::WriteString(std::string_view value)
+{
+    WriteInteger(static_cast<int32_t>(value.size()));
+    Write(value.data(), value.size());
+}
+
+std::unique_ptr<CStream> CStream::ReadStream()
+{
+    int32_t n = ReadInteger();
+    if (n < 0)
+        throw EStreamError("Stream read error");
+    Require(static_cast<size_t>(n));
+    auto s = std::make_unique<CStream>(m_data.data() + m_pos, static_cast<size_t>(n));
+    m_pos += static_cast<size_t>(n);
+    return s;
+}
+
+void CStream::WriteStream(const CStream& source)
+{
+    WriteInteger(static_cast<int32_t>(source.Size()));
+    Write(source.Data(), source.Size());
+}
+
+std::unique_ptr<CStream> CStream::ReadStreamC()
+{
+    int32_t n = ReadInteger();
+    if (n < 0)
+        throw EStreamError("Stream read error");
+    Require(static_cast<size_t>(n));
+    auto s = std::make_unique<CStream>(Inflate(m_data.data() + m_pos, static_cast<size_t>(n)));
+    m_pos += static_cast<size_t>(n);
+    return s;
+}
+
+void CStream::WriteStreamC(const CStream& source)
+{
+    std::vector<uint8_t> packed = Deflate(source.Data(), source.Size());
+    WriteInteger(static_cast<int32_t>(packed.size()));
+    Write(packed.data(), packed.size());
+}
+
+std::optional<platform::Image> CStream::ReadBitmap()
+{
+    if (!ReadBoolean())
+        return std::nullopt;
+    std::unique_ptr<CStream> file = ReadStreamC();
+    platform::Image image;
+    if (!platform::Image_DecodeBmp(file->Data(), file->Size(), image))
+        return std::nullopt;
+    return image;
+}
+
+void CStream::WriteBitmap(const platform::Image* bitmap)
+{
+    WriteBoolean(bitmap != nullptr);
+    if (bitmap)
+        WriteStreamC(CStream(platform::Image_EncodeBmp(*bitmap)));
+}
+
+int32_t CStream::CheckSum() const
+{
+    int32_t sum = 0;
+    for (uint8_t b : m_data)
+        sum = (sum + b) % 1000000;
+    return sum;
+}
+
+std::string CStream::ConvertToString() const
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(m_data.size() * 2);
+    for (uint8_t b : m_data) {
+        text.push_back(kDigits[b >> 4]);
+        text.push_back(kDigits[b & 15]);
+    }
+    return text;
+}
+
+void CStream::ConvertFromString(std::string_view text)
+{
+    Clear();
+    m_data.reserve(text.size() / 2);
+    for (size_t i = 0; i + 1 < text.size(); i += 2) {
+        int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0)
+            throw EConvertError("'" + std::string(text.substr(i, 2)) + "' is not a valid hexadecimal byte");
+        m_data.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    m_pos = 0;
+}
+
+// Stored form: I seed in clear, I n, n scrambled bytes, I check value of the plain bytes.
+std::unique_ptr<CStream> CStream::ReadStreamE()
+{
+    uint32_t seed = static_cast<uint32_t>(ReadInteger());
+    int32_t n = ReadInteger();
+    if (n < 0)
+        throw EStreamError("Stream read error");
+    Require(static_cast<size_t>(n) + 4);
+    auto payload = std::make_unique<CStream>(m_data.data() + m_pos, static_cast<size_t>(n));
+    m_pos += static_cast<size_t>(n);
+    uint32_t check = static_cast<uint32_t>(ReadInteger());
+    payload->Decrypt(seed, 0, payload->Size());
+    if (CalcCRC(payload->Data(), payload->Size()) != check)
+        throw EStreamError("Scrambled data is damaged");
+    return payload;
+}
+
+void CStream::WriteStreamE(const CStream& source, uint32_t seed)
+{
+    CStream scrambled(source.Data(), source.Size());
+    scrambled.Encrypt(seed, 0, scrambled.Size());
+    WriteInteger(static_cast<int32_t>(seed));
+    WriteStream(scrambled);
+    WriteInteger(static_cast<int32_t>(CalcCRC(source.Data(), source.Size())));
+}
+
+void CStream::Encrypt(uint32_t key, size_t from, size_t to)
+{
+    LocalRandom rng(key);
+    to = std::min(to, m_data.size());
+    for (size_t i = from; i < to; ++i)
+        m_data[i] ^= KeyByte(rng);
+}
+
+void CStream::Decrypt(uint32_t key, size_t from, size_t to) { Encrypt(key, from, to); }
+
+void CStream::Encrypt2(uint32_t key, size_t from, size_t to)
+{
+    LocalRandom rng(key);
+    to = std::min(to, m_data.size());
+    uint8_t previous = 0;
+    for (size_t i = from; i < to; ++i) {
+        uint8_t plain = m_data[i];
+        m_data[i] = static_cast<uint8_t>(plain + KeyByte(rng) + previous);
+        previous = plain;
+    }
+}
+
+void CStream::Decrypt2(uint32_t key, size_t from, size_t to)
+{
+    LocalRandom rng(key);
+    to = std::min(to, m_data.size());
+    uint8_t previous = 0;
+    for (size_t i = from; i < to; ++i) {
+        uint8_t plain = static_cast<uint8_t>(m_data[i] - KeyByte(rng) - previous);
+        m_data[i] = plain;
+        previous = plain;
+    }
+}
+
+void CStream::DecryptWad(size_t base, size_t end)
+{
+    if (base + 4 > end || end > m_data.size())
+        throw EStreamError("Stream read error");
+    uint32_t key;
+    std::memcpy(&key, m_data.data() + base, 4);
+    Decrypt2(key, base + 4, end);
+}
+
+void CStream::EncryptWad(size_t base, size_t end)
+{
+    if (base + 4 > end || end > m_data.size())
+        throw EStreamError("Stream write error");
+    uint32_t key;
+    std::memcpy(&key, m_data.data() + base, 4);
+    Encrypt2(key, base + 4, end);
+}
+
+void CStream::InitFastCRC() { (void)CrcTable(); }
+
+uint32_t CStream::CalcCRC(const uint8_t* data, size_t n)
+{
+    const auto& table = CrcTable();
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i)
+        c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}

@@ -1,0 +1,179 @@
+#include "core/VariableList.h"
+
+#include "core/CStream.h"
+#include "core/Settings.h"
+
+namespace {
+
+// Lists up to this long are scanned; the index pays off only beyond it.
+constexpr size_t kScanLimit = 8;
+
+// A saved cell is at least an Integer kind, a Real and a String length: 16 bytes.
+constexpr size_t kMinValueBytes = 16;
+
+}  // namespace
+
+bool Variable_UninitializedAsZero() { return Game_Settings.UninitializedAsZero; }
+
+void CVariableList::Clear()
+{
+    v_vars.clear();
+    v_index.clear();
+}
+
+void CVariableList::Assign(const CVariableList& other)
+{
+    if (this == &other)
+        return;
+    v_vars = other.v_vars;
+    v_index = other.v_index;
+}
+
+int32_t CVariableList::Position(int32_t id) const
+{
+    if (v_vars.size() <= kScanLimit) {
+        for (size_t k = v_vars.size(); k-- > 0;)
+            if (v_vars[k].ind == id)
+                return static_cast<int32_t>(k);
+        return -1;
+    }
+    auto it = v_index.find(id);
+    return it == v_index.end() ? -1 : it->second;
+}
+
+void CVariableList::Reindex()
+{
+    v_index.clear();
+    for (size_t k = 0; k < v_vars.size(); ++k)
+        v_index[v_vars[k].ind] = static_cast<int32_t>(k);
+}
+
+RVariable& CVariableList::Variable(int32_t id)
+{
+    int32_t pos = Position(id);
+    if (pos >= 0)
+        return v_vars[static_cast<size_t>(pos)];
+    Append(RVariable{id, RValue{}, {}});
+    return v_vars.back();
+}
+
+void CVariableList::Append(RVariable&& var)
+{
+    v_vars.push_back(std::move(var));
+    if (v_vars.size() == kScanLimit + 1)
+        Reindex();
+    else if (v_vars.size() > kScanLimit)
+        v_index[v_vars.back().ind] = static_cast<int32_t>(v_vars.size() - 1);
+}
+
+void CVariableList::SetVar(int32_t id, int32_t index, const RValue& value)
+{
+    RVariable& var = Variable(id);
+    if (index <= 0) {
+        Value_Copy(var.simplevalue, value);
+        return;
+    }
+    size_t row = static_cast<size_t>(index / kArrayDimension);
+    size_t cell = static_cast<size_t>(index % kArrayDimension);
+    if (var.value.size() <= row)
+        var.value.resize(row + 1);
+    std::vector<RValue>& cells = var.value[row];
+    if (cells.size() <= cell)
+        cells.resize(cell + 1);
+    cells[cell] = value;
+}
+
+const RValue* CVariableList::Find(int32_t id, int32_t index) const
+{
+    int32_t pos = Position(id);
+    if (pos < 0)
+        return nullptr;
+    const RVariable& var = v_vars[static_cast<size_t>(pos)];
+    if (index <= 0)
+        return &var.simplevalue;
+    size_t row = static_cast<size_t>(index / kArrayDimension);
+    size_t cell = static_cast<size_t>(index % kArrayDimension);
+    if (row >= var.value.size() || cell >= var.value[row].size())
+        return nullptr;
+    return &var.value[row][cell];
+}
+
+bool CVariableList::GetVar(int32_t id, int32_t index, RValue& value) const
+{
+    if (const RValue* found = Find(id, index)) {
+        Value_Copy(value, *found);
+        return true;
+    }
+    if (!Variable_UninitializedAsZero())
+        return false;
+    Value_SetReal(value, 0);
+    return true;
+}
+
+void CVariableList::Init(int32_t id) { Variable(id); }
+
+void CVariableList::SaveToStream(CStream& s) const
+{
+    s.WriteInteger(kVersion);
+    s.WriteInteger(static_cast<int32_t>(v_vars.size()));
+    for (const RVariable& var : v_vars) {
+        s.WriteInteger(var.ind);
+        Value_SaveToStream(var.simplevalue, s);
+        s.WriteInteger(static_cast<int32_t>(var.value.size()));
+        for (const auto& row : var.value) {
+            s.WriteInteger(static_cast<int32_t>(row.size()));
+            for (const RValue& cell : row)
+                Value_SaveToStream(cell, s);
+        }
+    }
+}
+
+namespace {
+
+// A count read from a stream: not negative, at most `limit`, and each entry needing at
+// least `entryBytes` of what is left.
+bool Count_Read(CStream& s, int32_t limit, size_t entryBytes, int32_t& count)
+{
+    count = s.ReadInteger();
+    return count >= 0 && count <= limit && static_cast<size_t>(count) <= s.Remaining() / entryBytes;
+}
+
+}  // namespace
+
+bool CVariableList::LoadFromStream(CStream& s)
+{
+    Clear();
+    if (s.ReadInteger() != kVersion)
+        return true;
+    int32_t n = 0;
+    // Every variable is at least an id, a value and a row count.
+    if (!Count_Read(s, INT32_MAX, 8 + kMinValueBytes, n))
+        return false;
+    std::vector<RVariable> vars(static_cast<size_t>(n));
+    for (RVariable& var : vars) {
+        var.ind = s.ReadInteger();
+        Value_LoadFromStream(var.simplevalue, s);
+        int32_t rows = 0;
+        if (!Count_Read(s, kArrayDimension, 4, rows))
+            return false;
+        var.value.resize(static_cast<size_t>(rows));
+        for (auto& row : var.value) {
+            int32_t cells = 0;
+            if (!Count_Read(s, kArrayDimension, kMinValueBytes, cells))
+                return false;
+            row.resize(static_cast<size_t>(cells));
+            for (RValue& cell : row)
+                Value_LoadFromStream(cell, s);
+        }
+    }
+    // A damaged list may name an id twice: the later one is what a search from the end
+    // finds, so it takes the place of the earlier one.
+    for (RVariable& var : vars) {
+        int32_t pos = Position(var.ind);
+        if (pos < 0)
+            Append(std::move(var));
+        else
+            v_vars[static_cast<size_t>(pos)] = std::move(var);
+    }
+    return true;
+}

@@ -1,0 +1,199 @@
+#include "runner/GameData.h"
+
+#include <cstring>
+
+#include "core/Application.h"
+#include "core/CStream.h"
+#include "core/Settings.h"
+#include "core/TempFolder.h"
+#include "core/Trace.h"
+#include "graphics/Background.h"
+#include "graphics/Font.h"
+#include "graphics/Sprite.h"
+#include "platform/Files.h"
+#include "platform/Window.h"
+#include "runner/LibraryInit.h"
+#include "runner/LoadWindow.h"
+#include "script/Constant.h"
+#include "script/ExtensionPackage.h"
+#include "script/Script.h"
+#include "sound/Sound.h"
+#include "windows/GameInfo.h"
+#include "world/IncludedFile.h"
+#include "world/Object.h"
+#include "world/Path.h"
+#include "world/Room.h"
+#include "world/RunState.h"
+#include "world/TimeLine.h"
+#include "world/Trigger.h"
+
+
+namespace {
+
+// The library's stored name may carry folders; only its last component is used, so
+// the game data can never make us write outside the temporary folder.
+std::string PlainLibraryName(const std::string& stored)
+{
+    std::string name = platform::Path_FileName(stored);
+    if (name.empty() || name == "." || name == "..")
+        return "D3DX8.dll";
+    return name;
+}
+
+void ShowLoadError(const char* text) { platform::MessageBox_Show(Run_ApplicationTitle, text); }
+
+struct Section {
+    int percent;
+    const char* text;
+    bool (*read)(CStream&);
+};
+
+const Section kSections[] = {
+    {0, "Loading extension packages", ExtensionPackage_LoadAll},
+    {5, "Loading triggers", Trigger_LoadAll},
+    {6, "Loading constants", Constant_LoadAll},
+    {7, "Loading sounds", Sound_LoadAll},
+    {10, "Loading sprites", Sprite_LoadAll},
+    {23, "Loading backgrounds", Background_LoadAll},
+    {30, "Loading paths", Path_LoadAll},
+    {32, "Loading scripts", Script_LoadAll},
+    {34, "Loading fonts", Font_LoadAll},
+    {36, "Loading time lines", TimeLine_LoadAll},
+    {38, "Loading objects", Object_LoadAll},
+    {40, "Loading rooms", Room_LoadAll},
+    {43, "Loading included files", IncludedFile_LoadAll},
+    {45, "Loading help", GameInfo_Load},
+    {47, "Loading library init code", LibraryInit_LoadAll},
+    {49, "Loading room order", RoomOrder_Load},
+};
+
+// Finds the data by its trailer and unscrambles it in place; the result is the offset
+// of the data's first byte, or -1 when the file carries no game.
+int64_t LocateGameData(CStream& file)
+{
+    if (file.Size() < kGameTrailerSize)
+        return -1;
+    const uint8_t* trailer = file.Data() + file.Size() - kGameTrailerSize;
+    if (std::memcmp(trailer, kGameTrailerMarker, sizeof kGameTrailerMarker) != 0)
+        return -1;
+    uint64_t base;
+    std::memcpy(&base, trailer + 8, 8);
+    size_t end = file.Size() - kGameTrailerSize;
+    if (base > end || end - base < 8)
+        return -1;
+    file.DecryptWad(static_cast<size_t>(base), end);
+    return static_cast<int64_t>(base);
+}
+
+}  // namespace
+
+void Loading_ShowProgress(int percent, const std::string& text)
+{
+    LoadForm.ShowProgress(percent, text);
+    Trace_Write(text);
+    platform::Events_Pump();
+}
+
+bool Runner_ReadGameHeader(CStream& s)
+{
+    if (s.ReadInteger() != kGameDataVersion) {
+        ShowLoadError(kErrorWrongVersion);
+        return false;
+    }
+    s.ReadInteger();
+    Run_DebugMode = s.ReadBoolean();
+    s.ReadInteger();
+    if (!Settings_Load(Game_Settings, s)) {
+        ShowLoadError(kErrorResourceData);
+        return false;
+    }
+    Loading_ShowProgress(1, "Reading data");
+    Loading_SetUpWindow(Run_DebugMode);
+    std::string libraryName = s.ReadString();
+    std::unique_ptr<CStream> library = s.ReadStreamC();
+    // The matrix and texture helpers the library stood for are built in; its bytes are
+    // still put where the game expects them.
+    if (!Temp_GetDirectory().empty()) {
+        std::string path = platform::Path_Join(Temp_GetDirectory(), PlainLibraryName(libraryName));
+        if (!platform::File_WriteAll(path, library->Data(), library->Size())) {
+            ShowLoadError(kErrorD3DX);
+            return false;
+        }
+    }
+    std::unique_ptr<CStream> resources = s.ReadStreamE();
+    return Runner_ReadResources(*resources);
+}
+
+bool Runner_ReadResources(CStream& s)
+{
+    int32_t n = s.ReadInteger();
+    if (n < 0 || static_cast<size_t>(n) > s.Remaining() / 4)
+        throw EStreamError("Stream read error");
+    for (int32_t i = 0; i < n; ++i)
+        s.ReadInteger();
+    s.ReadInteger();
+    Run_GameId = s.ReadInteger();
+    s.Read(Run_GameGuid.data(), Run_GameGuid.size());
+    for (const Section& section : kSections) {
+        Loading_ShowProgress(section.percent, section.text);
+        if (!section.read(s)) {
+            ShowLoadError(kErrorResourceData);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Runner_LoadGameBytes(std::vector<uint8_t> bytes)
+{
+    CStream file(std::move(bytes));
+    try {
+        int64_t base = LocateGameData(file);
+        if (base < 0) {
+            ShowLoadError(kErrorNotAGame);
+            return false;
+        }
+        file.Seek(static_cast<size_t>(base));
+        file.ReadInteger();
+        file.ReadInteger();
+        return Runner_ReadGameHeader(file);
+    } catch (const std::exception&) {
+        // Truncated or damaged data, whichever reader met it.
+        ShowLoadError(kErrorCorrupted);
+        return false;
+    }
+}
+
+bool Runner_LoadExecutable(const std::string& path)
+{
+    Run_ApplicationTitle = platform::Path_StripExtension(platform::Path_FileName(path));
+    std::vector<uint8_t> bytes;
+    if (!platform::File_ReadAll(path, bytes)) {
+        ShowLoadError(kErrorCannotRead);
+        return false;
+    }
+    return Runner_LoadGameBytes(std::move(bytes));
+}
+
+void GameData_Reset()
+{
+    Loading_CloseWindow();
+    ExtensionPackage_ClearAll();
+    Trigger_ClearAll();
+    Constant_ClearAll();
+    Sound_ClearAll();
+    Sprite_ClearAll();
+    Background_ClearAll();
+    Path_ClearAll();
+    Script_ClearAll();
+    Font_ClearAll();
+    TimeLine_ClearAll();
+    Object_ClearAll();
+    Rooms.ClearAll();
+    IncludedFile_ClearAll();
+    GameInfo_Clear();
+    LibraryInit_ClearAll();
+    RoomOrder.clear();
+    Settings_Defaults(Game_Settings);
+    RunState_Reset();
+}

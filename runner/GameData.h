@@ -1,0 +1,40 @@
+#pragma once
+// Finding the game data behind the runner's executable and reading it: the header,
+// the settings and every resource section in their fixed order.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CStream;
+
+// The appended data ends with this trailer: the marker, then the 64-bit offset of the
+// data's first byte. The runner's own size changes from build to build, so the data is
+// found from the end.
+inline constexpr char kGameTrailerMarker[8] = {'B', 'V', 'G', 'A', 'M', 'E', '8', '1'};
+inline constexpr size_t kGameTrailerSize = 16;
+inline constexpr int32_t kGameDataVersion = 810;
+
+// The loading failures, each shown to the player exactly as written.
+inline constexpr const char* kErrorCannotRead = "Error: Cannot read the game file.";
+inline constexpr const char* kErrorNotAGame = "Error: Not a valid game file.";
+inline constexpr const char* kErrorWrongVersion = "Error: Wrong version number.";
+inline constexpr const char* kErrorResourceData = "Error: Error in resource data.";
+inline constexpr const char* kErrorD3DX = "Error: Failed to initialize D3DX.";
+inline constexpr const char* kErrorCorrupted = "Failed to load the game data. File seems corrupted.";
+
+// The progress of loading: percent and text, traced and shown in the loading window.
+void Loading_ShowProgress(int percent, const std::string& text);
+
+// Reads the executable at `path` with the game appended. On failure the player has
+// been shown the message and the result is false. Stream errors (truncated or damaged
+// data) are reported as corrupt data.
+bool Runner_LoadExecutable(const std::string& path);
+// The same from bytes already in memory (the test harness's way in).
+bool Runner_LoadGameBytes(std::vector<uint8_t> bytes);
+
+// The steps after locating the data, on a stream positioned at the header.
+bool Runner_ReadGameHeader(CStream& stream);
+bool Runner_ReadResources(CStream& stream);
+
+// Frees everything loading made, back to an empty game.
+void GameData_Reset();

@@ -1,0 +1,135 @@
+#include "runner/InputPhases.h"
+
+#include <vector>
+
+#include "graphics/GameWindow.h"
+#include "platform/Input.h"
+#include "world/Event.h"
+#include "world/EventDispatch.h"
+#include "world/Input.h"
+#include "world/InputState.h"
+#include "world/Instance.h"
+#include "world/Room.h"
+#include "world/RunState.h"
+
+namespace {
+
+// Joystick positions beyond these count as pushed to that side.
+constexpr uint32_t kStickLow = 20000;
+constexpr uint32_t kStickHigh = 44000;
+constexpr int kStickButtons = 8;
+// Key codes below this have no keyboard events of their own.
+constexpr int32_t kFirstEventKey = 8;
+
+using InstanceFilter = bool (*)(const CInstance&);
+
+bool Everyone(const CInstance&) { return true; }
+
+bool UnderMouse(const CInstance& i) { return i.Collision_Point(IO_State.mouseX, IO_State.mouseY, true); }
+bool UnderPreviousMouse(const CInstance& i) { return i.Collision_Point(IO_State.mousePreviousX, IO_State.mousePreviousY, true); }
+bool Entered(const CInstance& i) { return UnderMouse(i) && !UnderPreviousMouse(i); }
+bool Left(const CInstance& i) { return UnderPreviousMouse(i) && !UnderMouse(i); }
+
+// The event for every unmarked instance of each listed object that passes the filter,
+// through the object's own list with its count taken when the object's turn begins.
+void RunForListed(int32_t kind, int32_t number, InstanceFilter filter = Everyone)
+{
+    CRoom* room = Run_CurrentRoom;
+    if (!room)
+        return;
+    // A copy: events may rebuild the lists.
+    const std::vector<int32_t> objects = Event_ListObjects(kind, number);
+    for (int32_t object : objects) {
+        int count = room->Obj_Number(object);
+        for (int i = 0; i < count; ++i) {
+            CInstance* instance = room->Obj_Instance(object, i);
+            if (instance && !instance->i_marked && filter(*instance))
+                Event_PerformInstance(instance, instance, kind, number);
+        }
+    }
+}
+
+// The events of one kind for every key in that state, then "any key" or "no key".
+void RunKeyEvents(int32_t kind, bool (*inState)(int32_t key))
+{
+    bool any = false;
+    for (int32_t key = kFirstEventKey; key < kInputKeys; ++key)
+        if (inState(key)) {
+            any = true;
+            RunForListed(kind, key);
+        }
+    RunForListed(kind, any ? kKeyAny : kKeyNone);
+}
+
+bool HeldOrPressed(int32_t key) { return IO_CheckKey(key) || IO_CheckKeyPressed(key); }
+
+void RunJoystick(int joystick, int32_t base)
+{
+    platform::JoystickPosition p;
+    if (!platform::Joystick_GetPosition(joystick, p))
+        return;
+    if (p.x < kStickLow)
+        RunForListed(kEventMouse, base);
+    if (p.x > kStickHigh)
+        RunForListed(kEventMouse, base + 1);
+    if (p.y < kStickLow)
+        RunForListed(kEventMouse, base + 2);
+    if (p.y > kStickHigh)
+        RunForListed(kEventMouse, base + 3);
+    for (int b = 0; b < kStickButtons; ++b)
+        if (p.buttons & (1u << b))
+            RunForListed(kEventMouse, base + 5 + b);
+}
+
+}  // namespace
+
+void Handle_Keyboard()
+{
+    RunKeyEvents(kEventKeyboard, HeldOrPressed);
+    RunKeyEvents(kEventKeyPress, IO_CheckKeyPressed);
+    RunKeyEvents(kEventKeyRelease, IO_CheckKeyReleased);
+}
+
+void Handle_Joystick()
+{
+    RunJoystick(1, kMouseJoystick1);
+    RunJoystick(2, kMouseJoystick2);
+}
+
+void Handle_Mouse()
+{
+    auto& s = IO_State;
+    s.mousePreviousX = s.mouseX;
+    s.mousePreviousY = s.mouseY;
+    s.mouseX = Window_GetRoomMouseX();
+    s.mouseY = Window_GetRoomMouseY();
+
+    bool any = false;
+    for (int32_t b = 1; b <= kInputButtons; ++b)
+        if (IO_CheckMouseButton(b) || IO_CheckMouseButtonPressed(b)) {
+            any = true;
+            RunForListed(kEventMouse, kMouseButtonHeld + b - 1, UnderMouse);
+            RunForListed(kEventMouse, kMouseGlobalHeld + b - 1);
+        }
+    if (!any)
+        RunForListed(kEventMouse, kMouseNoButton, UnderMouse);
+    for (int32_t b = 1; b <= kInputButtons; ++b)
+        if (IO_CheckMouseButtonPressed(b)) {
+            RunForListed(kEventMouse, kMouseButtonPressed + b - 1, UnderMouse);
+            RunForListed(kEventMouse, kMouseAnyPressed);
+            RunForListed(kEventMouse, kMouseGlobalPressed + b - 1);
+        }
+    for (int32_t b = 1; b <= kInputButtons; ++b)
+        if (IO_CheckMouseButtonReleased(b)) {
+            RunForListed(kEventMouse, kMouseButtonReleased + b - 1, UnderMouse);
+            RunForListed(kEventMouse, kMouseAnyReleased);
+            RunForListed(kEventMouse, kMouseGlobalReleased + b - 1);
+        }
+    RunForListed(kEventMouse, kMouseEnter, Entered);
+    RunForListed(kEventMouse, kMouseLeave, Left);
+    if (IO_CheckWheelUp())
+        RunForListed(kEventMouse, kMouseWheelUp);
+    if (IO_CheckWheelDown())
+        RunForListed(kEventMouse, kMouseWheelDown);
+}
+

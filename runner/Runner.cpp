@@ -1,0 +1,163 @@
+#include "runner/Runner.h"
+
+#include <cstdio>
+
+#include "core/Application.h"
+#include "core/SecureMode.h"
+#include "core/Settings.h"
+#include "core/TempFolder.h"
+#include "core/Trace.h"
+#include "graphics/Device.h"
+#include "graphics/Surface.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/Window.h"
+#include "runner/Game.h"
+#include "runner/GameData.h"
+#include "runner/Preparation.h"
+#include "runner/Startup.h"
+#include "world/IncludedFile.h"
+#include "world/RunState.h"
+
+TRunnerForm* RunnerForm = nullptr;
+std::string Run_ExecutablePath;
+int Run_ExitCode = 0;
+
+namespace {
+constexpr uint32_t kStartDelayMs = 100;
+constexpr uint32_t kEndPollMs = 100;
+}  // namespace
+
+bool TRunnerForm::FormCreate(const std::string& title)
+{
+    // The game window carries the graphics device once the game is prepared.
+    m_window = platform::Window::Create(title, true);
+    if (!m_window)
+        return false;
+    m_window->SetBounds(0, 0, 0, 0);
+    m_startTimer = platform::Timer_Create(kStartDelayMs, true, [this] { StartTimerTimer(); });
+    m_endTimer = platform::Timer_Create(kEndPollMs, false, [this] { EndTimerTimer(); });
+    platform::Events_AddListener([](const platform::Event& e) {
+        // The system asks the program to end (a signal, the session closing): a game in
+        // play ends as if the player had ended it, so nothing is left half done.
+        if (e.kind != platform::Event::Quit)
+            return;
+        if (Run_Running)
+            Game_End();
+        else
+            platform::App_Terminate();
+    });
+    return true;
+}
+
+void TRunnerForm::FormDestroy()
+{
+    platform::Timer_Destroy(m_startTimer);
+    platform::Timer_Destroy(m_endTimer);
+    m_window.reset();
+}
+
+void TRunnerForm::StartTimerTimer()
+{
+    platform::Timer_SetEnabled(m_startTimer, false);
+    if (m_window)
+        m_window->Hide();
+    bool played = Runner_LoadAndRun();
+    if (played && Run_DebugMode) {
+        platform::Timer_SetEnabled(m_endTimer, true);
+        return;
+    }
+    if (played) {
+        Runner_CleanUp();
+        if (m_window)
+            m_window->Hide();
+    } else {
+        Run_ExitCode = 1;
+    }
+    platform::App_Terminate();
+}
+
+void TRunnerForm::EndTimerTimer()
+{
+    if (Run_Running)
+        return;
+    platform::Timer_SetEnabled(m_endTimer, false);
+    Runner_CleanUp();
+    if (m_window)
+        m_window->Hide();
+    platform::App_Terminate();
+}
+
+bool Runner_LoadAndRun()
+{
+    if (!Runner_LoadExecutable(Run_ExecutablePath))
+        return false;
+    platform::Display_AllowScreenSaver(!Game_Settings.NoScreenSaver);
+    try {
+        if (!Runner_PrepareGame())
+            return false;
+        // The debugger window is not built: a game in debug mode plays as any other. A
+        // request to end that came while loading is honoured before play starts.
+        if (!platform::App_Terminated())
+            Game_Run();
+        return true;
+    } catch (const std::exception& e) {
+        KXExceptionHandler(e);
+        platform::MessageBox_Show(Run_ApplicationTitle, "Unexpected error occured when running the game.");
+        return false;
+    }
+}
+
+void Runner_CleanUp()
+{
+    // Surfaces hold textures of the device, so they go first.
+    Surface_Reset();
+    GR_D3D_Free();
+    IncludedFile_RemoveAll();
+}
+
+void Runner_HandleMessages() { platform::Events_Pump(); }
+
+void KXExceptionHandler(const std::exception& e)
+{
+    Trace_Write(std::string("Unhandled Exception - ") + e.what());
+    Trace_Write("Stack Trace");
+    Trace_Write(platform::StackTrace_Current());
+    platform::MessageBox_Show(Run_ApplicationTitle, e.what());
+}
+
+int Runner_Main(int argc, char** argv)
+{
+    // What each module sets up before the first window exists.
+    std::string programDirectory = platform::Program_Directory();
+    Temp_Init(programDirectory);
+    Run_ExecutablePath = platform::Program_Path();
+
+    Run_TraceOn = Trace_SwitchFromEnvironment(argc, argv);
+    Trace_Write("Brontavel runner: start");
+    SecureMode_Read();
+    Startup_InitModules();
+
+    int exitCode = 0;
+    Run_ExitCode = 0;
+    try {
+        TRunnerForm form;
+        RunnerForm = &form;
+        if (!form.FormCreate(platform::Path_StripExtension(platform::Path_FileName(Run_ExecutablePath)))) {
+            platform::MessageBox_Show("Error", "Cannot open the game window.");
+            exitCode = 1;
+        } else {
+            platform::Events_RunLoop();
+            exitCode = Run_ExitCode;
+        }
+        form.FormDestroy();
+        RunnerForm = nullptr;
+    } catch (const std::exception& e) {
+        KXExceptionHandler(e);
+    }
+
+    // Each module's final code.
+    Temp_Remove();
+    platform::Video_Quit();
+    return exitCode;
+}

@@ -1,0 +1,65 @@
+#include "runner/Startup.h"
+
+#include <string>
+#include <string_view>
+
+#include "builtins/BuiltinVariables.h"
+#include "builtins/Random.h"
+#include "builtins/Registration.h"
+#include "graphics/Background.h"
+#include "graphics/Sprite.h"
+#include "runner/WorldHooks.h"
+#include "script/BuiltinVariable.h"
+#include "script/Constant.h"
+#include "script/ConstantTable.h"
+#include "script/Language.h"
+#include "script/Script.h"
+#include "script/Variable.h"
+#include "windows/ErrorWindow.h"
+#include "world/Instance.h"
+#include "world/Object.h"
+#include "world/Path.h"
+#include "world/Room.h"
+#include "world/TimeLine.h"
+#include "world/Trigger.h"
+
+namespace {
+
+// The resource lists look names up by std::string; the compiler hands a view.
+template <int (*Find)(const std::string&)> int32_t FindByView(std::string_view name)
+{
+    return Find(std::string(name));
+}
+
+void InstallResourceFinders()
+{
+    Constant_SetResourceFinder(EResourceKind::Object, FindByView<Object_Find>);
+    Constant_SetResourceFinder(EResourceKind::Sprite, FindByView<Sprite_Find>);
+    Constant_SetResourceFinder(EResourceKind::Background, FindByView<Background_Find>);
+    Constant_SetResourceFinder(EResourceKind::Path, FindByView<Path_Find>);
+    Constant_SetResourceFinder(EResourceKind::TimeLine, FindByView<TimeLine_Find>);
+    Constant_SetResourceFinder(EResourceKind::Room, FindByView<Room_Find>);
+    Constant_SetResourceFinder(EResourceKind::Trigger, FindByView<Trigger_FindByConstName>);
+    Constant_SetResourceFinder(EResourceKind::Script, Script_Find);
+    Script_InstallFinder();
+}
+
+// Constant texts are evaluated for a stand-in instance at (0, 0) of no object.
+CInstance* Constant_MakeInstance() { return new CInstance(0, 0, 0, -1); }
+void Constant_FreeInstance(CInstance* instance) { delete instance; }
+
+}  // namespace
+
+void Startup_InitModules()
+{
+    Language_Reset();
+    Variable_Init();
+    Constant_AddBuiltins();
+    BuiltinVariable_RegisterRunner();
+    Builtins_RegisterAll();
+    InstallResourceFinders();
+    Constant_SetInstanceMaker(Constant_MakeInstance, Constant_FreeInstance);
+    World_InstallHooks();
+    ErrorWindow_Install();
+    Random_Randomize();
+}

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "core/CStream.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> list)
+{
+    std::vector<uint8_t> v;
+    for (int b : list)
+        v.push_back(static_cast<uint8_t>(b));
+    return v;
+}
+
+struct BytesCase {
+    const char* name;
+    std::function<void(CStream&)> write;
+    std::vector<uint8_t> expected;
+};
+
+TEST(StreamTest, WritersProduceTheStoredBytes)
+{
+    const BytesCase cases[] = {
+        {"true", [](CStream& s) { s.WriteBoolean(true); }, Bytes({1, 0, 0, 0})},
+        {"false", [](CStream& s) { s.WriteBoolean(false); }, Bytes({0, 0, 0, 0})},
+        {"integer -2", [](CStream& s) { s.WriteInteger(-2); }, Bytes({0xFE, 0xFF, 0xFF, 0xFF})},
+        {"empty string", [](CStream& s) { s.WriteString(""); }, Bytes({0, 0, 0, 0})},
+        // "é" is two bytes of UTF-8: the count is in bytes, not characters.
+        {"utf-8 string", [](CStream& s) { s.WriteString("\xC3\xA9t"); }, Bytes({3, 0, 0, 0, 0xC3, 0xA9, 't'})},
+        {"real 1.0", [](CStream& s) { s.WriteReal(1.0); }, Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F})},
+        {"stream", [](CStream& s) { s.WriteStream(CStream("ab", 2)); }, Bytes({2, 0, 0, 0, 'a', 'b'})},
+    };
+    for (const auto& c : cases) {
+        CStream s;
+        c.write(s);
+        EXPECT_EQ(s.Bytes(), c.expected) << c.name;
+    }
+}
+
+struct ReadCase {
+    const char* name;
+    std::vector<uint8_t> stored;
+    std::function<void(CStream&)> check;
+    size_t positionAfter;
+};
+
+TEST(StreamTest, ReadersInterpretTheStoredBytes)
+{
+    const ReadCase cases[] = {
+        {"-1 reads as false", Bytes({0xFF, 0xFF, 0xFF, 0xFF}), [](CStream& s) { EXPECT_FALSE(s.ReadBoolean()); }, 4},
+        {"2 reads as true", Bytes({2, 0, 0, 0}), [](CStream& s) { EXPECT_TRUE(s.ReadBoolean()); }, 4},
+        {"count -5 is empty", Bytes({0xFB, 0xFF, 0xFF, 0xFF, 'x'}), [](CStream& s) { EXPECT_EQ(s.ReadString(), ""); }, 4},
+        {"count 0 is empty", Bytes({0, 0, 0, 0, 'x'}), [](CStream& s) { EXPECT_EQ(s.ReadString(), ""); }, 4},
+        {"string", Bytes({2, 0, 0, 0, 'h', 'i'}), [](CStream& s) { EXPECT_EQ(s.ReadString(), "hi"); }, 6},
+    };
+    for (const auto& c : cases) {
+        CStream s(c.stored);
+        c.check(s);
+        EXPECT_EQ(s.Position(), c.positionAfter) << c.name;
+    }
+}
+
+TEST(StreamTest, EveryFieldFormRoundTrips)
+{
+    CStream inner("payload", 7);
+    platform::Image image;
+    image.width = 2;
+    image.height = 3;
+    for (int i = 0; i < 2 * 3 * 4; ++i)
+        image.bgra.push_back(static_cast<uint8_t>(i * 10));
+
+    CStream s;
+    s.WriteInteger(INT32_MIN);
+    s.WriteReal(-0.125);
+    s.WriteBoolean(true);
+    s.WriteString("a\xE2\x82\xAC z");
+    s.WriteStream(inner);
+    s.WriteStreamC(inner);
+    s.WriteBitmap(&image);
+    s.WriteBitmap(nullptr);
+    s.WriteStreamE(inner, 1234);
+
+    s.Seek(0);
+    EXPECT_EQ(s.ReadInteger(), INT32_MIN);
+    EXPECT_EQ(s.ReadReal(), -0.125);
+    EXPECT_TRUE(s.ReadBoolean());
+    EXPECT_EQ(s.ReadString(), "a\xE2\x82\xAC z");
+    EXPECT_EQ(s.ReadStream()->Bytes(), inner.Bytes());
+    EXPECT_EQ(s.ReadStreamC()->Bytes(), inner.Bytes());
+    auto bitmap = s.ReadBitmap();
+    ASSERT_TRUE(bitmap.has_value());
+    EXPECT_EQ(bitmap->width, 2);
+    EXPECT_EQ(bitmap->height, 3);
+    EXPECT_EQ(bitmap->bgra, image.bgra);
+    EXPECT_FALSE(s.ReadBitmap().has_value());
+    EXPECT_EQ(s.ReadStreamE()->Bytes(), inner.Bytes());
+    EXPECT_EQ(s.Remaining(), 0u);
+}
+
+TEST(StreamTest, WritingAStreamLeavesTheSourcePositionAlone)
+{
+    CStream source("abcdef", 6);
+    source.Seek(4);
+    CStream s;
+    s.WriteStream(source);
+    s.WriteStreamC(source);
+    EXPECT_EQ(source.Position(), 4u);
+    s.Seek(0);
+    EXPECT_EQ(s.ReadStream()->Size(), 6u);
+    EXPECT_EQ(s.ReadStreamC()->Size(), 6u);
+}
+
+TEST(StreamTest, EmptyCompressedStreamIsAValidZlibStream)
+{
+    CStream s;
+    s.WriteStreamC(CStream());
+    ASSERT_GE(s.Size(), 4u + 8u);  // header, an empty deflate block and the Adler-32 trailer
+    EXPECT_EQ(s.Data()[4], 0x78);
+    s.Seek(0);
+    EXPECT_EQ(s.ReadStreamC()->Size(), 0u);
+}
+
+TEST(StreamTest, ReadsPastTheEndThrowAndNeverReturnPartialValues)
+{
+    CStream three(Bytes({1, 2, 3}));
+    EXPECT_THROW(three.ReadInteger(), EStreamError);
+    // A count larger than what is left fails before anything is allocated.
+    CStream huge(Bytes({0xFF, 0xFF, 0xFF, 0x7F, 'a'}));
+    EXPECT_THROW(huge.ReadString(), EStreamError);
+    CStream huge2(Bytes({0xFF, 0xFF, 0xFF, 0x7F, 'a'}));
+    EXPECT_THROW(huge2.ReadStream(), EStreamError);
+    CStream negative(Bytes({0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_THROW(negative.ReadStreamC(), EStreamError);
+    CStream realShort(Bytes({0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_THROW(realShort.ReadReal(), EStreamError);
+}
+
+TEST(StreamTest, DamagedCompressedDataThrowsTheDecompressionError)
+{
+    CStream good;
+    good.WriteStreamC(CStream("some payload that compresses", 28));
+    std::vector<uint8_t> damaged = good.Bytes();
+    damaged[8] ^= 0x55;
+    CStream s(damaged);
+    EXPECT_THROW(s.ReadStreamC(), EDecompressionError);
+
+    std::vector<uint8_t> truncated = good.Bytes();
+    truncated.erase(truncated.end() - 6, truncated.end());
+    int32_t n = static_cast<int32_t>(truncated.size() - 4);
+    std::memcpy(truncated.data(), &n, 4);
+    CStream t(truncated);
+    EXPECT_THROW(t.ReadStreamC(), EDecompressionError);
+}
+
+TEST(StreamTest, BitmapThatDoesNotDecodeReadsAsNothingPastTheField)
+{
+    CStream s;
+    s.WriteBoolean(true);
+    s.WriteStreamC(CStream("not a bitmap", 12));
+    s.WriteInteger(77);
+    s.Seek(0);
+    EXPECT_FALSE(s.ReadBitmap().has_value());
+    EXPECT_EQ(s.ReadInteger(), 77);
+}
+
+TEST(StreamTest, HexTextForms)
+{
+    CStream abc("abc", 3);
+    EXPECT_EQ(abc.ConvertToString(), "616263");
+    CStream s;
+    s.ConvertFromString("4A0");
+    EXPECT_EQ(s.Bytes(), Bytes({0x4A}));
+    EXPECT_EQ(s.Position(), 0u);
+    s.ConvertFromString("ff00Ab");
+    EXPECT_EQ(s.Bytes(), Bytes({0xFF, 0x00, 0xAB}));
+    EXPECT_THROW(s.ConvertFromString("12G4"), EConvertError);
+}
+
+TEST(StreamTest, CheckSumSumsEveryByteModuloAMillion)
+{
+    EXPECT_EQ(CStream().CheckSum(), 0);
+    CStream s(std::vector<uint8_t>(5000, 255));  // 1,275,000
+    s.Seek(100);
+    EXPECT_EQ(s.CheckSum(), 275000);
+}
+
+TEST(StreamTest, ScrambledFieldDetectsDamage)
+{
+    CStream s;
+    s.WriteStreamE(CStream("the resources of a game", 23), 99);
+    std::vector<uint8_t> bytes = s.Bytes();
+    // The payload is not stored in clear.
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), std::begin("resources"), std::end("resources") - 1),
+              bytes.end());
+    bytes[12] ^= 1;
+    CStream damaged(bytes);
+    EXPECT_THROW(damaged.ReadStreamE(), EStreamError);
+}
+
+TEST(StreamTest, WadScramblingIsUndoneByItsInverse)
+{
+    std::vector<uint8_t> plain(300);
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = static_cast<uint8_t>(i * 7);
+    plain[0] = 0x11;  // the key, kept in clear
+    CStream s(plain);
+    s.EncryptWad(0, s.Size());
+    EXPECT_NE(s.Bytes(), plain);
+    EXPECT_EQ(s.Data()[0], 0x11);
+    s.DecryptWad(0, s.Size());
+    EXPECT_EQ(s.Bytes(), plain);
+}
+
+TEST(StreamTest, CheckValueIsTheStandardCrc32)
+{
+    const char* text = "123456789";
+    EXPECT_EQ(CStream::CalcCRC(reinterpret_cast<const uint8_t*>(text), 9), 0xCBF43926u);
+}
+
+}  // namespace

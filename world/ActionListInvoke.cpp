@@ -1,0 +1,121 @@
+// Invoking one action: its arguments evaluated for self and other, then its function
+// (an extension function, a script or a built-in) or its code.
+#include <algorithm>
+#include <utility>
+
+#include "script/Code.h"
+#include "script/CodeError.h"
+#include "script/ErrorReport.h"
+#include "script/Function.h"
+#include "script/Interpreter.h"
+#include "script/Script.h"
+#include "world/Action.h"
+#include "world/EventDispatch.h"
+
+namespace {
+
+// Every argument an action can carry, in the 16 slots that functions are handed; the
+// unused ones stay the real 0.
+struct RActionArguments {
+    RValue values[kMaxCallArguments];
+    int32_t count = 0;
+};
+
+int32_t Arguments_Count(const CAction& action)
+{
+    return std::clamp<int32_t>(action.act_argumentcount, 0, CAction::kMaxArguments);
+}
+
+void Arguments_Evaluate(CInstance* self, CInstance* other, const CAction& action, RActionArguments& args)
+{
+    args.count = Arguments_Count(action);
+    for (int32_t i = 0; i < args.count; ++i) {
+        const auto& code = action.act_argcode[static_cast<size_t>(i)];
+        if (code)
+            Code_ExecuteShowError(self, other, *code, args.values[i]);
+        else
+            Value_Copy(args.values[i], action.act_argvalue[static_cast<size_t>(i)]);
+    }
+}
+
+// A script or extension function that failed has left its error recorded; no code run
+// is around the action to show it, so it is shown here.
+void Call_ShowFailure(bool ok)
+{
+    if (ok || !Code_ErrorFlag)
+        return;
+    Code_ReportActionError(Code_ErrorMessage, false);
+    Code_ClearError();
+}
+
+void Call_Function(CInstance* self, CInstance* other, int32_t id, RActionArguments& args, RValue& result)
+{
+    if (id >= kExtensionIdBase) {
+        if (TExtensionCall call = Code_ExtensionCaller())
+            Call_ShowFailure(call(id - kExtensionIdBase, self, other, result, args.values, args.count));
+    } else if (id >= kScriptIdBase) {
+        if (Script_Exists(id - kScriptIdBase))
+            Call_ShowFailure(Script_Call(id - kScriptIdBase, self, other, result, true, args.values, args.count));
+    } else if (id >= 0 && static_cast<size_t>(id) < FunctionTable.size()) {
+        if (TRoutine routine = FunctionTable[static_cast<size_t>(id)].f_routine)
+            routine(self, other, args.count, args.values, result);
+    }
+}
+
+// Code actions see their arguments in the shared argument block, the caller's values
+// put back afterwards. They are evaluated before the block changes, so an argument
+// expression reads the arguments of the code around the action.
+void Run_Code(CInstance* self, CInstance* other, const CAction& action, RValue& result)
+{
+    RActionArguments args;
+    Arguments_Evaluate(self, other, action, args);
+    for (int32_t i = 0; i < args.count; ++i)
+        std::swap(Code_Arguments[static_cast<size_t>(i)], args.values[i]);
+    if (action.act_codecode)
+        Code_ExecuteShowError(self, other, *action.act_codecode, result);
+    for (int32_t i = 0; i < args.count; ++i)
+        std::swap(Code_Arguments[static_cast<size_t>(i)], args.values[i]);
+}
+
+// The relative flag of the running action; the outer action's flag comes back when a
+// nested one ends.
+struct RRelativeScope {
+    bool saved = Action_Relative;
+    explicit RRelativeScope(const CAction& action) { Action_Relative = action.act_userelative && action.act_relative; }
+    ~RRelativeScope() { Action_Relative = saved; }
+};
+
+// False when the action runs neither a function nor code.
+bool Action_Run(CInstance* self, CInstance* other, const CAction& action, RValue& result)
+{
+    if (action.act_exetype == kActionExecuteFunction) {
+        RRelativeScope relative(action);
+        RActionArguments args;
+        Arguments_Evaluate(self, other, action, args);
+        Call_Function(self, other, action.act_functionid, args, result);
+        return true;
+    }
+    if (action.act_exetype == kActionExecuteCode) {
+        RRelativeScope relative(action);
+        Run_Code(self, other, action, result);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Action_Invoke(CInstance* self, CInstance* other, const CAction& action)
+{
+    RValue result;
+    Action_Run(self, other, action, result);
+}
+
+bool Action_InvokeQuestion(CInstance* self, CInstance* other, const CAction& action)
+{
+    RValue result;
+    if (!Action_Run(self, other, action, result))
+        return false;
+    const bool truth = Value_IsTrue(result.val);
+    return action.act_isnot ? !truth : truth;
+}

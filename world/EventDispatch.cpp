@@ -1,0 +1,206 @@
+#include "world/EventDispatch.h"
+
+#include <algorithm>
+#include <array>
+
+#include "world/EventState.h"
+#include "world/Object.h"
+#include "world/Room.h"
+#include "world/RunState.h"
+#include "world/TimeLine.h"
+#include "world/Trigger.h"
+
+bool Action_Relative = false;
+
+namespace {
+
+// How many numbers of each kind get an event list. Collisions have pairs instead;
+// triggers one list per trigger slot.
+constexpr std::array<int32_t, kEventKindCount> kListedNumbers = {
+    1,    // create
+    1,    // destroy
+    13,   // alarm
+    17,   // step
+    0,    // collision
+    129,  // keyboard
+    129,  // mouse
+    129,  // other
+    1,    // draw
+    129,  // key press
+    129,  // key release
+    0,    // trigger: the trigger count
+};
+
+std::array<std::vector<std::vector<int32_t>>, kEventKindCount> g_lists;
+std::vector<TColPair> g_pairs;
+const std::vector<int32_t> g_noObjects;
+
+int32_t ListedNumbers(int32_t kind)
+{
+    return kind == kEventTrigger ? std::max(Trigger_Count(), 0) : kListedNumbers[static_cast<size_t>(kind)];
+}
+
+// Marks the numbers of the kind for which the object has an event, its own or one of an
+// ancestor's: the numbers that GetEventRecursive finds for a kind other than collisions.
+void Lists_MarkNumbers(int32_t object, int32_t kind, std::vector<char>& has)
+{
+    for (int steps = 0; object >= 0 && steps <= Object_Count(); ++steps) {
+        for (const auto& [number, event] : Object_Get(object)->o_events[static_cast<size_t>(kind)])
+            if (number < static_cast<int32_t>(has.size()) && event->Count() > 0)
+                has[static_cast<size_t>(number)] = 1;
+        object = Object_GetParent(object);
+    }
+}
+
+void Lists_BuildKind(int32_t kind)
+{
+    auto& lists = g_lists[static_cast<size_t>(kind)];
+    lists.resize(static_cast<size_t>(ListedNumbers(kind)));
+    for (auto& list : lists)
+        list.clear();
+    if (lists.empty())
+        return;
+    std::vector<char> has(lists.size());
+    for (int32_t i = 0; i < Object_Count(); ++i) {
+        if (!Object_Exists(i))
+            continue;
+        std::fill(has.begin(), has.end(), 0);
+        Lists_MarkNumbers(i, kind, has);
+        for (size_t n = 0; n < has.size(); ++n)
+            if (has[n])
+                lists[n].push_back(i);
+    }
+}
+
+bool Pairs_Collide(int32_t a, int32_t b) { return Object_Get(a)->GetEventRecursive(kEventCollision, b) != nullptr; }
+
+void Pairs_Build()
+{
+    g_pairs.clear();
+    const int32_t count = Object_Count();
+    std::vector<char> hasCollision(static_cast<size_t>(std::max(count, 0)));
+    for (int32_t i = 0; i < count; ++i)
+        hasCollision[static_cast<size_t>(i)] =
+            Object_Exists(i) && Object_Get(i)->HasEventRecursive(kEventCollision);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!Object_Exists(i))
+            continue;
+        for (int32_t j = i; j < count; ++j) {
+            if (!Object_Exists(j))
+                continue;
+            if ((hasCollision[static_cast<size_t>(i)] && Pairs_Collide(i, j)) ||
+                (hasCollision[static_cast<size_t>(j)] && Pairs_Collide(j, i)))
+                g_pairs.push_back({i, j});
+        }
+    }
+}
+
+bool Code_Pending() { return Run_PendingCode != kPendingNone; }
+
+// The identity of the running event, put back when a nested event ends. The action
+// index comes back too, so that an error after a nested event names the right action.
+struct REventIdentity {
+    int32_t object = Event_CurrentObject;
+    int32_t type = Event_CurrentType;
+    int32_t number = Event_CurrentNumber;
+    int32_t action = Event_CurrentAction;
+
+    ~REventIdentity()
+    {
+        Event_CurrentObject = object;
+        Event_CurrentType = type;
+        Event_CurrentNumber = number;
+        Event_CurrentAction = action;
+    }
+};
+
+void Event_RunAs(CInstance* self, CInstance* other, const CEvent& event, int32_t object, int32_t kind,
+                 int32_t number)
+{
+    REventIdentity saved;
+    Event_CurrentObject = object;
+    Event_CurrentType = kind;
+    Event_CurrentNumber = number;
+    ActionList_Run(self, other, event);
+}
+
+}  // namespace
+
+void Object_Lists_Build()
+{
+    for (int32_t kind = 0; kind < kEventKindCount; ++kind)
+        Lists_BuildKind(kind);
+    Pairs_Build();
+}
+
+const std::vector<int32_t>& Event_ListObjects(int32_t kind, int32_t number)
+{
+    if (kind < 0 || kind >= kEventKindCount || number < 0)
+        return g_noObjects;
+    const auto& lists = g_lists[static_cast<size_t>(kind)];
+    return static_cast<size_t>(number) < lists.size() ? lists[static_cast<size_t>(number)] : g_noObjects;
+}
+
+const std::vector<TColPair>& Event_CollisionPairs() { return g_pairs; }
+
+CEvent* Event_FindInherited(int32_t object, int32_t kind, int32_t number, int32_t& foundIn)
+{
+    return Object_FindEvent(object, kind, number, foundIn);
+}
+
+void Event_Perform(CInstance* self, CInstance* other, int32_t object, int32_t kind, int32_t number)
+{
+    if (Code_Pending())
+        return;
+    int32_t foundIn = -1;
+    const CEvent* event = Event_FindInherited(object, kind, number, foundIn);
+    if (event)
+        Event_RunAs(self, other, *event, foundIn, kind, number);
+}
+
+void Event_PerformInstance(CInstance* instance, CInstance* other, int32_t kind, int32_t number)
+{
+    if (instance && !Code_Pending())
+        Event_Perform(instance, other, instance->i_objectindex, kind, number);
+}
+
+void Event_PerformAll(int32_t kind, int32_t number)
+{
+    CRoom* room = Run_CurrentRoom;
+    if (!room)
+        return;
+    const int count = room->r_numb();
+    for (int i = 0; i < count && !Code_Pending(); ++i) {
+        CInstance* instance = room->GetInstance(i);
+        if (instance && !instance->i_marked)
+            Event_PerformInstance(instance, instance, kind, number);
+    }
+}
+
+void Event_PerformInherited(CInstance* self, CInstance* other)
+{
+    // A time-line moment names a time line, not an object, so it has no parent to ask.
+    if (Event_CurrentType < 0 || Event_CurrentType >= kEventKindCount)
+        return;
+    const int32_t parent = Object_GetParent(Event_CurrentObject);
+    if (parent >= 0)
+        Event_Perform(self, other, parent, Event_CurrentType, Event_CurrentNumber);
+}
+
+void Event_PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t moment)
+{
+    if (Code_Pending())
+        return;
+    const CTimeLine* line = TimeLine_Get(timeLine);
+    const CEvent* event = line ? line->GetEvent(moment) : nullptr;
+    if (event && event->Count() > 0)
+        Event_RunAs(self, other, *event, timeLine, kTimeLineEventKind, line->GetStep(moment));
+}
+
+void EventDispatch_Reset()
+{
+    for (auto& lists : g_lists)
+        lists.clear();
+    g_pairs.clear();
+    Action_Relative = false;
+}

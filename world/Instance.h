@@ -1,0 +1,138 @@
+#pragma once
+// A live instance in a room: position and motion, sprite and image state, depth, mask
+// and bounding box, flags, its object, 12 alarms, its variables, the path it follows
+// and the time line it runs. The setters keep the couplings between fields: speed and
+// direction with the two components, and the bounding box with position, scale, angle,
+// sprite and mask.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/VariableList.h"
+#include "world/InstanceMask.h"
+
+class CObject;
+class CStream;
+
+// The box of an instance that has no shape: far outside every room.
+constexpr int32_t kNoBox = -100000;
+
+enum : int32_t {
+    kPathEndStop = 0,
+    kPathEndRestart = 1,
+    kPathEndContinue = 2,
+    kPathEndReverse = 3,
+};
+
+class CInstance {
+public:
+    static constexpr int kAlarmCount = 12;
+
+    CInstance() = default;
+    // Sets the object first (which brings its sprite, mask, depth and flags), then the
+    // position, the id and the defaults, and computes the box.
+    CInstance(double x, double y, int32_t id, int32_t objectIndex) { Create(x, y, id, objectIndex); }
+    void Create(double x, double y, int32_t id, int32_t objectIndex);
+    // Copies every field and the variables of the other instance, the id included.
+    void Assign(const CInstance& other);
+
+    // The object definition; none when the index names no existing object. Looked up
+    // every time, so an object deleted at run time is never reached through an instance.
+    CObject* Object() const;
+
+    void SetPosition(double x, double y);
+    void ChangeDirection(double value);
+    void ChangeSpeed(double value);
+    void ChangeHspeed(double value);
+    void ChangeVspeed(double value);
+    void ChangeImageScaleX(double value);
+    void ChangeImageScaleY(double value);
+    void ChangeImageAngle(double value);
+    void ChangeSpriteIndex(int32_t sprite);
+    void ChangeMaskIndex(int32_t sprite);
+    void ChangeObjectIndex(int32_t object);
+    void ChangePathPosition(double value);
+    void ChangePathPositionPrevious(double value);
+    void ChangePathSpeed(double value) { i_pathspeed = value; }
+
+    int32_t GetAlarm(int i) const;
+    void SetAlarm(int i, int32_t value);
+    int32_t ImageCount() const;
+
+    // Adds a motion of the given amount in the given direction.
+    void AddTo_Speed(double direction, double amount);
+    // Friction and gravity, once per step before the motion.
+    void Adapt_Speed();
+    // Starts a path (a negative index ends the current one).
+    void Assign_Path(int32_t path, double speed, double scale, double orientation, bool relative, int32_t endAction);
+    // Moves one step along the path; true when the path's end was passed.
+    bool Adapt_Path();
+
+    // The box from the mask sprite at the current position, scale and angle.
+    void ComputeBoundingBox();
+
+    bool Collision_Point(double x, double y, bool precise) const;
+    bool Collision_Rectangle(double x1, double y1, double x2, double y2, bool precise) const;
+    bool Collision_Ellipse(double x1, double y1, double x2, double y2, bool precise) const;
+    bool Collision_Line(double x1, double y1, double x2, double y2, bool precise) const;
+    bool Collision_Instance(const CInstance& other, bool precise) const;
+
+    // The instance record of saved games, its variables last. Loading keeps the stored
+    // box; false for a damaged variable list.
+    void SaveToStream(CStream& stream) const;
+    bool LoadFromStream(CStream& stream);
+
+    // The sprite that gives the shape: the mask when set, else the sprite.
+    int32_t MaskSprite() const { return i_maskindex >= 0 ? i_maskindex : i_spriteindex; }
+
+    int32_t i_id = 0;
+    int32_t i_spriteindex = -1;
+    double i_imageindex = 0;
+    double i_imagespeed = 1;
+    double i_imagescalex = 1, i_imagescaley = 1;
+    double i_imageangle = 0;
+    double i_imagealpha = 1;
+    uint32_t i_imageblend = 16777215;
+    int32_t i_maskindex = -1;
+    double i_depth = 0;
+    double i_x = 0, i_y = 0;
+    double i_xstart = 0, i_ystart = 0;
+    double i_xprevious = 0, i_yprevious = 0;
+    double i_direction = 0;
+    double i_speed = 0;
+    double i_friction = 0;
+    double i_gravitydir = 270;
+    double i_gravity = 0;
+    double i_hspeed = 0, i_vspeed = 0;
+    TRect i_bbox{kNoBox, kNoBox, kNoBox, kNoBox};
+    bool i_visible = true;
+    bool i_solid = false;
+    bool i_persistent = false;
+    int32_t i_objectindex = -1;
+    std::array<int32_t, kAlarmCount> i_timer = DefaultAlarms();
+    CVariableList i_vars;  // the instance's own variables
+    bool i_marked = false;
+    bool i_deactivated = false;
+    int32_t i_pathindex = -1;
+    double i_pathposition = 0;
+    double i_pathpositionprevious = 0;
+    double i_pathspeed = 0;
+    double i_pathscale = 1;
+    double i_pathorientation = 0;
+    int32_t i_pathend = kPathEndStop;
+    double i_pathxstart = 0, i_pathystart = 0;
+    int32_t i_timelineindex = -1;
+    double i_timelineposition = 0;
+    double i_timelinespeed = 1;
+    bool i_timelinerunning = false;
+    bool i_timelineloop = false;
+    std::string i_initcode;
+
+private:
+    static std::array<int32_t, kAlarmCount> DefaultAlarms();
+    void ComputeComponents();
+    void ComputeDirectionAndSpeed();
+    RMaskPlacement Placement() const;
+    bool HasMaskImages() const;
+    bool BoxOverlaps(double x1, double y1, double x2, double y2) const;
+};

@@ -1,0 +1,464 @@
+#include "world/Room.h"
+
+#include <algorithm>
+
+#include "core/CStream.h"
+#include "core/Numeric.h"
+#include "world/Object.h"
+#include "world/RoomBackground.h"
+#include "world/RoomRecord.h"
+#include "world/RunState.h"
+
+CResourceList<CRoom> Rooms("room");
+std::vector<int32_t> RoomOrder;
+
+namespace {
+
+constexpr int32_t kFlagShowColor = 1;
+constexpr int32_t kFlagKeepOutsideViews = 2;
+constexpr int32_t kRoomOrderVersion = 700;
+
+
+int32_t StoredInteger(double value) { return Real_RoundToInt32(value); }
+
+// Each slot's scale for a background stretched over the room, when its size is known.
+void ApplyStretch(CRoom& room)
+{
+    for (int i = 0; i < CRoom::kSlots; ++i) {
+        CBack& b = room.r_background[i];
+        int32_t w, h;
+        if (!room.r_stretch[i] || !RoomBackground_Size(b.index, w, h))
+            continue;
+        if (w > 0)
+            b.xscale = static_cast<double>(room.r_width) / w;
+        if (h > 0)
+            b.yscale = static_cast<double>(room.r_height) / h;
+    }
+}
+
+}  // namespace
+
+bool RoomRecord_ReadCount(CStream& s, int32_t& n, size_t minEntryBytes, int32_t limit)
+{
+    n = s.ReadInteger();
+    return n >= 0 && n <= limit && static_cast<size_t>(n) <= s.Remaining() / minEntryBytes;
+}
+
+void RoomRecord_ReadSettings(CRoom& room, CStream& s)
+{
+    room.r_caption = s.ReadString();
+    room.r_width = s.ReadInteger();
+    room.r_height = s.ReadInteger();
+    room.r_speed = s.ReadInteger();
+    room.r_persistent = s.ReadBoolean();
+    room.r_color = s.ReadInteger();
+    const int32_t flags = s.ReadInteger();
+    room.r_showcolor = (flags & kFlagShowColor) != 0;
+    room.r_clearViewBackground = (flags & kFlagKeepOutsideViews) == 0;
+    room.r_code = s.ReadString();
+}
+
+void RoomRecord_WriteSettings(const CRoom& room, CStream& s)
+{
+    s.WriteString(room.r_caption);
+    s.WriteInteger(room.r_width);
+    s.WriteInteger(room.r_height);
+    s.WriteInteger(room.r_speed);
+    s.WriteBoolean(room.r_persistent);
+    s.WriteInteger(room.r_color);
+    s.WriteInteger((room.r_showcolor ? kFlagShowColor : 0) | (room.r_clearViewBackground ? 0 : kFlagKeepOutsideViews));
+    s.WriteString(room.r_code);
+}
+
+void CRoom::Assign(const CRoom* other)
+{
+    if (other == this)
+        return;
+    Clear();
+    if (!other)
+        return;
+    r_caption = other->r_caption;
+    r_speed = other->r_speed;
+    r_width = other->r_width;
+    r_height = other->r_height;
+    r_persistent = other->r_persistent;
+    r_color = other->r_color;
+    r_showcolor = other->r_showcolor;
+    r_background = other->r_background;
+    r_enableviews = other->r_enableviews;
+    r_clearViewBackground = other->r_clearViewBackground;
+    r_view = other->r_view;
+    r_code = other->r_code;
+    r_stretch = other->r_stretch;
+    for (const auto& instance : other->r_instance) {
+        r_instance.push_back(std::make_unique<CInstance>());
+        r_instance.back()->Assign(*instance);
+    }
+    for (const auto& instance : other->r_instance_deact) {
+        r_instance_deact.push_back(std::make_unique<CInstance>());
+        r_instance_deact.back()->Assign(*instance);
+    }
+    r_tile = other->r_tile;
+    RebuildObjectLists();
+    RebuildObjectListsRecursive();
+}
+
+bool CRoom::LoadFromStream(CStream& s)
+{
+    Clear();
+    if (s.ReadInteger() != kVersion)
+        return false;
+    RoomRecord_ReadSettings(*this, s);
+
+    int32_t n;
+    if (!RoomRecord_ReadCount(s, n, 40, kSlots))
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        CBack& b = r_background[i];
+        b.visible = s.ReadBoolean();
+        b.foreground = s.ReadBoolean();
+        b.index = s.ReadInteger();
+        b.x = s.ReadInteger();
+        b.y = s.ReadInteger();
+        b.htiled = s.ReadBoolean();
+        b.vtiled = s.ReadBoolean();
+        b.hspeed = s.ReadInteger();
+        b.vspeed = s.ReadInteger();
+        r_stretch[i] = s.ReadBoolean();
+    }
+    ApplyStretch(*this);
+    r_enableviews = s.ReadBoolean();
+    if (!RoomRecord_ReadCount(s, n, 56, kSlots))
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        CView& v = r_view[i];
+        v.visible = s.ReadBoolean();
+        for (int32_t* field : {&v.xview, &v.yview, &v.wview, &v.hview, &v.xport, &v.yport, &v.wport, &v.hport,
+                               &v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.index})
+            *field = s.ReadInteger();
+    }
+    if (!RoomRecord_ReadCount(s, n, 20))
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t x = s.ReadInteger();
+        const int32_t y = s.ReadInteger();
+        const int32_t object = s.ReadInteger();
+        const int32_t id = s.ReadInteger();
+        auto instance = std::make_unique<CInstance>(x, y, id, object);
+        instance->i_initcode = s.ReadString();
+        r_instance.push_back(std::move(instance));
+    }
+    if (!RoomRecord_ReadCount(s, n, 36))
+        return false;
+    r_tile.resize(static_cast<size_t>(n));
+    for (auto& t : r_tile) {
+        t.x = s.ReadInteger();
+        t.y = s.ReadInteger();
+        t.index = s.ReadInteger();
+        t.xo = s.ReadInteger();
+        t.yo = s.ReadInteger();
+        t.w = s.ReadInteger();
+        t.h = s.ReadInteger();
+        t.depth = s.ReadInteger();
+        t.id = s.ReadInteger();
+    }
+    RebuildObjectLists();
+    RebuildObjectListsRecursive();
+    return true;
+}
+
+void CRoom::SaveToStream(CStream& s) const
+{
+    s.WriteInteger(kVersion);
+    RoomRecord_WriteSettings(*this, s);
+    s.WriteInteger(kSlots);
+    for (int i = 0; i < kSlots; ++i) {
+        const CBack& b = r_background[i];
+        s.WriteBoolean(b.visible);
+        s.WriteBoolean(b.foreground);
+        s.WriteInteger(b.index);
+        s.WriteInteger(StoredInteger(b.x));
+        s.WriteInteger(StoredInteger(b.y));
+        s.WriteBoolean(b.htiled);
+        s.WriteBoolean(b.vtiled);
+        s.WriteInteger(StoredInteger(b.hspeed));
+        s.WriteInteger(StoredInteger(b.vspeed));
+        s.WriteBoolean(r_stretch[i]);
+    }
+    s.WriteBoolean(r_enableviews);
+    s.WriteInteger(kSlots);
+    for (const CView& v : r_view) {
+        s.WriteBoolean(v.visible);
+        for (int32_t x : {v.xview, v.yview, v.wview, v.hview, v.xport, v.yport, v.wport, v.hport, v.hborder,
+                          v.vborder, v.hspeed, v.vspeed, v.index})
+            s.WriteInteger(x);
+    }
+    s.WriteInteger(r_numb());
+    for (const auto& instance : r_instance) {
+        s.WriteInteger(StoredInteger(instance->i_x));
+        s.WriteInteger(StoredInteger(instance->i_y));
+        s.WriteInteger(instance->i_objectindex);
+        s.WriteInteger(instance->i_id);
+        s.WriteString(instance->i_initcode);
+    }
+    s.WriteInteger(r_tnumb());
+    for (const auto& t : r_tile) {
+        for (int32_t x : {StoredInteger(t.x), StoredInteger(t.y), t.index, t.xo, t.yo, t.w, t.h, StoredInteger(t.depth),
+                          t.id})
+            s.WriteInteger(x);
+    }
+}
+
+CBack* CRoom::GetBackground(int i) { return i >= 0 && i < kSlots ? &r_background[i] : nullptr; }
+CView* CRoom::GetView(int i) { return i >= 0 && i < kSlots ? &r_view[i] : nullptr; }
+
+CInstance* CRoom::GetInstance(int i) const { return i >= 0 && i < r_numb() ? r_instance[i].get() : nullptr; }
+
+CInstance* CRoom::GetDeactivatedInstance(int i) const
+{
+    return i >= 0 && i < r_numb_deact() ? r_instance_deact[i].get() : nullptr;
+}
+
+CInstance* CRoom::AddInstance(double x, double y, int32_t object)
+{
+    ++Run_LastInstanceId;
+    return AppendInstance(std::make_unique<CInstance>(x, y, Run_LastInstanceId, object));
+}
+
+CInstance* CRoom::AppendInstance(std::unique_ptr<CInstance> instance)
+{
+    CInstance* added = instance.get();
+    r_instance.push_back(std::move(instance));
+    AddToObjectList(added);
+    AddToObjectListsRecursive(added);
+    return added;
+}
+
+void CRoom::ClearInstances()
+{
+    r_instance.clear();
+    r_obj_instance.clear();
+    r_obj_instance_recursive.clear();
+}
+
+// The lists have one entry per object slot; objects added at run time add entries.
+void CRoom::ListsToObjectCount()
+{
+    const size_t n = static_cast<size_t>(std::max(Object_Count(), 0));
+    if (r_obj_instance.size() < n)
+        r_obj_instance.resize(n);
+    if (r_obj_instance_recursive.size() < n)
+        r_obj_instance_recursive.resize(n);
+}
+
+namespace {
+
+int ListCount(const std::vector<std::vector<CInstance*>>& lists, int32_t object)
+{
+    return object >= 0 && static_cast<size_t>(object) < lists.size() ? static_cast<int>(lists[object].size()) : 0;
+}
+
+CInstance* ListAt(const std::vector<std::vector<CInstance*>>& lists, int32_t object, int i)
+{
+    return i >= 0 && i < ListCount(lists, object) ? lists[object][i] : nullptr;
+}
+
+}  // namespace
+
+int CRoom::Obj_Number(int32_t object) const { return ListCount(r_obj_instance, object); }
+CInstance* CRoom::Obj_Instance(int32_t object, int i) const { return ListAt(r_obj_instance, object, i); }
+int CRoom::Obj_Number_Recursive(int32_t object) const { return ListCount(r_obj_instance_recursive, object); }
+
+CInstance* CRoom::Obj_Instance_Recursive(int32_t object, int i) const
+{
+    return ListAt(r_obj_instance_recursive, object, i);
+}
+
+void CRoom::RebuildObjectLists()
+{
+    r_obj_instance.assign(static_cast<size_t>(std::max(Object_Count(), 0)), {});
+    for (const auto& instance : r_instance)
+        AddToObjectList(instance.get());
+}
+
+void CRoom::RebuildObjectListsRecursive()
+{
+    r_obj_instance_recursive.assign(static_cast<size_t>(std::max(Object_Count(), 0)), {});
+    for (const auto& instance : r_instance)
+        AddToObjectListsRecursive(instance.get());
+}
+
+void CRoom::AddToObjectList(CInstance* instance)
+{
+    ListsToObjectCount();
+    const int32_t object = instance->i_objectindex;
+    if (object >= 0 && static_cast<size_t>(object) < r_obj_instance.size())
+        r_obj_instance[object].push_back(instance);
+}
+
+void CRoom::AddToObjectListsRecursive(CInstance* instance)
+{
+    ListsToObjectCount();
+    int32_t object = instance->i_objectindex;
+    // Each object of the chain once, however its parents are set.
+    for (int steps = 0; Object_Exists(object) && steps <= Object_Count(); ++steps) {
+        r_obj_instance_recursive[object].push_back(instance);
+        object = Object_GetParent(object);
+    }
+}
+
+namespace {
+
+// The stable sort by depth, highest first, that moves an entry forward only past
+// entries of strictly smaller depth; nothing moves when the list is in order already.
+template <typename T, typename Depth> void SortByDepth(std::vector<T>& list, Depth depth)
+{
+    bool ordered = true;
+    for (size_t i = 1; i < list.size() && ordered; ++i)
+        ordered = !(depth(list[i]) > depth(list[i - 1]));
+    if (ordered)
+        return;
+    for (size_t i = 1; i < list.size(); ++i) {
+        T moving = std::move(list[i]);
+        size_t j = i;
+        while (j > 0 && depth(list[j - 1]) < depth(moving)) {
+            list[j] = std::move(list[j - 1]);
+            --j;
+        }
+        list[j] = std::move(moving);
+    }
+}
+
+}  // namespace
+
+void CRoom::SortInstances()
+{
+    SortByDepth(r_instance, [](const std::unique_ptr<CInstance>& i) { return i->i_depth; });
+}
+
+void CRoom::SortTiles()
+{
+    SortByDepth(r_tile, [](const RTile& t) { return t.depth; });
+}
+
+void CRoom::RemoveMarked()
+{
+    const size_t before = r_instance.size();
+    std::erase_if(r_instance, [](const std::unique_ptr<CInstance>& i) { return i->i_marked; });
+    if (r_instance.size() != before) {
+        RebuildObjectLists();
+        RebuildObjectListsRecursive();
+    }
+}
+
+void CRoom::UpdateActive()
+{
+    const bool toDeactivate =
+        std::any_of(r_instance.begin(), r_instance.end(), [](const auto& i) { return i->i_deactivated; });
+    const bool toActivate =
+        std::any_of(r_instance_deact.begin(), r_instance_deact.end(), [](const auto& i) { return !i->i_deactivated; });
+    if (!toDeactivate && !toActivate)
+        return;
+    std::vector<std::unique_ptr<CInstance>> active, deactivated;
+    // Reactivated instances go to the end of the active list, then the newly
+    // deactivated ones to the end of the deactivated list; the rest keep their order.
+    for (auto& i : r_instance)
+        if (!i->i_deactivated)
+            active.push_back(std::move(i));
+    for (auto& i : r_instance_deact)
+        if (i->i_deactivated)
+            deactivated.push_back(std::move(i));
+    for (auto& i : r_instance_deact)
+        if (i)
+            active.push_back(std::move(i));
+    for (auto& i : r_instance)
+        if (i)
+            deactivated.push_back(std::move(i));
+    r_instance = std::move(active);
+    r_instance_deact = std::move(deactivated);
+    RebuildObjectLists();
+    RebuildObjectListsRecursive();
+}
+
+void CRoom::ScrollBackground()
+{
+    for (CBack& b : r_background) {
+        b.x += b.hspeed;
+        b.y += b.vspeed;
+    }
+}
+
+bool Room_LoadAll(CStream& s)
+{
+    if (!Rooms.LoadAll(s))
+        return false;
+    Run_LastInstanceId = s.ReadInteger();
+    Run_LastTileId = s.ReadInteger();
+    return true;
+}
+
+void Room_SaveAll(const CResourceList<CRoom>& rooms, int32_t lastInstanceId, int32_t lastTileId, CStream& s)
+{
+    rooms.SaveAll(s);
+    s.WriteInteger(lastInstanceId);
+    s.WriteInteger(lastTileId);
+}
+
+void Room_ClearAll() { Rooms.ClearAll(); }
+int Room_Count() { return Rooms.Count(); }
+bool Room_Exists(int index) { return Rooms.Exists(index); }
+std::string Room_GetName(int index) { return Rooms.GetName(index); }
+int Room_Find(const std::string& name) { return Rooms.Find(name); }
+CRoom* Room_Get(int index) { return Rooms.Get(index); }
+int Room_Add() { return Rooms.Add(); }
+int Room_Duplicate(int index) { return Rooms.Duplicate(index); }
+bool Room_Assign(int target, int source) { return Rooms.Assign(target, source); }
+
+bool RoomOrder_Load(CStream& s)
+{
+    RoomOrder.clear();
+    if (s.ReadInteger() != kRoomOrderVersion)
+        return false;
+    int32_t n;
+    if (!RoomRecord_ReadCount(s, n, 4) || n == 0)
+        return false;
+    RoomOrder.resize(static_cast<size_t>(n));
+    for (auto& room : RoomOrder) {
+        room = s.ReadInteger();
+        // An entry that names no room would send the game nowhere.
+        if (!Rooms.Exists(room))
+            return false;
+    }
+    return true;
+}
+
+void RoomOrder_Save(const std::vector<int32_t>& order, CStream& s)
+{
+    s.WriteInteger(kRoomOrderVersion);
+    s.WriteInteger(static_cast<int32_t>(order.size()));
+    for (int32_t room : order)
+        s.WriteInteger(room);
+}
+
+int RoomOrder_First() { return RoomOrder.empty() ? -1 : RoomOrder.front(); }
+int RoomOrder_Last() { return RoomOrder.empty() ? -1 : RoomOrder.back(); }
+
+static int RoomOrder_IndexOf(int room)
+{
+    for (size_t i = 0; i < RoomOrder.size(); ++i)
+        if (RoomOrder[i] == room)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int RoomOrder_Previous(int room)
+{
+    int i = RoomOrder_IndexOf(room);
+    return i > 0 ? RoomOrder[i - 1] : -1;
+}
+
+int RoomOrder_Next(int room)
+{
+    int i = RoomOrder_IndexOf(room);
+    return i >= 0 && i + 1 < static_cast<int>(RoomOrder.size()) ? RoomOrder[i + 1] : -1;
+}

@@ -1,0 +1,172 @@
+#pragma once
+// A room: its settings, 8 background slots, 8 views, its tiles, its active and
+// deactivated instances and, per object, the active instances of that object (and of
+// its descendants) for direct lookup. The same class serves as the definition read from
+// the game data and as the live state of a room being played.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ResourceList.h"
+#include "graphics/View.h"
+#include "world/Instance.h"
+
+class CStream;
+
+struct CBack {
+    bool visible = false;
+    bool foreground = false;
+    int32_t index = -1;
+    double x = 0, y = 0;
+    bool htiled = true, vtiled = true;
+    double hspeed = 0, vspeed = 0;
+    double xscale = 1, yscale = 1;
+    int32_t blend = 16777215;
+    double alpha = 1;
+};
+
+struct RTile {
+    double x = 0, y = 0;
+    int32_t index = -1;
+    int32_t xo = 0, yo = 0, w = 0, h = 0;
+    double depth = 0;
+    int32_t id = 0;
+    double xscale = 1, yscale = 1;
+    int32_t blend = 16777215;
+    double alpha = 1;
+    bool visible = true;
+};
+
+class CRoom {
+public:
+    static constexpr int32_t kVersion = 541;
+    static constexpr int32_t kSaveVersion = 540;
+    static constexpr int kSlots = 8;
+
+    CRoom() = default;
+    CRoom(const CRoom& other) { Assign(&other); }
+    CRoom& operator=(const CRoom& other)
+    {
+        if (this != &other)
+            Assign(&other);
+        return *this;
+    }
+    CRoom(CRoom&&) noexcept = default;
+    CRoom& operator=(CRoom&&) noexcept = default;
+
+    // Every field to its default; all instances freed, tiles removed.
+    void Clear() { *this = CRoom(); }
+    // Clear, then a copy of the other room's settings, slots, views, instances (ids
+    // included) and tiles. Nothing after the Clear when the other room is missing.
+    void Assign(const CRoom* other);
+
+    // The room record of the game data. The placed instances become instances.
+    bool LoadFromStream(CStream& stream);
+    void SaveToStream(CStream& stream) const;
+    // The room record of saved games, with the live instances and tiles.
+    bool LoadGameFromStream(CStream& stream);
+    void SaveGameToStream(CStream& stream) const;
+
+    CBack* GetBackground(int i);
+    CView* GetView(int i);
+    CInstance* GetInstance(int i) const;
+    CInstance* GetDeactivatedInstance(int i) const;
+    int r_numb() const { return static_cast<int>(r_instance.size()); }
+    int r_numb_deact() const { return static_cast<int>(r_instance_deact.size()); }
+
+    // A new instance with the next instance id, appended to the active list and the
+    // per-object lists. Its create event is not run here.
+    CInstance* AddInstance(double x, double y, int32_t object);
+    // Appends an instance as it is (its id kept), as the room's definition and saved
+    // games place them.
+    CInstance* AppendInstance(std::unique_ptr<CInstance> instance);
+    void ClearInstances();
+
+    int Obj_Number(int32_t object) const;
+    CInstance* Obj_Instance(int32_t object, int i) const;
+    int Obj_Number_Recursive(int32_t object) const;
+    CInstance* Obj_Instance_Recursive(int32_t object, int i) const;
+    void RebuildObjectLists();
+    void RebuildObjectListsRecursive();
+    void AddToObjectList(CInstance* instance);
+    void AddToObjectListsRecursive(CInstance* instance);
+
+    // Orders the active list by depth, highest first; equal depths keep their order.
+    void SortInstances();
+    // Frees the marked instances, keeping the order of the rest.
+    void RemoveMarked();
+    // Moves instances between the active and the deactivated list by their flags.
+    void UpdateActive();
+    void ScrollBackground();
+
+    // Tiles. A tile covers x <= px < x + w * xscale and y <= py < y + h * yscale.
+    int AddTile(const RTile& tile);
+    std::optional<RTile> GetTile(int i) const;
+    void SetTile(int i, const RTile& tile);
+    void ClearTiles();
+    int FindTile(int32_t id);
+    int FindTileAt(double x, double y, bool foreground);
+    int FindTileAtDepth(double depth, double x, double y);
+    void DeleteTile(int i);
+    void DeleteTilesAt(double x, double y, bool foreground);
+    void DeleteTilesAtDepth(double depth, double x, double y);
+    void HideTilesDepth(double depth);
+    void ShowTilesDepth(double depth);
+    void DeleteTilesDepth(double depth);
+    void ShiftTilesDepth(double depth, double dx, double dy);
+    void ChangeTilesDepth(double oldDepth, double newDepth);
+    void SortTiles();
+    int r_tnumb() const { return static_cast<int>(r_tile.size()); }
+
+    std::string r_caption;
+    int32_t r_speed = 30;
+    int32_t r_width = 640, r_height = 480;
+    bool r_persistent = false;
+    int32_t r_color = 12632256;
+    bool r_showcolor = true;
+    std::array<CBack, kSlots> r_background{};
+    bool r_enableviews = false;
+    bool r_clearViewBackground = true;
+    std::array<CView, kSlots> r_view{};
+    std::string r_code;
+    // Instances live at fixed addresses while they are in a list, so references held
+    // by running events and the per-object lists stay valid as the lists grow.
+    std::vector<std::unique_ptr<CInstance>> r_instance;
+    std::vector<std::unique_ptr<CInstance>> r_instance_deact;
+    std::vector<std::vector<CInstance*>> r_obj_instance;
+    std::vector<std::vector<CInstance*>> r_obj_instance_recursive;
+    std::vector<RTile> r_tile;
+    int r_lasttile = -1;
+    // Background slots stored as stretched over the room (kept for the writer).
+    std::array<bool, kSlots> r_stretch{};
+
+private:
+    void ListsToObjectCount();
+};
+
+extern CResourceList<CRoom> Rooms;
+
+// The room order: the rooms in the order the game plays them.
+extern std::vector<int32_t> RoomOrder;
+bool RoomOrder_Load(CStream& stream);
+void RoomOrder_Save(const std::vector<int32_t>& order, CStream& stream);
+int RoomOrder_First();
+int RoomOrder_Last();
+int RoomOrder_Previous(int room);
+int RoomOrder_Next(int room);
+
+// The rooms section: the list, then the last instance and tile ids the tool gave out.
+bool Room_LoadAll(CStream& stream);
+void Room_SaveAll(const CResourceList<CRoom>& rooms, int32_t lastInstanceId, int32_t lastTileId, CStream& stream);
+void Room_ClearAll();
+int Room_Count();
+bool Room_Exists(int index);
+std::string Room_GetName(int index);
+int Room_Find(const std::string& name);
+CRoom* Room_Get(int index);
+int Room_Add();
+int Room_Duplicate(int index);
+bool Room_Assign(int target, int source);
