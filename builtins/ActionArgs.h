@@ -12,7 +12,7 @@
 #include "world/Instance.h"
 
 inline int32_t Act_Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-inline bool Act_Flag(const RValue& v) { return v.val >= 0.5; }
+[[nodiscard]] inline bool Act_Flag(const RValue& v) { return v.val >= 0.5; }
 
 // A position argument: relative to the instance while the relative flag is on.
 inline double Act_X(const CInstance* self, double x) { return Action_Relative && self ? x + self->i_x : x; }
@@ -35,7 +35,7 @@ inline void Act_Error(const std::string& text) { Code_ReportActionError(text, fa
 
 // The comparison of the score, lives, health and number questions: 1 less, 2 greater,
 // anything else exactly equal.
-inline bool Act_Compare(double value, double against, int32_t operation)
+[[nodiscard]] inline bool Act_Compare(double value, double against, int32_t operation)
 {
     if (operation == 1)
         return value < against;

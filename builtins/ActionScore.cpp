@@ -17,8 +17,7 @@ constexpr int32_t kScriptArguments = 5;
 // Always five arguments and no check of their count; the script's result is the action's.
 void Action_ExecuteScript(CInstance* self, CInstance* other, int32_t, RValue* a, RValue& r)
 {
-    Script_Call(Act_Int(a[0]), self, other, r, false, a + 1, kScriptArguments);
-    if (Code_ErrorFlag) {
+    if (!Script_Call(Act_Int(a[0]), self, other, r, false, a + 1, kScriptArguments) && Code_ErrorFlag) {
         Act_Error(Code_ErrorMessage);
         Code_ClearError();
     }

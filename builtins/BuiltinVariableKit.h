@@ -29,15 +29,15 @@ inline void BuiltinVariable_RegisterGroup(std::span<const RBuiltinVariableDef> g
 // value is never looked at.
 inline int32_t Var_ToInt(const RValue& value) { return Real_RoundToInt32(value.val); }
 // Booleans are true when the rounded number is greater than 0.5, so 0.5 is false.
-inline bool Var_ToBool(const RValue& value) { return Real_Round(value.val) > 0; }
+[[nodiscard]] inline bool Var_ToBool(const RValue& value) { return Real_Round(value.val) > 0; }
 
-inline bool Var_Real(RValue& out, double number)
+[[nodiscard]] inline bool Var_Real(RValue& out, double number)
 {
     Value_SetReal(out, number);
     return true;
 }
-inline bool Var_Bool(RValue& out, bool flag) { return Var_Real(out, flag ? 1 : 0); }
-inline bool Var_Text(RValue& out, const std::string& text)
+[[nodiscard]] inline bool Var_Bool(RValue& out, bool flag) { return Var_Real(out, flag ? 1 : 0); }
+[[nodiscard]] inline bool Var_Text(RValue& out, const std::string& text)
 {
     Value_SetString(out, text);
     return true;
@@ -90,7 +90,7 @@ template <std::string* F> bool Set_GameText(CInstance*, int32_t, const RValue& v
 
 // The setter of `room`: a request of the run commands, whose names meet the language's
 // owner codes, so it lives apart from the files that include the language.
-bool BuiltinVariable_SetRoom(CInstance* instance, int32_t index, const RValue& value);
+[[nodiscard]] bool BuiltinVariable_SetRoom(CInstance* instance, int32_t index, const RValue& value);
 
 // The groups of global entries, in the order they are registered.
 void BuiltinVariable_RegisterRunGlobals();     // arguments, rooms, score, files

@@ -7,6 +7,7 @@
 
 #include "builtins/BuiltinVariableKit.h"
 #include "builtins/BuiltinVariables.h"
+#include "core/Ids.h"
 #include "core/Settings.h"
 #include "core/TempFolder.h"
 #include "platform/Files.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int32_t kArgumentSlots = 16;
 constexpr int32_t kOtherNoMoreLives = 6;
 constexpr int32_t kOtherNoMoreHealth = 9;
-constexpr int32_t kNoInstance = -4;
 
 // The numbered argument variables make no count check.
 template <int N> bool Get_ArgumentN(CInstance*, int32_t, RValue& v)
@@ -105,7 +105,7 @@ bool Get_InstanceCount(CInstance*, int32_t, RValue& v) { return Var_Real(v, Run_
 bool Get_InstanceId(CInstance*, int32_t index, RValue& v)
 {
     const CInstance* inst = Run_CurrentRoom ? Run_CurrentRoom->GetInstance(index) : nullptr;
-    return Var_Real(v, inst ? inst->i_id : kNoInstance);
+    return Var_Real(v, inst ? inst->i_id : kOwnerNoone);
 }
 
 bool Get_RoomCaption(CInstance*, int32_t, RValue& v) { return Var_Text(v, Run_CurrentRoom ? Run_CurrentRoom->r_caption : ""); }

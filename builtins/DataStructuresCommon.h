@@ -75,7 +75,7 @@ template <class T> void DS_SizeOp(T& c, RValue*, RValue& result) { Value_SetReal
 template <class T> void DS_EmptyOp(T& c, RValue*, RValue& result) { Value_SetReal(result, c.Empty() ? 1 : 0); }
 template <class T> void DS_WriteOp(T& c, RValue*, RValue& result) { Value_SetString(result, c.WriteToString()); }
 // A text of another kind, or a damaged one, leaves the container as it was, silently.
-template <class T> void DS_ReadOp(T& c, RValue* args, RValue&) { c.ReadFromString(args[1].str); }
+template <class T> void DS_ReadOp(T& c, RValue* args, RValue&) { (void)c.ReadFromString(args[1].str); }
 
 template <class T> constexpr TRoutine kDsClear = DS_On<T, DS_ClearOp<T>>;
 template <class T> constexpr TRoutine kDsCopy = DS_OnPair<T, DS_CopyOp<T>>;

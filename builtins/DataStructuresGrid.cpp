@@ -20,9 +20,7 @@ void Grid_Create(CInstance*, CInstance*, int32_t, RValue* args, RValue& result)
 void Grid_Resize(CDS_Grid& g, RValue* args, RValue&)
 {
     int64_t w = Real_Round(args[1].val), h = Real_Round(args[2].val);
-    if (CDS_Grid::SizeValid(w, h))
-        g.Resize(static_cast<int32_t>(w), static_cast<int32_t>(h));
-    else
+    if (!CDS_Grid::SizeValid(w, h) || !g.Resize(static_cast<int32_t>(w), static_cast<int32_t>(h)))
         DS_ReportError(kDsErrorGridSize);
 }
 

@@ -14,24 +14,24 @@ struct RDateParts {
     int32_t dayOfYear = 0;  // 1 for 1 January
 };
 
-bool Date_IsLeapYear(int64_t year);
+[[nodiscard]] bool Date_IsLeapYear(int64_t year);
 // 28 to 31; 0 for a month outside 1 .. 12.
 int32_t Date_DaysInMonth(int64_t year, int64_t month);
 
 // Year 1 to 9999, month 1 to 12, day 1 to the days of that month.
-bool Date_ValidDate(int64_t year, int64_t month, int64_t day);
+[[nodiscard]] bool Date_ValidDate(int64_t year, int64_t month, int64_t day);
 // 0:00:00 to 23:59:59, or exactly 24:00:00.
-bool Date_ValidTime(int64_t hour, int64_t minute, int64_t second);
+[[nodiscard]] bool Date_ValidTime(int64_t hour, int64_t minute, int64_t second);
 
 // The day number of a valid date.
 int64_t Date_DayNumber(int32_t year, int32_t month, int32_t day);
 // Year, month and day of a day number; false outside years 1 to 9999.
-bool Date_SplitDay(int64_t dayNumber, int32_t& year, int32_t& month, int32_t& day);
+[[nodiscard]] bool Date_SplitDay(int64_t dayNumber, int32_t& year, int32_t& month, int32_t& day);
 
 // Splits a date value into fields, the time rounded to the millisecond (a time that
 // rounds up to 24:00 is midnight of the next day). False for NaN and for values
 // outside years 1 to 9999.
-bool Date_Split(double value, RDateParts& parts);
+[[nodiscard]] bool Date_Split(double value, RDateParts& parts);
 
 // ISO 8601 week number (weeks begin on Monday; week 1 holds the first Thursday).
 int32_t Date_IsoWeek(const RDateParts& parts);

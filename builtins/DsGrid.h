@@ -17,13 +17,13 @@ public:
     // Only sizes that pass SizeValid.
     CDS_Grid(int32_t w, int32_t h);
 
-    static bool SizeValid(int64_t w, int64_t h);
+    [[nodiscard]] static bool SizeValid(int64_t w, int64_t h);
 
     int32_t Width() const { return i_w; }
     int32_t Height() const { return i_h; }
     // Keeps the cells inside both rectangles; new cells are real 0. False, and no
     // change, for a size SizeValid refuses.
-    bool Resize(int32_t w, int32_t h);
+    [[nodiscard]] bool Resize(int32_t w, int32_t h);
     void Clear(const RValue& value);
     // Takes the other's size and cells; no grid gives 0 x 0.
     void Assign(const CDS_Grid* other);
@@ -60,7 +60,7 @@ public:
     void Shuffle();
 
     std::string WriteToString() const;
-    bool ReadFromString(std::string_view text);
+    [[nodiscard]] bool ReadFromString(std::string_view text);
 
 private:
     struct RBox {  // inclusive cell bounds; empty when x0 > x1 or y0 > y1

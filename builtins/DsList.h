@@ -31,7 +31,7 @@ public:
     void Shuffle();
 
     std::string WriteToString() const;
-    bool ReadFromString(std::string_view text);
+    [[nodiscard]] bool ReadFromString(std::string_view text);
 
 private:
     bool Inside(int32_t ind) const { return ind >= 0 && ind < i_numb; }

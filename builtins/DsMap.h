@@ -29,7 +29,7 @@ public:
     RValue FindLast() const;
 
     std::string WriteToString() const;
-    bool ReadFromString(std::string_view text);
+    [[nodiscard]] bool ReadFromString(std::string_view text);
 
     // The searches over lo .. hi: halving down to at most 8 keys, then a scan; -1 when none.
     int32_t FirstAtOrAbove(const RValue& key, int32_t lo, int32_t hi) const;

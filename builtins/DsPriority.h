@@ -27,7 +27,7 @@ public:
     RValue DeleteMax();
 
     std::string WriteToString() const;
-    bool ReadFromString(std::string_view text);
+    [[nodiscard]] bool ReadFromString(std::string_view text);
 
 private:
     int32_t IndexOf(const RValue& value) const;

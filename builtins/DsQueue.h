@@ -24,7 +24,7 @@ public:
     RValue Tail() const;
 
     std::string WriteToString() const;
-    bool ReadFromString(std::string_view text);
+    [[nodiscard]] bool ReadFromString(std::string_view text);
 
     int32_t WritePosition() const { return i_first; }
     int32_t ReadPosition() const { return i_last; }

@@ -22,7 +22,7 @@ public:
 
     std::string WriteToString() const;
     // False, and no change, for a text that is not a whole stack text.
-    bool ReadFromString(std::string_view text);
+    [[nodiscard]] bool ReadFromString(std::string_view text);
 
 private:
     int32_t i_numb = 0;

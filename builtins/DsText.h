@@ -31,19 +31,19 @@ void DS_GrowFor(std::vector<RValue>& values, int32_t p);
 void DS_WriteValues(CStream& stream, const std::vector<RValue>& values, size_t count);
 // Reads an Integer count that is not negative and whose `perItem` bytes each fit in
 // what is left of the stream.
-bool DS_ReadCount(CStream& stream, int32_t& count, size_t perItem);
+[[nodiscard]] bool DS_ReadCount(CStream& stream, int32_t& count, size_t perItem);
 // Reads exactly `count` values into `values` (already count-checked).
-bool DS_ReadValues(CStream& stream, std::vector<RValue>& values, size_t count);
+[[nodiscard]] bool DS_ReadValues(CStream& stream, std::vector<RValue>& values, size_t count);
 
 // The text of the kinds that are a count and that many values (stack, list).
 std::string DS_WriteCounted(int32_t marker, int32_t numb, const std::vector<RValue>& values);
-bool DS_ReadCounted(std::string_view text, int32_t marker, int32_t& numb, std::vector<RValue>& values);
+[[nodiscard]] bool DS_ReadCounted(std::string_view text, int32_t marker, int32_t& numb, std::vector<RValue>& values);
 
 // The text of the kinds that are a count and two parallel arrays of that many values,
 // first the whole of one array, then the other (map, priority queue).
 std::string DS_WritePairs(int32_t marker, int32_t numb, const std::vector<RValue>& first,
                           const std::vector<RValue>& second);
-bool DS_ReadPairs(std::string_view text, int32_t marker, int32_t& numb, std::vector<RValue>& first,
+[[nodiscard]] bool DS_ReadPairs(std::string_view text, int32_t marker, int32_t& numb, std::vector<RValue>& first,
                   std::vector<RValue>& second);
 
 // The text of a stream.

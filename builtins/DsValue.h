@@ -31,4 +31,4 @@ void DS_ApplyOperation(int32_t op, RValue& target, const RValue& given);
 void DS_WriteValue(CStream& stream, const RValue& value);
 // Reads the three fields as stored; false for a kind that is neither real nor string,
 // which no writer makes. A read past the end throws the stream's error.
-bool DS_ReadValue(CStream& stream, RValue& value);
+[[nodiscard]] bool DS_ReadValue(CStream& stream, RValue& value);

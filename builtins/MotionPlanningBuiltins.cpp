@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "core/Ids.h"
 #include "core/Numeric.h"
 #include "script/ErrorReport.h"
 #include "script/Function.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr int32_t kOwnerSelf = -1;
-constexpr int32_t kOwnerOther = -2;
-constexpr int32_t kFirstInstanceId = 100000;
 
 int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
 bool Truth(const RValue& v) { return Value_IsTrue(v.val); }
@@ -38,7 +36,7 @@ void Mp_Step(CInstance* self, CInstance*, int32_t, RValue* args, RValue& result)
 {
     if (!self)
         return;
-    const int32_t obj = ByObject ? Int(args[3]) : kMotionAll;
+    const int32_t obj = ByObject ? Int(args[3]) : kOwnerAll;
     const bool checkall = ByObject || Truth(args[3]);
     SetBool(result, Step(self, obj, checkall, args[0].val, args[1].val, args[2].val));
 }
@@ -50,7 +48,7 @@ void Mp_LinearPath(CInstance* self, CInstance*, int32_t, RValue* args, RValue& r
     CPath* path = TargetPath(args[0]);
     if (!path || !self)
         return;
-    const int32_t obj = ByObject ? Int(args[4]) : kMotionAll;
+    const int32_t obj = ByObject ? Int(args[4]) : kOwnerAll;
     const bool checkall = ByObject || Truth(args[4]);
     SetBool(result, Motion_LinearPath(self, path, obj, checkall, args[1].val, args[2].val, args[3].val));
 }
@@ -62,7 +60,7 @@ void Mp_PotentialPath(CInstance* self, CInstance*, int32_t, RValue* args, RValue
     CPath* path = TargetPath(args[0]);
     if (!path || !self)
         return;
-    const int32_t obj = ByObject ? Int(args[5]) : kMotionAll;
+    const int32_t obj = ByObject ? Int(args[5]) : kOwnerAll;
     const bool checkall = ByObject || Truth(args[5]);
     SetBool(result,
             Motion_PotentialPath(self, path, obj, checkall, args[1].val, args[2].val, args[3].val, args[4].val));
@@ -80,13 +78,13 @@ void ForEachOwned(CInstance* self, CInstance* other, int32_t owner, F f)
     CRoom* room = Run_CurrentRoom;
     if (!room)
         return;
-    if (owner == kMotionAll || owner >= kFirstInstanceId) {
+    if (owner == kOwnerAll || owner >= kFirstInstanceId) {
         for (int n = 0; n < room->r_numb(); ++n) {
             CInstance* i = room->GetInstance(n);
-            if (i->i_marked || (owner != kMotionAll && i->i_id != owner))
+            if (i->i_marked || (owner != kOwnerAll && i->i_id != owner))
                 continue;
             f(i);
-            if (owner != kMotionAll)
+            if (owner != kOwnerAll)
                 return;
         }
         return;

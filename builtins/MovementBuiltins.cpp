@@ -9,6 +9,7 @@
 #include "builtins/MotionPlanningBuiltins.h"
 #include "builtins/Random.h"
 #include "builtins/Registration.h"
+#include "core/Ids.h"
 #include "core/Numeric.h"
 #include "graphics/Sprite.h"
 #include "script/BuiltinVariable.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-constexpr int32_t kOwnerSelf = -1;
-constexpr int32_t kOwnerOther = -2;
-constexpr int32_t kFirstInstanceId = 100000;
 
 void Set(RValue& r, double v) { Value_SetReal(r, v); }
 int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
@@ -67,7 +65,7 @@ bool Object_IsOrDescends(int32_t object, int32_t ancestor)
 bool Instance_Live(const CInstance* instance) { return instance && !instance->i_marked; }
 
 // An instance as the answer of a query: its id, or noone.
-void SetInstance(RValue& r, const CInstance* instance) { Set(r, instance ? instance->i_id : kNoone); }
+void SetInstance(RValue& r, const CInstance* instance) { Set(r, instance ? instance->i_id : kOwnerNoone); }
 
 // The self and other owners of the place and position tests stand for those
 // instances' ids (when the instance exists).
@@ -316,7 +314,7 @@ void Instance_Find(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 {
     int32_t owner = Int(a[0]);
     int64_t n = Real_Round(a[1].val);
-    Set(r, kNoone);
+    Set(r, kOwnerNoone);
     if (owner >= kFirstInstanceId && n != 0)
         return;
     int64_t count = 0;
@@ -425,7 +423,7 @@ void Position_ChangeBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 
 void Instance_Copy(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
 {
-    Set(r, kNoone);
+    Set(r, kOwnerNoone);
     CRoom* room = Run_CurrentRoom;
     if (!self || !room)
         return;

@@ -4,12 +4,12 @@
 // game's control codes.
 #include <cstdint>
 
+#include "core/Ids.h"
+
 // Registers the area's 91 built-ins in their fixed order; those whose machinery is
 // not in this runner yet keep their places as stand-ins.
 void Builtins_RegisterMovement();
 constexpr int32_t kMovementBuiltinCount = 91;
 
-// The answer of the instance built-ins when no instance is meant.
-constexpr int32_t kNoone = -4;
 // What distance_to_object answers when nothing is named.
 constexpr double kFarAway = 1000000;

@@ -14,7 +14,7 @@ TRoutine Placeholder_Routine(int32_t id);
 void Placeholder_RegisterNext();
 
 // True when the function with this id is a stand-in.
-bool Placeholder_Is(int32_t id);
+[[nodiscard]] bool Placeholder_Is(int32_t id);
 
 // The error text a stand-in reports.
 std::string Placeholder_Message(const std::string& name);

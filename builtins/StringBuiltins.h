@@ -26,7 +26,7 @@ std::string Strings_Format(double value, int64_t total, int64_t decimals);
 
 // Reads a decimal number ("." separator, optional sign and exponent, blanks around).
 // An empty or blank text is 0. False when the text is not such a number.
-bool Strings_ToReal(std::string_view text, double& out);
+[[nodiscard]] bool Strings_ToReal(std::string_view text, double& out);
 
 // The byte offset where a text is inserted before byte position `index` (1 = the
 // first byte): the front below 1, the end past the last byte, and the nearest

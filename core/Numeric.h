@@ -1,13 +1,16 @@
 #pragma once
 // The one conversion from reals to integers. Every place that turns a game value
 // into an integer goes through here so that NaN, infinities and out-of-range values
-// have one defined result and rounding is the same everywhere.
+// have one defined result and rounding is the same everywhere: the language, the
+// built-ins and the world all read 1e300 as the same number. Nothing else converts
+// with a bare cast.
 #include <cmath>
 #include <cstdint>
 
 // Rounds to the nearest integer, halves to even (0.5 -> 0, 1.5 -> 2, -2.5 -> -2).
-// Returns false (and sets `out` to 0) for NaN and for values outside the 64-bit range.
-inline bool Real_ToInt64(double value, int64_t& out)
+// Returns false (and sets `out` to 0) for NaN and for values outside the 64-bit range:
+// the checked form, for the language's "cannot be converted" errors.
+[[nodiscard]] inline bool Real_ToInt64(double value, int64_t& out)
 {
     if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) {
         out = 0;

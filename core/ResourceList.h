@@ -26,7 +26,7 @@ public:
 
     // Reads the whole list. A failing record stops the reading at once; the slots read
     // so far stay. Stream errors pass through to the loader above.
-    bool LoadAll(CStream& stream)
+    [[nodiscard]] bool LoadAll(CStream& stream)
     {
         ClearAll();
         if (stream.ReadInteger() != kResourceListVersion)
@@ -106,7 +106,7 @@ public:
         return Count() - 1;
     }
 
-    bool Assign(int target, int source)
+    [[nodiscard]] bool Assign(int target, int source)
     {
         if (target < 0 || target >= Count() || !Exists(source))
             return false;
@@ -127,7 +127,7 @@ public:
         return m_items[index].get();
     }
 
-    bool Delete(int index)
+    [[nodiscard]] bool Delete(int index)
     {
         if (!Exists(index))
             return false;
@@ -155,6 +155,6 @@ private:
 
 // Reads a list section of a kind whose records this build does not read yet: only
 // empty slots are accepted.
-bool ResourceList_ReadEmpty(CStream& stream);
+[[nodiscard]] bool ResourceList_ReadEmpty(CStream& stream);
 // Writes such a section with no slots.
 void ResourceList_WriteEmpty(CStream& stream);

@@ -51,6 +51,6 @@ extern RGameSettings Game_Settings;
 void Settings_Defaults(RGameSettings& settings);
 // Defaults first, then the stored block; false for another version tag. A damaged
 // block raises the stream's error.
-bool Settings_Load(RGameSettings& settings, CStream& stream);
+[[nodiscard]] bool Settings_Load(RGameSettings& settings, CStream& stream);
 // The exact inverse of Settings_Load.
 void Settings_Save(const RGameSettings& settings, CStream& stream);

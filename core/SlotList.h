@@ -9,7 +9,7 @@
 
 // Reads the slots one by one; false for a wrong tag, an impossible count or a slot that
 // `readSlot` refuses (reading stops there).
-inline bool SlotList_Read(CStream& s, const std::function<bool(CStream& slot)>& readSlot)
+[[nodiscard]] inline bool SlotList_Read(CStream& s, const std::function<bool(CStream& slot)>& readSlot)
 {
     if (s.ReadInteger() != kResourceListVersion)
         return false;

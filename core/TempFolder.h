@@ -9,7 +9,7 @@ extern std::string Run_TempFolder;
 // is told once and the run goes on without a folder. Returns whether one was made.
 bool Temp_Init(const std::string& programDirectory);
 // Tries one base: a fresh "bv_ttt_" + number folder inside it, mode 0700.
-bool Temp_TryCreateDirectory(const std::string& base);
+[[nodiscard]] bool Temp_TryCreateDirectory(const std::string& base);
 const std::string& Temp_GetDirectory();
 // A file name in the folder that does not exist yet: "a" + number + extension.
 std::string Temp_MakeFileName(const std::string& extension);

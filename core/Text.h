@@ -15,7 +15,7 @@ struct RFontText {
     bool bold = false, italic = false, underline = false, strikeout = false;
 };
 // False for fewer than seven items or a size or colour that is not a whole number.
-bool Text_ParseFont(std::string_view text, RFontText& out);
+[[nodiscard]] bool Text_ParseFont(std::string_view text, RFontText& out);
 
 // Number of characters of a UTF-8 text, counting each malformed byte as one.
 int64_t Text_Utf8Length(std::string_view text);

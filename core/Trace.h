@@ -5,7 +5,7 @@
 extern bool Run_TraceOn;
 
 // True when KXLOG_TRACE is exactly "1" or any parameter is exactly "--KXTrace".
-bool Trace_SwitchFromEnvironment(int argc, const char* const* argv);
+[[nodiscard]] bool Trace_SwitchFromEnvironment(int argc, const char* const* argv);
 // Writes one line when tracing is on.
 void Trace_Write(const std::string& text);
 // Appends one line to the log, opening and closing the file, so the log survives a crash.

@@ -16,11 +16,11 @@ struct RValue {
     std::string str;
 };
 
-inline bool Value_IsReal(const RValue& v) { return v.kind == kValueReal; }
-inline bool Value_IsString(const RValue& v) { return v.kind == kValueString; }
+[[nodiscard]] inline bool Value_IsReal(const RValue& v) { return v.kind == kValueReal; }
+[[nodiscard]] inline bool Value_IsString(const RValue& v) { return v.kind == kValueString; }
 
 // A real counts as true from 0.5 upward; 0.5 itself is true.
-inline bool Value_IsTrue(double number) { return number >= 0.5; }
+[[nodiscard]] inline bool Value_IsTrue(double number) { return number >= 0.5; }
 
 // Results overwrite both fields, so nothing of an earlier value lingers in the other one.
 inline void Value_SetReal(RValue& v, double number)

@@ -35,7 +35,7 @@ public:
     void Init(int32_t id);
     void SaveToStream(CStream& stream) const;
     // Clears first; another version leaves the list empty. False on damaged data.
-    bool LoadFromStream(CStream& stream);
+    [[nodiscard]] bool LoadFromStream(CStream& stream);
 
     int32_t v_numb() const { return static_cast<int32_t>(v_vars.size()); }
     const std::vector<RVariable>& Vars() const { return v_vars; }
@@ -52,4 +52,4 @@ private:
 };
 
 // Missing variables and cells read as the real 0 (the game setting).
-bool Variable_UninitializedAsZero();
+[[nodiscard]] bool Variable_UninitializedAsZero();

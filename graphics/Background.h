@@ -30,12 +30,12 @@ public:
 
     // The stored record: Integer 710, then the image. Cleared first; false on another
     // version or damaged data. No texture is made.
-    bool LoadFromStream(CStream& stream);
+    [[nodiscard]] bool LoadFromStream(CStream& stream);
     void SaveToStream(CStream& stream) const;
 
-    bool LoadFromFile(const std::string& fname, bool removeback, bool smooth);
+    [[nodiscard]] bool LoadFromFile(const std::string& fname, bool removeback, bool smooth);
     // The single-background file (".bvbck").
-    bool LoadFromBackgroundFile(const std::string& fname);
+    [[nodiscard]] bool LoadFromBackgroundFile(const std::string& fname);
     void CreateFromBitmap(const platform::Image& bbb, bool removeback, bool smooth);
     // An opaque w x h picture of the BGR colour col.
     void CreateColor(int w, int h, int32_t col);
@@ -71,10 +71,10 @@ public:
 
 // The background list. Indices are slots; a deleted slot stays empty and nothing shifts.
 void Background_ClearAll();
-bool Background_LoadAll(CStream& stream);
+[[nodiscard]] bool Background_LoadAll(CStream& stream);
 void Background_InitTextures();
 int Background_Count();
-bool Background_Exists(int ind);
+[[nodiscard]] bool Background_Exists(int ind);
 CBackground* Background_Get(int ind);
 // "<undefined>" when the background does not exist.
 std::string Background_GetName(int ind);
@@ -83,9 +83,9 @@ int Background_Find(const std::string& name);
 int Background_Add(const std::string& fname, bool removeback, bool smooth);
 int Background_AddBackground(const std::string& fname);
 int Background_AddEmpty();
-bool Background_Replace(int ind, const std::string& fname, bool removeback, bool smooth);
-bool Background_ReplaceBackground(int ind, const std::string& fname);
-bool Background_Delete(int ind);
+[[nodiscard]] bool Background_Replace(int ind, const std::string& fname, bool removeback, bool smooth);
+[[nodiscard]] bool Background_ReplaceBackground(int ind, const std::string& fname);
+[[nodiscard]] bool Background_Delete(int ind);
 int Background_Duplicate(int ind);
-bool Background_Assign(int ind, int source);
+[[nodiscard]] bool Background_Assign(int ind, int source);
 int Background_Append(std::unique_ptr<CBackground> background, const std::string& name);

@@ -493,8 +493,11 @@ bool GR_D3D_End_Frame()
     if (!GR_D3D_Device)
         return false;
     GR_D3D_Device->EndScene();
-    if (!Present())
-        GR_D3D_Reset();
+    // A frame that could not be presented is lost; the device is made again for the next.
+    if (!Present() && !GR_D3D_Reset()) {
+        Trace_Write("GR_D3D_End_Frame :: the device could not be reset");
+        return false;
+    }
     return true;
 }
 

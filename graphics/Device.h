@@ -28,12 +28,12 @@ extern bool GR_D3D_Perspective;
 
 // The stand-in for the helper library: present when its file was written to the run's
 // temporary folder.
-bool D3DX_Load();
-bool D3DX_Unload();
+[[nodiscard]] bool D3DX_Load();
+[[nodiscard]] bool D3DX_Unload();
 std::string D3DX_GetErrorString(int code);
 
-bool GR_D3D_Init(platform::Window& window, int width, int height, bool vsync);
-bool GR_D3D_Reset();
+[[nodiscard]] bool GR_D3D_Init(platform::Window& window, int width, int height, bool vsync);
+[[nodiscard]] bool GR_D3D_Reset();
 void GR_D3D_Free();
 // Called before every reset, while render targets still exist (surfaces free theirs).
 void GR_D3D_SetBeforeResetHook(std::function<void()> hook);
@@ -50,12 +50,12 @@ void GR_D3D_Set_Lighting(bool on);
 void GR_D3D_Set_Shading(bool on);
 void GR_D3D_Set_Culling(bool on);
 void GR_D3D_Set_Interpolation(bool on);
-bool GR_D3D_Get_Interpolation();
+[[nodiscard]] bool GR_D3D_Get_Interpolation();
 void GR_D3D_Set_Texture_Blending(bool on);
 void GR_D3D_Set_Texture_Repeat(bool on);
-bool GR_D3D_Get_Texture_Repeat();
+[[nodiscard]] bool GR_D3D_Get_Texture_Repeat();
 void GR_D3D_Set_Fog(bool enable, int color, float start, float end);
-bool GR_D3D_Get_Fog();
+[[nodiscard]] bool GR_D3D_Get_Fog();
 // 1 add, 2 max, 3 subtract, anything else normal.
 void GR_D3D_Set_Blend_Mode(int mode);
 // Factors 1..11; a pair with either factor outside that range is ignored.
@@ -69,8 +69,8 @@ bool GR_D3D_Refresh();
 void Sync_WaitForVerticalBlank();
 
 // Pictures read back from the drawing area: 32-bit, rows from the top.
-bool GR_D3D_Read_Screen_Part(int x, int y, int w, int h, platform::Image& out);
-bool GR_D3D_Read_Screen(platform::Image& out);
+[[nodiscard]] bool GR_D3D_Read_Screen_Part(int x, int y, int w, int h, platform::Image& out);
+[[nodiscard]] bool GR_D3D_Read_Screen(platform::Image& out);
 int GR_D3D_Read_Screen_Pixel(int x, int y);
 
 // Frees the device and puts every setting back to its initial value (tests).

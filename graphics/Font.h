@@ -47,7 +47,7 @@ public:
     void CreateFromSprite(int ind, int first, bool prop, int sep);
 
     // The stored record; false on another version or a damaged record.
-    bool LoadFromStream(CStream& stream);
+    [[nodiscard]] bool LoadFromStream(CStream& stream);
     void SaveToStream(CStream& stream) const;
 
     // A white texture of atlas size whose alpha is the atlas (rasterised fonts with a name).
@@ -114,11 +114,11 @@ void Font_ComputeTextureSize(const std::vector<std::pair<int, int>>& cells, int&
 
 // The font list. Indices are slots; a deleted slot stays empty and nothing shifts.
 void Font_ClearAll();
-bool Font_LoadAll(CStream& stream);
+[[nodiscard]] bool Font_LoadAll(CStream& stream);
 // Makes the atlas textures of every font (at graphics start, after the device).
 void Font_InitTextures();
 int Font_Count();
-bool Font_Exists(int ind);
+[[nodiscard]] bool Font_Exists(int ind);
 CFont* Font_Get(int ind);
 // "<undefined>" when the font does not exist.
 std::string Font_GetName(int ind);
@@ -128,8 +128,8 @@ int Font_Find(const std::string& name);
 int Font_Add(const std::string& name, int size, bool bold, bool italic, int first, int last);
 int Font_AddSprite(int sprite, int first, bool prop, int sep);
 // False outside 0 .. Font_Count() - 1; the slot keeps its name.
-bool Font_Replace(int ind, const std::string& name, int size, bool bold, bool italic, int first, int last);
-bool Font_ReplaceSprite(int ind, int sprite, int first, bool prop, int sep);
-bool Font_Delete(int ind);
+[[nodiscard]] bool Font_Replace(int ind, const std::string& name, int size, bool bold, bool italic, int first, int last);
+[[nodiscard]] bool Font_ReplaceSprite(int ind, int sprite, int first, bool prop, int sep);
+[[nodiscard]] bool Font_Delete(int ind);
 // Appends a font under a name (loading code and tests); its index.
 int Font_Append(std::unique_ptr<CFont> font, const std::string& name);

@@ -19,17 +19,17 @@ platform::Window* Window_GetForm();
 void Window_Reset();
 
 void Window_SetVisible(bool visible);
-bool Window_GetVisible();
+[[nodiscard]] bool Window_GetVisible();
 void Window_SetFullScreen(bool full);
-bool Window_GetFullScreen();
+[[nodiscard]] bool Window_GetFullScreen();
 void Window_SetShowBorder(bool show);
-bool Window_GetShowBorder();
+[[nodiscard]] bool Window_GetShowBorder();
 void Window_SetShowIcons(bool show);
-bool Window_GetShowIcons();
+[[nodiscard]] bool Window_GetShowIcons();
 void Window_SetSizeable(bool sizeable);
-bool Window_GetSizeable();
+[[nodiscard]] bool Window_GetSizeable();
 void Window_SetStayOnTop(bool stay);
-bool Window_GetStayOnTop();
+[[nodiscard]] bool Window_GetStayOnTop();
 void Window_SetCaption(const std::string& caption);
 std::string Window_GetCaption();
 // The class library's cursor numbers; -1 hides the cursor.

@@ -10,4 +10,4 @@ class CStream;
 constexpr int32_t kResourceFileMagic = 1234321;
 
 // The inflated body; false when the file is missing, unreadable, of another kind or damaged.
-bool ResourceFile_Read(const std::string& fname, std::unique_ptr<CStream>& body);
+[[nodiscard]] bool ResourceFile_Read(const std::string& fname, std::unique_ptr<CStream>& body);

@@ -44,17 +44,17 @@ public:
     // The stored record of the game data: version 800 or 810, origin, frames, (810: one
     // Integer), separate-mask flag, masks. No texture is made. False on a wrong version or
     // damaged data.
-    bool LoadFromStream(CStream& stream);
+    [[nodiscard]] bool LoadFromStream(CStream& stream);
     void SaveToStream(CStream& stream) const;
 
     // An image file: a GIF's frames, any other picture cut into imgnumb frames (1 for
     // imgnumb <= 0); one shared precise mask with an automatic box.
-    bool LoadFromFile(const std::string& fname, int imgnumb, bool removeback, bool smooth, int xo, int yo);
+    [[nodiscard]] bool LoadFromFile(const std::string& fname, int imgnumb, bool removeback, bool smooth, int xo, int yo);
     // The single-sprite file (".bvspr").
-    bool LoadFromSpriteFile(const std::string& fname);
-    bool LoadGifFromFile(const std::string& fname, bool removeback, bool smooth);
+    [[nodiscard]] bool LoadFromSpriteFile(const std::string& fname);
+    [[nodiscard]] bool LoadGifFromFile(const std::string& fname, bool removeback, bool smooth);
     // False also when the strip is narrower than its frame count.
-    bool LoadStripFromFile(const std::string& fname, int imgnumb, bool removeback, bool smooth);
+    [[nodiscard]] bool LoadStripFromFile(const std::string& fname, int imgnumb, bool removeback, bool smooth);
 
     // removeback 1: background made transparent, edges repaired; -1: made opaque; 2: the
     // picture's alpha kept as it is (otherwise a picture without alpha becomes opaque).
@@ -136,11 +136,11 @@ private:
 
 // The sprite list. Indices are slots; a deleted slot stays empty and nothing shifts.
 void Sprite_ClearAll();
-bool Sprite_LoadAll(CStream& stream);
+[[nodiscard]] bool Sprite_LoadAll(CStream& stream);
 // Makes the textures of every sprite (at graphics start).
 void Sprite_InitTextures();
 int Sprite_Count();
-bool Sprite_Exists(int ind);
+[[nodiscard]] bool Sprite_Exists(int ind);
 CSprite* Sprite_Get(int ind);
 // "<undefined>" when the sprite does not exist.
 std::string Sprite_GetName(int ind);
@@ -150,10 +150,10 @@ int Sprite_Find(const std::string& name);
 int Sprite_Add(const std::string& fname, int imgnumb, bool removeback, bool smooth, int xo, int yo);
 int Sprite_AddSprite(const std::string& fname);
 int Sprite_AddEmpty();
-bool Sprite_Replace(int ind, const std::string& fname, int imgnumb, bool removeback, bool smooth, int xo, int yo);
-bool Sprite_ReplaceSprite(int ind, const std::string& fname);
-bool Sprite_Delete(int ind);
+[[nodiscard]] bool Sprite_Replace(int ind, const std::string& fname, int imgnumb, bool removeback, bool smooth, int xo, int yo);
+[[nodiscard]] bool Sprite_ReplaceSprite(int ind, const std::string& fname);
+[[nodiscard]] bool Sprite_Delete(int ind);
 int Sprite_Duplicate(int ind);
-bool Sprite_Assign(int ind, int source);
+[[nodiscard]] bool Sprite_Assign(int ind, int source);
 // Appends a sprite under a name (loading code and tests); its index.
 int Sprite_Append(std::unique_ptr<CSprite> sprite, const std::string& name);

@@ -255,8 +255,9 @@ int Surface_GetPixel(int id, int x, int y)
 
 void Surface_Reset()
 {
+    // The surfaces go whether or not the device takes its own target back.
     if (Surface_Target >= 0)
-        Surface_ResetTarget();
+        (void)Surface_ResetTarget();
     Surface_FreeAll();
     Surface_Items.clear();
     Surface_Target = -1;

@@ -23,7 +23,7 @@ int Surface_Count();
 
 // A new surface of w x h, or -1.
 int Surface_Create(int w, int h);
-bool Surface_Exists(int id);
+[[nodiscard]] bool Surface_Exists(int id);
 // Invalid ids are ignored; drawing returns to the screen first when it is the target.
 void Surface_Free(int id);
 // Every surface freed (before each device reset: render targets do not survive it).
@@ -35,8 +35,8 @@ int Surface_GetTexture(int id);
 
 // Drawing goes into the surface until the target is reset, the surface is freed or
 // another surface becomes the target.
-bool Surface_SetTarget(int id);
-bool Surface_ResetTarget();
+[[nodiscard]] bool Surface_SetTarget(int id);
+[[nodiscard]] bool Surface_ResetTarget();
 
 // Drawing a surface (invalid ids draw nothing); angles in degrees, colours BGR, alpha 0..1.
 void Surface_Draw(int id, double x, double y);
@@ -55,8 +55,8 @@ void Surface_Copy(int dest, int x, int y, int src);
 
 // The pixels of a part (rows from the top, with their alpha), cut to the surface; false
 // when nothing can be read.
-bool Surface_GetBitmapPart(int id, int x, int y, int w, int h, platform::Image& out);
-bool Surface_GetBitmap(int id, platform::Image& out);
+[[nodiscard]] bool Surface_GetBitmapPart(int id, int x, int y, int w, int h, platform::Image& out);
+[[nodiscard]] bool Surface_GetBitmap(int id, platform::Image& out);
 // The BGR colour of one pixel, 0 when it cannot be read.
 int Surface_GetPixel(int id, int x, int y);
 

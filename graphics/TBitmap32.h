@@ -89,10 +89,10 @@ public:
     // Stream form: Integer 800, Integer width, Integer height, then (only when there are
     // pixels) a Stream of width * height * 4 bytes. A bad tag or damaged data gives
     // false and leaves the image as it was.
-    bool LoadFromStream(CStream& str);
+    [[nodiscard]] bool LoadFromStream(CStream& str);
     bool SaveToStream(CStream& str) const;
     // Any picture file the platform reads, by its extension.
-    bool LoadFromImageFile(const std::string& fname);
+    [[nodiscard]] bool LoadFromImageFile(const std::string& fname);
     // Always PNG, whatever the extension.
     bool SaveToImageFile(const std::string& fname) const;
 

@@ -43,7 +43,7 @@ public:
     // Stream form: Integer 800, width, height, box left, right, bottom, top, then one
     // Boolean per pixel, rows from the top. Another tag reads nothing more, leaves the
     // mask as it was and gives false; stream errors pass through.
-    bool LoadFromStream(CStream& str);
+    [[nodiscard]] bool LoadFromStream(CStream& str);
     void SaveToStream(CStream& str) const;
 
     int Width() const { return i_w; }
@@ -57,7 +57,7 @@ public:
 
     // bb1 and bb2 are the instances' boxes in room pixels (inclusive). A scale of 0 finds
     // no collision.
-    bool CollisionMask(const TRect& bb1, const RMaskPlace& p1, const TMask* msk, const TRect& bb2,
+    [[nodiscard]] bool CollisionMask(const TRect& bb1, const RMaskPlace& p1, const TMask* msk, const TRect& bb2,
                        const RMaskPlace& p2) const;
     bool CollisionPoint(const TRect& bb1, const RMaskPlace& p, int32_t x, int32_t y) const;
     bool CollisionRectangle(const TRect& bb1, const RMaskPlace& p, const TRect& rr) const;

@@ -30,7 +30,7 @@ int GR_Texture_Count();
 
 // The texture size the device takes for an image: each side the smallest power of two
 // that holds it; false for sides of 0 or less or beyond the device's largest texture.
-bool Texture_CheckRequirements(int w, int h, int& wt, int& ht);
+[[nodiscard]] bool Texture_CheckRequirements(int w, int h, int& wt, int& ht);
 
 void GR_Texture_Init();
 // Releases every texture and empties the table (before the device goes).
@@ -43,7 +43,7 @@ int GR_Texture_Create_From_Bitmap(const TBitmap32* bitmap);
 int GR_Texture_Create_From_Alpha(int w, int h, const uint8_t* alpha);
 int GR_Texture_Create_Empty(int w, int h, bool renderTarget);
 void GR_Texture_Free(int id);
-bool GR_Texture_Exists(int id);
+[[nodiscard]] bool GR_Texture_Exists(int id);
 double GR_Texture_Get_Width(int id);
 double GR_Texture_Get_Height(int id);
 void GR_Texture_Preload(int id);

@@ -7,20 +7,20 @@
 
 namespace platform {
 
-bool File_ReadAll(const std::string& path, std::vector<uint8_t>& out);
+[[nodiscard]] bool File_ReadAll(const std::string& path, std::vector<uint8_t>& out);
 // Writes the whole file, replacing it; false when it cannot be written.
-bool File_WriteAll(const std::string& path, const void* data, size_t size);
+[[nodiscard]] bool File_WriteAll(const std::string& path, const void* data, size_t size);
 // Writes to a temporary file beside `path`, then renames it over `path`, so a failed
 // write leaves the old file as it was.
-bool File_WriteAtomic(const std::string& path, const void* data, size_t size);
+[[nodiscard]] bool File_WriteAtomic(const std::string& path, const void* data, size_t size);
 // Appends one line and a line break, opening and closing the file each time.
-bool File_AppendLine(const std::string& path, const std::string& line);
-bool File_Exists(const std::string& path);
-bool Directory_Exists(const std::string& path);
+[[nodiscard]] bool File_AppendLine(const std::string& path, const std::string& line);
+[[nodiscard]] bool File_Exists(const std::string& path);
+[[nodiscard]] bool Directory_Exists(const std::string& path);
 // Creates one folder with the given mode; false when it exists already or cannot be made.
-bool Directory_CreateNew(const std::string& path, unsigned mode);
+[[nodiscard]] bool Directory_CreateNew(const std::string& path, unsigned mode);
 // Creates every missing folder on the way to `path`.
-bool Directory_CreateAll(const std::string& path);
+[[nodiscard]] bool Directory_CreateAll(const std::string& path);
 // Removes `folder` and everything in it, but only when `folder` is `root` or lies inside
 // it, comparing whole path components. Links are removed, never followed.
 void Directory_DeleteTree(const std::string& folder, const std::string& root);

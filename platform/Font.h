@@ -52,9 +52,9 @@ public:
     virtual ~FontFace() = default;
     virtual FontMetrics Metrics() const = 0;
     // Metrics of the character; false when the face cannot give it at all.
-    virtual bool Glyph(char32_t ch, GlyphMetrics& out) = 0;
+    [[nodiscard]] virtual bool Glyph(char32_t ch, GlyphMetrics& out) = 0;
     // Metrics and ink with `levels` + 1 coverage levels (1 gives a bilevel glyph).
-    virtual bool Render(char32_t ch, int levels, GlyphBitmap& out) = 0;
+    [[nodiscard]] virtual bool Render(char32_t ch, int levels, GlyphBitmap& out) = 0;
 };
 
 class FontRasterizer {
@@ -82,6 +82,6 @@ std::string CodePage_FromUtf8(const std::string& text, int codepage);
 // decodes to nothing there or the code page takes more than one byte per character.
 char32_t CodePage_DecodeByte(int codepage, uint8_t byte);
 // True for the code pages whose characters may take two bytes.
-bool CodePage_IsMultiByte(int codepage);
+[[nodiscard]] bool CodePage_IsMultiByte(int codepage);
 
 }  // namespace platform

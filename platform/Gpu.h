@@ -100,7 +100,7 @@ public:
     virtual int Height() const = 0;
     virtual bool IsRenderTarget() const = 0;
     // Writes a w x h block of pixels at (x, y); `pitch` bytes from one row to the next.
-    virtual bool Upload(int x, int y, int w, int h, const uint8_t* bgra, int pitch) = 0;
+    [[nodiscard]] virtual bool Upload(int x, int y, int w, int h, const uint8_t* bgra, int pitch) = 0;
 };
 
 // A depth-stencil buffer for drawing into a render-target texture.
@@ -118,7 +118,7 @@ public:
     virtual const GpuCaps& Caps() const = 0;
     virtual const GpuPresentParams& PresentParams() const = 0;
     // Makes the back buffer anew with these parameters; its old contents are lost.
-    virtual bool Reset(const GpuPresentParams& params) = 0;
+    [[nodiscard]] virtual bool Reset(const GpuPresentParams& params) = 0;
     virtual bool MultisampleSupported(int samples) const = 0;
 
     virtual void SetRenderState(GpuState state, uint32_t value) = 0;
@@ -153,20 +153,20 @@ public:
 
     // Render targets: a null texture is the back buffer (with its own depth buffer when
     // `depth` is null).
-    virtual bool SetRenderTarget(GpuTexture* target, GpuDepthBuffer* depth) = 0;
+    [[nodiscard]] virtual bool SetRenderTarget(GpuTexture* target, GpuDepthBuffer* depth) = 0;
     virtual GpuTexture* GetRenderTarget() const = 0;
     virtual GpuDepthBuffer* GetDepthBuffer() const = 0;
     // Copies a rectangle between two textures, no blending.
-    virtual bool CopyRect(GpuTexture* source, int sx, int sy, int w, int h, GpuTexture* dest, int dx, int dy) = 0;
+    [[nodiscard]] virtual bool CopyRect(GpuTexture* source, int sx, int sy, int w, int h, GpuTexture* dest, int dx, int dy) = 0;
 
     // Reads a rectangle of the back buffer, or of a texture, as rows from the top.
-    virtual bool ReadBackBuffer(int x, int y, int w, int h, std::vector<uint8_t>& bgra) = 0;
-    virtual bool ReadTexture(GpuTexture* texture, int x, int y, int w, int h, std::vector<uint8_t>& bgra) = 0;
+    [[nodiscard]] virtual bool ReadBackBuffer(int x, int y, int w, int h, std::vector<uint8_t>& bgra) = 0;
+    [[nodiscard]] virtual bool ReadTexture(GpuTexture* texture, int x, int y, int w, int h, std::vector<uint8_t>& bgra) = 0;
 
     // Shows (0, 0, sourceW, sourceH) of the back buffer in the window's client area at
     // the destination rectangle, the rest of the client in `bandColor` (BGR). With
     // `waitForBlank`, the swap waits for the vertical blank.
-    virtual bool Present(int sourceW, int sourceH, int destX, int destY, int destW, int destH, uint32_t bandColor,
+    [[nodiscard]] virtual bool Present(int sourceW, int sourceH, int destX, int destY, int destW, int destH, uint32_t bandColor,
                          bool waitForBlank) = 0;
     // Waits for the start of the next vertical blank.
     virtual void WaitForVerticalBlank() = 0;

@@ -25,23 +25,23 @@ enum class ImageFormat { Unknown, Bmp, Png, Jpeg, Gif, Tiff, Targa, Pcx, Psd };
 // ".jfif" are JPEG, ".tif" and ".tiff" TIFF, ".tga" Targa, ...).
 ImageFormat Image_FormatFromName(const std::string& fileName);
 // The decoder of a format; Unknown decodes nothing.
-bool Image_Decode(ImageFormat format, const uint8_t* data, size_t size, Image& out);
+[[nodiscard]] bool Image_Decode(ImageFormat format, const uint8_t* data, size_t size, Image& out);
 // Reads and decodes a file by its extension. A GIF gives its first frame.
-bool Image_LoadFile(const std::string& fileName, Image& out);
+[[nodiscard]] bool Image_LoadFile(const std::string& fileName, Image& out);
 
 // Windows bitmap files: 1, 4, 8, 16, 24 and 32 bits, RLE4 and RLE8, bit fields, rows
 // stored from the top or the bottom, the old core header and the info headers up to V5.
-bool Image_DecodeBmp(const uint8_t* data, size_t size, Image& out);
+[[nodiscard]] bool Image_DecodeBmp(const uint8_t* data, size_t size, Image& out);
 // A 32-bit bottom-up bitmap file with a plain info header.
 std::vector<uint8_t> Image_EncodeBmp(const Image& image);
 
-bool Image_DecodePng(const uint8_t* data, size_t size, Image& out);
-bool Image_DecodeJpeg(const uint8_t* data, size_t size, Image& out);
-bool Image_DecodeTiff(const uint8_t* data, size_t size, Image& out);
-bool Image_DecodeTarga(const uint8_t* data, size_t size, Image& out);
-bool Image_DecodePcx(const uint8_t* data, size_t size, Image& out);
+[[nodiscard]] bool Image_DecodePng(const uint8_t* data, size_t size, Image& out);
+[[nodiscard]] bool Image_DecodeJpeg(const uint8_t* data, size_t size, Image& out);
+[[nodiscard]] bool Image_DecodeTiff(const uint8_t* data, size_t size, Image& out);
+[[nodiscard]] bool Image_DecodeTarga(const uint8_t* data, size_t size, Image& out);
+[[nodiscard]] bool Image_DecodePcx(const uint8_t* data, size_t size, Image& out);
 // The merged (flattened) image of a Photoshop file.
-bool Image_DecodePsd(const uint8_t* data, size_t size, Image& out);
+[[nodiscard]] bool Image_DecodePsd(const uint8_t* data, size_t size, Image& out);
 
 // One image of a GIF file, in its own rectangle of the logical screen. Its pixels carry
 // the palette colour everywhere; pixels of the transparent colour have alpha 0, all
@@ -62,13 +62,13 @@ struct GifFile {
     std::vector<GifFrame> frames;
 };
 
-bool Image_DecodeGif(const uint8_t* data, size_t size, GifFile& out);
-bool Image_LoadGifFile(const std::string& fileName, GifFile& out);
+[[nodiscard]] bool Image_DecodeGif(const uint8_t* data, size_t size, GifFile& out);
+[[nodiscard]] bool Image_LoadGifFile(const std::string& fileName, GifFile& out);
 
 // The largest picture any decoder accepts, in pixels; it bounds what a damaged header
 // can make us allocate.
 constexpr int64_t kImageMaxPixels = int64_t(1) << 26;
 // Sets the size and allocates the pixels (alpha 255); false beyond the limit.
-bool Image_Allocate(Image& image, int64_t width, int64_t height);
+[[nodiscard]] bool Image_Allocate(Image& image, int64_t width, int64_t height);
 
 }  // namespace platform

@@ -65,8 +65,8 @@ int32_t Key_ToSystem(int32_t vk);
 // The keyboard's state as the system records it, whoever reads the window's events:
 // held now, or pressed since the last query of that key (the query clears that part).
 // Also answers the left/right variants 160..165 and the mouse buttons 1, 2 and 4.
-bool Keyboard_CheckDirect(int32_t vk);
-bool Keyboard_GetNumLock();
+[[nodiscard]] bool Keyboard_CheckDirect(int32_t vk);
+[[nodiscard]] bool Keyboard_GetNumLock();
 void Keyboard_SetNumLock(bool on);
 
 // The mouse in screen pixels. With a display the system's own pointer; without one
@@ -87,23 +87,23 @@ struct JoystickCaps {
     int32_t buttons = 0;
     bool hasPov = false;
 };
-bool Joystick_GetPosition(int joystick, JoystickPosition& out);
-bool Joystick_GetCaps(int joystick, JoystickCaps& out);
+[[nodiscard]] bool Joystick_GetPosition(int joystick, JoystickPosition& out);
+[[nodiscard]] bool Joystick_GetCaps(int joystick, JoystickCaps& out);
 
 // Injection: each call queues one event as the system would, for the event pump to
 // deliver. False when the event could not be queued (no event system).
-bool Input_InjectKey(int32_t vk, bool down, bool repeat = false);
+[[nodiscard]] bool Input_InjectKey(int32_t vk, bool down, bool repeat = false);
 // Characters as typing gives them (one KeyChar per code point, UTF-8 in).
-bool Input_InjectText(const std::string& utf8);
-bool Input_InjectMouseMove(int x, int y);
-bool Input_InjectMouseButton(int button, bool down);
-bool Input_InjectWheel(int clicks);
+[[nodiscard]] bool Input_InjectText(const std::string& utf8);
+[[nodiscard]] bool Input_InjectMouseMove(int x, int y);
+[[nodiscard]] bool Input_InjectMouseButton(int button, bool down);
+[[nodiscard]] bool Input_InjectWheel(int clicks);
 // The close button of the window injected events go to.
-bool Input_InjectClose();
+[[nodiscard]] bool Input_InjectClose();
 // Attaches a joystick of the system's virtual kind as the next free joystick number
 // (1 or 2) and sets its state; false when none can be attached.
 int Input_AttachJoystick();
-bool Input_SetJoystick(int joystick, const JoystickPosition& position);
+[[nodiscard]] bool Input_SetJoystick(int joystick, const JoystickPosition& position);
 void Input_DetachJoysticks();
 
 // Forgets listeners, key state, the mouse position and attached joysticks (tests).

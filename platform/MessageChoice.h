@@ -12,6 +12,6 @@ int MessageBox_Choose(const std::string& title, const std::string& text, const s
                       int defaultButton, int escapeButton, int headlessAnswer);
 
 // False when there is no display or the clipboard refuses the text.
-bool Clipboard_SetText(const std::string& text);
+[[nodiscard]] bool Clipboard_SetText(const std::string& text);
 
 }  // namespace platform

@@ -22,6 +22,6 @@ std::string Path_FromGame(const std::string& name, const std::string& baseFolder
 
 // True when the name has a folder part, that is, contains "\" or "/". Secure mode allows
 // writing only names without one.
-bool Path_HasFolder(const std::string& name);
+[[nodiscard]] bool Path_HasFolder(const std::string& name);
 
 }  // namespace platform

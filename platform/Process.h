@@ -14,11 +14,11 @@ std::vector<std::string> CommandLine_Split(const std::string& text);
 // Starts `program` with `arguments` in `folder` (empty: the current one). With `wait`,
 // polls every 50 ms until it ends, calling `pump` between polls. False when it
 // cannot be started.
-bool Process_Run(const std::string& program, const std::vector<std::string>& arguments,
+[[nodiscard]] bool Process_Run(const std::string& program, const std::vector<std::string>& arguments,
                  const std::string& folder, bool wait, const std::function<void()>& pump);
 
 // Hands a file or address to the desktop's opener (xdg-open).
-bool Shell_Open(const std::string& target, const std::vector<std::string>& arguments,
+[[nodiscard]] bool Shell_Open(const std::string& target, const std::vector<std::string>& arguments,
                 const std::string& folder);
 
 // How much of the machine the game takes: 0 normal, 1 above normal, 2 high. Raising

@@ -53,18 +53,18 @@ public:
     // "classes_root.reg", "users.reg" in the folder).
     std::string RootFile(RegistryRoot root) const;
 
-    bool KeyExists(RegistryRoot root, const std::string& key);
-    bool ValueExists(RegistryRoot root, const std::string& key, const std::string& name);
+    [[nodiscard]] bool KeyExists(RegistryRoot root, const std::string& key);
+    [[nodiscard]] bool ValueExists(RegistryRoot root, const std::string& key, const std::string& name);
     std::optional<RegistryValue> Read(RegistryRoot root, const std::string& key, const std::string& name);
     // Creates the key and its parents; true when it exists afterwards.
-    bool CreateKey(RegistryRoot root, const std::string& key);
+    [[nodiscard]] bool CreateKey(RegistryRoot root, const std::string& key);
     // Creates the key (and its parents) as needed. False when the store cannot be
     // written; the store then holds what it held before.
-    bool Write(RegistryRoot root, const std::string& key, const std::string& name, const RegistryValue& value);
+    [[nodiscard]] bool Write(RegistryRoot root, const std::string& key, const std::string& name, const RegistryValue& value);
     // False when the value or key does not exist or the change cannot be written.
-    bool DeleteValue(RegistryRoot root, const std::string& key, const std::string& name);
+    [[nodiscard]] bool DeleteValue(RegistryRoot root, const std::string& key, const std::string& name);
     // Removes the key with its values and subkeys.
-    bool DeleteKey(RegistryRoot root, const std::string& key);
+    [[nodiscard]] bool DeleteKey(RegistryRoot root, const std::string& key);
     // Names as first written, in the order of their folded names.
     std::vector<std::string> ValueNames(RegistryRoot root, const std::string& key);
     std::vector<std::string> SubkeyNames(RegistryRoot root, const std::string& key);
@@ -82,24 +82,24 @@ const std::string& Registry_Folder();
 // Forgets the shared store and goes back to the default folder.
 void Registry_Reset();
 
-bool Registry_KeyExists(RegistryRoot root, const std::string& key);
-bool Registry_ValueExists(RegistryRoot root, const std::string& key, const std::string& name);
+[[nodiscard]] bool Registry_KeyExists(RegistryRoot root, const std::string& key);
+[[nodiscard]] bool Registry_ValueExists(RegistryRoot root, const std::string& key, const std::string& name);
 std::optional<RegistryValue> Registry_Read(RegistryRoot root, const std::string& key, const std::string& name);
-bool Registry_CreateKey(RegistryRoot root, const std::string& key);
+[[nodiscard]] bool Registry_CreateKey(RegistryRoot root, const std::string& key);
 // Creates the key (and its parents) as needed. False when the store cannot be written.
-bool Registry_Write(RegistryRoot root, const std::string& key, const std::string& name, const RegistryValue& value);
-bool Registry_DeleteValue(RegistryRoot root, const std::string& key, const std::string& name);
+[[nodiscard]] bool Registry_Write(RegistryRoot root, const std::string& key, const std::string& name, const RegistryValue& value);
+[[nodiscard]] bool Registry_DeleteValue(RegistryRoot root, const std::string& key, const std::string& name);
 // Removes the key with its values and subkeys.
-bool Registry_DeleteKey(RegistryRoot root, const std::string& key);
+[[nodiscard]] bool Registry_DeleteKey(RegistryRoot root, const std::string& key);
 std::vector<std::string> Registry_ValueNames(RegistryRoot root, const std::string& key);
 std::vector<std::string> Registry_SubkeyNames(RegistryRoot root, const std::string& key);
 
 // Typed access as game code uses it. A reader gives nothing when the key or the value is
 // missing or the value is of another kind; a real is only ever a binary value of exactly
 // 8 bytes.
-bool Registry_WriteString(RegistryRoot root, const std::string& key, const std::string& name, const std::string& text);
-bool Registry_WriteReal(RegistryRoot root, const std::string& key, const std::string& name, double value);
-bool Registry_WriteInteger(RegistryRoot root, const std::string& key, const std::string& name, int64_t value);
+[[nodiscard]] bool Registry_WriteString(RegistryRoot root, const std::string& key, const std::string& name, const std::string& text);
+[[nodiscard]] bool Registry_WriteReal(RegistryRoot root, const std::string& key, const std::string& name, double value);
+[[nodiscard]] bool Registry_WriteInteger(RegistryRoot root, const std::string& key, const std::string& name, int64_t value);
 std::optional<std::string> Registry_ReadString(RegistryRoot root, const std::string& key, const std::string& name);
 std::optional<double> Registry_ReadReal(RegistryRoot root, const std::string& key, const std::string& name);
 std::optional<int64_t> Registry_ReadInteger(RegistryRoot root, const std::string& key, const std::string& name);

@@ -14,13 +14,13 @@ struct Image;
 
 // Starts video and events. With SDL_VIDEODRIVER=offscreen (or dummy) everything works
 // without a display.
-bool Video_Init();
+[[nodiscard]] bool Video_Init();
 void Video_Quit();
 // True when there is a display on which a box can be shown to the player.
-bool Display_Available();
+[[nodiscard]] bool Display_Available();
 
 // A Yes/No question; without a display the answer is `headlessAnswer`.
-bool MessageBox_AskYesNo(const std::string& title, const std::string& text, bool headlessAnswer);
+[[nodiscard]] bool MessageBox_AskYesNo(const std::string& title, const std::string& text, bool headlessAnswer);
 
 // What the event pump hands to listeners.
 struct Event {
@@ -38,7 +38,7 @@ void Events_Pump();
 // The application loop: waits for events and timers until App_Terminate is called.
 void Events_RunLoop();
 void App_Terminate();
-bool App_Terminated();
+[[nodiscard]] bool App_Terminated();
 
 // Timers of our own, run by Events_Pump when due. A one-shot timer is one that
 // disables itself in its callback.
@@ -85,10 +85,10 @@ public:
 
     // Windows drawn by the program itself (not through a GPU device): the picture fills
     // the client area from its top-left corner. False when the window has no surface.
-    bool ShowPicture(const Image& picture);
+    [[nodiscard]] bool ShowPicture(const Image& picture);
     // Pixels of the picture with exactly this colour (r, g, b) become holes in a shaped
     // window; false when the window is not shaped.
-    bool SetShapeColorKey(const Image& picture, uint8_t r, uint8_t g, uint8_t b);
+    [[nodiscard]] bool SetShapeColorKey(const Image& picture, uint8_t r, uint8_t g, uint8_t b);
     // 0 transparent .. 1 opaque, where the window system can blend windows.
     void SetOpacity(double opacity);
     // The backend's own handle, for the other platform backends (GPU, dialogs).
@@ -105,8 +105,8 @@ int Display_GetHeight();
 int Display_GetFrequency();
 int Display_GetColorDepth();
 // Values of 0 or less are left as they are.
-bool Display_TestMode(int width, int height, int frequency, int depth);
-bool Display_SetMode(int width, int height, int frequency, int depth);
+[[nodiscard]] bool Display_TestMode(int width, int height, int frequency, int depth);
+[[nodiscard]] bool Display_SetMode(int width, int height, int frequency, int depth);
 void Display_Restore();
 // The mouse cursor over the game: one of the class library's cursor numbers (0 default,
 // -1 none, -2 arrow, -3 cross, -4 I-beam, -6..-9 size arrows, -10 up arrow, -11 hour

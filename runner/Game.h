@@ -35,7 +35,7 @@ bool Game_LoadPending();
 // Whether the game window is the active window; the step freezes or drops the input
 // by it. The window's focus events keep it, tests set it.
 void Game_SetWindowActive(bool active);
-bool Game_WindowActive();
+[[nodiscard]] bool Game_WindowActive();
 
 // Called for every frame the loop ends and presents, just before it is presented, so
 // that the picture can be read back (tests). Called without a graphics device as well.

@@ -28,13 +28,13 @@ void Loading_ShowProgress(int percent, const std::string& text);
 // Reads the executable at `path` with the game appended. On failure the player has
 // been shown the message and the result is false. Stream errors (truncated or damaged
 // data) are reported as corrupt data.
-bool Runner_LoadExecutable(const std::string& path);
+[[nodiscard]] bool Runner_LoadExecutable(const std::string& path);
 // The same from bytes already in memory (the test harness's way in).
-bool Runner_LoadGameBytes(std::vector<uint8_t> bytes);
+[[nodiscard]] bool Runner_LoadGameBytes(std::vector<uint8_t> bytes);
 
 // The steps after locating the data, on a stream positioned at the header.
-bool Runner_ReadGameHeader(CStream& stream);
-bool Runner_ReadResources(CStream& stream);
+[[nodiscard]] bool Runner_ReadGameHeader(CStream& stream);
+[[nodiscard]] bool Runner_ReadResources(CStream& stream);
 
 // Frees everything loading made, back to an empty game.
 void GameData_Reset();

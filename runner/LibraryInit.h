@@ -7,6 +7,6 @@ class CStream;
 
 extern std::vector<std::string> LibraryInitCode;
 
-bool LibraryInit_LoadAll(CStream& stream);
+[[nodiscard]] bool LibraryInit_LoadAll(CStream& stream);
 void LibraryInit_SaveAll(const std::vector<std::string>& code, CStream& stream);
 void LibraryInit_ClearAll();

@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "platform/Window.h"
 #include "runner/GameData.h"
+#include "core/Trace.h"
 
 TLoadForm LoadForm;
 
@@ -110,7 +111,8 @@ void TLoadForm::SetUp(bool debugMode)
         if (settings.LoadTransparent) {
             // The colour of the picture's bottom-left pixel is see-through.
             const uint8_t* p = &LoadImage.bgra[size_t(h - 1) * size_t(w) * 4];
-            m_window->SetShapeColorKey(LoadImage, p[2], p[1], p[0]);
+            if (!m_window->SetShapeColorKey(LoadImage, p[2], p[1], p[0]))
+                Trace_Write("Loading window :: the picture is shown without see-through parts");
         }
         if (settings.LoadAlpha < 255)
             m_window->SetOpacity(std::max(0, settings.LoadAlpha) / 255.0);
@@ -142,8 +144,9 @@ platform::Image TLoadForm::Compose() const
 
 void TLoadForm::Present()
 {
+    // A window without a surface of its own shows nothing; loading goes on regardless.
     if (m_window && Shown)
-        m_window->ShowPicture(Compose());
+        (void)m_window->ShowPicture(Compose());
 }
 
 void TLoadForm::Close()

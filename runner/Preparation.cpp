@@ -93,8 +93,10 @@ bool Graphics_SetDisplayMode()
             depth = 16;
         }
     }
-    if (depth != 0 || width != 0 || height != 0 || frequency != 0)
-        platform::Display_SetMode(width, height, frequency, depth);
+    // A mode the display refuses leaves it as it was; the game plays in that mode.
+    if ((depth != 0 || width != 0 || height != 0 || frequency != 0) &&
+        !platform::Display_SetMode(width, height, frequency, depth))
+        Trace_Write("Init_Graphics :: the display mode could not be changed");
     return true;
 }
 

@@ -4,14 +4,14 @@
 // graphics device with every texture, and the input hooks. Each step shows its progress
 // in the loading window; a failed step shows its own message and stops.
 
-bool Runner_PrepareGame();
+[[nodiscard]] bool Runner_PrepareGame();
 // The steps before the graphics: files, constants, triggers, scripts, time lines,
 // objects and sounds (what a game without a window needs; the test harness's way in).
-bool Runner_PrepareCode();
+[[nodiscard]] bool Runner_PrepareCode();
 // The game window styled by the settings, the device made on it, textures for every
 // image and the first frame begun. False when the device cannot be made or the player
 // refused the colour mode.
-bool Init_Graphics();
+[[nodiscard]] bool Init_Graphics();
 
 inline constexpr const char* kPrepareIncludedFilesFailed = "Failed to extract the included files.";
 inline constexpr const char* kPrepareExtensionsFailed = "Failed to prepare extension packages.";

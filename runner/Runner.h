@@ -12,7 +12,7 @@ class Window;
 // The main and game window. It is created hidden; graphics later sizes and shows it.
 class TRunnerForm {
 public:
-    bool FormCreate(const std::string& title);
+    [[nodiscard]] bool FormCreate(const std::string& title);
     void FormDestroy();
     // Fires once shortly after the message loop starts: loads, prepares and runs the game.
     void StartTimerTimer();
@@ -36,7 +36,7 @@ extern int Run_ExitCode;
 
 int Runner_Main(int argc, char** argv);
 // Loads, prepares and plays the game; true when it was played to its end.
-bool Runner_LoadAndRun();
+[[nodiscard]] bool Runner_LoadAndRun();
 // Releases what a played game holds, in the order the devices need.
 void Runner_CleanUp();
 // Removes and dispatches every waiting window message.

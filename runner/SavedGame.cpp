@@ -120,8 +120,9 @@ bool Saved_Parse(CStream& s, RSavedGame& g)
         ok = false;
     }
     if (!ok) {
+        // The copy was written by this run just before, so it reads back.
         backup.Seek(0);
-        Variable_LoadGlobals(backup);
+        (void)Variable_LoadGlobals(backup);
     }
     return ok;
 }

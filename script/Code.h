@@ -27,7 +27,7 @@ public:
 
     // Lexing and classification, parsing, then the tree pass. On failure the error text is
     // in Code_ErrorMessage and the code stays uncompiled.
-    bool Compile();
+    [[nodiscard]] bool Compile();
 
     const std::string& GetText() const { return i_str; }
     int32_t Kind() const { return i_kind; }
@@ -58,4 +58,4 @@ int32_t Code_AssignLocalSlots(RToken& root);
 
 // Phase 4: marks locals, gives variables with a constant owner their fast form and folds
 // operations on constants. Visits children before their parent and stops at the first error.
-bool Code_OptimizeTree(const CCode& code, RToken& root);
+[[nodiscard]] bool Code_OptimizeTree(const CCode& code, RToken& root);

@@ -25,14 +25,14 @@ void CodeWorld_Install(const RCodeWorld& world);
 // Back to no live room.
 void CodeWorld_Reset();
 
-bool CodeWorld_RoomLive();
+[[nodiscard]] bool CodeWorld_RoomLive();
 int32_t CodeWorld_InstanceCount();
 CInstance* CodeWorld_InstanceAt(int32_t position);
 int32_t CodeWorld_ObjectInstanceCount(int32_t object);
 CInstance* CodeWorld_ObjectInstanceAt(int32_t object, int32_t position);
 // -4 for none.
 int32_t CodeWorld_InstanceId(const CInstance* instance);
-bool CodeWorld_InstanceGone(const CInstance* instance);
+[[nodiscard]] bool CodeWorld_InstanceGone(const CInstance* instance);
 CVariableList* CodeWorld_InstanceVariables(CInstance* instance);
 // The active, unmarked instance of the live room with that id, or none.
 CInstance* CodeWorld_FindInstance(int32_t id);

@@ -19,7 +19,7 @@ struct RGameConstant {
 
 extern std::vector<RGameConstant> GameConstants;
 
-bool Constant_LoadAll(CStream& stream);
+[[nodiscard]] bool Constant_LoadAll(CStream& stream);
 void Constant_SaveAll(const std::vector<RGameConstant>& constants, CStream& stream);
 void Constant_ClearAll();
 inline void Constant_Clear() { Constant_ClearAll(); }
@@ -29,14 +29,14 @@ void Constant_AddBuiltins();
 int32_t Constant_BuiltinCount();
 
 // Not empty; a letter or "_" first; then letters, digits and "_".
-bool Code_IsValidIdentifier(std::string_view name);
+[[nodiscard]] bool Code_IsValidIdentifier(std::string_view name);
 // Compiles the text as an expression and runs it for a temporary instance.
-bool Constant_Evaluate(const std::string& text, RValue& value);
+[[nodiscard]] bool Constant_Evaluate(const std::string& text, RValue& value);
 // Trims the name, checks it, evaluates the value and appends the constant; a failure
 // is shown in a plain message box.
-bool Constant_AddUser(const std::string& name, const std::string& valueText);
+[[nodiscard]] bool Constant_AddUser(const std::string& name, const std::string& valueText);
 // The game's constants in list order; false at the first that fails.
-bool Constant_AddGameConstants();
+[[nodiscard]] bool Constant_AddGameConstants();
 
 // The temporary instance a value is computed for (id 0, object 0, at 0, 0). Without a
 // maker only values that fold to a constant can be computed.

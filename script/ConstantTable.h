@@ -25,7 +25,7 @@ void Constant_Add(std::string_view name, const RValue& value);
 void Constant_AddReal(std::string_view name, double number);
 
 // The value of a resource name (its index) or of the latest constant of that name.
-bool Constant_Resolve(std::string_view name, RValue& value);
+[[nodiscard]] bool Constant_Resolve(std::string_view name, RValue& value);
 
 // Installs the find-by-name of one resource kind (nullptr removes it).
 void Constant_SetResourceFinder(EResourceKind kind, TNameFinder find);

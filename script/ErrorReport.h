@@ -42,12 +42,12 @@ void ErrorReport_SetForm(TErrorFormShow show);
 void ErrorReport_SetHeadlessIgnore(bool ignore);
 
 // What is done without a window: the newest error to standard error, and the answer.
-bool ErrorReport_HeadlessShow(const std::vector<std::string>& memo, bool allowIgnore);
+[[nodiscard]] bool ErrorReport_HeadlessShow(const std::vector<std::string>& memo, bool allowIgnore);
 
 // Every error shown in this run, line by line (the window's memo).
 extern std::vector<std::string> ErrorForm_Memo;
 
-bool Code_ShowErrorForm(const std::string& text, bool allowIgnore);
+[[nodiscard]] bool Code_ShowErrorForm(const std::string& text, bool allowIgnore);
 void Code_ReportError(const std::string& text, bool fatal);
 void Code_ReportActionError(const std::string& text, bool fatal);
 

@@ -2,5 +2,5 @@
 // The extension-packages section of the game data.
 class CStream;
 
-bool ExtensionPackage_LoadAll(CStream& stream);
+[[nodiscard]] bool ExtensionPackage_LoadAll(CStream& stream);
 void ExtensionPackage_ClearAll();

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Ids.h"
 #include "core/Value.h"
 #include "script/NameMap.h"
 
 class CInstance;
 
-constexpr int32_t kScriptIdBase = 100000;
 constexpr int32_t kExtensionIdBase = 500000;
 constexpr int32_t kMaxCallArguments = 16;
 constexpr int32_t kAnyArgumentCount = -1;    // f_argnumb of a function that takes 0 to 16
@@ -34,7 +34,7 @@ extern std::vector<RFunction> FunctionTable;
 int32_t Function_Register(std::string_view name, TRoutine routine, int32_t argnumb);
 
 // Script, then extension function, then the first built-in of exactly that name.
-bool Function_Resolve(std::string_view name, int32_t& id);
+[[nodiscard]] bool Function_Resolve(std::string_view name, int32_t& id);
 
 // The argument count the compiler checks: a built-in's f_argnumb, -1 for scripts,
 // the extension function's count; -100 when unknown.

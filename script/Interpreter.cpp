@@ -53,14 +53,6 @@ int32_t Fail(const RExecContext& ctx, int32_t position, const char* message)
     return kRunError;
 }
 
-// A real rounded to a signed 32-bit integer (the low bits of the 64-bit rounding).
-int32_t Round32(double value)
-{
-    int64_t r = 0;
-    Real_ToInt64(value, r);
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(r)));
-}
-
 int32_t Code_EvalExpression(RExecContext& ctx, const RToken& node, RValue& slot);
 int32_t Code_ExecStatement(RExecContext& ctx, const RToken& node, RValue& slot);
 
@@ -114,14 +106,14 @@ int32_t Code_EvalVariableRef(RExecContext& ctx, const RToken& node, RVarRef& ref
     }
     const RToken& ownerNode = node.items[0];
     if (Token_IsConstant(ownerNode) && Value_IsReal(ownerNode.value)) {
-        ref.owner = Round32(ownerNode.value.val);
+        ref.owner = Real_RoundToInt32(ownerNode.value.val);
     } else {
         RValue owner;
         if (Code_EvalExpression(ctx, ownerNode, owner) != kRunNormal)
             return kRunError;
         if (!Value_IsReal(owner))
             return Fail(ctx, ownerNode.position, "Wrong type of variable index");
-        ref.owner = Round32(owner.val);
+        ref.owner = Real_RoundToInt32(owner.val);
     }
     if (node.items.size() > 1) {
         int32_t i = 0;
@@ -430,7 +422,7 @@ int32_t Code_ExecRepeat(RExecContext& ctx, const RToken& node, RValue& slot)
         return kRunError;
     if (!Value_IsReal(count))
         return Fail(ctx, node.items[0].position, "Repeat count must be a number");
-    int32_t n = Round32(count.val);
+    int32_t n = Real_RoundToInt32(count.val);
     int32_t out = kRunNormal;
     for (int32_t k = 0; k < n; ++k)
         if (!Loop_Continues(Code_ExecStatement(ctx, node.items[1], slot), out))
@@ -483,7 +475,7 @@ int32_t Code_ExecWith(RExecContext& ctx, const RToken& node, RValue& slot)
         return kRunError;
     if (!Value_IsReal(target))
         return Fail(ctx, node.items[0].position, "Object id expected");
-    int32_t t = Round32(target.val);
+    int32_t t = Real_RoundToInt32(target.val);
     const RToken& body = node.items[1];
     switch (t) {
     case kOwnerLocal:

@@ -21,11 +21,11 @@ constexpr int32_t kMaxRunNesting = 200;
 constexpr const char* kErrorRunTooDeep = "Too many nested scripts, events or executed codes.";
 
 // True unless the run ended with an error (recorded through Code_SetError).
-bool Code_Run(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+[[nodiscard]] bool Code_Run(CInstance* self, CInstance* other, const CCode& code, RValue& result);
 // Code_Run; a failure is shown as a non-fatal action error and the flag cleared.
 bool Code_ExecuteShowError(CInstance* self, CInstance* other, const CCode& code, RValue& result);
 // Code_Run; on failure the result becomes "ERROR" and the error stays recorded.
-bool Code_Execute(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+[[nodiscard]] bool Code_Execute(CInstance* self, CInstance* other, const CCode& code, RValue& result);
 
 // How calls of extension functions are made (id is the extension function's index).
 using TExtensionCall = bool (*)(int32_t index, CInstance* self, CInstance* other, RValue& result, RValue* args,

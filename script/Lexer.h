@@ -77,9 +77,9 @@ struct RToken2 {
 using RTokenList2 = std::vector<RToken2>;
 
 // Phase 1 over the code's text; the list ends with the end token.
-bool Code_Tokenize(const CCode& code, RTokenList1& out);
+[[nodiscard]] bool Code_Tokenize(const CCode& code, RTokenList1& out);
 // Phase 2.
-bool Code_ClassifyTokens(const CCode& code, const RTokenList1& in, RTokenList2& out);
+[[nodiscard]] bool Code_ClassifyTokens(const CCode& code, const RTokenList1& in, RTokenList2& out);
 
 // The real value of a number's text: "$" switches to hexadecimal, every "." to
 // fractions (so 1.2.3 is 1.23 and a lone "$" is 0).

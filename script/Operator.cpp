@@ -25,14 +25,12 @@ const char* Real_Checked(double l, double r, double result, RValue& left)
     return nullptr;
 }
 
-bool Real_ToInteger(double v, int64_t& out) { return Real_ToInt64(v, out); }
-
 // The 64-bit truncated quotient of div and mod; a right operand of exactly 0 is refused.
 const char* Real_TruncatedQuotient(double l, double r, const char* byZero, int64_t& q)
 {
     if (r == 0.0)
         return byZero;
-    return Real_ToInteger(std::trunc(l / r), q) ? nullptr : kNotInteger;
+    return Real_ToInt64(std::trunc(l / r), q) ? nullptr : kNotInteger;
 }
 
 double Int_ToReal(int64_t v) { return static_cast<double>(v); }
@@ -55,7 +53,7 @@ const char* Op_Minus(const RValue& r, RValue& l) { return Real_Checked(l.val, r.
 const char* Text_Repeat(double count, const std::string& text, RValue& l)
 {
     int64_t rounded;
-    if (!Real_ToInteger(count, rounded))
+    if (!Real_ToInt64(count, rounded))
         return kNotInteger;
     int32_t n = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(rounded)));
     std::string out;
@@ -125,7 +123,7 @@ template <typename F>
 const char* Bits_Apply(const RValue& r, RValue& l, F combine)
 {
     int64_t a, b;
-    if (!Real_ToInteger(l.val, a) || !Real_ToInteger(r.val, b))
+    if (!Real_ToInt64(l.val, a) || !Real_ToInt64(r.val, b))
         return kNotInteger;
     Value_SetReal(l, Int_ToReal(static_cast<int64_t>(combine(static_cast<uint64_t>(a), static_cast<uint64_t>(b)))));
     return nullptr;
@@ -248,7 +246,7 @@ bool Code_ApplyUnaryOperator(const CCode& code, int32_t position, int32_t op, RV
         return true;
     case kOpBitNot: {
         int64_t n;
-        if (!Real_ToInteger(value.val, n))
+        if (!Real_ToInt64(value.val, n))
             return Operator_Fail(code, position, kNotInteger);
         Value_SetReal(value, Int_ToReal(static_cast<int64_t>(~static_cast<uint64_t>(n))));
         return true;

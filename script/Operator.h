@@ -41,10 +41,10 @@ constexpr const char* kErrorNotInteger = "Number cannot be converted to an integ
 constexpr size_t kMaxRepeatedTextBytes = size_t{16} << 20;
 
 // Changes `value` in place. On failure the error is recorded and `value` is unchanged.
-bool Code_ApplyUnaryOperator(const CCode& code, int32_t position, int32_t op, RValue& value);
+[[nodiscard]] bool Code_ApplyUnaryOperator(const CCode& code, int32_t position, int32_t op, RValue& value);
 
 // left := left op right. On failure the error is recorded and `left` is unchanged.
-bool Code_ApplyBinaryOperator(const CCode& code, int32_t position, int32_t op, const RValue& right, RValue& left);
+[[nodiscard]] bool Code_ApplyBinaryOperator(const CCode& code, int32_t position, int32_t op, const RValue& right, RValue& left);
 
 // Reals compare their difference against this tolerance (held in extended precision so
 // that no double difference equals it exactly).
@@ -53,7 +53,7 @@ constexpr long double kCompareTolerance = 1e-13L;
 // The operators on two reals that cannot fail short of overflow, computed in place for
 // the interpreter's hot paths; false when the operator or the kinds are not such a case
 // (the general routine then does it, with its checks and texts).
-inline bool Operator_RealFast(int32_t op, double right, RValue& left)
+[[nodiscard]] inline bool Operator_RealFast(int32_t op, double right, RValue& left)
 {
     double l = left.val;
     double result;

@@ -8,6 +8,6 @@
 class CCode;
 
 // A script, event or action code, creation code.
-bool Code_ParseProgram(const CCode& code, const RTokenList2& tokens, RToken& root);
+[[nodiscard]] bool Code_ParseProgram(const CCode& code, const RTokenList2& tokens, RToken& root);
 // A trigger condition, action argument, constant value or watch expression.
-bool Code_ParseExpression(const CCode& code, const RTokenList2& tokens, RToken& root);
+[[nodiscard]] bool Code_ParseExpression(const CCode& code, const RTokenList2& tokens, RToken& root);

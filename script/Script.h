@@ -24,10 +24,10 @@ public:
     CScript& operator=(const CScript& other);
 
     void Clear();
-    bool LoadFromStream(CStream& stream);
+    [[nodiscard]] bool LoadFromStream(CStream& stream);
     void SaveToStream(CStream& stream) const;
     // Makes the code of the text as a program and compiles it.
-    bool Compile();
+    [[nodiscard]] bool Compile();
 
     const std::string& Text() const { return s_text; }
     const CCode* Code() const { return s_code.get(); }
@@ -45,11 +45,11 @@ extern int32_t Code_ArgumentCount;
 extern std::string Code_ScriptName;
 
 // Reads the section and installs the script finder for the compiler.
-bool Script_LoadAll(CStream& stream);
+[[nodiscard]] bool Script_LoadAll(CStream& stream);
 void Script_ClearAll();
 // Compiles every filled slot; the first failure is a fatal compilation error.
-bool Script_CompileAll();
-bool Script_Exists(int32_t index);
+[[nodiscard]] bool Script_CompileAll();
+[[nodiscard]] bool Script_Exists(int32_t index);
 CScript* Script_Get(int32_t index);
 std::string Script_GetName(int32_t index);
 int32_t Script_Find(std::string_view name);
@@ -58,7 +58,7 @@ void Script_InstallFinder();
 
 // Runs script `index` with `argc` arguments into `result`. With `checkCount` and the
 // game's argument check on, a count that does not fit the script is an error after it ran.
-bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& result, bool checkCount,
+[[nodiscard]] bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& result, bool checkCount,
                  const RValue* args, int32_t argc);
 
 // Script list, argument block and the finder back to their start state.

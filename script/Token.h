@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Ids.h"
 #include "core/Value.h"
 
 // Node kinds.
@@ -33,15 +34,6 @@ constexpr int32_t kNodeVar = 29;
 constexpr int32_t kNodeGlobalVar = 30;
 constexpr int32_t kNodeBlock = 1000;
 
-// Owner codes.
-constexpr int32_t kOwnerSelf = -1;
-constexpr int32_t kOwnerOther = -2;
-constexpr int32_t kOwnerAll = -3;
-constexpr int32_t kOwnerNoone = -4;
-constexpr int32_t kOwnerGlobal = -5;
-constexpr int32_t kOwnerUnqualified = -6;
-constexpr int32_t kOwnerLocal = -7;
-
 struct RToken {
     int32_t kind = kNodeEmpty;
     int32_t ind = 0;   // function id, variable id, operator or assignment code
@@ -63,4 +55,4 @@ struct RToken {
     int32_t itemnumb() const { return static_cast<int32_t>(items.size()); }
 };
 
-inline bool Token_IsConstant(const RToken& t) { return t.kind == kNodeConstant; }
+[[nodiscard]] inline bool Token_IsConstant(const RToken& t) { return t.kind == kNodeConstant; }

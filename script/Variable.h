@@ -17,16 +17,16 @@ extern std::vector<bool> GlobalVarFlags;  // by user id - 100000
 // A fresh global list and 10000 undeclared flags (module start, game start, restart).
 void Variable_Init();
 
-bool GlobalVariable_Get(int32_t id, int32_t index, RValue& value);
+[[nodiscard]] bool GlobalVariable_Get(int32_t id, int32_t index, RValue& value);
 void GlobalVariable_Set(int32_t id, int32_t index, const RValue& value);
 void GlobalVar_Declare(int32_t id);
-bool GlobalVar_IsDeclared(int32_t id);
+[[nodiscard]] bool GlobalVar_IsDeclared(int32_t id);
 
 void Variable_SaveGlobals(CStream& stream);
 // Nothing is read when the block does not start with 700. False on damaged data.
-bool Variable_LoadGlobals(CStream& stream);
+[[nodiscard]] bool Variable_LoadGlobals(CStream& stream);
 
-bool Instance_GetVariable(CInstance* instance, int32_t id, int32_t index, RValue& value);
-bool Instance_SetVariable(CInstance* instance, int32_t id, int32_t index, const RValue& value);
-bool ObjectVariable_Get(int32_t owner, int32_t id, int32_t index, RValue& value);
-bool ObjectVariable_Set(int32_t owner, int32_t id, int32_t index, const RValue& value);
+[[nodiscard]] bool Instance_GetVariable(CInstance* instance, int32_t id, int32_t index, RValue& value);
+[[nodiscard]] bool Instance_SetVariable(CInstance* instance, int32_t id, int32_t index, const RValue& value);
+[[nodiscard]] bool ObjectVariable_Get(int32_t owner, int32_t id, int32_t index, RValue& value);
+[[nodiscard]] bool ObjectVariable_Set(int32_t owner, int32_t id, int32_t index, const RValue& value);

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-constexpr int32_t kUserVariableIdBase = 100000;
+#include "core/Ids.h"
+
 constexpr int32_t kBuiltinVariableIdLimit = 10000;  // ids below are built-in for access
 
 extern std::vector<std::string> UserVariableNames;

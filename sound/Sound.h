@@ -2,5 +2,5 @@
 // The Sound section of the game data.
 class CStream;
 
-bool Sound_LoadAll(CStream& stream);
+[[nodiscard]] bool Sound_LoadAll(CStream& stream);
 void Sound_ClearAll();

@@ -30,7 +30,8 @@ bool ErrorWindow_Press(EErrorButton button, bool& ignored)
         ignored = true;
         return true;
     case EErrorButton::Copy:
-        platform::Clipboard_SetText(Memo_Text(ErrorForm_Memo));
+        // Without a clipboard there is nothing to copy to and nothing to tell.
+        (void)platform::Clipboard_SetText(Memo_Text(ErrorForm_Memo));
         return false;
     case EErrorButton::Clear:
         ErrorForm_Memo.clear();

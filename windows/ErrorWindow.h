@@ -10,9 +10,9 @@ void ErrorWindow_Install();
 // One showing of the window; true unless the player chose Ignore. Copy and Clear do
 // their work and show the window again. Without a display the text goes to standard
 // error and the reporter's headless answer is given.
-bool ErrorWindow_Show(const std::vector<std::string>& memo, bool allowIgnore);
+[[nodiscard]] bool ErrorWindow_Show(const std::vector<std::string>& memo, bool allowIgnore);
 
 // The buttons in the order shown, for the choice the window makes.
 enum class EErrorButton { Abort, Ignore, Copy, Clear };
 // What the window does with one press; true when it closes. Exposed for tests.
-bool ErrorWindow_Press(EErrorButton button, bool& ignored);
+[[nodiscard]] bool ErrorWindow_Press(EErrorButton button, bool& ignored);

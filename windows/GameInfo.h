@@ -16,6 +16,6 @@ struct RGameInfo {
 
 extern RGameInfo GameInfo;
 
-bool GameInfo_Load(CStream& stream);
+[[nodiscard]] bool GameInfo_Load(CStream& stream);
 void GameInfo_Save(const RGameInfo& info, CStream& stream);
 void GameInfo_Clear();

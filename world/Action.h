@@ -55,12 +55,12 @@ public:
     // Empties the argument texts and compiled arguments; no function.
     void Clear();
     // The action record. False for a wrong tag or an argument count above eight.
-    bool LoadFromStream(CStream& stream);
+    [[nodiscard]] bool LoadFromStream(CStream& stream);
     void SaveToStream(CStream& stream) const;
     // Variable and code actions become code, code is compiled, arguments become
     // constants or compiled expressions, and the texts are dropped. A failure has been
     // reported as a fatal action error.
-    bool Compile();
+    [[nodiscard]] bool Compile();
 
     // The argument is a value fixed at load, not an expression.
     bool ArgumentIsConstant(int i) const { return i >= 0 && i < kMaxArguments && !act_argcode[i]; }
@@ -86,7 +86,7 @@ public:
     bool act_isnot = false;
 
 private:
-    bool CompileArgument(int i);
+    [[nodiscard]] bool CompileArgument(int i);
 };
 
 // The function id of a stored function name: a script, then an extension function,

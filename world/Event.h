@@ -40,11 +40,11 @@ public:
 
     void Clear() { e_actions.clear(); }
     // The event record: its actions, each created as a normal action and then read.
-    bool LoadFromStream(CStream& stream);
+    [[nodiscard]] bool LoadFromStream(CStream& stream);
     void SaveToStream(CStream& stream) const;
     // Compiles every action in order, with Event_CurrentAction naming it; false at the
     // first failure.
-    bool Compile();
+    [[nodiscard]] bool Compile();
 
     int Count() const { return static_cast<int>(e_actions.size()); }
     // The action, or none outside 0..Count()-1. Actions never move while the event

@@ -47,7 +47,7 @@ void Event_PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, in
 void Action_Invoke(CInstance* self, CInstance* other, const CAction& action);
 // As Action_Invoke; the answer is the result's truth, turned round by the negate flag.
 // An action that runs neither a function nor code answers false.
-bool Action_InvokeQuestion(CInstance* self, CInstance* other, const CAction& action);
+[[nodiscard]] bool Action_InvokeQuestion(CInstance* self, CInstance* other, const CAction& action);
 
 // The action-list routines. Each takes the index of an item and returns the index after
 // it, or kActionListStop, which ends the whole list: past the end, at an exit, and as

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/PathTranslate.h"
 #include "script/ErrorReport.h"
+#include "core/Trace.h"
 
 std::vector<std::unique_ptr<CDataFile>> IncludedFiles;
 
@@ -116,8 +117,10 @@ bool CDataFile::Prepare()
             Code_ReportActionError("In secure mode you cannot export a data file to an indicated directory.", false);
             return false;
         }
-        if (!s_exportdir.empty())
-            platform::Directory_CreateAll(ExportFolder(s_exportdir));
+        if (!s_exportdir.empty() && !platform::Directory_CreateAll(ExportFolder(s_exportdir))) {
+            Trace_Write("Included file :: cannot make the folder " + ExportFolder(s_exportdir));
+            return false;
+        }
     }
     const std::string path = ExportPath();
     if (path.empty())
@@ -185,14 +188,17 @@ CDataFile* IncludedFile_Get(int index)
 
 bool IncludedFile_ExportAll()
 {
+    // One file that cannot be written does not keep the others or the game back.
     for (const auto& file : IncludedFiles)
-        file->Prepare();
+        if (!file->Prepare())
+            Trace_Write("Included file :: not exported: " + file->FileName());
     return true;
 }
 
 bool IncludedFile_RemoveAll()
 {
     for (const auto& file : IncludedFiles)
-        file->Remove();
+        if (!file->Remove())
+            Trace_Write("Included file :: not removed: " + file->FileName());
     return true;
 }

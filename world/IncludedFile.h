@@ -23,20 +23,20 @@ public:
     void Clear() { *this = CDataFile(); }
     // Copies every field; the data only when the source's is present and stored.
     void Assign(const CDataFile& other);
-    bool LoadFromStream(CStream& stream);
+    [[nodiscard]] bool LoadFromStream(CStream& stream);
     void SaveToStream(CStream& stream) const;
 
     // Writes the data to the path when it is present and either nothing is there or
     // overwriting is on; true when written.
-    bool ExportIt(const std::string& path);
+    [[nodiscard]] bool ExportIt(const std::string& path);
     // Frees the data; the file counts as absent afterwards.
     void Discard();
     // Writes the file by its export action (at game start, or again on request); secure
     // mode refuses names with folders and folders of the author's choice.
-    bool Prepare();
+    [[nodiscard]] bool Prepare();
     // Deletes the file that Prepare wrote during this run, when the author asked for it.
     // A file of the same name that this run did not write is left alone.
-    bool Remove();
+    [[nodiscard]] bool Remove();
 
     const std::string& FileName() const { return s_filename; }
     const std::string& OrigName() const { return s_origname; }
@@ -71,7 +71,7 @@ private:
 extern std::vector<std::unique_ptr<CDataFile>> IncludedFiles;
 
 // Stored form: I 800, I count, then per file an SC holding its record.
-bool IncludedFile_LoadAll(CStream& stream);
+[[nodiscard]] bool IncludedFile_LoadAll(CStream& stream);
 void IncludedFile_SaveAll(const std::vector<std::unique_ptr<CDataFile>>& files, CStream& stream);
 void IncludedFile_ClearAll();
 int IncludedFile_Count();

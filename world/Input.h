@@ -64,9 +64,9 @@ const std::string& IO_GetKeyboardString();
 void IO_SetKeyboardString(const std::string& text);
 
 // False outside 0..255.
-bool IO_CheckKey(int32_t key);
-bool IO_CheckKeyPressed(int32_t key);
-bool IO_CheckKeyReleased(int32_t key);
+[[nodiscard]] bool IO_CheckKey(int32_t key);
+[[nodiscard]] bool IO_CheckKeyPressed(int32_t key);
+[[nodiscard]] bool IO_CheckKeyReleased(int32_t key);
 void IO_ClearKey(int32_t key);
 
 int32_t IO_GetMouseLastButton();
@@ -75,12 +75,12 @@ void IO_SetMouseLastButton(int32_t button);
 int32_t IO_GetMouseButton();
 void IO_SetMouseButton(int32_t button);
 // False outside 1..3.
-bool IO_CheckMouseButton(int32_t button);
-bool IO_CheckMouseButtonPressed(int32_t button);
-bool IO_CheckMouseButtonReleased(int32_t button);
+[[nodiscard]] bool IO_CheckMouseButton(int32_t button);
+[[nodiscard]] bool IO_CheckMouseButtonPressed(int32_t button);
+[[nodiscard]] bool IO_CheckMouseButtonReleased(int32_t button);
 void IO_ClearMouseButton(int32_t button);
-bool IO_CheckWheelUp();
-bool IO_CheckWheelDown();
+[[nodiscard]] bool IO_CheckWheelUp();
+[[nodiscard]] bool IO_CheckWheelDown();
 
 // Every incoming key code goes through the map. The getter answers the code itself
 // outside 0..255; the setter ignores codes outside 0..255.

@@ -80,7 +80,7 @@ public:
     // The instance record of saved games, its variables last. Loading keeps the stored
     // box; false for a damaged variable list.
     void SaveToStream(CStream& stream) const;
-    bool LoadFromStream(CStream& stream);
+    [[nodiscard]] bool LoadFromStream(CStream& stream);
 
     // The sprite that gives the shape: the mask when set, else the sprite.
     int32_t MaskSprite() const { return i_maskindex >= 0 ? i_maskindex : i_spriteindex; }

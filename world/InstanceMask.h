@@ -22,13 +22,13 @@ struct RMaskPlacement {
 };
 
 // The shape of an existing sprite; false when there is none.
-bool InstanceMask_Shape(int32_t sprite, RSpriteShape& shape);
+[[nodiscard]] bool InstanceMask_Shape(int32_t sprite, RSpriteShape& shape);
 // The sprite's image count, 0 when there is none.
 int32_t InstanceMask_ImageCount(int32_t sprite);
 
 // The precise tests; false when the sprite is missing or has no images.
-bool InstanceMask_Point(const RMaskPlacement& m, int32_t px, int32_t py);
-bool InstanceMask_Rectangle(const RMaskPlacement& m, const TRect& rect);
-bool InstanceMask_Ellipse(const RMaskPlacement& m, const TRect& rect);
-bool InstanceMask_Line(const RMaskPlacement& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-bool InstanceMask_Instance(const RMaskPlacement& a, const RMaskPlacement& b);
+[[nodiscard]] bool InstanceMask_Point(const RMaskPlacement& m, int32_t px, int32_t py);
+[[nodiscard]] bool InstanceMask_Rectangle(const RMaskPlacement& m, const TRect& rect);
+[[nodiscard]] bool InstanceMask_Ellipse(const RMaskPlacement& m, const TRect& rect);
+[[nodiscard]] bool InstanceMask_Line(const RMaskPlacement& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+[[nodiscard]] bool InstanceMask_Instance(const RMaskPlacement& a, const RMaskPlacement& b);

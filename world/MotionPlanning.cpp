@@ -80,7 +80,7 @@ int Motion_StillStepLimit()
 
 bool Motion_PlaceFree(CInstance* instance, int32_t obj, bool checkall, double x, double y)
 {
-    if (obj == kMotionAll)
+    if (obj == kOwnerAll)
         return Place_Check(instance, checkall, x, y);
     return !Place_Meeting(instance, obj, x, y);
 }

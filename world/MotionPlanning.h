@@ -7,11 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/Ids.h"
+
 class CInstance;
 class CPath;
-
-// The owner code of "every instance" in place checks.
-constexpr int32_t kMotionAll = -3;
 
 // Potential-field settings: one set for the whole run.
 extern double Motion_MaxRotation;   // largest turn from the current direction, degrees
@@ -25,25 +24,25 @@ int Motion_StillStepLimit();
 
 // Whether the instance may stand at (x, y): for every instance, no instance at all
 // (checkall) or no solid one; else no instance of obj (object, descendants or id).
-bool Motion_PlaceFree(CInstance* instance, int32_t obj, bool checkall, double x, double y);
+[[nodiscard]] bool Motion_PlaceFree(CInstance* instance, int32_t obj, bool checkall, double x, double y);
 // Degrees from the first point to the second, y growing downwards.
 double Motion_DirectionTo(double x1, double y1, double x2, double y2);
 // The smaller angle between two directions, 0 to 180.
 double Motion_AngleDifference(double a, double b);
 
 // True when the goal lay within this step (whether or not the last move was free).
-bool Motion_LinearStep(CInstance* instance, int32_t obj, bool checkall, double xgoal, double ygoal,
+[[nodiscard]] bool Motion_LinearStep(CInstance* instance, int32_t obj, bool checkall, double xgoal, double ygoal,
                        double stepsize);
 // Records the linear route into the path and puts the instance back; true when the
 // goal was reached.
-bool Motion_LinearPath(CInstance* instance, CPath* path, int32_t obj, bool checkall, double xgoal,
+[[nodiscard]] bool Motion_LinearPath(CInstance* instance, CPath* path, int32_t obj, bool checkall, double xgoal,
                        double ygoal, double stepsize);
 
 // Each real below 1 is stored as 1.
 void Motion_SetPotentialSettings(double maxrot, double rotstep, double ahead, bool onspot);
-bool Motion_PotentialStep(CInstance* instance, int32_t obj, bool checkall, double xgoal, double ygoal,
+[[nodiscard]] bool Motion_PotentialStep(CInstance* instance, int32_t obj, bool checkall, double xgoal, double ygoal,
                           double stepsize);
-bool Motion_PotentialPath(CInstance* instance, CPath* path, int32_t obj, bool checkall, double xgoal,
+[[nodiscard]] bool Motion_PotentialPath(CInstance* instance, CPath* path, int32_t obj, bool checkall, double xgoal,
                           double ygoal, double stepsize, double factor);
 
 // A grid of cells over the room: 0 free, -1 forbidden; during a search a positive
@@ -55,14 +54,14 @@ public:
 
     // False (and no cells) when the sizes cannot address cells: a cell size of 0 or
     // less, a negative count, or more cells than a 32-bit index reaches.
-    bool Create(int32_t left, int32_t top, int32_t hcells, int32_t vcells, int32_t cellw, int32_t cellh);
+    [[nodiscard]] bool Create(int32_t left, int32_t top, int32_t hcells, int32_t vcells, int32_t cellw, int32_t cellh);
     void ClearAll();
     void ClearCell(int32_t i, int32_t j) { SetCell(i, j, kFree); }
     void AddCell(int32_t i, int32_t j) { SetCell(i, j, kForbidden); }
     void ClearRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { SetRectangle(x1, y1, x2, y2, kFree); }
     void AddRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { SetRectangle(x1, y1, x2, y2, kForbidden); }
     void AddInstance(const CInstance* instance, bool precise);
-    bool FindPath(CPath* path, int32_t xs, int32_t ys, int32_t xg, int32_t yg, bool allowdiag);
+    [[nodiscard]] bool FindPath(CPath* path, int32_t xs, int32_t ys, int32_t xg, int32_t yg, bool allowdiag);
     void Draw() const;
 
     // The cell value; forbidden outside the grid.
@@ -87,7 +86,7 @@ private:
     void SetRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t value);
     RRange Columns(int64_t x1, int64_t x2) const;
     RRange Rows(int64_t y1, int64_t y2) const;
-    bool Search(int64_t si, int64_t sj, int64_t gi, int64_t gj, bool allowdiag);
+    [[nodiscard]] bool Search(int64_t si, int64_t sj, int64_t gi, int64_t gj, bool allowdiag);
     void BuildPath(CPath* path, int32_t xs, int32_t ys, int32_t xg, int32_t yg, int64_t gi, int64_t gj,
                    bool allowdiag) const;
 };
@@ -107,7 +106,7 @@ void Grid_ClearRectangle(int32_t id, int32_t x1, int32_t y1, int32_t x2, int32_t
 void Grid_AddCell(int32_t id, int32_t i, int32_t j);
 void Grid_AddRectangle(int32_t id, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void Grid_AddInstance(int32_t id, const CInstance* instance, bool precise);
-bool Grid_FindPath(int32_t id, CPath* path, int32_t xs, int32_t ys, int32_t xg, int32_t yg, bool allowdiag);
+[[nodiscard]] bool Grid_FindPath(int32_t id, CPath* path, int32_t xs, int32_t ys, int32_t xg, int32_t yg, bool allowdiag);
 void Grid_Draw(int32_t id);
 
 // Every grid freed and the potential-field settings back to their defaults (tests).

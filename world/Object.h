@@ -29,11 +29,11 @@ public:
     void Clear();
     // The object record. False for a wrong tag, more kinds than there are, an event
     // number out of bounds or an event record that fails.
-    bool LoadFromStream(CStream& stream);
+    [[nodiscard]] bool LoadFromStream(CStream& stream);
     void SaveToStream(CStream& stream) const;
     // Compiles every event of every kind with Event_CurrentType and Event_CurrentNumber
     // naming it; false at the first failure.
-    bool Compile();
+    [[nodiscard]] bool Compile();
 
     // The event of that kind and number, made when missing; none for a kind outside
     // 0..11 or a negative number.
@@ -61,17 +61,17 @@ public:
 
 extern CResourceList<CObject> Objects;
 
-bool Object_LoadAll(CStream& stream);
+[[nodiscard]] bool Object_LoadAll(CStream& stream);
 void Object_ClearAll();
 int Object_Count();
-bool Object_Exists(int index);
+[[nodiscard]] bool Object_Exists(int index);
 std::string Object_GetName(int index);
 int Object_Find(const std::string& name);
 CObject* Object_Get(int index);
 int Object_Add();
-bool Object_Delete(int index);
+[[nodiscard]] bool Object_Delete(int index);
 // Compiles every object in index order with Event_CurrentObject naming it.
-bool Object_CompileAll();
+[[nodiscard]] bool Object_CompileAll();
 
 // The parent of an existing object when that parent exists too, else -1.
 int32_t Object_GetParent(int32_t index);
@@ -79,4 +79,4 @@ int32_t Object_GetParent(int32_t index);
 // the object in whose definition it was found (-1 when none).
 CEvent* Object_FindEvent(int32_t object, int32_t kind, int32_t number, int32_t& foundIn);
 // True when some object's parent chain comes back to itself.
-bool Object_ParentsLoop();
+[[nodiscard]] bool Object_ParentsLoop();

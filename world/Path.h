@@ -34,7 +34,7 @@ public:
 
     void Clear();
     void Assign(const CPath& other) { *this = other; }
-    bool LoadFromStream(CStream& stream);
+    [[nodiscard]] bool LoadFromStream(CStream& stream);
     void SaveToStream(CStream& stream) const;
 
     void ChangeKind(int32_t value);
@@ -91,14 +91,14 @@ private:
 
 extern CResourceList<CPath> Paths;
 
-bool Path_LoadAll(CStream& stream);
+[[nodiscard]] bool Path_LoadAll(CStream& stream);
 void Path_ClearAll();
 int Path_Count();
-bool Path_Exists(int index);
+[[nodiscard]] bool Path_Exists(int index);
 std::string Path_GetName(int index);
 int Path_Find(const std::string& name);
 CPath* Path_Get(int index);
 int Path_Add();
 int Path_Duplicate(int index);
-bool Path_Assign(int target, int source);
-bool Path_Delete(int index);
+[[nodiscard]] bool Path_Assign(int target, int source);
+[[nodiscard]] bool Path_Delete(int index);

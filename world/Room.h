@@ -64,10 +64,10 @@ public:
     void Assign(const CRoom* other);
 
     // The room record of the game data. The placed instances become instances.
-    bool LoadFromStream(CStream& stream);
+    [[nodiscard]] bool LoadFromStream(CStream& stream);
     void SaveToStream(CStream& stream) const;
     // The room record of saved games, with the live instances and tiles.
-    bool LoadGameFromStream(CStream& stream);
+    [[nodiscard]] bool LoadGameFromStream(CStream& stream);
     void SaveGameToStream(CStream& stream) const;
 
     CBack* GetBackground(int i);
@@ -151,7 +151,7 @@ extern CResourceList<CRoom> Rooms;
 
 // The room order: the rooms in the order the game plays them.
 extern std::vector<int32_t> RoomOrder;
-bool RoomOrder_Load(CStream& stream);
+[[nodiscard]] bool RoomOrder_Load(CStream& stream);
 void RoomOrder_Save(const std::vector<int32_t>& order, CStream& stream);
 int RoomOrder_First();
 int RoomOrder_Last();
@@ -159,14 +159,14 @@ int RoomOrder_Previous(int room);
 int RoomOrder_Next(int room);
 
 // The rooms section: the list, then the last instance and tile ids the tool gave out.
-bool Room_LoadAll(CStream& stream);
+[[nodiscard]] bool Room_LoadAll(CStream& stream);
 void Room_SaveAll(const CResourceList<CRoom>& rooms, int32_t lastInstanceId, int32_t lastTileId, CStream& stream);
 void Room_ClearAll();
 int Room_Count();
-bool Room_Exists(int index);
+[[nodiscard]] bool Room_Exists(int index);
 std::string Room_GetName(int index);
 int Room_Find(const std::string& name);
 CRoom* Room_Get(int index);
 int Room_Add();
 int Room_Duplicate(int index);
-bool Room_Assign(int target, int source);
+[[nodiscard]] bool Room_Assign(int target, int source);

@@ -3,4 +3,4 @@
 #include <cstdint>
 
 // The size of an existing background; false when there is none.
-bool RoomBackground_Size(int32_t background, int32_t& width, int32_t& height);
+[[nodiscard]] bool RoomBackground_Size(int32_t background, int32_t& width, int32_t& height);

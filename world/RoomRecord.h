@@ -10,7 +10,7 @@ class CStream;
 
 // A count, refused when negative, above the limit, or when even the smallest entries
 // could not fit in the rest of the stream.
-bool RoomRecord_ReadCount(CStream& s, int32_t& n, size_t minEntryBytes, int32_t limit = INT32_MAX);
+[[nodiscard]] bool RoomRecord_ReadCount(CStream& s, int32_t& n, size_t minEntryBytes, int32_t limit = INT32_MAX);
 // S caption; I width; I height; I speed; B persistent; I colour; I flags; S creation code.
 void RoomRecord_ReadSettings(CRoom& room, CStream& s);
 void RoomRecord_WriteSettings(const CRoom& room, CStream& s);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Angle.h"
+#include "core/Ids.h"
 #include "core/Numeric.h"
 #include "graphics/Device.h"
 #include "graphics/PngWriter.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kFirstInstanceId = 100000;
 // Contact and outside moves stop after this many pixels when no maximum is given.
 constexpr int kDefaultMoveSteps = 1000;
 // Nearest never picks an instance this far away (squared distance).

@@ -27,7 +27,7 @@ CInstance* Collision_FindLine(CInstance* self, int32_t owner, bool precise, bool
 
 int Instance_Number(int32_t owner);
 CInstance* Position_FindInstance(int32_t owner, double x, double y);
-bool Position_Meeting(int32_t owner, double x, double y);
+[[nodiscard]] bool Position_Meeting(int32_t owner, double x, double y);
 // Ids are not accepted; an instance 100,000 or more away is never the nearest.
 CInstance* Instance_Nearest(int32_t owner, double x, double y);
 CInstance* Instance_Furthest(int32_t owner, double x, double y);

@@ -1,11 +1,12 @@
 #include "world/RunState.h"
+#include "core/Ids.h"
 
 int32_t Run_GameId = 0;
 std::array<uint8_t, 16> Run_GameGuid{};
 bool Run_DebugMode = false;
 bool Run_Running = false;
 bool Run_Paused = false;
-int32_t Run_LastInstanceId = 100000;
+int32_t Run_LastInstanceId = kFirstInstanceId;
 int32_t Run_LastTileId = 10000000;
 int32_t Run_PendingCode = kPendingNone;
 std::string Run_LoadFileName;
@@ -34,7 +35,7 @@ void RunState_Reset()
     Run_DebugMode = false;
     Run_Running = false;
     Run_Paused = false;
-    Run_LastInstanceId = 100000;
+    Run_LastInstanceId = kFirstInstanceId;
     Run_LastTileId = 10000000;
     Run_PendingCode = kPendingNone;
     Run_LoadFileName.clear();

@@ -23,10 +23,10 @@ public:
 
     void Clear();
     // The time-line record; the moments are taken in the order stored.
-    bool LoadFromStream(CStream& stream);
+    [[nodiscard]] bool LoadFromStream(CStream& stream);
     void SaveToStream(CStream& stream) const;
     // Compiles every moment's event as kind 100000 numbered by its step.
-    bool Compile();
+    [[nodiscard]] bool Compile();
 
     int Count() const { return static_cast<int>(s_step.size()); }
     CEvent* GetEvent(int i) const;
@@ -49,14 +49,14 @@ public:
 
 extern CResourceList<CTimeLine> TimeLines;
 
-bool TimeLine_LoadAll(CStream& stream);
+[[nodiscard]] bool TimeLine_LoadAll(CStream& stream);
 void TimeLine_ClearAll();
 int TimeLine_Count();
-bool TimeLine_Exists(int index);
+[[nodiscard]] bool TimeLine_Exists(int index);
 std::string TimeLine_GetName(int index);
 int TimeLine_Find(const std::string& name);
 CTimeLine* TimeLine_Get(int index);
 int TimeLine_Add();
-bool TimeLine_Delete(int index);
+[[nodiscard]] bool TimeLine_Delete(int index);
 // Compiles every time line in index order with Event_CurrentObject naming it.
-bool TimeLine_CompileAll();
+[[nodiscard]] bool TimeLine_CompileAll();

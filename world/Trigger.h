@@ -26,10 +26,10 @@ public:
 
     // The defaults; the compiled condition is freed.
     void Clear();
-    bool LoadFromStream(CStream& stream);
+    [[nodiscard]] bool LoadFromStream(CStream& stream);
     void SaveToStream(CStream& stream) const;
     // Compiles the condition as a program; a failure is reported as a fatal error.
-    bool Prepare();
+    [[nodiscard]] bool Prepare();
 
     const std::string& Name() const { return i_name; }
     const std::string& Condition() const { return i_condition; }
@@ -49,15 +49,15 @@ extern std::vector<std::unique_ptr<CTrigger>> Triggers;
 
 // Stored form: I 800, I count, then per slot an SC of B exists and, when true, the
 // trigger record.
-bool Trigger_LoadAll(CStream& stream);
+[[nodiscard]] bool Trigger_LoadAll(CStream& stream);
 void Trigger_SaveAll(const std::vector<std::unique_ptr<CTrigger>>& triggers, CStream& stream);
 void Trigger_ClearAll();
 int Trigger_Count();
-bool Trigger_Exists(int index);
+[[nodiscard]] bool Trigger_Exists(int index);
 CTrigger* Trigger_Get(int index);
 // The name, "<Deleted>" for a missing trigger.
 std::string Trigger_GetName(int index);
 // The lowest index whose constant name is exactly the text, else -1.
 int Trigger_FindByConstName(const std::string& name);
 // Prepares every existing trigger in index order; false at the first failure.
-bool Trigger_PrepareAll();
+[[nodiscard]] bool Trigger_PrepareAll();

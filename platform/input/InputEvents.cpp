@@ -282,8 +282,8 @@ void Keyboard_SetNumLock(bool on)
         return;
     SDL_Keymod mod = SDL_GetModState();
     SDL_SetModState(on ? SDL_Keymod(mod | KMOD_NUM) : SDL_Keymod(mod & ~KMOD_NUM));
-    Input_InjectKey(kVkNumLock, true);
-    Input_InjectKey(kVkNumLock, false);
+    if (Input_InjectKey(kVkNumLock, true))
+        (void)Input_InjectKey(kVkNumLock, false);
 }
 
 void Mouse_GetScreenPosition(int& x, int& y)

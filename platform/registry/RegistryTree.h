@@ -42,6 +42,6 @@ RegistryKey& RegistryKey_Make(RegistryKey& root, const std::vector<std::string>&
 
 std::string RegistryFile_Format(const RegistryKey& root);
 // False (and `root` left empty) when the text is not a whole file of this format.
-bool RegistryFile_Parse(const std::string& text, RegistryKey& root);
+[[nodiscard]] bool RegistryFile_Parse(const std::string& text, RegistryKey& root);
 
 }  // namespace platform

@@ -146,13 +146,13 @@ TEST_F(MovementBuiltinsTest, QueriesAnswerIdsOrNoone)
     EXPECT_EQ(CallAs(self, nullptr, "place_meeting", {R(15), R(0), R(1)}).val, 0);
     EXPECT_EQ(CallAs(self, nullptr, "instance_place", {R(15), R(0), R(0)}).val, wall->i_id);
     EXPECT_EQ(Call("instance_position", {R(25), R(5), R(-3)}).val, wall->i_id);
-    EXPECT_EQ(Call("instance_position", {R(500), R(5), R(-3)}).val, kNoone);
+    EXPECT_EQ(Call("instance_position", {R(500), R(5), R(-3)}).val, kOwnerNoone);
     EXPECT_EQ(Call("position_empty", {R(500), R(5)}).val, 1);
     EXPECT_EQ(CallAs(self, nullptr, "position_meeting", {R(5), R(5), R(-1)}).val, 1);
     EXPECT_EQ(Call("collision_point", {R(25), R(5), R(0), R(0), R(0)}).val, wall->i_id);
     EXPECT_EQ(CallAs(self, nullptr, "collision_rectangle", {R(0), R(0), R(30), R(5), R(-3), R(0), R(1)}).val,
               wall->i_id);
-    EXPECT_EQ(Call("collision_circle", {R(100), R(100), R(5), R(-3), R(0), R(0)}).val, kNoone);
+    EXPECT_EQ(Call("collision_circle", {R(100), R(100), R(5), R(-3), R(0), R(0)}).val, kOwnerNoone);
     EXPECT_EQ(Call("instance_nearest", {R(30), R(0), R(-3)}).val, wall->i_id);
     EXPECT_EQ(Call("instance_furthest", {R(30), R(0), R(-3)}).val, self->i_id);
     EXPECT_EQ(Call("instance_number", {R(-3)}).val, 2);
@@ -163,7 +163,7 @@ TEST_F(MovementBuiltinsTest, QueriesAnswerIdsOrNoone)
     EXPECT_EQ(made, Run_LastInstanceId);
     EXPECT_EQ(Call("instance_number", {R(0)}).val, 2);  // the wall and the child
     ClearError();
-    EXPECT_EQ(Call("instance_create", {R(0), R(0), R(42)}).val, kNoone);
+    EXPECT_EQ(Call("instance_create", {R(0), R(0), R(42)}).val, kOwnerNoone);
     EXPECT_NE(LastError().find("Creating instance for non-existing object: "), std::string::npos);
     CallAs(self, nullptr, "instance_destroy");
     EXPECT_TRUE(self->i_marked);
@@ -255,13 +255,13 @@ TEST_F(MovementBuiltinsTest, FindAndExistsSkipMarkedInstances)
     a->i_marked = true;
     EXPECT_EQ(Call("instance_find", {R(0), R(0)}).val, b->i_id);  // descendants count
     EXPECT_EQ(Call("instance_find", {R(0), R(1)}).val, c->i_id);
-    EXPECT_EQ(Call("instance_find", {R(0), R(2)}).val, kNoone);
+    EXPECT_EQ(Call("instance_find", {R(0), R(2)}).val, kOwnerNoone);
     EXPECT_EQ(Call("instance_find", {R(-3), R(0)}).val, b->i_id);
     EXPECT_EQ(Call("instance_find", {R(1), R(0)}).val, b->i_id);
     EXPECT_EQ(Call("instance_find", {R(c->i_id), R(0)}).val, c->i_id);
-    EXPECT_EQ(Call("instance_find", {R(c->i_id), R(1)}).val, kNoone);
-    EXPECT_EQ(Call("instance_find", {R(-1), R(0)}).val, kNoone);
-    EXPECT_EQ(Call("instance_find", {R(2), R(0)}).val, kNoone);
+    EXPECT_EQ(Call("instance_find", {R(c->i_id), R(1)}).val, kOwnerNoone);
+    EXPECT_EQ(Call("instance_find", {R(-1), R(0)}).val, kOwnerNoone);
+    EXPECT_EQ(Call("instance_find", {R(2), R(0)}).val, kOwnerNoone);
 
     EXPECT_EQ(CallAs(b, nullptr, "instance_exists", {R(-2)}).val, 0);
     EXPECT_EQ(CallAs(b, c, "instance_exists", {R(-2)}).val, 1);
@@ -289,7 +289,7 @@ TEST_F(MovementBuiltinsTest, CopyGetsAFreshIdAndTheFields)
     RValue v;
     ASSERT_TRUE(copy->i_vars.GetVar(100000, 0, v));
     EXPECT_EQ(v.str, "kept");
-    EXPECT_EQ(Call("instance_copy", {R(0)}).val, kNoone);  // no calling instance
+    EXPECT_EQ(Call("instance_copy", {R(0)}).val, kOwnerNoone);  // no calling instance
 }
 
 TEST_F(MovementBuiltinsTest, DeactivateAndActivateByObjectAndRegion)

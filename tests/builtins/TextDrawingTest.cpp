@@ -94,7 +94,7 @@ TEST_F(TextModuleTest, FontAndAlignmentSettings)
     Text_SetFont(ind);
     EXPECT_EQ(Text_GetFont(), ind);
     EXPECT_EQ(Text_CurrentFont(), Font_Get(ind));
-    Font_Delete(ind);  // the chosen font goes: the default font stands in
+    EXPECT_TRUE(Font_Delete(ind));  // the chosen font goes: the default font stands in
     EXPECT_EQ(Text_CurrentFont(), def);
     Text_SetFont(42);
     EXPECT_EQ(Text_GetFont(), -1);

@@ -49,7 +49,7 @@ TEST(ResourceListTest, AddDuplicateAndAssign)
     EXPECT_EQ(list.Get(4)->value, 30);
     EXPECT_EQ(list.GetName(4), "__newnote4");
 
-    list.Delete(0);
+    EXPECT_TRUE(list.Delete(0));
     EXPECT_EQ(list.Duplicate(0), -1);  // an empty slot adds nothing
     EXPECT_EQ(list.Count(), 5);
     EXPECT_FALSE(list.Assign(1, 0));   // empty source
@@ -62,7 +62,7 @@ TEST(ResourceListTest, AddDuplicateAndAssign)
 TEST(ResourceListTest, StoredFormRoundTripsWithEmptySlots)
 {
     auto list = ThreeNotes();
-    list.Delete(1);
+    EXPECT_TRUE(list.Delete(1));
     CStream s;
     list.SaveAll(s);
     s.Seek(0);

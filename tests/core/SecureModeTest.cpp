@@ -51,7 +51,7 @@ TEST_F(SecureModeTest, WarningAndedWithRunning)
         {"byte switch off", true, V::MakeBinary({0, 0, 0, 0}), std::nullopt, false},
     };
     for (const auto& c : cases) {
-        platform::Registry_DeleteKey(RegistryRoot::CurrentUser, "Software");
+        (void)platform::Registry_DeleteKey(RegistryRoot::CurrentUser, "Software");
         if (c.key) {
             ASSERT_TRUE(platform::Registry_CreateKey(RegistryRoot::CurrentUser, kKey));
         }
@@ -74,7 +74,7 @@ TEST_F(SecureModeTest, NamesAndPathMatchWithoutCase)
     SecureMode_Read();
     EXPECT_TRUE(Run_SecureMode);
     // Only the current user's preferences count.
-    platform::Registry_DeleteKey(RegistryRoot::CurrentUser, "Software");
+    (void)platform::Registry_DeleteKey(RegistryRoot::CurrentUser, "Software");
     ASSERT_TRUE(platform::Registry_WriteInteger(RegistryRoot::LocalMachine, kKey, "Warning", 1));
     SecureMode_Read();
     EXPECT_FALSE(Run_SecureMode);

@@ -132,7 +132,7 @@ TEST(SettingsTest, TruncatedBlockRaisesTheStreamError)
     s.WriteStreamC(p);
     s.Seek(0);
     RGameSettings back;
-    EXPECT_THROW(Settings_Load(back, s), EStreamError);
+    EXPECT_THROW((void)Settings_Load(back, s), EStreamError);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(EventListsTest, ListsHoldTheObjectsWithTheEventInheritedToo)
     Triggers.push_back(nullptr);
     Triggers.push_back(std::make_unique<CTrigger>());
     AddFunction(Event(child, kEventTrigger, 1), "note", {"7"});
-    Object_Delete(Object_Add());  // an empty slot is no object
+    EXPECT_TRUE(Object_Delete(Object_Add()));  // an empty slot is no object
     Prepare();
 
     const struct {

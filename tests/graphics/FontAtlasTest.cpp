@@ -342,7 +342,7 @@ TEST(FontRecord, DamagedRecordsAreRefused)
     cut.Write(full.Data(), full.Size() / 2);
     cut.Seek(0);
     CFont f;
-    EXPECT_THROW(f.LoadFromStream(cut), EStreamError);
+    EXPECT_THROW((void)f.LoadFromStream(cut), EStreamError);
 }
 
 TEST_F(FontAtlasTest, SavedRecordsReadBackAsTheSameFont)

@@ -152,7 +152,7 @@ TEST_F(FontDrawTest, SpriteFontsDrawFramesAtThePenAndSkipCharactersOutsideTheRan
 
     // A deleted sprite leaves the font drawing nothing.
     Draw_Clear(0);
-    Sprite_Delete(spr);
+    EXPECT_TRUE(Sprite_Delete(spr));
     f.Draw_String(10, 20, "AB", 0xFFFFFF, 1);
     Grab();
     int inside, outside;

@@ -170,12 +170,12 @@ TEST(MaskStreamTest, DamagedSizesThrowBeforeAllocating)
         s.WriteInteger(v);
     s.Seek(0);
     TMask m;
-    EXPECT_THROW(m.LoadFromStream(s), EStreamError);
+    EXPECT_THROW((void)m.LoadFromStream(s), EStreamError);
     CStream negative;
     for (int32_t v : {800, -1, 5, 0, 0, 0, 0})
         negative.WriteInteger(v);
     negative.Seek(0);
-    EXPECT_THROW(m.LoadFromStream(negative), EStreamError);
+    EXPECT_THROW((void)m.LoadFromStream(negative), EStreamError);
 }
 
 // ---- Collisions ------------------------------------------------------------------------

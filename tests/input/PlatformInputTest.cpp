@@ -57,9 +57,9 @@ TEST_F(PlatformInputTest, KeypadKeysFollowNumLock)
 
 TEST_F(PlatformInputTest, ControlKeysAndCtrlLettersGiveCharacters)
 {
-    platform::Input_InjectKey(platform::kVkControl, true);
-    platform::Input_InjectKey('C', true);
-    platform::Input_InjectKey(platform::kVkEscape, true);
+    EXPECT_TRUE(platform::Input_InjectKey(platform::kVkControl, true));
+    EXPECT_TRUE(platform::Input_InjectKey('C', true));
+    EXPECT_TRUE(platform::Input_InjectKey(platform::kVkEscape, true));
     platform::Events_Pump();
     std::vector<uint32_t> chars;
     for (auto& e : events)
@@ -72,13 +72,13 @@ TEST_F(PlatformInputTest, ControlKeysAndCtrlLettersGiveCharacters)
 
 TEST_F(PlatformInputTest, DirectKeyStateRemembersAPressUntilAsked)
 {
-    platform::Input_InjectKey(platform::kVkShift, true);
-    platform::Input_InjectKey(platform::kVkShift, false);
+    EXPECT_TRUE(platform::Input_InjectKey(platform::kVkShift, true));
+    EXPECT_TRUE(platform::Input_InjectKey(platform::kVkShift, false));
     platform::Events_Pump();
     EXPECT_TRUE(platform::Keyboard_CheckDirect(platform::kVkShift));
     EXPECT_TRUE(platform::Keyboard_CheckDirect(160));  // the left one
     EXPECT_FALSE(platform::Keyboard_CheckDirect(platform::kVkShift));
-    platform::Input_InjectKey('X', true);
+    EXPECT_TRUE(platform::Input_InjectKey('X', true));
     platform::Events_Pump();
     EXPECT_TRUE(platform::Keyboard_CheckDirect('X'));
     EXPECT_TRUE(platform::Keyboard_CheckDirect('X'));

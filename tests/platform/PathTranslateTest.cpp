@@ -21,7 +21,7 @@ protected:
                                "two/SAME.txt", "we\\ird/f.txt"};
         for (const char* f : files) {
             std::string path = m_base + "/" + f;
-            Directory_CreateAll(Path_Directory(path));
+            EXPECT_TRUE(Directory_CreateAll(Path_Directory(path)));
             ASSERT_TRUE(File_WriteAll(path, "x", 1));
         }
     }

@@ -35,7 +35,7 @@ protected:
     std::string UserFile() const { return m_folder + "/current_user.reg"; }
     void WriteUserFile(const std::string& text)
     {
-        Directory_CreateAll(m_folder);
+        EXPECT_TRUE(Directory_CreateAll(m_folder));
         ASSERT_TRUE(File_WriteAll(UserFile(), text.data(), text.size()));
     }
     static ino_t Inode(const std::string& path)
@@ -363,7 +363,7 @@ TEST_F(RegistryTest, TwoStoresSeeEachOthersChanges)
 // Two processes writing at once keep every value: each change re-reads under a lock.
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing)
 {
-    Directory_CreateAll(m_folder);
+    EXPECT_TRUE(Directory_CreateAll(m_folder));
     constexpr int kEach = 40;
     pid_t children[2];
     for (int p = 0; p < 2; ++p) {

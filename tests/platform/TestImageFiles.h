@@ -193,7 +193,7 @@ inline std::vector<uint8_t> MakeTiff(const std::string& path, int w, int h, int 
                           uint32_t(y));
     TIFFClose(tif);
     std::vector<uint8_t> out;
-    platform::File_ReadAll(path, out);
+    EXPECT_TRUE(platform::File_ReadAll(path, out));
     return out;
 }
 

@@ -199,6 +199,25 @@ TEST_F(InterpreterTest, GlobalVarTakesEffectWhenItRuns)
     EXPECT_EQ(Var(a, "score"), "1");
 }
 
+// A target is rounded as every other game value is (halves to even, the low 32 bits of
+// the 64-bit result), so a number past the 64-bit range names what the built-ins read
+// it as: -1 (self) above, 0 below.
+TEST_F(InterpreterTest, WithTargetsRoundAsEveryGameValue)
+{
+    Add(0, 1);
+    RFakeInstance* b = Add(1, 2);
+    Add(2, 3);
+    const struct {
+        const char* target;
+        const char* notes;
+    } cases[] = {{"2.5", "3"}, {"1.5", "3"}, {"0.5", "1 2"}, {"10000000000 * 10000000000", "2"}, {"-10000000000 * 10000000000", "1 2"}};
+    for (const auto& c : cases) {
+        Notes.clear();
+        Run(std::string("with (") + c.target + ") note(x)", b);
+        EXPECT_EQ(Notes, c.notes) << c.target;
+    }
+}
+
 TEST_F(InterpreterTest, WithVariants)
 {
     RFakeInstance* a = Add(0, 1);

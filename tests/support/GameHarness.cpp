@@ -265,7 +265,8 @@ CInstance* GameHarness::InstanceById(int32_t id) const
 RValue GameHarness::Global(const std::string& name) const
 {
     RValue value;
-    GlobalVariable_Get(UserVariable_FindOrAdd(name), 0, value);
+    // A global that was never set reads as a fresh value: tests ask for those too.
+    (void)GlobalVariable_Get(UserVariable_FindOrAdd(name), 0, value);
     return value;
 }
 

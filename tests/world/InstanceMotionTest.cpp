@@ -128,7 +128,7 @@ TEST(InstanceMotionTest, ObjectGivesItsDefaults)
     EXPECT_EQ(i.i_maskindex, 3);
     EXPECT_EQ(i.Object(), Object_Get(0));
     // An object deleted at run time is not reached through its instances.
-    Object_Delete(0);
+    EXPECT_TRUE(Object_Delete(0));
     EXPECT_EQ(i.Object(), nullptr);
     World_Reset();
 }
@@ -287,7 +287,7 @@ TEST(InstanceRecordTest, SavedRecordRoundTrip)
     // A damaged variable list fails the record.
     CStream cut(s.Data(), s.Size() - 3);
     CInstance broken;
-    EXPECT_THROW(broken.LoadFromStream(cut), EStreamError);
+    EXPECT_THROW((void)broken.LoadFromStream(cut), EStreamError);
 }
 
 TEST(InstanceRecordTest, TheWorldAnswersTheLanguagesInstanceHooks)
