@@ -8,6 +8,7 @@
 #include "builtins/BuiltinVariables.h"
 #include "runner/Game.h"
 #include "runner/RoomChange.h"
+#include "runner/Runner.h"
 #include "runner/Startup.h"
 #include "runner/StepEvents.h"
 #include "runner/WorldHooks.h"
@@ -25,10 +26,7 @@ namespace {
 // One object with a step event, and one room holding `count` instances of it.
 void Game_Build(int count)
 {
-    Game_Reset();
-    World_Reset();
-    Script_ResetAll();
-    RunState_Reset();
+    Runner_ResetAll();
     Startup_InitModules();
     BuiltinVariable_RegisterRunner();
     World_InstallHooks();
@@ -56,8 +54,7 @@ void Bench_Step(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["instances"] = count;
     Game_Finish();
-    Game_Reset();
-    World_Reset();
+    Runner_ResetAll();
 }
 
 }  // namespace

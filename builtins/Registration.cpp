@@ -76,6 +76,7 @@ void Builtins_RegisterAll()
 void Builtins_ResetAll()
 {
     DS_ResetAll();
+    Text_Reset();
     Random_SetSeed(0);
 }
 

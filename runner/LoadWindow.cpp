@@ -6,9 +6,9 @@
 #include "core/Application.h"
 #include "core/Numeric.h"
 #include "core/Settings.h"
+#include "core/Trace.h"
 #include "platform/Window.h"
 #include "runner/GameData.h"
-#include "core/Trace.h"
 
 TLoadForm LoadForm;
 

@@ -2,22 +2,29 @@
 
 #include <cstdio>
 
+#include "builtins/Registration.h"
 #include "core/Application.h"
 #include "core/SecureMode.h"
 #include "core/Settings.h"
 #include "core/TempFolder.h"
 #include "core/Trace.h"
 #include "graphics/Device.h"
+#include "graphics/Graphics.h"
 #include "graphics/Surface.h"
 #include "platform/Files.h"
+#include "platform/Input.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
 #include "runner/Game.h"
 #include "runner/GameData.h"
 #include "runner/Preparation.h"
 #include "runner/Startup.h"
+#include "script/ScriptReset.h"
+#include "sound/Sound.h"
+#include "windows/Windows.h"
 #include "world/IncludedFile.h"
 #include "world/RunState.h"
+#include "world/World.h"
 
 TRunnerForm* RunnerForm = nullptr;
 std::string Run_ExecutablePath;
@@ -114,6 +121,19 @@ void Runner_CleanUp()
     Surface_Reset();
     GR_D3D_Free();
     IncludedFile_RemoveAll();
+}
+
+void Runner_ResetAll()
+{
+    Game_Reset();
+    GameData_Reset();
+    Builtins_ResetAll();
+    Windows_ResetAll();
+    World_ResetAll();
+    Sound_ResetAll();
+    Graphics_ResetAll();
+    Script_ResetAll();
+    platform::Input_Reset();
 }
 
 void Runner_HandleMessages() { platform::Events_Pump(); }

@@ -4,3 +4,5 @@ class CStream;
 
 [[nodiscard]] bool Sound_LoadAll(CStream& stream);
 void Sound_ClearAll();
+// The sound subsystem back to the start of the program.
+void Sound_ResetAll();

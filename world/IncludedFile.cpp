@@ -6,10 +6,10 @@
 #include "core/SecureMode.h"
 #include "core/SlotList.h"
 #include "core/TempFolder.h"
+#include "core/Trace.h"
 #include "platform/Files.h"
 #include "platform/PathTranslate.h"
 #include "script/ErrorReport.h"
-#include "core/Trace.h"
 
 std::vector<std::unique_ptr<CDataFile>> IncludedFiles;
 

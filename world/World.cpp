@@ -1,11 +1,16 @@
 #include "world/World.h"
 
+#include "world/EventDispatch.h"
 #include "world/EventState.h"
 #include "world/IncludedFile.h"
+#include "world/Input.h"
+#include "world/MotionPlanning.h"
 #include "world/Object.h"
 #include "world/Path.h"
 #include "world/Room.h"
+#include "world/RunState.h"
 #include "world/TimeLine.h"
+#include "world/Timer.h"
 #include "world/Trigger.h"
 
 void World_Reset()
@@ -18,4 +23,14 @@ void World_Reset()
     IncludedFile_ClearAll();
     RoomOrder.clear();
     EventState_Reset();
+}
+
+void World_ResetAll()
+{
+    World_Reset();
+    EventDispatch_Reset();
+    MotionPlanning_Reset();
+    Input_ResetState();
+    RunState_Reset();
+    Timer_ResetClock();
 }

@@ -47,8 +47,6 @@ void Fn_Note(CInstance*, CInstance*, int32_t argc, RValue* args, RValue&)
 void ResetWorld()
 {
     bvtest::World_ResetForTests();
-    Background_ClearAll();
-    IO_Clear();
     Builtins_ResetAll();
     bvtest::ClearError();
 }

@@ -7,6 +7,7 @@
 #include "graphics/TMask.h"
 #include "script/ErrorReport.h"
 #include "script/Function.h"
+#include "tests/support/WorldReset.h"
 #include "world/MotionPlanning.h"
 #include "world/Object.h"
 #include "world/Path.h"
@@ -17,14 +18,7 @@ namespace planningtest {
 
 namespace {
 
-void ResetAll()
-{
-    World_Reset();
-    Sprite_ClearAll();
-    RunState_Reset();
-    ErrorReport_Reset();
-    MotionPlanning_Reset();
-}
+void ResetAll() { bvtest::World_ResetForTests(); }
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "runner/GameData.h"
 #include "runner/Preparation.h"
 #include "runner/RoomChange.h"
+#include "runner/Runner.h"
 #include "runner/Startup.h"
 #include "runner/WorldHooks.h"
 #include "script/BuiltinVariable.h"
@@ -295,15 +296,7 @@ const std::vector<platform::Image>& GameHarness::Frames() const { return H().fra
 
 void GameHarness::Reset()
 {
-    Game_Reset();
-    EventDispatch_Reset();
-    World_Reset();
-    GameData_Reset();
-    Script_ResetAll();
-    RunState_Reset();
-    DS_ResetAll();
-    Input_ResetState();
-    platform::Input_Reset();
+    Runner_ResetAll();
     RHarnessState& h = H();
     if (h.window) {
         GR_D3D_ResetState();

@@ -15,6 +15,7 @@
 #include "script/Interpreter.h"
 #include "script/ScriptReset.h"
 #include "script/Variable.h"
+#include "tests/support/WorldReset.h"
 #include "world/Action.h"
 #include "world/Event.h"
 #include "world/EventDispatch.h"
@@ -29,13 +30,7 @@ namespace {
 
 void State_Clear()
 {
-    Script_ResetAll();
-    World_Reset();
-    Sprite_ClearAll();
-    Background_ClearAll();
-    RunState_Reset();
-    EventDispatch_Reset();
-    EventState_Reset();
+    bvtest::World_ResetForTests();
     Game_Settings = RGameSettings{};
 }
 
