@@ -233,7 +233,7 @@ TEST_F(ActionReplaceTest, ASpriteFromAPictureKeepsItsOriginAndLosesItsBackground
         EXPECT_EQ(s->GetHeight(), 2);
         EXPECT_EQ(s->i_xorig, 3);
         EXPECT_EQ(s->i_yorig, 1);
-        // The bottom-left colour (black) is the background: gone in both frames' first pixel below.
+        // The picture's bottom-left colour (black) is its background and becomes clear.
         EXPECT_EQ(s->i_bitmap[0].GetPixel(0, 1).a, 0);
         EXPECT_EQ(s->i_bitmap[0].GetPixel(1, 0).g, 255);
         EXPECT_EQ(s->i_bitmap[1].GetPixel(0, 0).b, 255);
