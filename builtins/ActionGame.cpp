@@ -1,10 +1,14 @@
 // The room, alarm, time-line and game actions: room changes requested of the main loop,
-// alarms, the instance's time line, and ending or restarting the game.
+// alarms, the instance's time line, waiting, and ending, restarting, saving and loading
+// the game.
 #include "builtins/ActionArgs.h"
 #include "builtins/ActionBuiltins.h"
+#include "graphics/Device.h"
+#include "view/Screen.h"
 #include "world/Room.h"
 #include "world/RunCommands.h"
 #include "world/RunState.h"
+#include "world/Timer.h"
 
 namespace {
 
@@ -90,6 +94,27 @@ void Action_SetTimelineSpeed(CInstance* self, CInstance*, int32_t, RValue* a, RV
 void Action_EndGame(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Game_End(); }
 void Action_RestartGame(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Game_Restart(); }
 
+// The wait runs in the loop's own timing, so the window stays responsive while no step
+// runs; the frame drawn first (when asked) stays up for the whole wait.
+void Action_Sleep(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (Act_Flag(a[1])) {
+        Screen_Redraw();
+        GR_D3D_End_Frame();
+        GR_D3D_Start_Frame();
+    }
+    Timer_WaitMicroseconds(Real_RoundToInt32(a[0].val * 1000));
+}
+
+void Action_SaveGame(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { (void)Game_SaveNow(a[0].str); }
+
+// The game is loaded between steps; a file that is not there is found out then.
+void Action_LoadGame(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Run_LoadFileName = a[0].str;
+    Run_PendingCode = kPendingLoadGame;
+}
+
 }  // namespace
 
 const RBuiltinHandler kActionGameHandlers[] = {
@@ -109,5 +134,8 @@ const RBuiltinHandler kActionGameHandlers[] = {
     {"action_set_timeline_speed", Action_SetTimelineSpeed},
     {"action_end_game", Action_EndGame},
     {"action_restart_game", Action_RestartGame},
+    {"action_sleep", Action_Sleep},
+    {"action_save_game", Action_SaveGame},
+    {"action_load_game", Action_LoadGame},
 };
 const int32_t kActionGameHandlerCount = sizeof(kActionGameHandlers) / sizeof(kActionGameHandlers[0]);

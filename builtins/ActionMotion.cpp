@@ -1,12 +1,13 @@
 // The motion and path actions: directions and speeds, gravity and friction, moving to
 // and towards points, random places, snapping, wrapping, contact and bouncing, and the
-// instance's path.
+// instance's path, and the planned steps towards a goal.
 #include <cmath>
 
 #include "builtins/ActionArgs.h"
 #include "builtins/ActionBuiltins.h"
 #include "builtins/Random.h"
 #include "graphics/Sprite.h"
+#include "world/MotionPlanning.h"
 #include "world/Room.h"
 #include "world/RunCommands.h"
 #include "world/RunState.h"
@@ -193,6 +194,15 @@ void Action_PathSpeed(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
         self->ChangePathSpeed(Act_Value(self->i_pathspeed, a[0].val));
 }
 
+// A step towards the goal (relative: the instance's position added), stopping at any
+// instance when flag(a3), else at solid ones only.
+template <bool (*Step)(CInstance*, int32_t, bool, double, double, double)>
+void Action_PlannedStep(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        (void)Step(self, kMotionAll, Act_Flag(a[3]), Act_X(self, a[0].val), Act_Y(self, a[1].val), a[2].val);
+}
+
 }  // namespace
 
 const RBuiltinHandler kActionMotionHandlers[] = {
@@ -216,5 +226,7 @@ const RBuiltinHandler kActionMotionHandlers[] = {
     {"action_path_end", Action_PathEnd},
     {"action_path_position", Action_PathPosition},
     {"action_path_speed", Action_PathSpeed},
+    {"action_linear_step", Action_PlannedStep<Motion_LinearStep>},
+    {"action_potential_step", Action_PlannedStep<Motion_PotentialStep>},
 };
 const int32_t kActionMotionHandlerCount = sizeof(kActionMotionHandlers) / sizeof(kActionMotionHandlers[0]);

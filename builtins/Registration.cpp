@@ -6,6 +6,7 @@
 #include "builtins/DataStructures.h"
 #include "builtins/DateBuiltins.h"
 #include "builtins/FunctionCatalogue.h"
+#include "builtins/InputBuiltins.h"
 #include "builtins/MathBuiltins.h"
 #include "builtins/MovementBuiltins.h"
 #include "builtins/Placeholder.h"
@@ -34,7 +35,8 @@ constexpr RAreaStep kAreaSteps[] = {
     {kResourceFirstId, nullptr},
     {kParticlesFirstId, nullptr},
     {kFileFirstId, nullptr},
-    {kInteractionFirstId, nullptr},
+    {kInteractionFirstId, nullptr},  // splash, messages, high scores, menus, dialogs
+    {kInputFirstId, Builtins_RegisterInput},
     {kMultiplayerFirstId, nullptr},
     {kMiscFirstId, nullptr},
     {kDatesFirstId, Builtins_RegisterDates},

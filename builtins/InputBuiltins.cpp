@@ -1,0 +1,263 @@
+#include "builtins/InputBuiltins.h"
+
+#include "core/Numeric.h"
+#include "core/Value.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "world/Input.h"
+#include "world/InputState.h"
+#include "world/RunState.h"
+#include "world/Timer.h"
+
+namespace {
+
+constexpr int64_t kWaitPollMicroseconds = 50000;
+
+int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
+bool Flag(const RValue& v) { return v.val >= 0.5; }
+void SetBool(RValue& r, bool b) { Value_SetReal(r, b ? 1 : 0); }
+
+// The window messages are taken in now, so that input typed during a long stretch of
+// game code is recorded.
+void HandleMessages() { platform::Events_Pump(); }
+
+// A wait for input gives up when the game is asked to end meanwhile (the system asking
+// the program to end, a fatal error), or the program could never be ended.
+bool WaitGivenUp() { return Run_PendingCode == kPendingEndGame || Run_PendingCode == kPendingAbort; }
+
+// ---- keyboard ----
+
+// 0: no key in that state, 1: any key, 2..255: that key, anything else: never.
+bool KeyState(bool (*check)(int32_t), int32_t key)
+{
+    if (key == 0 || key == 1) {
+        bool any = false;
+        for (int32_t k = 0; k < kInputKeys && !any; ++k)
+            any = check(k);
+        return key == 1 ? any : !any;
+    }
+    return key >= 2 && key < kInputKeys && check(key);
+}
+
+void F_KeyboardGetNumlock(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { SetBool(r, platform::Keyboard_GetNumLock()); }
+void F_KeyboardSetNumlock(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { platform::Keyboard_SetNumLock(Flag(a[0])); }
+void F_KeyboardKeyPress(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { (void)platform::Input_InjectKey(Int(a[0]), true); }
+void F_KeyboardKeyRelease(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { (void)platform::Input_InjectKey(Int(a[0]), false); }
+void F_KeyboardSetMap(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { IO_SetKeyMap(Int(a[0]), Int(a[1])); }
+void F_KeyboardGetMap(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Value_SetReal(r, IO_GetKeyMap(Int(a[0]))); }
+void F_KeyboardUnsetMap(CInstance*, CInstance*, int32_t, RValue*, RValue&) { IO_ResetKeyMap(); }
+void F_KeyboardCheck(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { SetBool(r, KeyState(IO_CheckKey, Int(a[0]))); }
+
+void F_KeyboardCheckPressed(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetBool(r, KeyState(IO_CheckKeyPressed, Int(a[0])));
+}
+
+void F_KeyboardCheckReleased(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetBool(r, KeyState(IO_CheckKeyReleased, Int(a[0])));
+}
+
+void F_KeyboardCheckDirect(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetBool(r, platform::Keyboard_CheckDirect(Int(a[0])));
+}
+
+void F_KeyboardClear(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    HandleMessages();
+    IO_ClearKey(Int(a[0]));
+}
+
+void F_IoClear(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+{
+    HandleMessages();
+    IO_Clear();
+}
+
+void F_IoHandle(CInstance*, CInstance*, int32_t, RValue*, RValue&) { HandleMessages(); }
+
+// A key already pressed does not count: only one recorded after the call.
+void F_KeyboardWait(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+{
+    IO_SetKeyboardLastKey(0);
+    for (;;) {
+        HandleMessages();
+        if (IO_GetKeyboardLastKey() != 0 || WaitGivenUp())
+            return;
+        Timer_WaitMicroseconds(kWaitPollMicroseconds);
+    }
+}
+
+// ---- mouse ----
+
+// -1: any of the three buttons in that state, 0: none, 1..3: that button, else never.
+bool ButtonState(bool (*check)(int32_t), int32_t button)
+{
+    if (button == -1 || button == 0) {
+        const bool any = check(1) || check(2) || check(3);
+        return button == -1 ? any : !any;
+    }
+    return check(button);
+}
+
+void F_MouseCheckButton(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetBool(r, ButtonState(IO_CheckMouseButton, Int(a[0])));
+}
+
+void F_MouseCheckButtonPressed(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetBool(r, ButtonState(IO_CheckMouseButtonPressed, Int(a[0])));
+}
+
+void F_MouseCheckButtonReleased(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    SetBool(r, ButtonState(IO_CheckMouseButtonReleased, Int(a[0])));
+}
+
+void F_MouseWheelUp(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { SetBool(r, IO_CheckWheelUp()); }
+void F_MouseWheelDown(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { SetBool(r, IO_CheckWheelDown()); }
+
+void F_MouseClear(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    HandleMessages();
+    IO_ClearMouseButton(Int(a[0]));
+}
+
+void F_MouseWait(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+{
+    // The setter takes 1..3 only; the wait starts from no button at all.
+    IO_State.lastButton = 0;
+    for (;;) {
+        HandleMessages();
+        if (IO_GetMouseLastButton() != 0 || WaitGivenUp())
+            return;
+        Timer_WaitMicroseconds(kWaitPollMicroseconds);
+    }
+}
+
+// ---- joysticks ----
+
+// The second joystick only for exactly 2; the first for anything else.
+int Joystick(const RValue& v) { return v.val == 2.0 ? 2 : 1; }
+
+void F_JoystickExists(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    platform::JoystickPosition p;
+    SetBool(r, platform::Joystick_GetPosition(Joystick(a[0]), p));
+}
+
+// The numeric-keypad key of the stick's direction: 104 up, 98 down, 100 left, 102
+// right, the corners between, 101 centred (and when the stick cannot be read).
+void F_JoystickDirection(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    platform::JoystickPosition p;
+    if (!platform::Joystick_GetPosition(Joystick(a[0]), p)) {
+        Value_SetReal(r, 101);
+        return;
+    }
+    const int column = p.x < 20000 ? 1 : p.x > 44000 ? 3 : 2;
+    const int row = p.y < 20000 ? 6 : p.y > 44000 ? 0 : 3;
+    Value_SetReal(r, 96 + column + row);
+}
+
+void F_JoystickName(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    platform::JoystickCaps caps;
+    Value_SetString(r, platform::Joystick_GetCaps(Joystick(a[0]), caps) ? caps.name : std::string());
+}
+
+void F_JoystickAxes(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    platform::JoystickCaps caps;
+    Value_SetReal(r, platform::Joystick_GetCaps(Joystick(a[0]), caps) ? caps.axes : 0);
+}
+
+void F_JoystickButtons(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    platform::JoystickCaps caps;
+    Value_SetReal(r, platform::Joystick_GetCaps(Joystick(a[0]), caps) ? caps.buttons : 0);
+}
+
+void F_JoystickHasPov(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    platform::JoystickCaps caps;
+    SetBool(r, platform::Joystick_GetCaps(Joystick(a[0]), caps) && caps.hasPov);
+}
+
+void F_JoystickCheckButton(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    platform::JoystickPosition p;
+    const int32_t n = Int(a[1]);
+    SetBool(r, n >= 1 && n <= 32 && platform::Joystick_GetPosition(Joystick(a[0]), p) &&
+                   ((p.buttons >> (n - 1)) & 1u) != 0);
+}
+
+// An axis on the 0..65535 scale as -1 .. just above 1, centre 0; 0 when unread.
+template <uint32_t platform::JoystickPosition::*Axis>
+void F_JoystickAxis(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    platform::JoystickPosition p;
+    Value_SetReal(r, platform::Joystick_GetPosition(Joystick(a[0]), p) ? p.*Axis / 32767.0 - 1 : 0);
+}
+
+// Degrees clockwise from forward; -1 when centred or unread.
+void F_JoystickPov(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    platform::JoystickPosition p;
+    double degrees = -1;
+    if (platform::Joystick_GetPosition(Joystick(a[0]), p)) {
+        degrees = p.pov / 100.0;
+        if (degrees > 360)
+            degrees = -1;
+    }
+    Value_SetReal(r, degrees);
+}
+
+// In id order.
+constexpr RBuiltinHandler kInputBuiltins[kInputBuiltinCount] = {
+    {"keyboard_get_numlock", F_KeyboardGetNumlock},
+    {"keyboard_set_numlock", F_KeyboardSetNumlock},
+    {"keyboard_key_press", F_KeyboardKeyPress},
+    {"keyboard_key_release", F_KeyboardKeyRelease},
+    {"keyboard_set_map", F_KeyboardSetMap},
+    {"keyboard_get_map", F_KeyboardGetMap},
+    {"keyboard_unset_map", F_KeyboardUnsetMap},
+    {"keyboard_check", F_KeyboardCheck},
+    {"keyboard_check_pressed", F_KeyboardCheckPressed},
+    {"keyboard_check_released", F_KeyboardCheckReleased},
+    {"keyboard_check_direct", F_KeyboardCheckDirect},
+    {"keyboard_clear", F_KeyboardClear},
+    {"io_clear", F_IoClear},
+    {"io_handle", F_IoHandle},
+    {"keyboard_wait", F_KeyboardWait},
+    {"joystick_exists", F_JoystickExists},
+    {"joystick_direction", F_JoystickDirection},
+    {"joystick_name", F_JoystickName},
+    {"joystick_axes", F_JoystickAxes},
+    {"joystick_buttons", F_JoystickButtons},
+    {"joystick_has_pov", F_JoystickHasPov},
+    {"joystick_check_button", F_JoystickCheckButton},
+    {"joystick_xpos", F_JoystickAxis<&platform::JoystickPosition::x>},
+    {"joystick_ypos", F_JoystickAxis<&platform::JoystickPosition::y>},
+    {"joystick_zpos", F_JoystickAxis<&platform::JoystickPosition::z>},
+    {"joystick_rpos", F_JoystickAxis<&platform::JoystickPosition::r>},
+    {"joystick_upos", F_JoystickAxis<&platform::JoystickPosition::u>},
+    {"joystick_vpos", F_JoystickAxis<&platform::JoystickPosition::v>},
+    {"joystick_pov", F_JoystickPov},
+    {"mouse_check_button", F_MouseCheckButton},
+    {"mouse_check_button_pressed", F_MouseCheckButtonPressed},
+    {"mouse_check_button_released", F_MouseCheckButtonReleased},
+    {"mouse_wheel_up", F_MouseWheelUp},
+    {"mouse_wheel_down", F_MouseWheelDown},
+    {"mouse_clear", F_MouseClear},
+    {"mouse_wait", F_MouseWait},
+};
+
+}  // namespace
+
+void Builtins_RegisterInput()
+{
+    Builtins_RegisterArea(kInputFirstId, kInputFirstId + kInputBuiltinCount, kInputBuiltins, kInputBuiltinCount);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The keyboard, mouse and joystick built-ins: the input state the game window records
+// (keys and buttons held, pressed and released in this step, the wheel, the key map),
+// key presses sent to the system as if typed, waiting for a key or a button, and
+// joysticks 1 and 2 read from the system.
+#include <cstdint>
+
+#include "builtins/Registration.h"
+
+// They close the interaction area: its last 36 ids.
+constexpr int32_t kInputBuiltinCount = 36;
+constexpr int32_t kInputFirstId = kMultiplayerFirstId - kInputBuiltinCount;
+
+// Registers them in their fixed order; the table must hold exactly kInputFirstId entries.
+void Builtins_RegisterInput();
