@@ -200,7 +200,7 @@ template <bool (*Step)(CInstance*, int32_t, bool, double, double, double)>
 void Action_PlannedStep(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
 {
     if (self)
-        (void)Step(self, kMotionAll, Act_Flag(a[3]), Act_X(self, a[0].val), Act_Y(self, a[1].val), a[2].val);
+        (void)Step(self, kOwnerAll, Act_Flag(a[3]), Act_X(self, a[0].val), Act_Y(self, a[1].val), a[2].val);
 }
 
 }  // namespace

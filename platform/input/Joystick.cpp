@@ -135,8 +135,10 @@ int Input_AttachJoystick()
         return 0;
     S().virtualIds.push_back(SDL_JoystickGetDeviceInstanceID(device));
     int joystick = device + 1;
+    // A joystick that cannot be opened to centre it is of no use to the game.
     JoystickPosition centred;
-    Input_SetJoystick(joystick, centred);
+    if (!Input_SetJoystick(joystick, centred))
+        return 0;
     return joystick;
 }
 
