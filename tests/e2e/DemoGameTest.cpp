@@ -124,5 +124,33 @@ TEST_F(DemoGameTest, EnemiesBounceAndStayInTheRoom)
     }
 }
 
+// A player who does not touch the keys still has a game a minute later: the ball is safe
+// on its start place until it moves, so an enemy crossing it takes no life.
+TEST_F(DemoGameTest, AnIdlePlayerIsStillPlayingAfterAMinute)
+{
+    harness.Step(60 * 30);
+    EXPECT_TRUE(harness.Running()) << harness.LastError();
+    EXPECT_GT(Game_Lives, 0);
+}
+
+// When the last life goes the game says so, and ends a little later on its own.
+TEST_F(DemoGameTest, LosingTheLastLifeSaysGameOverBeforeTheEnd)
+{
+    Game_Lives = 1;
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    player->SetPosition(player->i_x + 40, player->i_y);  // off the start place, where the ball is safe
+    CInstance* enemy = harness.InstancesOf(ObjectIndex("obj_enemy")).front();
+    enemy->SetPosition(player->i_x, player->i_y);
+    harness.Step(2);
+    EXPECT_EQ(Game_Lives, 0);
+    EXPECT_TRUE(harness.Running());
+    // The countdown of the closing text has started.
+    EXPECT_GT(harness.Variable(harness.InstancesOf(ObjectIndex("obj_control")).front(), "over").val, 0);
+    harness.Step(5 * 30);
+    EXPECT_FALSE(harness.Running());
+    EXPECT_EQ(harness.LastError(), "");
+}
+
 }  // namespace
 }  // namespace bvtest
