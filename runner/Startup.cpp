@@ -7,6 +7,7 @@
 #include "builtins/Random.h"
 #include "builtins/Registration.h"
 #include "graphics/Background.h"
+#include "graphics/Font.h"
 #include "graphics/Sprite.h"
 #include "runner/WorldHooks.h"
 #include "script/BuiltinVariable.h"
@@ -36,6 +37,7 @@ void InstallResourceFinders()
     Constant_SetResourceFinder(EResourceKind::Object, FindByView<Object_Find>);
     Constant_SetResourceFinder(EResourceKind::Sprite, FindByView<Sprite_Find>);
     Constant_SetResourceFinder(EResourceKind::Background, FindByView<Background_Find>);
+    Constant_SetResourceFinder(EResourceKind::Font, FindByView<Font_Find>);
     Constant_SetResourceFinder(EResourceKind::Path, FindByView<Path_Find>);
     Constant_SetResourceFinder(EResourceKind::TimeLine, FindByView<TimeLine_Find>);
     Constant_SetResourceFinder(EResourceKind::Room, FindByView<Room_Find>);
