@@ -31,6 +31,8 @@ public:
 
     // The client area as it is drawn now.
     platform::Image Compose() const;
+    // The window shown, or none (no display, or closed).
+    const platform::Window* Window() const { return m_window.get(); }
 
     platform::Image LoadImage;
     platform::Image LoadEmptyShape;

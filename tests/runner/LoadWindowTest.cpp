@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Settings.h"
+#include "platform/Window.h"
 #include "runner/LoadWindow.h"
 
 namespace {
@@ -45,6 +46,22 @@ TEST_F(LoadWindowTest, BarsAndLabelFollowProgressSettingAndDebugMode)
         EXPECT_EQ(LoadForm.LabelText, "Loading");
         LoadForm.Close();
     }
+}
+
+// The window is centred on the screen, whatever places windows there.
+TEST_F(LoadWindowTest, TheWindowIsCentredOnTheDisplay)
+{
+    Game_Settings.LoadPicture = Filled(400, 100, 0, 0, 0);
+    Loading_SetUpWindow(false);
+    const platform::Window* window = LoadForm.Window();
+    ASSERT_NE(window, nullptr);
+    int x = -1, y = -1, w = 0, h = 0;
+    window->GetPosition(x, y);
+    window->GetSize(w, h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 100);
+    EXPECT_EQ(x, (platform::Display_GetWidth() - 400) / 2);
+    EXPECT_EQ(y, (platform::Display_GetHeight() - 100) / 2);
 }
 
 TEST_F(LoadWindowTest, LayoutFollowsThePictureAndTheBarGrowsWithProgress)
