@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kOtherNoMoreLives = 6;
-constexpr int32_t kOtherNoMoreHealth = 9;
 constexpr int32_t kScriptArguments = 5;
 
 // Always five arguments and no check of their count; the script's result is the action's.

@@ -24,8 +24,6 @@ int32_t Run_OsDevice = 0;
 namespace {
 
 constexpr int32_t kArgumentSlots = 16;
-constexpr int32_t kOtherNoMoreLives = 6;
-constexpr int32_t kOtherNoMoreHealth = 9;
 
 // The numbered argument variables make no count check.
 template <int N> bool Get_ArgumentN(CInstance*, int32_t, RValue& v)

@@ -41,11 +41,6 @@ enum : int32_t {
     kKeyF9 = 120,
 };
 
-enum : int32_t {
-    kOtherAnimationEnd = 7,
-    kOtherEndOfPath = 8,
-};
-
 constexpr int64_t kSecond = 1000000;
 constexpr int64_t kLongestWait = 1000000;
 // The speed the loop keeps while there is no room to take it from.

@@ -22,13 +22,6 @@ std::vector<std::unique_ptr<CInstance>> Run_CarriedInstances;
 
 namespace {
 
-enum : int32_t {
-    kOtherGameStart = 2,
-    kOtherGameEnd = 3,
-    kOtherRoomStart = 4,
-    kOtherRoomEnd = 5,
-};
-
 constexpr size_t kCarriedInitial = 10;
 
 // Compiles and runs one piece of creation code; a failure is reported (not fatal) with

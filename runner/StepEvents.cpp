@@ -132,13 +132,6 @@ void Region_Perform(int32_t number, double left, double top, double right, doubl
     });
 }
 
-enum : int32_t {
-    kOtherOutsideRoom = 0,
-    kOtherBoundary = 1,
-    kOtherOutsideView = 40,
-    kOtherBoundaryView = 50,
-};
-
 void Views_Perform(const CRoom& room, int32_t base, bool wholly)
 {
     for (int v = 0; v < CRoom::kSlots && !Code_Pending(); ++v) {

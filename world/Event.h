@@ -25,6 +25,24 @@ enum : int32_t {
     kEventTrigger = 11,
 };
 constexpr int32_t kEventKindCount = 12;
+
+// The numbers of the other events.
+enum : int32_t {
+    kOtherOutsideRoom = 0,
+    kOtherBoundary = 1,
+    kOtherGameStart = 2,
+    kOtherGameEnd = 3,
+    kOtherRoomStart = 4,
+    kOtherRoomEnd = 5,
+    kOtherNoMoreLives = 6,
+    kOtherAnimationEnd = 7,
+    kOtherEndOfPath = 8,
+    kOtherNoMoreHealth = 9,
+    kOtherUser0 = 10,  // to 25, user events 0 to 15
+    kOtherCloseButton = 30,
+    kOtherOutsideView = 40,   // + view
+    kOtherBoundaryView = 50,  // + view
+};
 // A time-line moment runs as an event of this kind, numbered by its step.
 constexpr int32_t kTimeLineEventKind = 100000;
 

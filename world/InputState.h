@@ -26,7 +26,6 @@ enum : int32_t {
     kMouseGlobalReleased = 56,
     kMouseWheelUp = 60,
     kMouseWheelDown = 61,
-    kOtherCloseButton = 30,
 };
 
 struct RInputState {
