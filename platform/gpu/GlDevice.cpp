@@ -204,9 +204,13 @@ struct Batch {
         size_t at = bytes.size(), size = size_t(n) * size_t(vertexStride);
         bytes.resize(at + size);
         std::memcpy(bytes.data() + at, data, size);
-        // Without a diffuse colour in the format every vertex has opaque white.
+        // Without a diffuse colour in the format every vertex has opaque white; a stride
+        // too short for the colour leaves the batch to the multiply.
+        size_t colourAt = (format & kFvfNormal) ? 24 : 12;
+        if (white && (format & kFvfDiffuse) && size_t(vertexStride) < colourAt + 4)
+            white = false;
         if (white && (format & kFvfDiffuse)) {
-            const uint8_t* colour = static_cast<const uint8_t*>(data) + ((format & kFvfNormal) ? 24 : 12);
+            const uint8_t* colour = static_cast<const uint8_t*>(data) + colourAt;
             for (int i = 0; i < n && white; ++i, colour += vertexStride) {
                 uint32_t argb;
                 std::memcpy(&argb, colour, sizeof argb);
