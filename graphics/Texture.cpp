@@ -73,7 +73,7 @@ RQuadCorners PlaceCorners(double x, double y, double left, double top, double ri
     const double dx[4] = {left, right, right, left}, dy[4] = {top, top, bottom, bottom};
     RQuadCorners c;
     bool turned = std::fabs(angle) >= 0.001;
-    double cs = std::cos(angle), sn = std::sin(angle);
+    double cs = turned ? std::cos(angle) : 1, sn = turned ? std::sin(angle) : 0;
     for (int i = 0; i < 4; ++i) {
         if (turned) {
             c.x[i] = x + dx[i] * cs + dy[i] * sn;

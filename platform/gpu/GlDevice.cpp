@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 
 #include "platform/Clock.h"
 #include "platform/Gpu.h"
@@ -74,16 +76,28 @@ float FloatBits(uint32_t bits)
     return f;
 }
 
-// The context lives as long as this token says; textures made on it check it before
-// they delete their objects, whatever order the owners go in.
-using Alive = std::shared_ptr<bool>;
+// The context lives as long as this link says; textures made on it check it before they
+// delete their objects, whatever order the owners go in. Through it they also have the
+// draws still waiting in the batch made before their pixels change or they go.
+struct DeviceLink {
+    bool alive = true;
+    std::function<void()> flush;
+};
+using Alive = std::shared_ptr<DeviceLink>;
+
+void FlushBefore(const Alive& link)
+{
+    if (link->alive && link->flush)
+        link->flush();
+}
 
 class GlTexture final : public GpuTexture {
 public:
     GlTexture(Alive alive, GLuint name, int w, int h, bool rt) : m_alive(std::move(alive)), m_name(name), m_w(w), m_h(h), m_rt(rt) {}
     ~GlTexture() override
     {
-        if (*m_alive)
+        FlushBefore(m_alive);
+        if (m_alive->alive)
             glDeleteTextures(1, &m_name);
     }
     int Width() const override { return m_w; }
@@ -91,8 +105,9 @@ public:
     bool IsRenderTarget() const override { return m_rt; }
     bool Upload(int x, int y, int w, int h, const uint8_t* bgra, int pitch) override
     {
-        if (!*m_alive || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_w || y + h > m_h || pitch < w * 4 || pitch % 4)
+        if (!m_alive->alive || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_w || y + h > m_h || pitch < w * 4 || pitch % 4)
             return false;
+        FlushBefore(m_alive);
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         glBindTexture(GL_TEXTURE_2D, m_name);
@@ -117,7 +132,8 @@ public:
     GlDepthBuffer(Alive alive, GLuint name, int w, int h) : m_alive(std::move(alive)), m_name(name), m_w(w), m_h(h) {}
     ~GlDepthBuffer() override
     {
-        if (*m_alive)
+        FlushBefore(m_alive);
+        if (m_alive->alive)
             glDeleteRenderbuffers(1, &m_name);
     }
     int Width() const override { return m_w; }
@@ -138,9 +154,126 @@ struct BackBuffer {
     int width = 0, height = 0, samples = 0;
 };
 
+// Draws of one kind of primitive that can go to the library as one without changing
+// what they draw: triangle lists and fans become one indexed triangle list, point and
+// line lists one list, strips one multi-draw of their own kind.
+enum class Join { Triangles, Points, Lines, LineStrips, TriangleStrips };
+
+Join JoinOf(GpuPrimitive kind)
+{
+    switch (kind) {
+    case GpuPrimitive::PointList: return Join::Points;
+    case GpuPrimitive::LineList: return Join::Lines;
+    case GpuPrimitive::LineStrip: return Join::LineStrips;
+    case GpuPrimitive::TriangleStrip: return Join::TriangleStrips;
+    default: return Join::Triangles;
+    }
+}
+
+// The draws made since the last state change, kept in memory until something needs
+// them drawn: every setter that changes what a draw would look like, a texture's pixels
+// changing, a change of target, a copy, a read-back, the end of the frame.
+struct Batch {
+    int draws = 0;
+    GpuPrimitive first = GpuPrimitive::TriangleList;  // the kind of the first draw
+    uint32_t fvf = 0;
+    int stride = 0;
+    int vertices = 0;
+    bool white = true;  // every vertex's diffuse colour opaque white
+    std::vector<uint8_t> bytes;
+    std::vector<GLuint> indices;  // triangles, vertices counted from the batch's first
+    std::vector<GLint> firsts;    // strips
+    std::vector<GLsizei> counts;
+
+    // Whether n more vertices of this kind and layout can join, within `limit` bytes of
+    // vertices and of indices (a draw adds at most three indices a vertex).
+    bool Takes(GpuPrimitive kind, uint32_t format, int vertexStride, int n, GLsizeiptr limit) const
+    {
+        return !draws || (JoinOf(kind) == JoinOf(first) && format == fvf && vertexStride == stride &&
+                          GLsizeiptr(bytes.size()) + GLsizeiptr(n) * vertexStride <= limit &&
+                          GLsizeiptr(indices.size() + 3 * size_t(n)) * GLsizeiptr(sizeof(GLuint)) <= limit);
+    }
+
+    void Add(GpuPrimitive kind, int count, const void* data, int n, int vertexStride, uint32_t format)
+    {
+        if (!draws) {
+            first = kind;
+            fvf = format;
+            stride = vertexStride;
+        }
+        size_t at = bytes.size(), size = size_t(n) * size_t(vertexStride);
+        bytes.resize(at + size);
+        std::memcpy(bytes.data() + at, data, size);
+        // Without a diffuse colour in the format every vertex has opaque white; a stride
+        // too short for the colour leaves the batch to the multiply.
+        size_t colourAt = (format & kFvfNormal) ? 24 : 12;
+        if (white && (format & kFvfDiffuse) && size_t(vertexStride) < colourAt + 4)
+            white = false;
+        if (white && (format & kFvfDiffuse)) {
+            const uint8_t* colour = static_cast<const uint8_t*>(data) + colourAt;
+            for (int i = 0; i < n && white; ++i, colour += vertexStride) {
+                uint32_t argb;
+                std::memcpy(&argb, colour, sizeof argb);
+                white = argb == 0xFFFFFFFFu;
+            }
+        }
+        GLuint base = GLuint(vertices);
+        switch (kind) {
+        case GpuPrimitive::TriangleList: {
+            size_t i0 = indices.size();
+            indices.resize(i0 + size_t(n));
+            for (int i = 0; i < n; ++i)
+                indices[i0 + size_t(i)] = base + GLuint(i);
+            break;
+        }
+        case GpuPrimitive::TriangleFan: {
+            // With the first vertex leading, triangle t of a fan is (t + 1, t + 2, 0): its
+            // flat colour comes from vertex t + 1, as a fan gives it.
+            size_t i0 = indices.size();
+            indices.resize(i0 + 3 * size_t(count));
+            GLuint* out = indices.data() + i0;
+            for (int t = 0; t < count; ++t) {
+                *out++ = base + GLuint(t) + 1;
+                *out++ = base + GLuint(t) + 2;
+                *out++ = base;
+            }
+            break;
+        }
+        case GpuPrimitive::LineStrip:
+        case GpuPrimitive::TriangleStrip:
+            firsts.push_back(GLint(base));
+            counts.push_back(n);
+            break;
+        default: break;
+        }
+        vertices += n;
+        ++draws;
+    }
+
+    void Clear()
+    {
+        draws = 0;
+        vertices = 0;
+        white = true;
+        bytes.clear();
+        indices.clear();
+        firsts.clear();
+        counts.clear();
+    }
+};
+
+struct Program {
+    GLuint name = 0;
+    ShaderUniforms u;
+    uint64_t uniformGeneration = 0;  // of the device state its uniforms were set from
+};
+
 class GlDevice final : public GpuDevice {
 public:
-    GlDevice(SDL_Window* window, SDL_GLContext context) : m_window(window), m_context(context), m_alive(std::make_shared<bool>(true)) {}
+    GlDevice(SDL_Window* window, SDL_GLContext context) : m_window(window), m_context(context), m_alive(std::make_shared<DeviceLink>())
+    {
+        m_alive->flush = [this] { Flush(); };
+    }
     ~GlDevice() override;
     bool Init(const GpuPresentParams& params, std::string& error);
 
@@ -159,7 +292,7 @@ public:
     GpuViewport GetViewport() const override { return m_viewport; }
     void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
     void BeginScene() override {}
-    void EndScene() override {}
+    void EndScene() override { Flush(); }
 
     std::unique_ptr<GpuTexture> CreateTexture(int width, int height, bool renderTarget) override;
     void SetTexture(GpuTexture* texture) override;
@@ -183,10 +316,15 @@ private:
     void TargetSize(int& w, int& h) const;
     void BindTarget();
     void ApplyViewport();
-    void ApplyUniforms();
+    void ApplyUniforms(Program& program);
     void ApplySampler();
     void ApplyBlendAndDepth();
     void ApplyCulling();
+    ShaderVariant VariantOfState() const;
+    Program* FindProgram(const ShaderVariant& variant, std::string& error);
+    Program* ProgramFor(const Batch& batch);
+    GLintptr Stream(GLenum target, GLintptr& cursor, GLsizeiptr align, GLsizeiptr bytes, const void* data);
+    void Flush();
     bool ReadFramebuffer(GLuint fbo, int x, int y, int w, int h, int limitW, int limitH, std::vector<uint8_t>& bgra);
     void RememberSwap() { m_lastSwapUs = Clock_Microseconds(); }
 
@@ -196,10 +334,15 @@ private:
     GpuCaps m_caps;
     GpuPresentParams m_params;
     int m_maxSamples = 0;
-    GLuint m_program = 0, m_vao = 0, m_vbo = 0, m_sampler = 0, m_targetFbo = 0, m_readFbo = 0, m_drawFbo = 0;
-    ShaderUniforms m_u;
-    GLintptr m_streamOffset = 0;
+    GLuint m_vao = 0, m_vbo = 0, m_ibo = 0, m_sampler = 0, m_targetFbo = 0, m_readFbo = 0, m_drawFbo = 0;
+    std::unordered_map<uint32_t, Program> m_programs;
+    GLuint m_usedProgram = 0;
+    ShaderVariant m_stateVariant;
+    bool m_programDirty = true;
+    uint64_t m_uniformGeneration = 1;
+    GLintptr m_streamOffset = 0, m_indexOffset = 0;
     BackBuffer m_back;
+    Batch m_batch;
 
     std::array<uint32_t, size_t(GpuState::Count)> m_states{};
     std::array<uint32_t, size_t(GpuStageState::Count)> m_stage{};
@@ -211,32 +354,44 @@ private:
     uint32_t m_fvf = 0;
     int m_layoutStride = -1;
     uint32_t m_layoutFvf = 0;
-    bool m_uniformsDirty = true, m_samplerDirty = true;
+    bool m_samplerDirty = true;
     int m_swapInterval = -1;
     int64_t m_lastSwapUs = 0;
 };
 
 GlDevice::~GlDevice()
 {
-    *m_alive = false;
+    // What is still waiting in the batch is never shown: the device goes with it.
+    m_alive->alive = false;
+    m_alive->flush = nullptr;
     SDL_GL_MakeCurrent(m_window, m_context);
     FreeBackBuffer();
-    GLuint buffers[] = {m_vbo};
-    glDeleteBuffers(1, buffers);
+    GLuint buffers[] = {m_vbo, m_ibo};
+    glDeleteBuffers(2, buffers);
     glDeleteVertexArrays(1, &m_vao);
     glDeleteSamplers(1, &m_sampler);
     GLuint fbos[] = {m_targetFbo, m_readFbo, m_drawFbo};
     glDeleteFramebuffers(3, fbos);
-    glDeleteProgram(m_program);
+    for (auto& [key, program] : m_programs)
+        glDeleteProgram(program.name);
     SDL_GL_MakeCurrent(m_window, nullptr);
     SDL_GL_DeleteContext(m_context);
 }
 
 bool GlDevice::Init(const GpuPresentParams& params, std::string& error)
 {
-    m_program = Shader_Build(m_u, error);
-    if (!m_program)
-        return false;
+    // The programs for every combination the drawing code's settings reach: no texture,
+    // or one modulated by or selected over the diffuse colour; alpha test off or
+    // "greater"; fog off or on; Gouraud or flat shading. Any other combination of the
+    // stage states is built the first time it is drawn with.
+    using S = StageSource;
+    const std::pair<S, S> stages[] = {{S::Diffuse, S::Diffuse}, {S::Modulate, S::Modulate}, {S::Texel, S::Texel}};
+    for (auto [color, alpha] : stages)
+        for (uint8_t alphaFunc : {0, 5})
+            for (bool fog : {false, true})
+                for (bool flat : {false, true})
+                    if (!FindProgram({color, alpha, alphaFunc, fog, flat}, error))
+                        return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_caps.maxTextureSize);
     glGetIntegerv(GL_MAX_SAMPLES, &m_maxSamples);
     m_caps.maxPrimitiveCount = 1048575;
@@ -252,13 +407,14 @@ bool GlDevice::Init(const GpuPresentParams& params, std::string& error)
     glGenBuffers(1, &m_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+    glGenBuffers(1, &m_ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
     glGenSamplers(1, &m_sampler);
     glBindSampler(0, m_sampler);
     glGenFramebuffers(1, &m_targetFbo);
     glGenFramebuffers(1, &m_readFbo);
     glGenFramebuffers(1, &m_drawFbo);
-    glUseProgram(m_program);
-    glUniform1i(m_u.sampler, 0);
     glActiveTexture(GL_TEXTURE0);
     // Flat shading takes the first vertex's colour; point sprites stay one pixel.
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
@@ -359,6 +515,7 @@ void GlDevice::FreeBackBuffer()
 bool GlDevice::Reset(const GpuPresentParams& params)
 {
     SDL_GL_MakeCurrent(m_window, m_context);
+    Flush();
     m_target = nullptr;
     m_targetDepth = nullptr;
     bool ok = MakeBackBuffer(params);
@@ -387,8 +544,13 @@ void GlDevice::TargetSize(int& w, int& h) const
 
 void GlDevice::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, m_target ? m_targetFbo : m_back.fbo); }
 
+// Every setter that changes what a draw would look like first draws the batch made
+// under the old value; setting a value again changes nothing and keeps the batch.
 void GlDevice::SetRenderState(GpuState state, uint32_t value)
 {
+    if (m_states[size_t(state)] == value)
+        return;
+    Flush();
     m_states[size_t(state)] = value;
     switch (state) {
     case GpuState::ZEnable:
@@ -397,26 +559,36 @@ void GlDevice::SetRenderState(GpuState state, uint32_t value)
     case GpuState::SrcBlend:
     case GpuState::DestBlend: ApplyBlendAndDepth(); break;
     case GpuState::CullMode: ApplyCulling(); break;
-    default: m_uniformsDirty = true; break;
+    default:
+        m_programDirty = true;
+        ++m_uniformGeneration;
+        break;
     }
 }
 
 void GlDevice::SetStageState(GpuStageState state, uint32_t value)
 {
+    if (m_stage[size_t(state)] == value)
+        return;
+    Flush();
     m_stage[size_t(state)] = value;
     switch (state) {
     case GpuStageState::MagFilter:
     case GpuStageState::MinFilter:
     case GpuStageState::AddressU:
     case GpuStageState::AddressV: m_samplerDirty = true; break;
-    default: m_uniformsDirty = true; break;
+    default: m_programDirty = true; break;
     }
 }
 
 void GlDevice::SetTransform(GpuTransform which, const GpuMatrix& matrix)
 {
-    m_transforms[size_t(which)] = matrix;
-    m_uniformsDirty = true;
+    GpuMatrix& m = m_transforms[size_t(which)];
+    if (std::memcmp(&m, &matrix, sizeof m) == 0)
+        return;
+    Flush();
+    m = matrix;
+    ++m_uniformGeneration;
 }
 
 void GlDevice::SetViewport(const GpuViewport& viewport)
@@ -429,6 +601,10 @@ void GlDevice::SetViewport(const GpuViewport& viewport)
     v.y = std::clamp(v.y, 0, th);
     v.width = std::clamp(v.width, 0, tw - v.x);
     v.height = std::clamp(v.height, 0, th - v.y);
+    const GpuViewport& o = m_viewport;
+    if (v.x == o.x && v.y == o.y && v.width == o.width && v.height == o.height && v.minZ == o.minZ && v.maxZ == o.maxZ)
+        return;
+    Flush();
     m_viewport = v;
     ApplyViewport();
 }
@@ -438,7 +614,7 @@ void GlDevice::ApplyViewport()
     // Rows are stored from the top, so the viewport's top is its lowest row.
     glViewport(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
     glDepthRange(m_viewport.minZ, m_viewport.maxZ);
-    m_uniformsDirty = true;
+    ++m_uniformGeneration;
 }
 
 void GlDevice::ApplyBlendAndDepth()
@@ -483,35 +659,83 @@ void GlDevice::ApplySampler()
     m_samplerDirty = false;
 }
 
-void GlDevice::ApplyUniforms()
+void GlDevice::ApplyUniforms(Program& p)
 {
     auto s = [&](GpuState st) { return m_states[size_t(st)]; };
-    auto st = [&](GpuStageState x) { return GLint(m_stage[size_t(x)]); };
-    glUniformMatrix4fv(m_u.world, 1, GL_FALSE, &m_transforms[0].m[0][0]);
-    glUniformMatrix4fv(m_u.view, 1, GL_FALSE, &m_transforms[1].m[0][0]);
-    glUniformMatrix4fv(m_u.projection, 1, GL_FALSE, &m_transforms[2].m[0][0]);
-    glUniform2f(m_u.pixelOffset, 1.0f / float(std::max(1, m_viewport.width)), 1.0f / float(std::max(1, m_viewport.height)));
-    glUniform1i(m_u.colorOp, st(GpuStageState::ColorOp));
-    glUniform1i(m_u.colorArg1, st(GpuStageState::ColorArg1));
-    glUniform1i(m_u.colorArg2, st(GpuStageState::ColorArg2));
-    glUniform1i(m_u.alphaOp, st(GpuStageState::AlphaOp));
-    glUniform1i(m_u.alphaArg1, st(GpuStageState::AlphaArg1));
-    glUniform1i(m_u.alphaArg2, st(GpuStageState::AlphaArg2));
-    glUniform1i(m_u.alphaTest, s(GpuState::AlphaTestEnable) ? 1 : 0);
-    glUniform1i(m_u.alphaFunc, GLint(s(GpuState::AlphaFunc)));
-    glUniform1f(m_u.alphaRef, float(s(GpuState::AlphaRef) & 0xFF));
-    glUniform1i(m_u.flatShading, s(GpuState::ShadeMode) == 1 ? 1 : 0);
-    bool fog = s(GpuState::FogEnable) && (s(GpuState::FogTableMode) == 3 || s(GpuState::FogVertexMode) == 3);
-    glUniform1i(m_u.fogEnable, fog ? 1 : 0);
+    glUniformMatrix4fv(p.u.world, 1, GL_FALSE, &m_transforms[0].m[0][0]);
+    glUniformMatrix4fv(p.u.view, 1, GL_FALSE, &m_transforms[1].m[0][0]);
+    glUniformMatrix4fv(p.u.projection, 1, GL_FALSE, &m_transforms[2].m[0][0]);
+    glUniform2f(p.u.pixelOffset, 1.0f / float(std::max(1, m_viewport.width)), 1.0f / float(std::max(1, m_viewport.height)));
+    // A program without the alpha test or fog has no place for their values.
+    glUniform1f(p.u.alphaRef, float(s(GpuState::AlphaRef) & 0xFF));
     uint32_t fc = s(GpuState::FogColor);
-    glUniform3f(m_u.fogColor, Channel(fc, 16), Channel(fc, 8), Channel(fc, 0));
-    glUniform1f(m_u.fogStart, FloatBits(s(GpuState::FogStart)));
-    glUniform1f(m_u.fogEnd, FloatBits(s(GpuState::FogEnd)));
-    m_uniformsDirty = false;
+    glUniform3f(p.u.fogColor, Channel(fc, 16), Channel(fc, 8), Channel(fc, 0));
+    glUniform1f(p.u.fogStart, FloatBits(s(GpuState::FogStart)));
+    glUniform1f(p.u.fogEnd, FloatBits(s(GpuState::FogEnd)));
+    p.uniformGeneration = m_uniformGeneration;
+}
+
+ShaderVariant GlDevice::VariantOfState() const
+{
+    auto s = [&](GpuState st) { return m_states[size_t(st)]; };
+    auto st = [&](GpuStageState x) { return m_stage[size_t(x)]; };
+    ShaderVariant v;
+    // A stage without a texture passes the diffuse colour.
+    if (m_texture) {
+        v.color = Shader_StageSource(st(GpuStageState::ColorOp), st(GpuStageState::ColorArg1), st(GpuStageState::ColorArg2));
+        v.alpha = Shader_StageSource(st(GpuStageState::AlphaOp), st(GpuStageState::AlphaArg1), st(GpuStageState::AlphaArg2));
+    }
+    // "Always" (8), or a function the device does not know, lets every pixel through.
+    uint32_t func = s(GpuState::AlphaTestEnable) ? s(GpuState::AlphaFunc) : 0;
+    v.alphaFunc = func >= 1 && func <= 7 ? uint8_t(func) : 0;
+    v.fog = s(GpuState::FogEnable) && (s(GpuState::FogTableMode) == 3 || s(GpuState::FogVertexMode) == 3);
+    v.flat = s(GpuState::ShadeMode) == 1;
+    return v;
+}
+
+Program* GlDevice::FindProgram(const ShaderVariant& variant, std::string& error)
+{
+    auto found = m_programs.find(variant.Key());
+    if (found != m_programs.end())
+        return &found->second;
+    Program p;
+    p.name = Shader_Build(variant, p.u, error);
+    if (!p.name)
+        return nullptr;
+    // Building leaves the new program in use.
+    m_usedProgram = p.name;
+    return &m_programs.emplace(variant.Key(), p).first->second;
+}
+
+Program* GlDevice::ProgramFor(const Batch& batch)
+{
+    if (m_programDirty) {
+        m_stateVariant = VariantOfState();
+        m_programDirty = false;
+    }
+    ShaderVariant v = m_stateVariant;
+    // Modulating by opaque white gives the texel itself, so joined draws whose every
+    // vertex is opaque white skip the multiply and the colour it needs from each vertex.
+    // Fog mixes the colour on, where a last bit of interpolation could show, so it keeps
+    // the multiply.
+    if (batch.draws > 1 && batch.white && !v.fog) {
+        if (v.color == StageSource::Modulate)
+            v.color = StageSource::Texel;
+        if (v.alpha == StageSource::Modulate)
+            v.alpha = StageSource::Texel;
+    }
+    std::string error;
+    Program* p = FindProgram(v, error);
+    if (p && p->name != m_usedProgram) {
+        glUseProgram(p->name);
+        m_usedProgram = p->name;
+    }
+    return p;
 }
 
 void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
 {
+    Flush();
     GLbitfield mask = 0;
     if (flags & kClearTarget) {
         glClearColor(Channel(argb, 16), Channel(argb, 8), Channel(argb, 0), Channel(argb, 24));
@@ -563,9 +787,10 @@ void GlDevice::SetTexture(GpuTexture* texture)
     auto* t = static_cast<GlTexture*>(texture);
     if (t == m_texture)
         return;
+    Flush();
     m_texture = t;
     glBindTexture(GL_TEXTURE_2D, t ? t->Name() : 0);
-    m_uniformsDirty = true;
+    m_programDirty = true;
 }
 
 std::unique_ptr<GpuDepthBuffer> GlDevice::CreateDepthBuffer(int width, int height, int format)
@@ -595,25 +820,42 @@ void GlDevice::DrawPrimitiveUP(GpuPrimitive kind, int count, const void* vertice
     GLsizeiptr bytes = GLsizeiptr(n) * stride;
     if (bytes > kStreamBytes)
         return;
-    // Vertices stream through one buffer; the offset is kept a multiple of the stride so
-    // the draw can start at a vertex index and the layout stays put.
-    GLintptr offset = (m_streamOffset + stride - 1) / stride * stride;
+    if (!m_batch.Takes(kind, m_fvf, stride, n, kStreamBytes))
+        Flush();
+    m_batch.Add(kind, count, vertices, n, stride, m_fvf);
+}
+
+// Copies data into a stream buffer at the next offset that is a multiple of `align`,
+// starting the buffer anew when it is full; gives the offset.
+GLintptr GlDevice::Stream(GLenum target, GLintptr& cursor, GLsizeiptr align, GLsizeiptr bytes, const void* data)
+{
+    GLintptr offset = (cursor + align - 1) / align * align;
     if (offset + bytes > kStreamBytes) {
-        glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+        glBufferData(target, kStreamBytes, nullptr, GL_STREAM_DRAW);
         offset = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, vertices);
-    m_streamOffset = offset + bytes;
+    glBufferSubData(target, offset, bytes, data);
+    cursor = offset + bytes;
+    return offset;
+}
 
-    if (m_layoutStride != stride || m_layoutFvf != m_fvf) {
+void GlDevice::Flush()
+{
+    Batch& b = m_batch;
+    if (!b.draws)
+        return;
+    // Vertices start at a multiple of the stride so the draw can start at a vertex index
+    // and the layout stays put.
+    GLint base = GLint(Stream(GL_ARRAY_BUFFER, m_streamOffset, b.stride, GLsizeiptr(b.bytes.size()), b.bytes.data()) / b.stride);
+    if (m_layoutStride != b.stride || m_layoutFvf != b.fvf) {
         size_t at = 12;
         glEnableVertexAttribArray(kAttrPosition);
-        glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, b.stride, nullptr);
         auto attribute = [&](uint32_t bit, GLuint index, GLint size, GLenum type, GLboolean norm, size_t bytesOf, float dx, float dy,
                              float dz, float dw) {
-            if (m_fvf & bit) {
+            if (b.fvf & bit) {
                 glEnableVertexAttribArray(index);
-                glVertexAttribPointer(index, size, type, norm, stride, reinterpret_cast<const void*>(at));
+                glVertexAttribPointer(index, size, type, norm, b.stride, reinterpret_cast<const void*>(at));
                 at += bytesOf;
             } else {
                 glDisableVertexAttribArray(index);
@@ -624,22 +866,46 @@ void GlDevice::DrawPrimitiveUP(GpuPrimitive kind, int count, const void* vertice
         // ARGB in memory is b, g, r, a: the BGRA size reads it in that order.
         attribute(kFvfDiffuse, kAttrDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4, 1, 1, 1, 1);
         attribute(kFvfTex1, kAttrTexCoord, 2, GL_FLOAT, GL_FALSE, 8, 0, 0, 0, 0);
-        m_layoutStride = stride;
-        m_layoutFvf = m_fvf;
+        m_layoutStride = b.stride;
+        m_layoutFvf = b.fvf;
     }
     if (m_samplerDirty)
         ApplySampler();
-    if (m_uniformsDirty) {
-        ApplyUniforms();
-        glUniform1i(m_u.hasTexture, m_texture ? 1 : 0);
+    Program* program = ProgramFor(b);
+    if (program) {
+        if (program->uniformGeneration != m_uniformGeneration)
+            ApplyUniforms(*program);
+        if (b.draws == 1) {
+            // A draw on its own goes as it came.
+            glDrawArrays(PrimitiveMode(b.first), base, b.vertices);
+        } else {
+            switch (JoinOf(b.first)) {
+            case Join::Triangles: {
+                GLsizeiptr size = GLsizeiptr(b.indices.size() * sizeof(GLuint));
+                GLintptr at = Stream(GL_ELEMENT_ARRAY_BUFFER, m_indexOffset, sizeof(GLuint), size, b.indices.data());
+                glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(b.indices.size()), GL_UNSIGNED_INT, reinterpret_cast<const void*>(at),
+                                         base);
+                break;
+            }
+            case Join::Points:
+            case Join::Lines: glDrawArrays(PrimitiveMode(b.first), base, b.vertices); break;
+            case Join::LineStrips:
+            case Join::TriangleStrips:
+                for (GLint& f : b.firsts)
+                    f += base;
+                glMultiDrawArrays(PrimitiveMode(b.first), b.firsts.data(), b.counts.data(), GLsizei(b.firsts.size()));
+                break;
+            }
+        }
     }
-    glDrawArrays(PrimitiveMode(kind), GLint(offset / stride), n);
+    b.Clear();
 }
 
 bool GlDevice::SetRenderTarget(GpuTexture* target, GpuDepthBuffer* depth)
 {
     auto* t = static_cast<GlTexture*>(target);
     auto* d = static_cast<GlDepthBuffer*>(depth);
+    Flush();
     if (!t) {
         m_target = nullptr;
         m_targetDepth = nullptr;
@@ -670,6 +936,7 @@ bool GlDevice::CopyRect(GpuTexture* source, int sx, int sy, int w, int h, GpuTex
     if (!s || !d || w <= 0 || h <= 0 || sx < 0 || sy < 0 || dx < 0 || dy < 0 || sx + w > s->Width() || sy + h > s->Height() ||
         dx + w > d->Width() || dy + h > d->Height())
         return false;
+    Flush();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->Name(), 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
@@ -692,6 +959,7 @@ bool GlDevice::ReadFramebuffer(GLuint fbo, int x, int y, int w, int h, int limit
 
 bool GlDevice::ReadBackBuffer(int x, int y, int w, int h, std::vector<uint8_t>& bgra)
 {
+    Flush();
     return ReadFramebuffer(ResolvedBackBuffer(), x, y, w, h, m_back.width, m_back.height, bgra);
 }
 
@@ -700,6 +968,7 @@ bool GlDevice::ReadTexture(GpuTexture* texture, int x, int y, int w, int h, std:
     auto* t = static_cast<GlTexture*>(texture);
     if (!t)
         return false;
+    Flush();
     glBindFramebuffer(GL_FRAMEBUFFER, m_readFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->Name(), 0);
     return ReadFramebuffer(m_readFbo, x, y, w, h, t->Width(), t->Height(), bgra);
@@ -707,6 +976,7 @@ bool GlDevice::ReadTexture(GpuTexture* texture, int x, int y, int w, int h, std:
 
 bool GlDevice::Present(int sourceW, int sourceH, int destX, int destY, int destW, int destH, uint32_t bandColor, bool waitForBlank)
 {
+    Flush();
     sourceW = std::clamp(sourceW, 0, m_back.width);
     sourceH = std::clamp(sourceH, 0, m_back.height);
     GLuint source = ResolvedBackBuffer();

@@ -1,7 +1,5 @@
 #include "platform/gpu/GlShader.h"
 
-#include <vector>
-
 namespace platform::gl {
 namespace {
 
@@ -10,7 +8,7 @@ namespace {
 // a pixel so whole coordinates are pixel centres, and depth 0..1 becomes -1..1.
 // Lighting will be computed where the colour is chosen (LightVertex): ambient, eight
 // lights with range and the material come in as further uniforms then.
-const char* kVertexSource = R"(#version 330 core
+const char* kVertexSource = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_diffuse;
@@ -19,10 +17,11 @@ uniform mat4 u_world;
 uniform mat4 u_view;
 uniform mat4 u_projection;
 uniform vec2 u_pixelOffset;
-out vec4 v_color;
-flat out vec4 v_colorFlat;
+SHADING out vec4 v_color;
 out vec2 v_texcoord;
+#if FOG
 out float v_eyeDepth;
+#endif
 
 vec4 LightVertex(vec4 diffuse) { return diffuse; }
 
@@ -31,81 +30,98 @@ void main()
     vec4 eye = u_view * (u_world * vec4(a_position, 1.0));
     vec4 c = u_projection * eye;
     gl_Position = vec4(c.x + c.w * u_pixelOffset.x, -c.y + c.w * u_pixelOffset.y, 2.0 * c.z - c.w, c.w);
-    vec4 colour = LightVertex(a_diffuse);
-    v_color = colour;
-    v_colorFlat = colour;
+    v_color = LightVertex(a_diffuse);
     v_texcoord = a_texcoord;
+#if FOG
     v_eyeDepth = eye.z;
+#endif
 }
 )";
 
-// Stage 0 of the texture stages: arguments 0 diffuse, 1 current (the diffuse colour at
-// the first stage), 2 texture; operations 1 disable, 2 select 1, 3 select 2, 4 modulate.
-const char* kFragmentSource = R"(#version 330 core
-in vec4 v_color;
-flat in vec4 v_colorFlat;
+// COLOR_SOURCE and ALPHA_SOURCE are expressions of `diffuse` and `texel`; ALPHA_PASSES
+// compares the alpha byte with the reference.
+const char* kFragmentSource = R"(
+SHADING in vec4 v_color;
 in vec2 v_texcoord;
-in float v_eyeDepth;
 uniform sampler2D u_sampler;
-uniform bool u_hasTexture;
-uniform int u_colorOp, u_colorArg1, u_colorArg2;
-uniform int u_alphaOp, u_alphaArg1, u_alphaArg2;
-uniform bool u_alphaTest;
-uniform int u_alphaFunc;
+#if ALPHA_TEST
 uniform float u_alphaRef;
-uniform bool u_flatShading;
-uniform bool u_fogEnable;
+#endif
+#if FOG
+in float v_eyeDepth;
 uniform vec3 u_fogColor;
 uniform float u_fogStart, u_fogEnd;
+#endif
 out vec4 o_color;
-
-vec4 Argument(int which, vec4 diffuse, vec4 texel) { return which == 2 ? texel : diffuse; }
-
-vec4 Operation(int op, vec4 a1, vec4 a2, vec4 diffuse)
-{
-    if (op == 2) return a1;
-    if (op == 3) return a2;
-    if (op == 4) return a1 * a2;
-    return diffuse;
-}
-
-bool Passes(int func, float a, float ref)
-{
-    if (func == 1) return false;
-    if (func == 2) return a < ref;
-    if (func == 3) return a == ref;
-    if (func == 4) return a <= ref;
-    if (func == 5) return a > ref;
-    if (func == 6) return a != ref;
-    if (func == 7) return a >= ref;
-    return true;
-}
 
 void main()
 {
-    vec4 diffuse = u_flatShading ? v_colorFlat : v_color;
-    vec4 colour = diffuse;
-    if (u_hasTexture) {
-        vec4 texel = texture(u_sampler, v_texcoord);
-        vec4 c = Operation(u_colorOp, Argument(u_colorArg1, diffuse, texel), Argument(u_colorArg2, diffuse, texel), diffuse);
-        vec4 a = Operation(u_alphaOp, Argument(u_alphaArg1, diffuse, texel), Argument(u_alphaArg2, diffuse, texel), diffuse);
-        colour = vec4(c.rgb, a.a);
-    }
-    if (u_alphaTest && !Passes(u_alphaFunc, floor(colour.a * 255.0 + 0.5), u_alphaRef))
+    vec4 diffuse = v_color;
+#if TEXTURED
+    vec4 texel = texture(u_sampler, v_texcoord);
+#endif
+    vec4 c = COLOR_SOURCE;
+    vec4 a = ALPHA_SOURCE;
+    vec4 colour = vec4(c.rgb, a.a);
+#if ALPHA_TEST
+    float alphaByte = floor(colour.a * 255.0 + 0.5);
+    if (!(ALPHA_PASSES))
         discard;
-    if (u_fogEnable) {
-        float range = u_fogEnd - u_fogStart;
-        float f = range != 0.0 ? clamp((u_fogEnd - v_eyeDepth) / range, 0.0, 1.0) : 1.0;
-        colour.rgb = mix(u_fogColor, colour.rgb, f);
-    }
+#endif
+#if FOG
+    float range = u_fogEnd - u_fogStart;
+    float f = range != 0.0 ? clamp((u_fogEnd - v_eyeDepth) / range, 0.0, 1.0) : 1.0;
+    colour.rgb = mix(u_fogColor, colour.rgb, f);
+#endif
     o_color = colour;
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source, std::string& error)
+const char* SourceExpression(StageSource s)
+{
+    switch (s) {
+    case StageSource::Diffuse: return "diffuse";
+    case StageSource::Texel: return "texel";
+    case StageSource::Modulate: return "texel * diffuse";
+    case StageSource::TexelSquared: return "texel * texel";
+    case StageSource::DiffuseSquared: return "diffuse * diffuse";
+    }
+    return "diffuse";
+}
+
+const char* AlphaComparison(int func)
+{
+    static const char* const kCompare[] = {"true",
+                                           "false",
+                                           "alphaByte < u_alphaRef",
+                                           "alphaByte == u_alphaRef",
+                                           "alphaByte <= u_alphaRef",
+                                           "alphaByte > u_alphaRef",
+                                           "alphaByte != u_alphaRef",
+                                           "alphaByte >= u_alphaRef"};
+    return func >= 1 && func <= 7 ? kCompare[func] : kCompare[0];
+}
+
+bool UsesTexel(StageSource s) { return s == StageSource::Texel || s == StageSource::Modulate || s == StageSource::TexelSquared; }
+
+std::string Header(const ShaderVariant& v)
+{
+    std::string h = "#version 330 core\n";
+    h += std::string("#define SHADING ") + (v.flat ? "flat" : "") + "\n";
+    h += std::string("#define FOG ") + (v.fog ? "1" : "0") + "\n";
+    h += std::string("#define TEXTURED ") + (UsesTexel(v.color) || UsesTexel(v.alpha) ? "1" : "0") + "\n";
+    h += std::string("#define COLOR_SOURCE ") + SourceExpression(v.color) + "\n";
+    h += std::string("#define ALPHA_SOURCE ") + SourceExpression(v.alpha) + "\n";
+    h += std::string("#define ALPHA_TEST ") + (v.alphaFunc ? "1" : "0") + "\n";
+    h += std::string("#define ALPHA_PASSES ") + AlphaComparison(v.alphaFunc) + "\n";
+    return h;
+}
+
+GLuint Compile(GLenum kind, const std::string& header, const char* body, std::string& error)
 {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {header.c_str(), body};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -121,12 +137,27 @@ GLuint Compile(GLenum kind, const char* source, std::string& error)
 
 }  // namespace
 
-GLuint Shader_Build(ShaderUniforms& u, std::string& error)
+StageSource Shader_StageSource(uint32_t op, uint32_t arg1, uint32_t arg2)
 {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, error);
+    auto of = [](uint32_t arg) { return arg == 2 ? StageSource::Texel : StageSource::Diffuse; };
+    switch (op) {
+    case 2: return of(arg1);
+    case 3: return of(arg2);
+    case 4: {
+        int textures = (arg1 == 2) + (arg2 == 2);
+        return textures == 2 ? StageSource::TexelSquared : textures == 1 ? StageSource::Modulate : StageSource::DiffuseSquared;
+    }
+    default: return StageSource::Diffuse;
+    }
+}
+
+GLuint Shader_Build(const ShaderVariant& variant, ShaderUniforms& u, std::string& error)
+{
+    std::string header = Header(variant);
+    GLuint vs = Compile(GL_VERTEX_SHADER, header, kVertexSource, error);
     if (!vs)
         return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource, error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, header, kFragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -151,15 +182,14 @@ GLuint Shader_Build(ShaderUniforms& u, std::string& error)
         const char* name;
     };
     const Place places[] = {
-        {&u.world, "u_world"}, {&u.view, "u_view"}, {&u.projection, "u_projection"}, {&u.pixelOffset, "u_pixelOffset"},
-        {&u.hasTexture, "u_hasTexture"}, {&u.colorOp, "u_colorOp"}, {&u.colorArg1, "u_colorArg1"},
-        {&u.colorArg2, "u_colorArg2"}, {&u.alphaOp, "u_alphaOp"}, {&u.alphaArg1, "u_alphaArg1"},
-        {&u.alphaArg2, "u_alphaArg2"}, {&u.alphaTest, "u_alphaTest"}, {&u.alphaFunc, "u_alphaFunc"},
-        {&u.alphaRef, "u_alphaRef"}, {&u.flatShading, "u_flatShading"}, {&u.fogEnable, "u_fogEnable"},
-        {&u.fogColor, "u_fogColor"}, {&u.fogStart, "u_fogStart"}, {&u.fogEnd, "u_fogEnd"}, {&u.sampler, "u_sampler"},
+        {&u.world, "u_world"},       {&u.view, "u_view"},         {&u.projection, "u_projection"},
+        {&u.pixelOffset, "u_pixelOffset"}, {&u.alphaRef, "u_alphaRef"}, {&u.fogColor, "u_fogColor"},
+        {&u.fogStart, "u_fogStart"}, {&u.fogEnd, "u_fogEnd"},
     };
     for (const Place& p : places)
         *p.where = glGetUniformLocation(program, p.name);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "u_sampler"), 0);
     return program;
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/Gpu.h"
 #include "platform/Window.h"
@@ -236,6 +239,131 @@ TEST_F(GpuDeviceTest, PresentKeepsTheBackBufferAndResetMakesItAnew)
     std::vector<uint8_t> px;
     EXPECT_FALSE(device->ReadBackBuffer(0, 0, 33, 1, px));
     EXPECT_TRUE(device->ReadBackBuffer(0, 0, 32, 1, px));
+}
+
+// Per channel product of two ARGB colours.
+uint32_t Mul(uint32_t a, uint32_t b)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= uint32_t(std::lround(double((a >> shift) & 0xFF) * double((b >> shift) & 0xFF) / 255.0)) << shift;
+    return out;
+}
+
+// The colour channels of `c` moved towards the fog colour, `f` of `c` kept; alpha kept.
+uint32_t Fogged(uint32_t fog, uint32_t c, double f)
+{
+    uint32_t out = c & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= uint32_t(std::lround(double((fog >> shift) & 0xFF) * (1 - f) + double((c >> shift) & 0xFF) * f)) << shift;
+    return out;
+}
+
+uint32_t Bits(float f)
+{
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 1)
+            return false;
+    return true;
+}
+
+TEST_F(GpuDeviceTest, StageAlphaTestAndFogCombinationsGiveTheirColours)
+{
+    constexpr uint32_t kTexel = 0x80C04020, kDiffuse = 0xC0FF8040, kFog = 0xFF0000FF;
+    auto tex = device->CreateTexture(2, 2, false);
+    ASSERT_TRUE(tex);
+    const std::array<uint32_t, 4> texels = {kTexel, kTexel, kTexel, kTexel};
+    ASSERT_TRUE(tex->Upload(0, 0, 2, 2, reinterpret_cast<const uint8_t*>(texels.data()), 8));
+    using St = GpuStageState;
+    using G = GpuState;
+    struct RCase {
+        const char* name;
+        bool textured;
+        std::array<uint32_t, 6> stage;  // colour op, arg 1, arg 2, alpha op, arg 1, arg 2
+        std::vector<std::pair<G, uint32_t>> states;
+        float z;
+        uint32_t expected;  // 0: nothing drawn
+    };
+    const uint32_t modulated = Mul(kTexel, kDiffuse);
+    const RCase cases[] = {
+        {"modulate", true, {4, 2, 0, 4, 2, 0}, {}, 0, modulated},
+        {"modulate, arguments swapped", true, {4, 0, 2, 4, 0, 2}, {}, 0, modulated},
+        {"select the texture", true, {2, 2, 0, 2, 2, 0}, {}, 0, kTexel},
+        {"select the diffuse colour", true, {3, 2, 0, 3, 2, 0}, {}, 0, kDiffuse},
+        {"current is the diffuse colour", true, {2, 1, 2, 2, 1, 2}, {}, 0, kDiffuse},
+        {"disabled", true, {1, 2, 0, 1, 2, 0}, {}, 0, kDiffuse},
+        {"colour modulated, alpha of the texture", true, {4, 2, 1, 2, 2, 1}, {}, 0, (modulated & 0xFFFFFF) | (kTexel & 0xFF000000)},
+        {"colour of the texture, alpha of the diffuse", true, {2, 2, 0, 3, 2, 0}, {}, 0, (kTexel & 0xFFFFFF) | (kDiffuse & 0xFF000000)},
+        {"texture times texture", true, {4, 2, 2, 4, 2, 2}, {}, 0, Mul(kTexel, kTexel)},
+        {"diffuse times diffuse", true, {4, 0, 1, 4, 0, 0}, {}, 0, Mul(kDiffuse, kDiffuse)},
+        {"no texture", false, {4, 2, 0, 4, 2, 0}, {}, 0, kDiffuse},
+        // The diffuse alpha is 192.
+        {"alpha test never", false, {4, 2, 0, 4, 2, 0}, {{G::AlphaTestEnable, 1}, {G::AlphaFunc, 1}}, 0, 0},
+        {"alpha test off", false, {4, 2, 0, 4, 2, 0}, {{G::AlphaFunc, 1}}, 0, kDiffuse},
+        {"less, passing", false, {4, 2, 0, 4, 2, 0}, {{G::AlphaTestEnable, 1}, {G::AlphaFunc, 2}, {G::AlphaRef, 193}}, 0, kDiffuse},
+        {"less, failing", false, {4, 2, 0, 4, 2, 0}, {{G::AlphaTestEnable, 1}, {G::AlphaFunc, 2}, {G::AlphaRef, 192}}, 0, 0},
+        {"equal", false, {4, 2, 0, 4, 2, 0}, {{G::AlphaTestEnable, 1}, {G::AlphaFunc, 3}, {G::AlphaRef, 192}}, 0, kDiffuse},
+        {"less or equal, failing", false, {4, 2, 0, 4, 2, 0}, {{G::AlphaTestEnable, 1}, {G::AlphaFunc, 4}, {G::AlphaRef, 191}}, 0, 0},
+        {"greater, passing", false, {4, 2, 0, 4, 2, 0}, {{G::AlphaTestEnable, 1}, {G::AlphaFunc, 5}, {G::AlphaRef, 191}}, 0, kDiffuse},
+        {"greater, failing", false, {4, 2, 0, 4, 2, 0}, {{G::AlphaTestEnable, 1}, {G::AlphaFunc, 5}, {G::AlphaRef, 192}}, 0, 0},
+        {"not equal", false, {4, 2, 0, 4, 2, 0}, {{G::AlphaTestEnable, 1}, {G::AlphaFunc, 6}, {G::AlphaRef, 192}}, 0, 0},
+        {"greater or equal", false, {4, 2, 0, 4, 2, 0}, {{G::AlphaTestEnable, 1}, {G::AlphaFunc, 7}, {G::AlphaRef, 192}}, 0, kDiffuse},
+        {"always", false, {4, 2, 0, 4, 2, 0}, {{G::AlphaTestEnable, 1}, {G::AlphaFunc, 8}, {G::AlphaRef, 255}}, 0, kDiffuse},
+        {"texel alpha tested", true, {4, 2, 0, 4, 2, 0}, {{G::AlphaTestEnable, 1}, {G::AlphaFunc, 5}, {G::AlphaRef, 97}}, 0, 0},
+        // Linear fog from 0 to 1 at depth 0.25 keeps three quarters of the colour.
+        {"table fog", false, {4, 2, 0, 4, 2, 0}, {{G::FogEnable, 1}, {G::FogTableMode, 3}}, 0.25f, Fogged(kFog, kDiffuse, 0.75)},
+        {"vertex fog", false, {4, 2, 0, 4, 2, 0}, {{G::FogEnable, 1}, {G::FogVertexMode, 3}}, 0.25f, Fogged(kFog, kDiffuse, 0.75)},
+        {"fog without a mode", false, {4, 2, 0, 4, 2, 0}, {{G::FogEnable, 1}}, 0.25f, kDiffuse},
+        {"fog of no range", false, {4, 2, 0, 4, 2, 0}, {{G::FogEnable, 1}, {G::FogTableMode, 3}, {G::FogStart, Bits(0.5f)}, {G::FogEnd, Bits(0.5f)}},
+         0.25f, kDiffuse},
+        {"modulated, tested and fogged", true, {4, 2, 0, 4, 2, 0},
+         {{G::AlphaTestEnable, 1}, {G::AlphaFunc, 5}, {G::AlphaRef, 95}, {G::FogEnable, 1}, {G::FogTableMode, 3}}, 0.25f,
+         Fogged(kFog, modulated, 0.75)},
+    };
+    const std::pair<G, uint32_t> baseline[] = {{G::AlphaTestEnable, 0}, {G::AlphaFunc, 8}, {G::AlphaRef, 0},     {G::FogEnable, 0},
+                                               {G::FogTableMode, 0},    {G::FogVertexMode, 0}, {G::FogColor, kFog}, {G::FogStart, Bits(0)},
+                                               {G::FogEnd, Bits(1)}};
+    const St stageStates[] = {St::ColorOp, St::ColorArg1, St::ColorArg2, St::AlphaOp, St::AlphaArg1, St::AlphaArg2};
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto [state, value] : baseline)
+            device->SetRenderState(state, value);
+        for (auto [state, value] : c.states)
+            device->SetRenderState(state, value);
+        for (size_t i = 0; i < 6; ++i)
+            device->SetStageState(stageStates[i], c.stage[i]);
+        device->SetTexture(c.textured ? tex.get() : nullptr);
+        device->Clear(kClearTarget | kClearZBuffer, 0, 1, 0);
+        Quad(-0.5f, -0.5f, 3.5f, 3.5f, kDiffuse, c.z);
+        uint32_t got = At(Read(), 1, 1);
+        EXPECT_TRUE(Near(got, c.expected)) << std::hex << got << " expected " << c.expected;
+    }
+}
+
+TEST_F(GpuDeviceTest, FlatShadingTakesTheFirstVertexOfEachTriangle)
+{
+    const Vtx triangles[6] = {{-0.5f, -0.5f, 0, 0xFFFF0000, 0, 0}, {20, -0.5f, 0, 0xFF00FF00, 0, 0}, {-0.5f, 20, 0, 0xFF0000FF, 0, 0},
+                              {40, 0, 0, 0xFF00FFFF, 0, 0},       {60, 0, 0, 0xFFFFFF00, 0, 0},    {40, 20, 0, 0xFFFF00FF, 0, 0}};
+    device->SetVertexFormat(kFvfXyz | kFvfDiffuse | kFvfTex1);
+    device->SetRenderState(GpuState::ShadeMode, 1);
+    device->DrawPrimitiveUP(GpuPrimitive::TriangleList, 2, triangles, sizeof(Vtx));
+    auto px = Read();
+    for (auto [x, y] : {std::pair{2, 2}, std::pair{10, 5}, std::pair{4, 12}})
+        EXPECT_EQ(At(px, x, y), 0xFFFF0000u) << x << "," << y;
+    for (auto [x, y] : {std::pair{42, 2}, std::pair{50, 3}, std::pair{42, 12}})
+        EXPECT_EQ(At(px, x, y), 0xFF00FFFFu) << x << "," << y;
+    // Gouraud shading mixes the corners.
+    device->SetRenderState(GpuState::ShadeMode, 2);
+    device->DrawPrimitiveUP(GpuPrimitive::TriangleList, 2, triangles, sizeof(Vtx));
+    px = Read();
+    EXPECT_NE(At(px, 10, 5), 0xFFFF0000u);
 }
 
 TEST_F(GpuDeviceTest, TexturesOutliveTheirDeviceHarmlessly)
