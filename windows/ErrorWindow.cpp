@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "platform/Clock.h"
+#include "platform/Input.h"
 #include "platform/MessageChoice.h"
 #include "platform/Window.h"
 #include "script/ErrorReport.h"
+#include "windows/ErrorForm.h"
 
 namespace {
 
@@ -43,25 +46,95 @@ bool ErrorWindow_Press(EErrorButton button, bool& ignored)
     }
 }
 
+namespace {
+
+// What the player did in the window since it was last looked at.
+struct RErrorWindowInput {
+    bool pressed = false;
+    EErrorButton button = EErrorButton::Abort;
+    int scrollLines = 0, scrollColumns = 0;
+    bool changed = false;
+};
+
+void ErrorWindow_Key(const TErrorForm& form, int32_t key, RErrorWindowInput& in)
+{
+    constexpr int32_t kVkPageUp = 33, kVkPageDown = 34, kVkEnd = 35, kVkHome = 36;
+    switch (key) {
+    case platform::kVkReturn:
+    case platform::kVkEscape: in.pressed = true; in.button = EErrorButton::Abort; break;
+    case platform::kVkUp: in.scrollLines -= 1; break;
+    case platform::kVkDown: in.scrollLines += 1; break;
+    case platform::kVkLeft: in.scrollColumns -= 1; break;
+    case platform::kVkRight: in.scrollColumns += 1; break;
+    case kVkPageUp: in.scrollLines -= form.VisibleLines(); break;
+    case kVkPageDown: in.scrollLines += form.VisibleLines(); break;
+    case kVkHome: in.scrollLines -= 1 << 20; break;
+    case kVkEnd: in.scrollLines += 1 << 20; break;
+    default: return;
+    }
+    in.changed = true;
+}
+
+// Shows the window until a button is pressed (closing it is Abort) and gives the button.
+EErrorButton ErrorWindow_Choose(TErrorForm& form)
+{
+    auto window = platform::Window::Create(kTitle, false);
+    if (!window)
+        return EErrorButton::Abort;
+    window->SetSize(TErrorForm::kClientWidth, TErrorForm::kClientHeight);
+    window->SetPosition((platform::Display_GetWidth() - TErrorForm::kClientWidth) / 2,
+                        (platform::Display_GetHeight() - TErrorForm::kClientHeight) / 2);
+    window->SetResizable(false);
+    window->Show();
+    const uint32_t id = window->Id();
+    RErrorWindowInput in;
+    const int inputListener = platform::Input_AddListener([&](const platform::InputEvent& e) {
+        if (e.windowId != id)
+            return;
+        if (e.kind == platform::InputEvent::MouseDown && e.button == 1)
+            in.pressed = form.ButtonAt(e.x, e.y, in.button);
+        else if (e.kind == platform::InputEvent::MouseWheel) {
+            in.scrollLines -= 3 * e.wheel;
+            in.changed = true;
+        } else if (e.kind == platform::InputEvent::KeyDown)
+            ErrorWindow_Key(form, e.key, in);
+    });
+    const int eventListener = platform::Events_AddListener([&](const platform::Event& e) {
+        if (e.windowId == id && e.kind == platform::Event::WindowClose) {
+            in.pressed = true;
+            in.button = EErrorButton::Abort;
+        } else if (e.windowId == id && e.kind == platform::Event::Exposed)
+            in.changed = true;
+    });
+    (void)window->ShowPicture(form.Compose());
+    while (!in.pressed && !platform::App_Terminated()) {
+        platform::Events_Pump();
+        if (in.changed) {
+            form.Scroll(in.scrollLines, in.scrollColumns);
+            in = RErrorWindowInput{in.pressed, in.button};
+            // A window without a surface of its own shows nothing; the buttons still work.
+            (void)window->ShowPicture(form.Compose());
+        }
+        platform::Clock_SleepMicroseconds(10000);
+    }
+    platform::Input_RemoveListener(inputListener);
+    platform::Events_RemoveListener(eventListener);
+    window->Hide();
+    return in.pressed ? in.button : EErrorButton::Abort;
+}
+
+}  // namespace
+
 bool ErrorWindow_Show(const std::vector<std::string>& memo, bool allowIgnore)
 {
     if (!platform::Display_Available())
         return ErrorReport_HeadlessShow(memo, allowIgnore);
-    std::vector<std::string> labels = {"Abort"};
-    std::vector<EErrorButton> buttons = {EErrorButton::Abort};
-    if (allowIgnore) {
-        labels.push_back("Ignore");
-        buttons.push_back(EErrorButton::Ignore);
-    }
-    labels.insert(labels.end(), {"Copy", "Clear"});
-    buttons.insert(buttons.end(), {EErrorButton::Copy, EErrorButton::Clear});
     std::fprintf(stderr, "%s\n", Memo_Text(memo).c_str());
+    TErrorForm form;
     bool ignored = false;
     for (;;) {
-        int pressed = platform::MessageBox_Choose(kTitle, Memo_Text(ErrorForm_Memo), labels, 0, 0, 0);
-        if (pressed < 0 || static_cast<size_t>(pressed) >= buttons.size())
-            pressed = 0;
-        if (ErrorWindow_Press(buttons[static_cast<size_t>(pressed)], ignored))
+        form.SetMemo(ErrorForm_Memo, allowIgnore);
+        if (ErrorWindow_Press(ErrorWindow_Choose(form), ignored))
             return !ignored;
     }
 }
