@@ -82,10 +82,15 @@ EErrorButton ErrorWindow_Choose(TErrorForm& form)
     if (!window)
         return EErrorButton::Abort;
     window->SetSize(TErrorForm::kClientWidth, TErrorForm::kClientHeight);
-    window->SetPosition((platform::Display_GetWidth() - TErrorForm::kClientWidth) / 2,
-                        (platform::Display_GetHeight() - TErrorForm::kClientHeight) / 2);
     window->SetResizable(false);
+    // Placed once shown too: some window systems place a window anew when it is mapped.
+    const auto centre = [&] {
+        window->SetPosition((platform::Display_GetWidth() - TErrorForm::kClientWidth) / 2,
+                            (platform::Display_GetHeight() - TErrorForm::kClientHeight) / 2);
+    };
+    centre();
     window->Show();
+    centre();
     const uint32_t id = window->Id();
     RErrorWindowInput in;
     const int inputListener = platform::Input_AddListener([&](const platform::InputEvent& e) {
@@ -107,8 +112,12 @@ EErrorButton ErrorWindow_Choose(TErrorForm& form)
             in.changed = true;
     });
     (void)window->ShowPicture(form.Compose());
-    while (!in.pressed && !platform::App_Terminated()) {
+    for (bool placed = false; !in.pressed && !platform::App_Terminated();) {
         platform::Events_Pump();
+        if (!placed) {
+            centre();
+            placed = true;
+        }
         if (in.changed) {
             form.Scroll(in.scrollLines, in.scrollColumns);
             in = RErrorWindowInput{in.pressed, in.button};
