@@ -71,8 +71,9 @@ enum class RecordKind : uint8_t {
 // The pictures the image target decodes, one per leading byte of its input.
 enum class ImageKind : uint8_t { Bmp, Png, Jpeg, Gif, Tiff, Targa, Pcx, Psd, Count };
 
-// The containers whose text the data-structure target reads; the byte after the kind
-// says whether the rest is the stream (written as text by the target) or the text itself.
+// The containers whose text the data-structure target reads, one per leading byte; with
+// kDsRawText set in that byte the rest is the text itself, else the stream inside it
+// (which the target writes as text).
 enum class DsKind : uint8_t { Stack, Queue, List, Map, Priority, Grid, Count };
 inline constexpr uint8_t kDsRawText = 0x80;
 
