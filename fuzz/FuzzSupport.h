@@ -77,6 +77,10 @@ enum class ImageKind : uint8_t { Bmp, Png, Jpeg, Gif, Tiff, Targa, Pcx, Psd, Cou
 enum class DsKind : uint8_t { Stack, Queue, List, Map, Priority, Grid, Count };
 inline constexpr uint8_t kDsRawText = 0x80;
 
+// The resource-file target: bit 0 of the leading byte picks a background file (else a
+// sprite file); with this bit set the rest is the whole file, else the record inside it.
+inline constexpr uint8_t kResourceFileWhole = 0x80;
+
 // The saved-game target's game: two rooms of one object, both with instances.
 GameDescription SavedGameGame();
 // Loads that game and enters its first room, as play would; false when it cannot.

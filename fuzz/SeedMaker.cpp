@@ -123,6 +123,30 @@ void RecordSeeds()
     record(K::ExtensionPackages, "extension_packages", [&](CStream& s) { Writer_WriteExtensionPackages(game.script, s); });
 }
 
+void ResourceFileSeeds()
+{
+    const GameDescription game = bvfuzz::SeedGame();
+    // The body of a resource file is its one compressed stream.
+    auto body = [](const std::vector<uint8_t>& file) {
+        CStream s(file);
+        s.ReadInteger();
+        return s.ReadStreamC()->Bytes();
+    };
+    RSpriteFileMasks masks;
+    const std::vector<uint8_t> sprite = Writer_SpriteFile(*game.graphics.sprites.Get(0), masks);
+    masks.kind = 2;
+    masks.separate = true;
+    masks.bbmode = 2;
+    masks.bbox = {0, 0, 2, 1};
+    const std::vector<uint8_t> ellipse = Writer_SpriteFile(*game.graphics.sprites.Get(0), masks);
+    const std::vector<uint8_t> background = Writer_BackgroundFile(*game.graphics.backgrounds.Get(0));
+    Seed("resource_file", "sprite", Tagged(0, body(sprite)));
+    Seed("resource_file", "sprite_ellipse", Tagged(0, body(ellipse)));
+    Seed("resource_file", "sprite_file", Tagged(bvfuzz::kResourceFileWhole, sprite));
+    Seed("resource_file", "background", Tagged(1, body(background)));
+    Seed("resource_file", "background_file", Tagged(1 | bvfuzz::kResourceFileWhole, background));
+}
+
 void StreamSeeds()
 {
     using bvfuzz::StreamOp;
@@ -428,6 +452,7 @@ int main(int argc, char** argv)
     bvfuzz::StartUp();
     GameSeeds();
     RecordSeeds();
+    ResourceFileSeeds();
     StreamSeeds();
     SavedGameSeeds();
     DsSeeds();
