@@ -1,3 +1,25 @@
 #include "runner/Runner.h"
 
-int main(int argc, char** argv) { return Runner_Main(argc, argv); }
+#ifdef BV_GAME_DATA_OPTION
+#include <cstring>
+#include <string>
+#endif
+
+int main(int argc, char** argv)
+{
+#ifdef BV_GAME_DATA_OPTION
+    // The test and fuzz builds' runner only: "--game-data <file>" plays the game in that
+    // file (any file that ends in game data and its trailer) instead of the one behind
+    // this program, so that tests need not copy the runner for every game.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--game-data") != 0)
+            continue;
+        const std::string path = argv[i + 1];
+        // The game sees the other arguments as it would without the option.
+        for (int k = i; k + 2 <= argc; ++k)
+            argv[k] = argv[k + 2];
+        return Runner_Main(argc - 2, argv, path);
+    }
+#endif
+    return Runner_Main(argc, argv);
+}

@@ -113,12 +113,15 @@ double Field_DaysInMonth(const RDateParts& p) { return Date_DaysInMonth(p.year, 
 double Field_DaysInYear(const RDateParts& p) { return Date_IsLeapYear(p.year) ? 366 : 365; }
 double Field_LeapYear(const RDateParts& p) { return Date_IsLeapYear(p.year) ? 1 : 0; }
 
-// The spans: |date1 - date2| in units longer (Days days each) or shorter (PerDay a day) than a day.
-template <double Days> void Date_SpanLong(const RValue* a, RValue& result)
+// The spans: |date1 - date2| in units longer (Num / Den days each) or shorter (PerDay a
+// day) than a day. The lengths are whole-number fractions, exact as doubles, since not
+// every compiler we build with takes a floating-point template argument.
+template <int Num, int Den> void Date_SpanLong(const RValue* a, RValue& result)
 {
-    Value_SetReal(result, std::fabs(a[0].val - a[1].val) / Days);
+    constexpr double kDays = static_cast<double>(Num) / Den;
+    Value_SetReal(result, std::fabs(a[0].val - a[1].val) / kDays);
 }
-template <double PerDay> void Date_SpanShort(const RValue* a, RValue& result)
+template <int PerDay> void Date_SpanShort(const RValue* a, RValue& result)
 {
     Value_SetReal(result, std::fabs(a[0].val - a[1].val) * PerDay);
 }
@@ -217,13 +220,13 @@ const RDateBuiltin kDateBuiltins[] = {
     {"date_get_hour_of_year", Date_Routine<Date_Field<Field_HourOfYear>>, 1},
     {"date_get_minute_of_year", Date_Routine<Date_Field<Field_MinuteOfYear>>, 1},
     {"date_get_second_of_year", Date_Routine<Date_Field<Field_SecondOfYear>>, 1},
-    {"date_year_span", Date_Routine<Date_SpanLong<365.25>>, 2},
-    {"date_month_span", Date_Routine<Date_SpanLong<30.4375>>, 2},
-    {"date_week_span", Date_Routine<Date_SpanLong<7.0>>, 2},
-    {"date_day_span", Date_Routine<Date_SpanShort<1.0>>, 2},
-    {"date_hour_span", Date_Routine<Date_SpanShort<24.0>>, 2},
-    {"date_minute_span", Date_Routine<Date_SpanShort<1440.0>>, 2},
-    {"date_second_span", Date_Routine<Date_SpanShort<86400.0>>, 2},
+    {"date_year_span", Date_Routine<Date_SpanLong<1461, 4>>, 2},
+    {"date_month_span", Date_Routine<Date_SpanLong<487, 16>>, 2},
+    {"date_week_span", Date_Routine<Date_SpanLong<7, 1>>, 2},
+    {"date_day_span", Date_Routine<Date_SpanShort<1>>, 2},
+    {"date_hour_span", Date_Routine<Date_SpanShort<24>>, 2},
+    {"date_minute_span", Date_Routine<Date_SpanShort<1440>>, 2},
+    {"date_second_span", Date_Routine<Date_SpanShort<86400>>, 2},
     {"date_compare_datetime", Date_Routine<Date_CompareDateTime>, 2},
     {"date_compare_date", Date_Routine<Date_CompareDate>, 2},
     {"date_compare_time", Date_Routine<Date_CompareTime>, 2},

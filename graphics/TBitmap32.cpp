@@ -1,6 +1,7 @@
 #include "graphics/TBitmap32.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/CStream.h"
@@ -262,7 +263,10 @@ bool TBitmap32::LoadFromStream(CStream& str)
             return true;
         }
         const int32_t n = str.ReadInteger();
-        if (int64_t(n) != int64_t(w) * h * 4)
+        // The byte count is 32-bit, so a larger picture is damage; refusing it first
+        // also keeps the product of the count within range.
+        const int64_t pixels = int64_t(w) * h;
+        if (pixels > INT32_MAX / 4 || int64_t(n) != pixels * 4)
             return false;
         str.Require(size_t(n));
         TBitmap32 image(w, h);

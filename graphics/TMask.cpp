@@ -156,9 +156,11 @@ bool TMask::LoadFromStream(CStream& str)
     if (pixels > int64_t(str.Remaining() / 4))
         throw EStreamError("Stream read error");
     m.i_mask.assign(size_t(pixels), 0);
-    for (int y = 0; y < m.i_h; ++y)
-        for (int x = 0; x < m.i_w; ++x)
-            m.Set(x, y, str.ReadBoolean());
+    // With no pixels a side may still be huge: walking its rows would take seconds.
+    if (pixels > 0)
+        for (int y = 0; y < m.i_h; ++y)
+            for (int x = 0; x < m.i_w; ++x)
+                m.Set(x, y, str.ReadBoolean());
     *this = std::move(m);
     return true;
 }

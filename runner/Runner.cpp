@@ -146,12 +146,12 @@ void KXExceptionHandler(const std::exception& e)
     platform::MessageBox_Show(Run_ApplicationTitle, e.what());
 }
 
-int Runner_Main(int argc, char** argv)
+int Runner_Main(int argc, char** argv, const std::string& gamePath)
 {
     // What each module sets up before the first window exists.
     std::string programDirectory = platform::Program_Directory();
     Temp_Init(programDirectory);
-    Run_ExecutablePath = platform::Program_Path();
+    Run_ExecutablePath = gamePath.empty() ? platform::Program_Path() : gamePath;
 
     Run_TraceOn = Trace_SwitchFromEnvironment(argc, argv);
     Trace_Write("Brontavel runner: start");

@@ -29,12 +29,15 @@ private:
 
 extern TRunnerForm* RunnerForm;
 
-// The path of the executable whose appended game is played: the program itself.
+// The path of the file whose appended game is played: the program itself, or the file
+// the test builds' runner was given.
 extern std::string Run_ExecutablePath;
 // The process's exit status: 0 after a game was played, 1 when it could not be loaded.
 extern int Run_ExitCode;
 
-int Runner_Main(int argc, char** argv);
+// `gamePath` names the file whose appended game is played; empty, it is the program
+// itself (the shipped runner always plays its own).
+int Runner_Main(int argc, char** argv, const std::string& gamePath = std::string());
 // Loads, prepares and plays the game; true when it was played to its end.
 [[nodiscard]] bool Runner_LoadAndRun();
 // Releases what a played game holds, in the order the devices need.

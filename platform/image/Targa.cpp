@@ -36,9 +36,12 @@ bool ValidHeader(const RTgaHeader& h)
     const int base = h.type & ~8;
     if ((h.type & 8) && h.type > 11)
         return false;
+    // A colour map is read (or skipped) whatever the image type, so its entries must have
+    // one of the colour depths even where the pixels do not use it.
+    if (h.mapType == 1 && h.mapDepth != 15 && h.mapDepth != 16 && h.mapDepth != 24 && h.mapDepth != 32)
+        return false;
     if (base == 1)
-        return h.mapType == 1 && h.depth == 8 &&
-               (h.mapDepth == 15 || h.mapDepth == 16 || h.mapDepth == 24 || h.mapDepth == 32);
+        return h.mapType == 1 && h.depth == 8;
     if (base == 2)
         return h.depth == 15 || h.depth == 16 || h.depth == 24 || h.depth == 32;
     if (base == 3)

@@ -87,6 +87,42 @@ TEST(RunnerTest, TraceSwitchOnTheCommandLine)
     EXPECT_NE(bvtest::ReadTextFile(dir.File("Trace.log")).find("Loading room order"), std::string::npos);
 }
 
+// The test build's runner plays game data from a file named on its command line, the
+// way it plays its own; the shipped runner takes no such option and plays only itself.
+TEST(RunnerTest, GameDataFromAFileOnlyInTheTestBuildsRunner)
+{
+    bvtest::TempDir dir, temp;
+    const std::vector<uint8_t> packed = GameWriter_Pack(bvtest::FakeRunnerBytes(), GameThatEndsAtOnce());
+    std::vector<uint8_t> damaged = packed;
+    damaged[damaged.size() - 40] ^= 0x5A;  // inside the scrambled resources block
+    std::vector<uint8_t> noTrailer(packed.begin(), packed.end() - 1);
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        std::string runner;
+        int exitCode;
+        const char* message;  // what the output must hold, or null for a clean run
+    };
+    const Case cases[] = {
+        {"good", packed, bvtest::TestRunnerPath(), 0, nullptr},
+        {"damaged", damaged, bvtest::TestRunnerPath(), 1, "Failed to load the game data. File seems corrupted."},
+        {"no_trailer", noTrailer, bvtest::TestRunnerPath(), 1, "Error: Not a valid game file."},
+        {"shipped", packed, bvtest::RunnerPath(), 1, "Error: Not a valid game file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(std::string(c.name) + ".dat");
+        ASSERT_TRUE(platform::File_WriteAll(file, c.bytes.data(), c.bytes.size()));
+        auto result = bvtest::RunProgram(c.runner, {"--game-data", file}, HeadlessEnvironment(temp.path()));
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+        if (c.message)
+            EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+        else
+            EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
+        EXPECT_FALSE(HasTempFolders(temp.path()));
+    }
+}
+
 TEST(RunnerTest, TheBundledDemoPlaysUntilTheSystemAsksItToEnd)
 {
     bvtest::TempDir temp;

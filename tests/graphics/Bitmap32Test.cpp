@@ -2,6 +2,8 @@
 // stretching, painting into pictures, the stream form and the picture files.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "tests/graphics/ImageTestSupport.h"
 
 #include "core/CStream.h"
@@ -383,6 +385,15 @@ TEST(Bitmap32StreamTest, RoundTripAndBadRecords)
     truncated.Seek(0);
     EXPECT_FALSE(back.LoadFromStream(truncated));
     EXPECT_TRUE(back.Empty());
+
+    // A size whose byte count overflows even 64 bits is damage, refused before the
+    // product is formed (the sanitizers catch the overflow otherwise).
+    CStream huge;
+    for (int32_t v : {800, INT32_MAX, INT32_MAX, 4})
+        huge.WriteInteger(v);
+    huge.Write("1234", 4);
+    huge.Seek(0);
+    EXPECT_FALSE(back.LoadFromStream(huge));
 }
 
 TEST(Bitmap32FileTest, PngFileKeepsPixelsAndAlpha)

@@ -551,6 +551,21 @@ TEST(TargaTest, ColourMappedGreyAndSixteenBit)
     EXPECT_EQ(Pixel(img, 1, 0), 0x000000FFu);
 }
 
+TEST(TargaTest, ColourMapWithoutAColourDepthIsRefused)
+{
+    // A true-colour picture carrying a map of 32 entries of depth 0: the map cannot be
+    // read or skipped, so the file is damaged even though its pixels are complete.
+    auto f = TgaHeader(0, 1, 2, 32, 0, 1, 1, 24, 0);
+    f.insert(f.end(), {1, 2, 3});
+    Image img;
+    EXPECT_FALSE(platform::Image_DecodeTarga(f.data(), f.size(), img));
+    // The same map with a depth the pixels might have had is skipped.
+    f = TgaHeader(0, 1, 2, 1, 24, 1, 1, 24, 0);
+    f.insert(f.end(), {9, 9, 9, 1, 2, 3});
+    ASSERT_TRUE(platform::Image_DecodeTarga(f.data(), f.size(), img));
+    EXPECT_EQ(Pixel(img, 0, 0), 0xFF030201u);
+}
+
 // ---- PCX ---------------------------------------------------------------------------------
 
 std::vector<uint8_t> PcxHeader(int bits, int planes, int w, int h, int bpl, const std::vector<uint8_t>& ega = {})

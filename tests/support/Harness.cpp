@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 namespace bvtest {
 
 std::string RunnerPath() { return BV_RUNNER_PATH; }
+std::string TestRunnerPath() { return BV_RUNNER_TEST_PATH; }
 std::string DemoGamePath() { return BV_DEMO_GAME_PATH; }
 std::string SourceDir() { return BV_SOURCE_DIR; }
 

@@ -10,6 +10,9 @@
 namespace bvtest {
 
 std::string RunnerPath();
+// The runner of the test build, which also plays the game data in a file given to it as
+// "--game-data <file>".
+std::string TestRunnerPath();
 std::string DemoGamePath();
 std::string SourceDir();
 

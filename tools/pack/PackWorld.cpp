@@ -260,7 +260,7 @@ bool PackRoomBackground(ManifestReader& r, PackContext& c, const ManifestEntry& 
         return r.Fail(e.line, "'" + e.key + "' needs 10 values");
     const int slot = e.key.back() - '0';
     CBack& b = room.r_background[slot];
-    int32_t x, y, hspeed, vspeed;
+    int32_t x = 0, y = 0, hspeed = 0, vspeed = 0;
     bool ok = r.Boolean(Part(e, w[0]), b.visible) && r.Boolean(Part(e, w[1]), b.foreground) &&
               ResolveOrNone(r, c, e, "background", w[2], b.index) && r.Integer(Part(e, w[3]), x) &&
               r.Integer(Part(e, w[4]), y) && r.Boolean(Part(e, w[5]), b.htiled) && r.Boolean(Part(e, w[6]), b.vtiled) &&

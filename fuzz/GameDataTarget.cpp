@@ -1,0 +1,23 @@
+// The game data once unscrambled: the two leading Integers, the header, the settings,
+// the library and the scrambled resources block with its check value. Damage here is
+// not spread by the scrambling of the whole file, so it reaches these readers.
+#include "fuzz/FuzzSupport.h"
+#include "runner/GameData.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    bvfuzz::StartUp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CStream stream(data, size);
+    bvfuzz::ReadGuarded([&] {
+        stream.ReadInteger();
+        stream.ReadInteger();
+        Runner_ReadGameHeader(stream);
+    });
+    bvfuzz::ResetGame();
+    return 0;
+}

@@ -1,0 +1,52 @@
+// The single-resource files a game adds at run time: sprite files (frames, origin and
+// mask settings) and background files. The first byte picks the kind; unless its top
+// bit is set, the rest is the record inside the file and the target writes the file
+// around it (the compression would otherwise stop almost every mutation at the door).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz/FuzzSupport.h"
+#include "graphics/Background.h"
+#include "graphics/ResourceFile.h"
+#include "graphics/Sprite.h"
+#include "platform/Files.h"
+
+namespace {
+std::string g_file;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    bvfuzz::StartUp();
+    const char* tmp = std::getenv("TMPDIR");
+    g_file = std::string(tmp && *tmp ? tmp : "/tmp") + "/bv_fuzz_resource_" + std::to_string(getpid());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    CStream file;
+    if (data[0] & bvfuzz::kResourceFileWhole) {
+        file.Write(data + 1, size - 1);
+    } else {
+        file.WriteInteger(kResourceFileMagic);
+        file.WriteStreamC(CStream(data + 1, size - 1));
+    }
+    if (!platform::File_WriteAll(g_file, file.Data(), file.Size()))
+        return 0;
+    // Both readers refuse damage themselves: nothing may escape them.
+    if (data[0] & 1) {
+        CBackground background;
+        background.LoadFromBackgroundFile(g_file);
+    } else {
+        CSprite sprite;
+        sprite.LoadFromSpriteFile(g_file);
+    }
+    std::remove(g_file.c_str());
+    return 0;
+}

@@ -1,0 +1,59 @@
+// Saved games, read back into a game in play: the game-wide state, the globals and the
+// kept state of every room with its instances and tiles. The game is made, entered and
+// saved once; after an input that loaded, that save is loaded again, so every input
+// meets the same game and the memory an input took is given back within its run.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzSupport.h"
+#include "platform/Files.h"
+#include "runner/SavedGame.h"
+
+namespace {
+
+std::string g_file;
+std::vector<uint8_t> g_start;
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "the saved-game target's game %s\n", what);
+    std::abort();
+}
+
+// Game_Load takes a file name; the file lives only while it is read.
+bool LoadBytes(const uint8_t* data, size_t size)
+{
+    if (!platform::File_WriteAll(g_file, data, size))
+        return false;
+    // Game_Load refuses damage itself: nothing may escape it.
+    const bool loaded = Game_Load(g_file);
+    std::remove(g_file.c_str());
+    return loaded;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    bvfuzz::StartUp();
+    if (!bvfuzz::StartSavedGameGame())
+        Fail("does not start");
+    const char* tmp = std::getenv("TMPDIR");
+    g_file = std::string(tmp && *tmp ? tmp : "/tmp") + "/bv_fuzz_save_" + std::to_string(getpid()) + ".sav";
+    if (!Game_Save(g_file) || !platform::File_ReadAll(g_file, g_start))
+        Fail("does not save");
+    std::remove(g_file.c_str());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (LoadBytes(data, size) && !LoadBytes(g_start.data(), g_start.size()))
+        Fail("no longer loads its own save");
+    bvfuzz::ResetErrors();
+    return 0;
+}

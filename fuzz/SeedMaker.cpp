@@ -1,0 +1,462 @@
+// Writes the fuzz targets' seed corpora at build time, each from our own writers: games
+// and records from the game-data writer, saved games from the runner's save, container
+// texts from the containers, pictures from the formats' encoders (or, for the formats
+// without one on the system, from their headers written out here). Nothing binary is
+// kept in the tree but the crash inputs the fuzzer found.
+//   bv_fuzz_seeds <output folder>   makes <output folder>/<target>/<seed> files
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "builtins/DsGrid.h"
+#include "builtins/DsList.h"
+#include "builtins/DsMap.h"
+#include "builtins/DsPriority.h"
+#include "builtins/DsQueue.h"
+#include "builtins/DsStack.h"
+#include "core/VariableList.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/StreamOps.h"
+#include "platform/Files.h"
+#include "runner/GameData.h"
+#include "runner/LibraryInit.h"
+#include "runner/RoomChange.h"
+#include "runner/SavedGame.h"
+#include "script/Constant.h"
+#include "script/Script.h"
+#include "tests/platform/TestImageFiles.h"
+#include "windows/GameInfo.h"
+#include "world/IncludedFile.h"
+#include "world/Room.h"
+#include "world/RunState.h"
+#include "world/Trigger.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_out;
+bool g_failed = false;
+
+void Seed(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const fs::path dir = g_out / target;
+    fs::create_directories(dir);
+    if (!platform::File_WriteAll((dir / name).string(), bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "cannot write the seed %s/%s\n", target.c_str(), name.c_str());
+        g_failed = true;
+    }
+}
+
+std::vector<uint8_t> Tagged(uint8_t tag, const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> out{tag};
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+
+std::vector<uint8_t> Written(const std::function<void(CStream&)>& write)
+{
+    CStream s;
+    write(s);
+    return s.Bytes();
+}
+
+std::vector<uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A seed game must load, or the seeds would start the fuzzer somewhere no game is.
+void CheckLoads(const std::string& name, const std::vector<uint8_t>& file)
+{
+    bvfuzz::ResetGame();
+    if (!Runner_LoadGameBytes(file)) {
+        std::fprintf(stderr, "the seed game %s does not load\n", name.c_str());
+        g_failed = true;
+    }
+    bvfuzz::ResetGame();
+}
+
+void GameSeeds()
+{
+    GameDescription tiny;
+    tiny.world.AddRoom("only");
+    const std::pair<const char*, GameDescription> games[] = {
+        {"seed", bvfuzz::SeedGame()}, {"saved", bvfuzz::SavedGameGame()}, {"tiny", std::move(tiny)}};
+    for (const auto& entry : games) {
+        const std::string name = entry.first;
+        const GameDescription& game = entry.second;
+        const std::vector<uint8_t> file = GameWriter_Pack(bvfuzz::SeedRunnerBytes(), game);
+        CheckLoads(name, file);
+        Seed("game_file", name, file);
+        Seed("game_data", name, GameWriter_WriteData(game).Bytes());
+        Seed("resources", name, Written([&](CStream& s) { GameWriter_WriteResources(game, s); }));
+    }
+}
+
+void RecordSeeds()
+{
+    using K = bvfuzz::RecordKind;
+    const GameDescription game = bvfuzz::SeedGame();
+    auto record = [](K kind, const std::string& name, const std::function<void(CStream&)>& write) {
+        Seed("record", name, Tagged(static_cast<uint8_t>(kind), Written(write)));
+    };
+    record(K::Settings, "settings", [&](CStream& s) { Settings_Save(game.settings, s); });
+    record(K::Trigger, "trigger", [&](CStream& s) { game.world.triggers[1]->SaveToStream(s); });
+    record(K::Constants, "constants", [&](CStream& s) { Writer_WriteConstants(game.script, s); });
+    for (int i = 0; i < game.graphics.sprites.Count(); ++i)
+        record(K::Sprite, "sprite" + std::to_string(i), [&](CStream& s) { game.graphics.sprites.Get(i)->SaveToStream(s); });
+    record(K::Background, "background", [&](CStream& s) { game.graphics.backgrounds.Get(0)->SaveToStream(s); });
+    record(K::Path, "path", [&](CStream& s) { game.world.paths.Get(0)->SaveToStream(s); });
+    record(K::Script, "script", [&](CStream& s) { CScript(game.script.scripts[0].code).SaveToStream(s); });
+    record(K::Font, "font", [&](CStream& s) { game.graphics.fonts.Get(0)->SaveToStream(s); });
+    record(K::TimeLine, "timeline", [&](CStream& s) { game.world.timeLines.Get(0)->SaveToStream(s); });
+    for (int i = 0; i < game.world.objects.Count(); ++i)
+        if (game.world.objects.Exists(i))
+            record(K::Object, "object" + std::to_string(i), [&](CStream& s) { game.world.objects.Get(i)->SaveToStream(s); });
+    for (int i = 0; i < game.world.rooms.Count(); ++i)
+        record(K::Room, "room" + std::to_string(i), [&](CStream& s) { game.world.rooms.Get(i)->SaveToStream(s); });
+    record(K::IncludedFile, "included_file", [&](CStream& s) { game.world.includedFiles[0]->SaveToStream(s); });
+    record(K::GameInfo, "game_info", [&](CStream& s) { Writer_WriteGameInfo(game.windows, s); });
+    record(K::LibraryInit, "library_init", [&](CStream& s) { Writer_WriteLibraryInit(game.world, s); });
+    record(K::RoomOrder, "room_order", [&](CStream& s) { Writer_WriteRoomOrder(game.world, s); });
+    record(K::Sounds, "sounds", [&](CStream& s) { Writer_WriteSounds(game.sound, s); });
+    record(K::ExtensionPackages, "extension_packages", [&](CStream& s) { Writer_WriteExtensionPackages(game.script, s); });
+}
+
+void ResourceFileSeeds()
+{
+    const GameDescription game = bvfuzz::SeedGame();
+    // The body of a resource file is its one compressed stream.
+    auto body = [](const std::vector<uint8_t>& file) {
+        CStream s(file);
+        s.ReadInteger();
+        return s.ReadStreamC()->Bytes();
+    };
+    RSpriteFileMasks masks;
+    const std::vector<uint8_t> sprite = Writer_SpriteFile(*game.graphics.sprites.Get(0), masks);
+    masks.kind = 2;
+    masks.separate = true;
+    masks.bbmode = 2;
+    masks.bbox = {0, 0, 2, 1};
+    const std::vector<uint8_t> ellipse = Writer_SpriteFile(*game.graphics.sprites.Get(0), masks);
+    const std::vector<uint8_t> background = Writer_BackgroundFile(*game.graphics.backgrounds.Get(0));
+    Seed("resource_file", "sprite", Tagged(0, body(sprite)));
+    Seed("resource_file", "sprite_ellipse", Tagged(0, body(ellipse)));
+    Seed("resource_file", "sprite_file", Tagged(bvfuzz::kResourceFileWhole, sprite));
+    Seed("resource_file", "background", Tagged(1, body(background)));
+    Seed("resource_file", "background_file", Tagged(1 | bvfuzz::kResourceFileWhole, background));
+}
+
+void StreamSeeds()
+{
+    using bvfuzz::StreamOp;
+    auto op = [](CStream& s, StreamOp o) {
+        const uint8_t b = static_cast<uint8_t>(o);
+        s.Write(&b, 1);
+    };
+    CStream inner;
+    op(inner, StreamOp::Integer);
+    inner.WriteInteger(-7);
+    op(inner, StreamOp::String);
+    inner.WriteString("inner");
+    platform::Image picture;
+    platform::Image_Allocate(picture, 2, 2);
+
+    Seed("stream", "fields", Written([&](CStream& s) {
+        op(s, StreamOp::Integer);
+        s.WriteInteger(810);
+        op(s, StreamOp::Real);
+        s.WriteReal(2.5);
+        op(s, StreamOp::Boolean);
+        s.WriteBoolean(true);
+        op(s, StreamOp::String);
+        s.WriteString("text");
+        op(s, StreamOp::Value);
+        Value_SaveToStream(Value_String("v"), s);
+        op(s, StreamOp::Value);
+        Value_SaveToStream(Value_Real(3), s);
+    }));
+    Seed("stream", "streams", Written([&](CStream& s) {
+        op(s, StreamOp::Stream);
+        s.WriteStream(inner);
+        op(s, StreamOp::StreamC);
+        s.WriteStreamC(inner);
+        op(s, StreamOp::StreamE);
+        s.WriteStreamE(inner, 0x5EED);
+    }));
+    Seed("stream", "bitmap", Written([&](CStream& s) {
+        op(s, StreamOp::Bitmap);
+        s.WriteBitmap(&picture);
+        op(s, StreamOp::Bitmap);
+        s.WriteBitmap(nullptr);
+    }));
+    Seed("stream", "variables", Written([&](CStream& s) {
+        CVariableList list;
+        list.SetVar(100000, 0, Value_Real(1));
+        list.SetVar(100001, 32001, Value_String("cell"));
+        op(s, StreamOp::Variables);
+        list.SaveToStream(s);
+    }));
+    Seed("stream", "hex_text", Written([&](CStream& s) {
+        op(s, StreamOp::HexText);
+        const std::string text = inner.ConvertToString();
+        s.Write(text.data(), text.size());
+    }));
+}
+
+void SavedGameSeeds()
+{
+    if (!bvfuzz::StartSavedGameGame()) {
+        std::fprintf(stderr, "the saved-game target's game does not start\n");
+        g_failed = true;
+        return;
+    }
+    const std::string file = (g_out / "save.tmp").string();
+    auto save = [&](const std::string& name) {
+        std::vector<uint8_t> bytes;
+        if (!Game_Save(file) || !platform::File_ReadAll(file, bytes)) {
+            std::fprintf(stderr, "the seed save %s was not written\n", name.c_str());
+            g_failed = true;
+            return;
+        }
+        fs::remove(file);
+        Seed("saved_game", name, bytes);
+    };
+    save("first_room");
+    Game_Score = 120;
+    Game_Lives = 2;
+    Room_Switch(1);
+    save("second_room");
+    bvfuzz::ResetGame();
+}
+
+void DsSeeds()
+{
+    using K = bvfuzz::DsKind;
+    auto both = [](K kind, const std::string& name, const std::string& text) {
+        CStream stream;
+        stream.ConvertFromString(text);
+        Seed("ds_text", name, Tagged(static_cast<uint8_t>(kind), stream.Bytes()));
+        Seed("ds_text", name + "_text", Tagged(static_cast<uint8_t>(kind) | bvfuzz::kDsRawText, TextBytes(text)));
+    };
+    CDS_Stack stack;
+    stack.Push(Value_Real(1));
+    stack.Push(Value_String("two"));
+    both(K::Stack, "stack", stack.WriteToString());
+    CDS_Queue queue;
+    queue.Enqueue(Value_String("a"));
+    queue.Enqueue(Value_Real(-4.5));
+    both(K::Queue, "queue", queue.WriteToString());
+    CDS_List list;
+    list.Add(Value_Real(3));
+    list.Add(Value_String("c"));
+    both(K::List, "list", list.WriteToString());
+    CDS_Map map;
+    map.Add(Value_String("k"), Value_Real(1));
+    map.Add(Value_Real(2), Value_String("v"));
+    both(K::Map, "map", map.WriteToString());
+    CDS_Priority priority;
+    priority.Add(Value_String("low"), Value_Real(1));
+    priority.Add(Value_String("high"), Value_Real(9));
+    both(K::Priority, "priority", priority.WriteToString());
+    CDS_Grid grid(3, 2);
+    grid.Clear(Value_String("g"));
+    both(K::Grid, "grid", grid.WriteToString());
+}
+
+void Put16(std::vector<uint8_t>& v, uint32_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); }
+void PutBE16(std::vector<uint8_t>& v, uint32_t x) { v.insert(v.end(), {uint8_t(x >> 8), uint8_t(x)}); }
+void PutBE32(std::vector<uint8_t>& v, uint32_t x)
+{
+    v.insert(v.end(), {uint8_t(x >> 24), uint8_t(x >> 16), uint8_t(x >> 8), uint8_t(x)});
+}
+
+platform::ImageFormat Format(bvfuzz::ImageKind kind)
+{
+    using K = bvfuzz::ImageKind;
+    using F = platform::ImageFormat;
+    switch (kind) {
+    case K::Bmp: return F::Bmp;
+    case K::Png: return F::Png;
+    case K::Jpeg: return F::Jpeg;
+    case K::Gif: return F::Gif;
+    case K::Tiff: return F::Tiff;
+    case K::Targa: return F::Targa;
+    case K::Pcx: return F::Pcx;
+    case K::Psd: return F::Psd;
+    case K::Count: break;
+    }
+    return F::Unknown;
+}
+
+void ImageSeeds()
+{
+    using K = bvfuzz::ImageKind;
+    auto image = [](K kind, const std::string& name, const std::vector<uint8_t>& file) {
+        // A picture its decoder refuses would leave the decoder's inside unexplored.
+        platform::Image decoded;
+        platform::GifFile gif;
+        const bool ok = kind == K::Gif ? platform::Image_DecodeGif(file.data(), file.size(), gif)
+                                       : platform::Image_Decode(Format(kind), file.data(), file.size(), decoded);
+        if (!ok) {
+            std::fprintf(stderr, "the seed picture %s does not decode\n", name.c_str());
+            g_failed = true;
+        }
+        Seed("image", name, Tagged(static_cast<uint8_t>(kind), file));
+    };
+    const platform::Image picture = bvtest::MakeImage(3, 2, {0xFFFF0000, 0x8000FF00, 0x000000FF, 0xFF123456, 0xFFFFFFFF, 0x7F000000});
+    image(K::Bmp, "bmp", platform::Image_EncodeBmp(picture));
+
+    bvtest::RPngSpec png;
+    png.width = 3;
+    png.height = 2;
+    png.rows.assign(picture.bgra.begin(), picture.bgra.end());
+    image(K::Png, "png_rgba", bvtest::MakePng(png));
+    bvtest::RPngSpec palette;
+    palette.width = 4;
+    palette.height = 2;
+    palette.colorType = PNG_COLOR_TYPE_PALETTE;
+    palette.depth = 2;
+    palette.interlace = true;
+    palette.rows = {0x1B, 0xE4};
+    palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
+    palette.trans = {0, 128};
+    image(K::Png, "png_palette", bvtest::MakePng(palette));
+
+    image(K::Jpeg, "jpeg", bvtest::MakeJpeg(4, 2, std::vector<uint8_t>(24, 100)));
+    image(K::Jpeg, "jpeg_grey", bvtest::MakeJpeg(2, 2, {0, 80, 160, 240}, 90, true));
+
+    bvtest::RGifImage frame;
+    frame.width = 2;
+    frame.height = 2;
+    frame.indices = {0, 1, 2, 1};
+    frame.transparent = 2;
+    bvtest::RGifImage second = frame;
+    second.left = 1;
+    second.interlace = true;
+    second.disposal = 2;
+    image(K::Gif, "gif", bvtest::MakeGif(3, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {frame, second}));
+
+    const std::string tiffPath = (g_out / "seed.tif").string();
+    image(K::Tiff, "tiff", bvtest::MakeTiff(tiffPath, 2, 2, 4, std::vector<uint8_t>(16, 77)));
+    image(K::Tiff, "tiff_lzw", bvtest::MakeTiff(tiffPath, 3, 1, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, COMPRESSION_LZW));
+    fs::remove(tiffPath);
+
+    // Targa: uncompressed true colour, and run-length 32-bit from the top.
+    auto tga = [](int type, int w, int h, int depth, int descriptor) {
+        std::vector<uint8_t> v = {2, 0, uint8_t(type)};
+        Put16(v, 0);
+        Put16(v, 0);
+        v.push_back(0);
+        Put16(v, 0);
+        Put16(v, 0);
+        Put16(v, uint32_t(w));
+        Put16(v, uint32_t(h));
+        v.push_back(uint8_t(depth));
+        v.push_back(uint8_t(descriptor));
+        v.insert(v.end(), {'i', 'd'});
+        return v;
+    };
+    std::vector<uint8_t> f = tga(2, 2, 2, 24, 0);
+    f.insert(f.end(), {255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 255, 0});
+    image(K::Targa, "targa", f);
+    f = tga(10, 3, 1, 32, 0x28);
+    f.insert(f.end(), {0x81, 1, 2, 3, 128, 0x00, 9, 8, 7, 255});
+    image(K::Targa, "targa_rle", f);
+
+    // PCX: 256 colours with runs and the palette at the end.
+    std::vector<uint8_t> pcx(128, 0);
+    pcx[0] = 0x0A;
+    pcx[1] = 5;
+    pcx[2] = 1;
+    pcx[3] = 8;
+    pcx[8] = 3;
+    pcx[10] = 1;
+    pcx[65] = 1;
+    pcx[66] = 4;
+    pcx.insert(pcx.end(), {0xC3, 1, 2, 0xC4, 0, 0x0C});
+    for (int i = 0; i < 256; ++i)
+        pcx.insert(pcx.end(), {uint8_t(i * 10), uint8_t(i), 5});
+    image(K::Pcx, "pcx", pcx);
+
+    // PSD: a merged RGB image, raw and run-length.
+    auto psd = [](int compression, const std::vector<uint8_t>& data) {
+        std::vector<uint8_t> v = {'8', 'B', 'P', 'S'};
+        PutBE16(v, 1);
+        v.insert(v.end(), 6, 0);
+        PutBE16(v, 3);
+        PutBE32(v, 1);
+        PutBE32(v, 2);
+        PutBE16(v, 8);
+        PutBE16(v, 3);
+        PutBE32(v, 0);
+        PutBE32(v, 4);
+        v.insert(v.end(), {1, 2, 3, 4});
+        PutBE32(v, 0);
+        PutBE16(v, uint32_t(compression));
+        v.insert(v.end(), data.begin(), data.end());
+        return v;
+    };
+    image(K::Psd, "psd", psd(0, {255, 1, 0, 2, 0, 3}));
+    // Per channel row a 16-bit count, then the PackBits rows: a run of two for each.
+    image(K::Psd, "psd_rle", psd(1, {0, 2, 0, 2, 0, 2, 0xFF, 7, 0xFF, 8, 0xFF, 9}));
+}
+
+void ScriptSeeds()
+{
+    const GameDescription game = bvfuzz::SeedGame();
+    std::vector<std::string> programs = {
+        "var i; for (i = 0; i < 10; i += 1) { x[i] = i * 2; if i mod 2 == 0 then continue }",
+        "switch (a) { case 1: b = 'one'; break; case 'x': default: b = 3 * 'ab' }",
+        "with (obj_wall) { self.x = other.y + 1; y = -x }",
+        "do { a = scr_add(a, 1) } until a >= 10 || not b",
+        "repeat 3 begin instance_create(1, 2, argument0); argument[1] = 2 end",
+        "return (1 + 2) << 3 ^ ~4 & $FF | 5 div 2;",
+        "globalvar g, h; g = h.x[1, 2].y; exit",
+        "while true do { if x > 3 break else x += 1 } /* comment */ // line",
+        "a = \"double\" + 'single'; b = 1.5e; c = .5; d = $1f; e := a <> b && a != b ^^ c",
+    };
+    for (const RScriptDescription& script : game.script.scripts)
+        if (!script.code.empty())
+            programs.push_back(script.code);
+    programs.push_back(game.world.rooms.Get(0)->r_code);
+    const std::vector<std::string> expressions = {"LIMIT * 2 + sin(pi)", "x > 3 and y <= 4 or not -z",
+                                                  "string(10) + chr(65)", "obj_wall.x[2]"};
+    int n = 0;
+    for (const std::string& text : programs) {
+        const auto bytes = Tagged(0, TextBytes(text));
+        for (const char* target : {"lexer", "parser", "compile"})
+            Seed(target, "program" + std::to_string(n), bytes);
+        ++n;
+    }
+    n = 0;
+    for (const std::string& text : expressions) {
+        const auto bytes = Tagged(1, TextBytes(text));
+        for (const char* target : {"lexer", "parser", "compile"})
+            Seed(target, "expression" + std::to_string(n), bytes);
+        ++n;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    g_out = argv[1];
+    fs::remove_all(g_out);
+    fs::create_directories(g_out);
+    bvfuzz::StartUp();
+    GameSeeds();
+    RecordSeeds();
+    ResourceFileSeeds();
+    StreamSeeds();
+    SavedGameSeeds();
+    DsSeeds();
+    ImageSeeds();
+    ScriptSeeds();
+    return g_failed ? 1 : 0;
+}

@@ -1,0 +1,81 @@
+// The typed stream's own readers: every field form, the compressed and the scrambled
+// stream fields, embedded bitmaps, the hexadecimal text form, values and variable
+// lists. The input is a run of fields, each behind one byte that names its form.
+#include "core/CStream.h"
+#include "core/Value.h"
+#include "core/VariableList.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/StreamOps.h"
+
+namespace {
+
+void ReadFields(CStream& s, int depth)
+{
+    using bvfuzz::StreamOp;
+    while (s.Remaining() > 0) {
+        uint8_t op;
+        s.Read(&op, 1);
+        switch (static_cast<StreamOp>(op % static_cast<uint8_t>(StreamOp::Count))) {
+        case StreamOp::Integer: s.ReadInteger(); break;
+        case StreamOp::Real: s.ReadReal(); break;
+        case StreamOp::Boolean: s.ReadBoolean(); break;
+        case StreamOp::String: s.ReadString(); break;
+        case StreamOp::Stream: {
+            auto inner = s.ReadStream();
+            if (depth < 3)
+                ReadFields(*inner, depth + 1);
+            break;
+        }
+        case StreamOp::StreamC: {
+            auto inner = s.ReadStreamC();
+            if (depth < 3)
+                ReadFields(*inner, depth + 1);
+            break;
+        }
+        case StreamOp::StreamE: {
+            auto inner = s.ReadStreamE();
+            if (depth < 3)
+                ReadFields(*inner, depth + 1);
+            break;
+        }
+        case StreamOp::Bitmap: s.ReadBitmap(); break;
+        case StreamOp::Value: {
+            RValue value;
+            Value_LoadFromStream(value, s);
+            break;
+        }
+        case StreamOp::Variables: {
+            CVariableList list;
+            if (!list.LoadFromStream(s))
+                return;
+            break;
+        }
+        case StreamOp::HexText: {
+            // The rest of the stream as the text form of another stream.
+            std::string text(s.Remaining(), '\0');
+            s.Read(text.data(), text.size());
+            CStream decoded;
+            decoded.ConvertFromString(text);
+            if (depth < 3)
+                ReadFields(decoded, depth + 1);
+            break;
+        }
+        case StreamOp::Count: break;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    bvfuzz::StartUp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CStream stream(data, size);
+    bvfuzz::ReadGuarded([&] { ReadFields(stream, 0); });
+    return 0;
+}
