@@ -5,6 +5,7 @@
 #include "builtins/ActionBuiltins.h"
 #include "builtins/DataStructures.h"
 #include "builtins/DateBuiltins.h"
+#include "builtins/FileBuiltins.h"
 #include "builtins/FunctionCatalogue.h"
 #include "builtins/MathBuiltins.h"
 #include "builtins/MovementBuiltins.h"
@@ -33,7 +34,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kMovementFirstId, Builtins_RegisterMovement},
     {kResourceFirstId, nullptr},
     {kParticlesFirstId, nullptr},
-    {kFileFirstId, nullptr},
+    {kFileFirstId, Builtins_RegisterFiles},
     {kInteractionFirstId, nullptr},
     {kMultiplayerFirstId, nullptr},
     {kMiscFirstId, nullptr},
@@ -76,6 +77,7 @@ void Builtins_RegisterAll()
 void Builtins_ResetAll()
 {
     DS_ResetAll();
+    Files_ResetAll();
     Text_Reset();
     Random_SetSeed(0);
 }
