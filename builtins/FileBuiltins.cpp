@@ -104,10 +104,12 @@ void F_BinOpen(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     int access = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
     int fd = -1;
     if (!path.empty()) {
-        fd = ::open(path.c_str(), access | O_CLOEXEC);
+        // Without waiting, so a pipe cannot hang the game; only files and devices are kept.
+        fd = ::open(path.c_str(), access | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0 && errno == ENOENT)
-            fd = ::open(path.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+            fd = ::open(path.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0666);
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode)) ||
+                        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
             ::close(fd);
             fd = -1;
         }

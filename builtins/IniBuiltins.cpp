@@ -3,6 +3,9 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include <vector>
 
 #include "builtins/FileBuiltins.h"
@@ -27,8 +30,18 @@ void Ini_Save()
 {
     if (!Ini_Open.open || Ini_Open.path.empty())
         return;
+    // A link is written through to its file, not replaced; anything that is there but is
+    // no plain file (a folder, a pipe) is left alone.
+    std::string path = Ini_Open.path;
+    if (platform::File_Attributes(path)) {
+        if (!platform::File_Exists(path))
+            return;
+        char real[PATH_MAX];
+        if (::realpath(path.c_str(), real))
+            path = real;
+    }
     std::string text = IniFile_Format(Ini_Open.ini);
-    (void)platform::File_WriteAtomic(Ini_Open.path, text.data(), text.size(), 0666);
+    (void)platform::File_WriteAtomic(path, text.data(), text.size(), 0666);
 }
 
 void Ini_CloseOpen()
@@ -75,8 +88,8 @@ void F_IniOpen(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     Ini_Open.open = true;
     Ini_Open.path = File_GamePath(a[0].str);
     std::vector<uint8_t> bytes;
-    // A missing or unreadable file is an empty one.
-    if (!Ini_Open.path.empty() && platform::File_ReadAll(Ini_Open.path, bytes))
+    // A missing or unreadable file is an empty one, and so is anything but a plain file.
+    if (!Ini_Open.path.empty() && platform::File_Exists(Ini_Open.path) && platform::File_ReadAll(Ini_Open.path, bytes))
         Ini_Open.ini = IniFile_Parse(std::string(bytes.begin(), bytes.end()));
 }
 

@@ -1,6 +1,8 @@
 #include "builtins/TextFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cinttypes>
 #include <cmath>
@@ -24,13 +26,21 @@ bool TextFile_Open(RTextFile& f, const std::string& path, TextFileMode mode)
     f.file = nullptr;
     if (path.empty())
         return false;
-    const char* how = mode == TextFileMode::Read ? "rbe" : mode == TextFileMode::Write ? "wbe" : "abe";
-    FILE* file = std::fopen(path.c_str(), how);
-    if (!file)
+    int flags = mode == TextFileMode::Read    ? O_RDONLY
+                : mode == TextFileMode::Write ? O_WRONLY | O_CREAT | O_TRUNC
+                                              : O_WRONLY | O_CREAT | O_APPEND;
+    // Opened without waiting, so a pipe with nobody at its other end cannot hang the
+    // game; only what can be read or written as a file is kept.
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0)
         return false;
     struct stat st;
-    if (::fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(file);
+    FILE* file = nullptr;
+    if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode)) &&
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+        file = ::fdopen(fd, mode == TextFileMode::Read ? "rb" : mode == TextFileMode::Write ? "wb" : "ab");
+    if (!file) {
+        ::close(fd);
         return false;
     }
     f.file = file;

@@ -103,7 +103,8 @@ bool File_WriteAtomic(const std::string& path, const void* data, size_t size, un
 
 bool File_Copy(const std::string& from, const std::string& to)
 {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a pipe is no file to copy and must not hang the caller.
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0)
         return false;
     struct stat src, dst;

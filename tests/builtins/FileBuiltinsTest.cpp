@@ -1,6 +1,7 @@
 // The numbered binary and text files and the single file: formats byte for byte, line
 // ends, slots, and the messages of each misuse.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -159,6 +160,30 @@ TEST_F(FileSlotsTest, MissingFilesOpenForReadingSilently)
     ClearError();
     EXPECT_EQ(Num("file_text_open_append", {S("no/such/x.txt")}), -1);
     EXPECT_EQ(LastError(), "Error opening file for appending.");
+}
+
+// A pipe with nobody writing to it would block an open for ever.
+TEST_F(FileSlotsTest, PipesNeverHangTheGame)
+{
+    ASSERT_EQ(mkfifo(Work("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(Num("file_text_open_read", {S("pipe")}), -1);
+    EXPECT_EQ(LastError(), "Error opening file for reading.");
+    ClearError();
+    EXPECT_EQ(Num("file_text_open_write", {S("pipe")}), -1);
+    EXPECT_EQ(LastError(), "Error opening file for writing.");
+    ClearError();
+    EXPECT_EQ(Num("file_bin_open", {S("pipe"), R(0)}), -1);
+    EXPECT_EQ(LastError(), "Error opening binary file.");
+    ClearError();
+    Call("file_copy", {S("pipe"), S("copy")});
+    EXPECT_FALSE(platform::File_Exists(Work("copy")));
+    Call("ini_open", {S("pipe")});
+    EXPECT_EQ(Str("ini_read_string", {S("s"), S("k"), S("d")}), "d");
+    Call("ini_close");
+    EXPECT_EQ(LastError(), "");
+    struct stat st;
+    ASSERT_EQ(stat(Work("pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was not written over";
 }
 
 TEST_F(FileSlotsTest, MisusedTextHandles)

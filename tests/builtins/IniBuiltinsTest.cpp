@@ -1,5 +1,7 @@
 // The INI reader, its real reader and writer, and the INI built-ins.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -159,6 +161,20 @@ TEST_F(IniBuiltinsTest, ASecondOpenWritesTheFirstFile)
     EXPECT_EQ(Str("ini_read_string", {S("s"), S("k"), S("none")}), "none") << "the second file is a fresh one";
     Files_ResetAll();  // the end of the program writes nothing more
     EXPECT_FALSE(platform::File_Exists(Work("second.ini")));
+}
+
+TEST_F(IniBuiltinsTest, ALinkIsWrittenThrough)
+{
+    ASSERT_TRUE(platform::Directory_CreateAll(Work("real")));
+    ASSERT_TRUE(platform::File_WriteAll(Work("real/game.ini"), "[s]\nk=1\n", 9));
+    ASSERT_EQ(symlink("real/game.ini", Work("link.ini").c_str()), 0);
+    Call("ini_open", {S("link.ini")});
+    EXPECT_EQ(Str("ini_read_string", {S("s"), S("k"), S("")}), "1");
+    Call("ini_write_string", {S("s"), S("k"), S("2")});
+    EXPECT_EQ(Read("real/game.ini"), "[s]\r\nk=2\r\n\r\n");
+    struct stat st;
+    ASSERT_EQ(lstat(Work("link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(IniBuiltinsTest, WithoutAnOpenFile)
