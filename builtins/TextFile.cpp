@@ -138,7 +138,7 @@ std::string TextFile_FormatReal(double x)
     // double) gives 299999 millionths.
     long double whole = std::floor(static_cast<long double>(x));
     long double fraction = std::floor((static_cast<long double>(x) - whole) * 1000000.0L);
-    char digits[64];
+    char digits[400];  // the largest double has 309 digits
     std::snprintf(digits, sizeof digits, "%.0Lf", whole);
     text += digits;
     if (fraction != 0) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "builtins/FileBuiltins.h"
+#include "builtins/TextFile.h"
 #include "platform/Files.h"
 #include "tests/builtins/FileFixture.h"
 
@@ -37,6 +39,18 @@ TEST_F(FileSlotsTest, WrittenTextIsByteForByte)
     EXPECT_EQ(LastError(), "");
     EXPECT_EQ(Read("out.txt"), "h\xC3\xA9llo\r\n"
                                " 3 2.500000 -1.250000 0.000001 0 0.299999 100 0 -0.500000 0 4294967296.500000\r\n");
+}
+
+// Integer parts beyond 32 bits are written in full rather than wrapped.
+TEST(TextFileReal, LargeAndOddNumbers)
+{
+    EXPECT_EQ(TextFile_FormatReal(1e20), " 100000000000000000000");
+    EXPECT_EQ(TextFile_FormatReal(-3e9), " -3000000000");
+    std::string largest = TextFile_FormatReal(1.7976931348623157e308);
+    EXPECT_EQ(largest.size(), 310u);
+    EXPECT_EQ(largest.substr(0, 6), " 17976");
+    EXPECT_EQ(TextFile_FormatReal(-HUGE_VAL), " -inf");
+    EXPECT_EQ(TextFile_FormatReal(NAN), " nan");
 }
 
 TEST_F(FileSlotsTest, RealsAreReadAsWritten)
