@@ -21,7 +21,7 @@ std::vector<std::string> CommandLine_Split(const std::string& text);
 // Opens a document, folder or address with the desktop's opener (xdg-open), which takes
 // the one target and no arguments; a target starting with "-" is named from `folder`
 // ("./-x"), so the opener never reads it as an option. A target that is a program file
-// (executable) is started directly with `arguments` instead. False when nothing could
+// (executable) is started directly with `arguments` instead, when it starts. False when nothing could
 // be started.
 [[nodiscard]] bool Shell_Open(const std::string& target, const std::vector<std::string>& arguments,
                 const std::string& folder);

@@ -95,9 +95,12 @@ bool Shell_Open(const std::string& target, const std::vector<std::string>& argum
     if (target.find("://") == std::string::npos && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         (st.st_mode & 0111) != 0) {
         // A program: started as itself, with its arguments. A relative name is made
-        // one that a search of PATH cannot take for another program.
+        // one that a search of PATH cannot take for another program. A document that
+        // merely carries execute bits (as on some mounted disks) does not start, and
+        // goes to the opener like any other.
         std::string program = target.find('/') == std::string::npos ? "./" + target : target;
-        return Process_Run(program, arguments, folder, false, nullptr);
+        if (Process_Run(program, arguments, folder, false, nullptr))
+            return true;
     }
     // The opener takes one target and no arguments. A target starting with "-" would be
     // read as one of its options, so it is named from the folder instead.

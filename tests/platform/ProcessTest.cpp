@@ -59,7 +59,13 @@ TEST(ProcessTest, ShellOpenNeverHandsTheOpenerAnOption)
         {"http://example.invalid/a b", "http://example.invalid/a b"},
         {"/tmp/doc.txt", "/tmp/doc.txt"},
     };
-    for (const Case& c : cases) {
+    // A document with execute bits that is no program goes to the opener all the same.
+    const std::string doc = dir.File("notes.txt");
+    ASSERT_TRUE(platform::File_WriteAll(doc, "plain words", 11));
+    ASSERT_EQ(chmod(doc.c_str(), 0755), 0);
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({doc.c_str(), doc.c_str()});
+    for (const Case& c : all) {
         std::remove(dir.File("args.txt").c_str());
         ASSERT_TRUE(platform::Shell_Open(c.target, {"ignored"}, dir.path())) << c.target;
         std::string got;
