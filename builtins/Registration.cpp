@@ -5,6 +5,7 @@
 #include "builtins/ActionBuiltins.h"
 #include "builtins/DataStructures.h"
 #include "builtins/DateBuiltins.h"
+#include "builtins/FileBuiltins.h"
 #include "builtins/FunctionCatalogue.h"
 #include "builtins/InputBuiltins.h"
 #include "builtins/MathBuiltins.h"
@@ -34,7 +35,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kMovementFirstId, Builtins_RegisterMovement},
     {kResourceFirstId, nullptr},
     {kParticlesFirstId, nullptr},
-    {kFileFirstId, nullptr},
+    {kFileFirstId, Builtins_RegisterFiles},
     {kInteractionFirstId, nullptr},  // splash, messages, high scores, menus, dialogs
     {kInputFirstId, Builtins_RegisterInput},
     {kMultiplayerFirstId, nullptr},
@@ -78,6 +79,7 @@ void Builtins_RegisterAll()
 void Builtins_ResetAll()
 {
     DS_ResetAll();
+    Files_ResetAll();
     Text_Reset();
     Random_SetSeed(0);
 }

@@ -31,8 +31,8 @@ constexpr int32_t kBuiltinCount = 1277;
 // start from a fresh table.
 void Builtins_RegisterAll();
 
-// Every area's run state back to the start of the program (containers, the text module,
-// the random seed); the function table is left as it is.
+// Every area's run state back to the start of the program (containers, open files, the
+// text module, the random seed); the function table is left as it is.
 void Builtins_ResetAll();
 
 // One handler of an area, found by name when the area registers.

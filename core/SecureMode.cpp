@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/PathTranslate.h"
 #include "platform/Registry.h"
 
 bool Run_SecureMode = false;
@@ -48,4 +49,11 @@ void SecureMode_Read()
         return;  // "BrontavelRunning" can only narrow it
     if (auto running = platform::Registry_Read(RegistryRoot::CurrentUser, kPreferencesKey, "BrontavelRunning"))
         Run_SecureMode = Flag_IsOn(*running);
+}
+
+std::string SecureMode_WriteRefusal(const std::string& fname)
+{
+    if (!Run_SecureMode || !platform::Path_HasFolder(fname))
+        return std::string();
+    return "In secure mode you cannot write file " + fname;
 }

@@ -10,9 +10,20 @@ namespace platform {
 [[nodiscard]] bool File_ReadAll(const std::string& path, std::vector<uint8_t>& out);
 // Writes the whole file, replacing it; false when it cannot be written.
 [[nodiscard]] bool File_WriteAll(const std::string& path, const void* data, size_t size);
-// Writes to a temporary file beside `path`, then renames it over `path`, so a failed
-// write leaves the old file as it was.
-[[nodiscard]] bool File_WriteAtomic(const std::string& path, const void* data, size_t size);
+// Writes to a fresh temporary file beside `path`, then renames it over `path`, so a failed
+// write leaves the old file as it was. A file that is replaced keeps its permission bits;
+// a new one gets `newMode` less the umask.
+[[nodiscard]] bool File_WriteAtomic(const std::string& path, const void* data, size_t size, unsigned newMode = 0600);
+// Copies a regular file the same way: through a temporary file beside `to` that is
+// renamed over it, so `to` is either what it was or the whole copy. The copy gets the
+// permission bits of `from`. A file copied onto itself (under any of its names) is left
+// alone, and that counts as done.
+[[nodiscard]] bool File_Copy(const std::string& from, const std::string& to);
+// Renames or moves a file or folder; false when `to` exists. A file moved to another
+// file system is copied there and then deleted.
+[[nodiscard]] bool File_RenameNoReplace(const std::string& from, const std::string& to);
+// Deletes a file (never a folder).
+[[nodiscard]] bool File_Delete(const std::string& path);
 // Appends one line and a line break, opening and closing the file each time.
 [[nodiscard]] bool File_AppendLine(const std::string& path, const std::string& line);
 [[nodiscard]] bool File_Exists(const std::string& path);
@@ -24,6 +35,32 @@ namespace platform {
 // Removes `folder` and everything in it, but only when `folder` is `root` or lies inside
 // it, comparing whole path components. Links are removed, never followed.
 void Directory_DeleteTree(const std::string& folder, const std::string& root);
+
+// Attributes of directory entries in the bits games test them with. What this system
+// has for them: a folder is a directory, a name starting with "." is hidden, anything
+// that is neither a regular file nor a folder (devices, pipes, sockets, dangling links)
+// is a system entry, a file that nobody may write is read-only, and every regular file
+// carries the archive bit.
+enum : uint32_t {
+    kFileAttrReadOnly = 1,
+    kFileAttrHidden = 2,
+    kFileAttrSystem = 4,
+    kFileAttrVolumeId = 8,
+    kFileAttrDirectory = 16,
+    kFileAttrArchive = 32,
+};
+// The attributes of what is at `path`; nothing when there is nothing there.
+std::optional<uint32_t> File_Attributes(const std::string& path);
+struct DirectoryEntry {
+    std::string name;
+    uint32_t attributes = 0;
+};
+// Every entry of the folder, "." and ".." included, in byte order of their names.
+[[nodiscard]] bool Directory_List(const std::string& folder, std::vector<DirectoryEntry>& out);
+
+// The bytes of the file system holding `path` that this program may still use, and its
+// size; false when it cannot be read.
+[[nodiscard]] bool Disk_Space(const std::string& path, uint64_t& available, uint64_t& total);
 
 // The running program's own file and folder, as absolute paths.
 std::string Program_Path();

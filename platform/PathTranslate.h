@@ -10,9 +10,10 @@ namespace platform {
 // The real path of a game's file name:
 // - "\" and "/" both separate components; repeated separators count as one, a trailing
 //   one is dropped;
-// - a drive ("C:\x", any letter) and a leading separator ("\x", "\\server\share\x") start
-//   at the root "/"; a drive without a separator ("C:x") and any other name are relative
-//   to `baseFolder` (the working folder when empty);
+// - a drive followed by a separator ("C:\x", any letter) and a leading separator ("\x",
+//   "\\server\share\x") start at the root "/"; every drive is that one root. Any other
+//   name is relative to `baseFolder` (the working folder when empty), "C:x" and "C:"
+//   included: there a drive letter without a separator is part of the name;
 // - "." and ".." are resolved on the name itself, never above the root;
 // - each component that does not exist as written is looked up in its folder without
 //   regard to case (ASCII); when several match, the first in byte order is taken; when

@@ -11,13 +11,18 @@ namespace platform {
 // blanks separate, double quotes group, a backslash before a quote keeps the quote.
 std::vector<std::string> CommandLine_Split(const std::string& text);
 
-// Starts `program` with `arguments` in `folder` (empty: the current one). With `wait`,
-// polls every 50 ms until it ends, calling `pump` between polls. False when it
-// cannot be started.
+// Starts `program` with `arguments` in `folder` (empty: the current one); a program name
+// without "/" is looked up in PATH. With `wait`, polls every 50 ms until it ends,
+// calling `pump` between polls: the caller hands in its message pump, so its windows
+// stay responsive. False when it cannot be started.
 [[nodiscard]] bool Process_Run(const std::string& program, const std::vector<std::string>& arguments,
                  const std::string& folder, bool wait, const std::function<void()>& pump);
 
-// Hands a file or address to the desktop's opener (xdg-open).
+// Opens a document, folder or address with the desktop's opener (xdg-open), which takes
+// the one target and no arguments; a target starting with "-" is named from `folder`
+// ("./-x"), so the opener never reads it as an option. A target that is a program file
+// (executable) is started directly with `arguments` instead, when it starts. False when nothing could
+// be started.
 [[nodiscard]] bool Shell_Open(const std::string& target, const std::vector<std::string>& arguments,
                 const std::string& folder);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "builtins/FileBuiltins.h"
 #include "builtins/Registration.h"
 #include "core/Application.h"
 #include "core/SecureMode.h"
@@ -121,6 +122,8 @@ void Runner_CleanUp()
     Surface_Reset();
     GR_D3D_Free();
     IncludedFile_RemoveAll();
+    // The game is over: what it left open is closed, so its buffered text reaches the disk.
+    Files_ResetAll();
 }
 
 void Runner_ResetAll()
@@ -152,6 +155,7 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath)
     std::string programDirectory = platform::Program_Directory();
     Temp_Init(programDirectory);
     Run_ExecutablePath = gamePath.empty() ? platform::Program_Path() : gamePath;
+    Run_Parameters.assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
 
     Run_TraceOn = Trace_SwitchFromEnvironment(argc, argv);
     Trace_Write("Brontavel runner: start");

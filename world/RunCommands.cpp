@@ -8,6 +8,7 @@
 #include "core/Angle.h"
 #include "core/Ids.h"
 #include "core/Numeric.h"
+#include "core/SecureMode.h"
 #include "graphics/Device.h"
 #include "graphics/PngWriter.h"
 #include "graphics/Sprite.h"
@@ -427,6 +428,10 @@ void Screen_SaveToFile(const std::string& fileName)
 {
     if (fileName.empty()) {
         Code_ReportActionError("Trying to save screen to empty image file name.", false);
+        return;
+    }
+    if (std::string refusal = SecureMode_WriteRefusal(fileName); !refusal.empty()) {
+        Code_ReportActionError(refusal, false);
         return;
     }
     platform::Image screen;

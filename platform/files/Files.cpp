@@ -1,9 +1,13 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/statvfs.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -40,32 +44,124 @@ bool File_WriteAll(const std::string& path, const void* data, size_t size)
     return !out.fail();
 }
 
-bool File_WriteAtomic(const std::string& path, const void* data, size_t size)
+namespace {
+
+// A temporary file beside `path` under a name no file has, opened for writing. Made with
+// O_EXCL, so an entry already at that name (a link left there) is never written through.
+int Temp_CreateBeside(const std::string& path, unsigned mode, std::string& temp)
 {
-    std::string temp = path + ".tmp" + std::to_string(getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool Fd_WriteAll(int fd, const void* data, size_t size)
+{
     const char* p = static_cast<const char*>(data);
-    size_t left = size;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
+        if (n <= 0)
             return false;
-        }
         p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
+        size -= static_cast<size_t>(n);
     }
     return true;
 }
+
+// Finishes a temporary file: its contents on disk, then renamed over `path`. The
+// temporary file is gone afterwards either way.
+bool Temp_Commit(int fd, bool written, const std::string& temp, const std::string& path)
+{
+    bool ok = written && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool File_WriteAtomic(const std::string& path, const void* data, size_t size, unsigned newMode)
+{
+    std::string temp;
+    int fd = Temp_CreateBeside(path, newMode, temp);
+    if (fd < 0)
+        return false;
+    struct stat old;
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        (void)::fchmod(fd, old.st_mode & 07777);  // keeping the old bits is a courtesy, not a need
+    return Temp_Commit(fd, Fd_WriteAll(fd, data, size), temp, path);
+}
+
+bool File_Copy(const std::string& from, const std::string& to)
+{
+    // Opened without waiting: a pipe is no file to copy and must not hang the caller.
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0)
+        return false;
+    struct stat src, dst;
+    if (::fstat(in, &src) != 0 || !S_ISREG(src.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    if (::stat(to.c_str(), &dst) == 0) {
+        if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
+            ::close(in);
+            return true;
+        }
+        if (S_ISDIR(dst.st_mode)) {
+            ::close(in);
+            return false;
+        }
+    }
+    std::string temp;
+    int out = Temp_CreateBeside(to, src.st_mode & 0777, temp);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = ::fchmod(out, src.st_mode & 0777) == 0;
+    char buffer[65536];
+    while (ok) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        ok = Fd_WriteAll(out, buffer, static_cast<size_t>(n));
+    }
+    ::close(in);
+    return Temp_Commit(out, ok, temp, to);
+}
+
+bool File_RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    struct stat st;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without the no-replace rename: test, then rename.
+        if (::lstat(to.c_str(), &st) == 0)
+            return false;
+        if (::rename(from.c_str(), to.c_str()) == 0)
+            return true;
+    }
+    if (errno != EXDEV || ::lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::lstat(to.c_str(), &st) == 0)
+        return false;
+    return File_Copy(from, to) && ::unlink(from.c_str()) == 0;
+}
+
+bool File_Delete(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool File_AppendLine(const std::string& path, const std::string& line)
 {
@@ -138,6 +234,74 @@ void Directory_DeleteTree(const std::string& folder, const std::string& root)
     if (ec || !fs::is_directory(st))
         return;
     DeleteEntries(f);
+}
+
+namespace {
+
+uint32_t Attributes_Of(const std::string& name, const struct stat& st)
+{
+    uint32_t a = 0;
+    if (S_ISDIR(st.st_mode))
+        a |= kFileAttrDirectory;
+    else if (S_ISREG(st.st_mode))
+        a |= kFileAttrArchive;
+    else
+        a |= kFileAttrSystem;
+    if ((st.st_mode & 0222) == 0)
+        a |= kFileAttrReadOnly;
+    if (!name.empty() && name[0] == '.' && name != "." && name != "..")
+        a |= kFileAttrHidden;
+    return a;
+}
+
+// A link counts as what it points to; a dangling one as a system entry.
+std::optional<uint32_t> Attributes_At(const std::string& path, const std::string& name)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        return Attributes_Of(name, st);
+    if (::lstat(path.c_str(), &st) == 0)
+        return kFileAttrSystem | Attributes_Of(name, st);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<uint32_t> File_Attributes(const std::string& path)
+{
+    if (path.empty())
+        return std::nullopt;
+    return Attributes_At(path, Path_FileName(path));
+}
+
+bool Directory_List(const std::string& folder, std::vector<DirectoryEntry>& out)
+{
+    out.clear();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return false;
+    while (const dirent* e = ::readdir(dir)) {
+        DirectoryEntry entry;
+        entry.name = e->d_name;
+        auto attributes = Attributes_At(Path_Join(folder, entry.name), entry.name);
+        if (!attributes)
+            continue;  // gone since it was listed
+        entry.attributes = *attributes;
+        out.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+bool Disk_Space(const std::string& path, uint64_t& available, uint64_t& total)
+{
+    struct statvfs st;
+    if (path.empty() || ::statvfs(path.c_str(), &st) != 0)
+        return false;
+    available = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+    total = static_cast<uint64_t>(st.f_blocks) * st.f_frsize;
+    return true;
 }
 
 std::string Program_Path()

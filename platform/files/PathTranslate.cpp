@@ -109,7 +109,9 @@ std::string Path_FromGame(const std::string& name, const std::string& baseFolder
     if (name.empty() || name.find('\0') != std::string::npos)
         return std::string();
     std::string rest = name;
-    bool drive = name.size() >= 2 && name[1] == ':' && IsDriveLetter(name[0]);
+    // "C:x" is a name of its own here: with no current folder per drive, a drive letter
+    // means only the root it starts.
+    bool drive = name.size() >= 3 && name[1] == ':' && IsDriveLetter(name[0]) && IsSeparator(name[2]);
     if (drive)
         rest = name.substr(2);
     std::vector<std::string> parts;

@@ -3,9 +3,12 @@
 #include <execinfo.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
@@ -61,15 +64,21 @@ bool Process_Run(const std::string& program, const std::vector<std::string>& arg
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return false;
+    // Children started without waiting are collected at the next start, each by its own
+    // id, so a child some other part of the program waits for is never taken from it.
+    static std::vector<pid_t> running;
+    running.erase(std::remove_if(running.begin(), running.end(),
+                                 [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; }),
+                  running.end());
     if (!wait) {
-        // Reap it later without blocking: a detached waiter is not needed for one
-        // process per call, so collect any finished children now and then.
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
+        running.push_back(pid);
         return true;
     }
     int status;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR))
+            break;
         if (pump)
             pump();
         usleep(50 * 1000);
@@ -80,9 +89,23 @@ bool Process_Run(const std::string& program, const std::vector<std::string>& arg
 bool Shell_Open(const std::string& target, const std::vector<std::string>& arguments,
                 const std::string& folder)
 {
-    std::vector<std::string> args{target};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    return Process_Run("xdg-open", args, folder, false, nullptr);
+    if (target.empty())
+        return false;
+    struct stat st;
+    if (target.find("://") == std::string::npos && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        (st.st_mode & 0111) != 0) {
+        // A program: started as itself, with its arguments. A relative name is made
+        // one that a search of PATH cannot take for another program. A document that
+        // merely carries execute bits (as on some mounted disks) does not start, and
+        // goes to the opener like any other.
+        std::string program = target.find('/') == std::string::npos ? "./" + target : target;
+        if (Process_Run(program, arguments, folder, false, nullptr))
+            return true;
+    }
+    // The opener takes one target and no arguments. A target starting with "-" would be
+    // read as one of its options, so it is named from the folder instead.
+    std::string opened = target[0] == '-' ? "./" + target : target;
+    return Process_Run("xdg-open", {opened}, folder, false, nullptr);
 }
 
 std::string StackTrace_Current()

@@ -92,6 +92,8 @@ TEST_F(RegistrationTest, BuiltAreasHaveTheirOwnHandlers)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     for (int32_t id = kTextDrawingFirstId; id < kTextDrawingEndId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
+    for (int32_t id = kFileFirstId; id < kInteractionFirstId; ++id)
+        EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     for (int32_t id = kDatesFirstId; id < kSoundFirstId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     EXPECT_TRUE(Placeholder_Is(IdOf("d3d_start")));
@@ -100,7 +102,7 @@ TEST_F(RegistrationTest, BuiltAreasHaveTheirOwnHandlers)
 
 TEST_F(RegistrationTest, AStandInReportsThatItsFunctionIsMissing)
 {
-    for (const char* name : {"d3d_start", "sound_play", "file_text_open_read", "display_get_width"}) {
+    for (const char* name : {"d3d_start", "sound_play", "splash_set_caption", "display_get_width"}) {
         int32_t id = IdOf(name);
         if (!Placeholder_Is(id))
             continue;

@@ -1,6 +1,7 @@
 // Queries, placement, moves, instances and room requests on a room built in process.
 #include <gtest/gtest.h>
 
+#include "core/SecureMode.h"
 #include "script/ErrorReport.h"
 #include "tests/input/InputWorld.h"
 #include "world/Event.h"
@@ -430,6 +431,15 @@ TEST_F(RunCommandsTest, ScreenSaveNeedsAName)
 {
     Screen_SaveToFile("");
     EXPECT_NE(Code_ErrorLast.find("Trying to save screen to empty image file name."), std::string::npos) << Code_ErrorLast;
+}
+
+// Refused before the screen is read, so no device is needed to see it.
+TEST_F(RunCommandsTest, ScreenSaveUnderAFolderIsRefusedInSecureMode)
+{
+    Run_SecureMode = true;
+    Screen_SaveToFile("shots\\a.png");
+    Run_SecureMode = false;
+    EXPECT_NE(Code_ErrorLast.find("In secure mode you cannot write file shots\\a.png"), std::string::npos) << Code_ErrorLast;
 }
 
 }  // namespace

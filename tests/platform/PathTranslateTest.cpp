@@ -63,8 +63,9 @@ TEST_F(PathTranslateTest, NamesRelativeToTheBaseFolder)
         {"newfile.txt", In("newfile.txt")},                             // missing: as written
         {"data\\Missing\\New.txt", In("Data/Missing/New.txt")},         // found part, then as written
         {"nothere\\data", In("nothere/data")},                          // no lookup below a missing folder
-        {"C:save.dat", In("Save.DAT")},                                 // a drive without a separator
-        {"C:", In("")},
+        {"C:save.dat", In("C:save.dat")},                               // no separator: not a drive
+        {"c:SAVE.DAT", In("c:SAVE.DAT")},
+        {"C:", In("C:")},
         {".", In("")},
         {"data\\..\\..\\" + fs::path(m_base).filename().string() + "\\SAVE.dat", In("Save.DAT")},
         {"WE\\IRD\\F.TXT", In("WE/IRD/F.TXT")},  // a game cannot name a folder "we\ird"
@@ -91,6 +92,8 @@ TEST_F(PathTranslateTest, AbsoluteNames)
     };
     const Case cases[] = {
         {"C:\\", "/"},
+        {"C:/", "/"},
+        {"z:/NoSuchFolder/x", "/NoSuchFolder/x"},
         {"c:\\..\\..", "/"},
         {"\\", "/"},
         {"/", "/"},

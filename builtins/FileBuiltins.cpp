@@ -1,0 +1,526 @@
+// The numbered binary and text files, the single text file, and the area's registration.
+#include "builtins/FileBuiltins.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "builtins/TextFile.h"
+#include "core/Numeric.h"
+#include "core/SecureMode.h"
+#include "platform/PathTranslate.h"
+#include "script/ErrorReport.h"
+
+namespace {
+
+constexpr int kSlotCount = 32;
+constexpr int kSingleFile = 0;  // the text slot of the file_open_read ... file_writeln built-ins
+
+enum TextState { kClosed = 0, kReading = 1, kWriting = 2 };
+
+struct RBinarySlot {
+    bool open = false;
+    int fd = -1;
+};
+struct RTextSlot {
+    TextState state = kClosed;
+    RTextFile file;
+};
+
+// Index 0 of the binary table is never used; handles are 1 to 32.
+RBinarySlot FileBin_Slots[kSlotCount + 1];
+RTextSlot FileText_Slots[kSlotCount + 1];
+
+void Report(const std::string& text) { Code_ReportActionError(text, false); }
+
+int64_t Arg_Int(const RValue& v) { return Real_Round(v.val); }
+
+// The slot of a handle, or nullptr when the handle is outside 1 to 32.
+RBinarySlot* Bin_Slot(const RValue& handle)
+{
+    int64_t h = Arg_Int(handle);
+    return h >= 1 && h <= kSlotCount ? &FileBin_Slots[h] : nullptr;
+}
+RTextSlot* Text_Slot(const RValue& handle)
+{
+    int64_t h = Arg_Int(handle);
+    return h >= 1 && h <= kSlotCount ? &FileText_Slots[h] : nullptr;
+}
+
+// An open binary file, or nullptr after reporting that it is not open.
+RBinarySlot* Bin_Open(const RValue& handle)
+{
+    RBinarySlot* slot = Bin_Slot(handle);
+    if (!slot || !slot->open) {
+        Report("File is not opened.");
+        return nullptr;
+    }
+    return slot;
+}
+
+void Bin_CloseSlot(RBinarySlot& slot, bool report)
+{
+    if (!slot.open)
+        return;
+    bool ok = ::close(slot.fd) == 0;
+    slot.open = false;
+    slot.fd = -1;
+    if (!ok && report)
+        Report("Error closing file.");
+}
+
+bool Text_CloseSlot(RTextSlot& slot)
+{
+    bool ok = TextFile_Close(slot.file);
+    slot.state = kClosed;
+    return ok;
+}
+
+// ---- binary files
+
+void F_BinOpen(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    Value_SetReal(r, -1);
+    int handle = 0;
+    for (int k = 1; k <= kSlotCount && !handle; ++k)
+        if (!FileBin_Slots[k].open)
+            handle = k;
+    if (!handle) {
+        Report("Cannot open another file (maximum exceeded).");
+        return;
+    }
+    const std::string& fname = a[0].str;
+    int64_t mode = Arg_Int(a[1]);
+    std::string path = File_GamePath(fname);
+    struct stat st;
+    bool exists = !path.empty() && ::stat(path.c_str(), &st) == 0;
+    // A missing file is created whatever the mode, so in secure mode even reading a
+    // missing file under a folder would write one there.
+    if ((mode != 0 || !exists) && File_RefuseSecureWrite(fname))
+        return;
+    int access = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
+    int fd = -1;
+    if (!path.empty()) {
+        // Without waiting, so a pipe cannot hang the game; only files and devices are kept.
+        fd = ::open(path.c_str(), access | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0 && errno == ENOENT)
+            fd = ::open(path.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0666);
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode)) ||
+                        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        Report("Error opening binary file.");
+        return;
+    }
+    FileBin_Slots[handle].open = true;
+    FileBin_Slots[handle].fd = fd;
+    Value_SetReal(r, handle);
+}
+
+void F_BinRewrite(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    RBinarySlot* slot = Bin_Slot(a[0]);
+    if (!slot || !slot->open) {
+        Report("Trying to rewrite unopened file.");
+        return;
+    }
+    if (::ftruncate(slot->fd, 0) != 0 || ::lseek(slot->fd, 0, SEEK_SET) != 0)
+        Report("Error rewriting file.");
+}
+
+void F_BinClose(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    RBinarySlot* slot = Bin_Slot(a[0]);
+    if (!slot || !slot->open) {
+        Report("Trying to close unopened file.");
+        return;
+    }
+    Bin_CloseSlot(*slot, true);
+}
+
+void F_BinPosition(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    RBinarySlot* slot = Bin_Open(a[0]);
+    if (!slot)
+        return;
+    off_t pos = ::lseek(slot->fd, 0, SEEK_CUR);
+    if (pos < 0)
+        Report("Error retrieving file position.");
+    else
+        Value_SetReal(r, static_cast<double>(pos));
+}
+
+void F_BinSize(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    RBinarySlot* slot = Bin_Open(a[0]);
+    if (!slot)
+        return;
+    struct stat st;
+    if (::fstat(slot->fd, &st) != 0)
+        Report("Error retrieving file size.");
+    else
+        Value_SetReal(r, static_cast<double>(st.st_size));
+}
+
+void F_BinSeek(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    RBinarySlot* slot = Bin_Open(a[0]);
+    if (!slot)
+        return;
+    int64_t pos = Arg_Int(a[1]);
+    if (pos < 0 || ::lseek(slot->fd, static_cast<off_t>(pos), SEEK_SET) < 0)
+        Report("Error seeking.");
+}
+
+void F_BinReadByte(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    RBinarySlot* slot = Bin_Open(a[0]);
+    if (!slot)
+        return;
+    unsigned char byte = 0;
+    ssize_t n;
+    do
+        n = ::read(slot->fd, &byte, 1);
+    while (n < 0 && errno == EINTR);
+    if (n != 1) {
+        Report("Error reading byte.");  // the end of the file included
+        return;
+    }
+    Value_SetReal(r, byte);
+}
+
+void F_BinWriteByte(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    RBinarySlot* slot = Bin_Open(a[0]);
+    if (!slot)
+        return;
+    unsigned char byte = static_cast<unsigned char>(static_cast<uint64_t>(Arg_Int(a[1])));
+    ssize_t n;
+    do
+        n = ::write(slot->fd, &byte, 1);
+    while (n < 0 && errno == EINTR);
+    if (n != 1)
+        Report("Error writing byte.");
+}
+
+// ---- text files: what the numbered files and the single file share
+
+// Opens `fname` into the slot; the slot is closed before. Reports the Part's texts.
+bool Text_OpenInto(RTextSlot& slot, const std::string& fname, TextFileMode mode)
+{
+    std::string path = File_GamePath(fname);
+    if (mode == TextFileMode::Read) {
+        struct stat st;
+        if (path.empty() || ::lstat(path.c_str(), &st) != 0)
+            return false;  // a missing file is no error
+    } else if (mode == TextFileMode::Write) {
+        if (File_RefuseSecureWrite(fname))
+            return false;
+    } else if (Run_SecureMode && platform::Path_HasFolder(fname)) {
+        Report("In secure mode you cannot append to file " + fname);
+        return false;
+    }
+    if (!TextFile_Open(slot.file, path, mode)) {
+        Report(mode == TextFileMode::Read    ? "Error opening file for reading."
+               : mode == TextFileMode::Write ? "Error opening file for writing."
+                                             : "Error opening file for appending.");
+        return false;
+    }
+    slot.state = mode == TextFileMode::Read ? kReading : kWriting;
+    return true;
+}
+
+void Text_OpenNumbered(const RValue& fname, RValue& r, TextFileMode mode)
+{
+    Value_SetReal(r, -1);
+    for (int k = 1; k <= kSlotCount; ++k) {
+        if (FileText_Slots[k].state != kClosed)
+            continue;
+        if (Text_OpenInto(FileText_Slots[k], fname.str, mode))
+            Value_SetReal(r, k);
+        return;
+    }
+    Report("Cannot open another file (maximum exceeded).");
+}
+
+void Text_ReadString(RTextSlot& slot, RValue& r)
+{
+    std::string text;
+    bool ok = TextFile_ReadString(slot.file, text);
+    Value_SetString(r, std::move(text));
+    if (!ok)
+        Report("Error reading string.");
+}
+
+void Text_ReadReal(RTextSlot& slot, RValue& r)
+{
+    double x = 0;
+    bool ok = TextFile_ReadReal(slot.file, x);
+    Value_SetReal(r, x);
+    if (!ok)
+        Report("Error reading real.");
+}
+
+void Text_ReadLn(RTextSlot& slot)
+{
+    if (!TextFile_ReadLn(slot.file))
+        Report("Error reading line.");
+}
+
+// Output failures (a full disk) are not reported: games have no way to act on them.
+void Text_Write(RTextSlot& slot, const std::string& text, bool flush) { (void)TextFile_Write(slot.file, text, flush); }
+
+// ---- numbered text files
+
+RTextSlot* Text_ForReading(const RValue& handle)
+{
+    RTextSlot* slot = Text_Slot(handle);
+    if (!slot || slot->state != kReading) {
+        Report("File is not opened for reading.");
+        return nullptr;
+    }
+    return slot;
+}
+RTextSlot* Text_ForWriting(const RValue& handle)
+{
+    RTextSlot* slot = Text_Slot(handle);
+    if (!slot || slot->state != kWriting) {
+        Report("File not opened for writing.");
+        return nullptr;
+    }
+    return slot;
+}
+
+void F_TextOpenRead(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Text_OpenNumbered(a[0], r, TextFileMode::Read); }
+void F_TextOpenWrite(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Text_OpenNumbered(a[0], r, TextFileMode::Write); }
+void F_TextOpenAppend(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Text_OpenNumbered(a[0], r, TextFileMode::Append); }
+
+void F_TextClose(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    RTextSlot* slot = Text_Slot(a[0]);
+    if (!slot) {
+        Report("Trying to close unexisting text file.");
+        return;
+    }
+    if (slot->state != kClosed && !Text_CloseSlot(*slot))
+        Report("Error closing file.");
+}
+
+void F_TextReadString(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    if (RTextSlot* slot = Text_ForReading(a[0]))
+        Text_ReadString(*slot, r);
+}
+void F_TextReadReal(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    if (RTextSlot* slot = Text_ForReading(a[0]))
+        Text_ReadReal(*slot, r);
+}
+void F_TextReadLn(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (RTextSlot* slot = Text_ForReading(a[0]))
+        Text_ReadLn(*slot);
+}
+void F_TextEof(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    if (RTextSlot* slot = Text_ForReading(a[0]))
+        Value_SetReal(r, TextFile_Eof(slot->file) ? 1 : 0);
+}
+void F_TextEoln(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    if (RTextSlot* slot = Text_ForReading(a[0]))
+        Value_SetReal(r, TextFile_Eoln(slot->file) ? 1 : 0);
+}
+void F_TextWriteString(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (RTextSlot* slot = Text_ForWriting(a[0]))
+        Text_Write(*slot, a[1].str, true);
+}
+void F_TextWriteReal(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (RTextSlot* slot = Text_ForWriting(a[0]))
+        Text_Write(*slot, TextFile_FormatReal(a[1].val), true);
+}
+void F_TextWriteLn(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (RTextSlot* slot = Text_ForWriting(a[0]))
+        Text_Write(*slot, "\r\n", false);
+}
+
+// ---- the single file
+
+RTextSlot& Single() { return FileText_Slots[kSingleFile]; }
+
+void Single_Close(bool report)
+{
+    if (Single().state != kClosed && !Text_CloseSlot(Single()) && report)
+        Report("Error closing file.");
+}
+
+RTextSlot* Single_ForReading(const char* message)
+{
+    if (Single().state != kReading) {
+        Report(message);
+        return nullptr;
+    }
+    return &Single();
+}
+RTextSlot* Single_ForWriting()
+{
+    if (Single().state != kWriting) {
+        Report("File not opened for writing.");
+        return nullptr;
+    }
+    return &Single();
+}
+
+void F_OpenRead(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Single_Close(true);
+    (void)Text_OpenInto(Single(), a[0].str, TextFileMode::Read);  // reported inside
+}
+void F_OpenWrite(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Single_Close(true);
+    (void)Text_OpenInto(Single(), a[0].str, TextFileMode::Write);
+}
+void F_OpenAppend(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Single_Close(true);
+    (void)Text_OpenInto(Single(), a[0].str, TextFileMode::Append);
+}
+void F_Close(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Single_Close(true); }
+
+constexpr const char* kSingleNotRead = "File not opened for reading.";
+constexpr const char* kSingleNotReadTest = "File is not opened for reading.";
+
+void F_ReadString(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+{
+    if (RTextSlot* slot = Single_ForReading(kSingleNotRead))
+        Text_ReadString(*slot, r);
+}
+void F_ReadReal(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+{
+    if (RTextSlot* slot = Single_ForReading(kSingleNotRead))
+        Text_ReadReal(*slot, r);
+}
+void F_ReadLn(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+{
+    if (RTextSlot* slot = Single_ForReading(kSingleNotRead))
+        Text_ReadLn(*slot);
+}
+void F_Eof(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+{
+    if (RTextSlot* slot = Single_ForReading(kSingleNotReadTest))
+        Value_SetReal(r, TextFile_Eof(slot->file) ? 1 : 0);
+}
+void F_Eoln(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+{
+    if (RTextSlot* slot = Single_ForReading(kSingleNotReadTest))
+        Value_SetReal(r, TextFile_Eoln(slot->file) ? 1 : 0);
+}
+void F_WriteString(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (RTextSlot* slot = Single_ForWriting())
+        Text_Write(*slot, a[0].str, true);
+}
+void F_WriteReal(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (RTextSlot* slot = Single_ForWriting())
+        Text_Write(*slot, TextFile_FormatReal(a[0].val), true);
+}
+void F_WriteLn(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+{
+    if (RTextSlot* slot = Single_ForWriting())
+        Text_Write(*slot, "\r\n", false);
+}
+
+}  // namespace
+
+const RBuiltinHandler kFileSlotHandlers[] = {
+    {"file_bin_open", F_BinOpen},
+    {"file_bin_rewrite", F_BinRewrite},
+    {"file_bin_close", F_BinClose},
+    {"file_bin_position", F_BinPosition},
+    {"file_bin_size", F_BinSize},
+    {"file_bin_seek", F_BinSeek},
+    {"file_bin_read_byte", F_BinReadByte},
+    {"file_bin_write_byte", F_BinWriteByte},
+    {"file_text_open_read", F_TextOpenRead},
+    {"file_text_open_write", F_TextOpenWrite},
+    {"file_text_open_append", F_TextOpenAppend},
+    {"file_text_close", F_TextClose},
+    {"file_text_read_string", F_TextReadString},
+    {"file_text_read_real", F_TextReadReal},
+    {"file_text_readln", F_TextReadLn},
+    {"file_text_eof", F_TextEof},
+    {"file_text_eoln", F_TextEoln},
+    {"file_text_write_string", F_TextWriteString},
+    {"file_text_write_real", F_TextWriteReal},
+    {"file_text_writeln", F_TextWriteLn},
+    {"file_open_read", F_OpenRead},
+    {"file_open_write", F_OpenWrite},
+    {"file_open_append", F_OpenAppend},
+    {"file_close", F_Close},
+    {"file_read_string", F_ReadString},
+    {"file_read_real", F_ReadReal},
+    {"file_readln", F_ReadLn},
+    {"file_eof", F_Eof},
+    {"file_eoln", F_Eoln},
+    {"file_write_string", F_WriteString},
+    {"file_write_real", F_WriteReal},
+    {"file_writeln", F_WriteLn},
+};
+const int32_t kFileSlotHandlerCount = static_cast<int32_t>(sizeof kFileSlotHandlers / sizeof kFileSlotHandlers[0]);
+
+void FileSlots_Reset()
+{
+    for (RBinarySlot& slot : FileBin_Slots)
+        Bin_CloseSlot(slot, false);
+    for (RTextSlot& slot : FileText_Slots)
+        (void)Text_CloseSlot(slot);  // nobody is left to tell of a failure
+}
+
+std::string File_GamePath(const std::string& fname) { return platform::Path_FromGame(fname, ""); }
+
+bool File_RefuseSecureWrite(const std::string& fname)
+{
+    std::string refusal = SecureMode_WriteRefusal(fname);
+    if (refusal.empty())
+        return false;
+    Report(refusal);
+    return true;
+}
+
+void Files_ResetAll()
+{
+    FileSlots_Reset();
+    FileSystem_Reset();
+    Registry_ResetRoot();
+    Ini_Reset();
+}
+
+void Builtins_RegisterFiles()
+{
+    // Every slot starts closed; files a game left open from an earlier registration are
+    // closed rather than forgotten.
+    FileSlots_Reset();
+    struct RPart {
+        const RBuiltinHandler* handlers;
+        int32_t count;
+    };
+    const RPart parts[] = {{kFileSlotHandlers, kFileSlotHandlerCount},
+                           {kFileSystemHandlers, kFileSystemHandlerCount},
+                           {kRegistryHandlers, kRegistryHandlerCount},
+                           {kIniHandlers, kIniHandlerCount}};
+    std::vector<RBuiltinHandler> all;
+    for (const RPart& part : parts)
+        all.insert(all.end(), part.handlers, part.handlers + part.count);
+    Builtins_RegisterArea(kFileFirstId, kFileFirstId + kFileBuiltinCount, all.data(), static_cast<int32_t>(all.size()));
+}

@@ -1,0 +1,175 @@
+// The INI built-ins: one INI file open at a time, held in memory, every change written
+// to disk at once and atomically, so a crash never leaves half a file.
+#include <langinfo.h>
+#include <locale.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include <vector>
+
+#include "builtins/FileBuiltins.h"
+#include "builtins/IniFile.h"
+#include "platform/Files.h"
+#include "script/ErrorReport.h"
+
+namespace {
+
+struct ROpenIni {
+    bool open = false;
+    std::string path;  // the real path; "" for a name that can never be a file
+    RIniFile ini;
+};
+ROpenIni Ini_Open;
+
+void Report(const std::string& text) { Code_ReportActionError(text, false); }
+
+// The file as it is now; a failure to write (a folder that is not there, no right to
+// write) leaves the file as it was and is not the game's to hear of.
+void Ini_Save()
+{
+    if (!Ini_Open.open || Ini_Open.path.empty())
+        return;
+    // A link is written through to its file, not replaced; anything that is there but is
+    // no plain file (a folder, a pipe) is left alone.
+    std::string path = Ini_Open.path;
+    if (platform::File_Attributes(path)) {
+        if (!platform::File_Exists(path))
+            return;
+        char real[PATH_MAX];
+        if (::realpath(path.c_str(), real))
+            path = real;
+    }
+    std::string text = IniFile_Format(Ini_Open.ini);
+    (void)platform::File_WriteAtomic(path, text.data(), text.size(), 0666);
+}
+
+void Ini_CloseOpen()
+{
+    Ini_Save();
+    Ini_Open = ROpenIni();
+}
+
+// The user's decimal separator, as the INI file's reals are written with it.
+char Ini_DecimalSeparator()
+{
+    locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+    if (!user)
+        return '.';
+    const char* radix = nl_langinfo_l(RADIXCHAR, user);
+    char c = radix && radix[0] && !radix[1] ? radix[0] : '.';
+    freelocale(user);
+    return c;
+}
+
+bool Ini_ForReading()
+{
+    if (!Ini_Open.open)
+        Report("Trying to read from undefined INI file");
+    return Ini_Open.open;
+}
+bool Ini_ForWriting()
+{
+    if (!Ini_Open.open)
+        Report("Trying to write to undefined INI file");
+    return Ini_Open.open;
+}
+bool Ini_ForChanging()
+{
+    if (!Ini_Open.open)
+        Report("Trying to change undefined INI file");
+    return Ini_Open.open;
+}
+
+void F_IniOpen(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (Ini_Open.open)
+        Ini_CloseOpen();
+    Ini_Open.open = true;
+    Ini_Open.path = File_GamePath(a[0].str);
+    std::vector<uint8_t> bytes;
+    // A missing or unreadable file is an empty one, and so is anything but a plain file.
+    if (!Ini_Open.path.empty() && platform::File_Exists(Ini_Open.path) && platform::File_ReadAll(Ini_Open.path, bytes))
+        Ini_Open.ini = IniFile_Parse(std::string(bytes.begin(), bytes.end()));
+}
+
+void F_IniClose(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+{
+    if (Ini_Open.open)
+        Ini_CloseOpen();
+}
+
+void F_ReadString(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    if (!Ini_ForReading())
+        return;
+    const std::string* value = IniFile_Find(Ini_Open.ini, a[0].str, a[1].str);
+    Value_SetString(r, value ? *value : a[2].str);
+}
+
+void F_ReadReal(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    if (!Ini_ForReading())
+        return;
+    const std::string* value = IniFile_Find(Ini_Open.ini, a[0].str, a[1].str);
+    Value_SetReal(r, IniFile_ReadReal(value ? *value : IniFile_FormatReal(a[2].val, Ini_DecimalSeparator())));
+}
+
+void F_WriteString(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (!Ini_ForWriting())
+        return;
+    IniFile_Set(Ini_Open.ini, a[0].str, a[1].str, a[2].str);
+    Ini_Save();
+}
+
+void F_WriteReal(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (!Ini_ForWriting())
+        return;
+    IniFile_Set(Ini_Open.ini, a[0].str, a[1].str, IniFile_FormatReal(a[2].val, Ini_DecimalSeparator()));
+    Ini_Save();
+}
+
+void F_KeyExists(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    if (Ini_ForReading())
+        Value_SetReal(r, IniFile_Find(Ini_Open.ini, a[0].str, a[1].str) ? 1 : 0);
+}
+
+void F_SectionExists(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+{
+    if (Ini_ForReading())
+        Value_SetReal(r, IniFile_SectionExists(Ini_Open.ini, a[0].str) ? 1 : 0);
+}
+
+void F_KeyDelete(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (Ini_ForChanging() && IniFile_DeleteKey(Ini_Open.ini, a[0].str, a[1].str))
+        Ini_Save();
+}
+
+void F_SectionDelete(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (Ini_ForChanging() && IniFile_DeleteSection(Ini_Open.ini, a[0].str))
+        Ini_Save();
+}
+
+}  // namespace
+
+const RBuiltinHandler kIniHandlers[] = {
+    {"ini_open", F_IniOpen},
+    {"ini_close", F_IniClose},
+    {"ini_read_string", F_ReadString},
+    {"ini_read_real", F_ReadReal},
+    {"ini_write_string", F_WriteString},
+    {"ini_write_real", F_WriteReal},
+    {"ini_key_exists", F_KeyExists},
+    {"ini_section_exists", F_SectionExists},
+    {"ini_key_delete", F_KeyDelete},
+    {"ini_section_delete", F_SectionDelete},
+};
+const int32_t kIniHandlerCount = static_cast<int32_t>(sizeof kIniHandlers / sizeof kIniHandlers[0]);
+
+// At the end nothing is written again: every change already was.
+void Ini_Reset() { Ini_Open = ROpenIni(); }

@@ -1,0 +1,218 @@
+// The INI reader, its real reader and writer, and the INI built-ins.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "builtins/IniFile.h"
+#include "platform/Files.h"
+#include "tests/builtins/FileFixture.h"
+
+namespace bvtest {
+namespace {
+
+// Every section with its keys, as one text: "[name] key=value key=value | ...".
+std::string Describe(const RIniFile& ini)
+{
+    std::string out;
+    for (const RIniSection& s : ini.sections) {
+        if (!out.empty())
+            out += " | ";
+        out += "[" + s.name + "]";
+        for (const auto& [k, v] : s.keys)
+            out += " " + k + "=" + v;
+    }
+    return out;
+}
+
+TEST(IniReader, TableOfCases)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string parsed;
+    };
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"one key", "[a]\r\nk=v\r\n", "[a] k=v"},
+        {"LF and CR line ends", "[a]\nk=v\rj=w", "[a] k=v j=w"},
+        {"blanks around names and values", "  [ a b ]  \r\n  key one  =  v 1  \r\n", "[a b] key one=v 1"},
+        {"tabs and control bytes trimmed", "\t[a]\t\r\n\tk\t=\tv\t\x01\r\n", "[a] k=v"},
+        {"keys before any section dropped", "k=v\r\n[a]\r\nj=w", "[a] j=w"},
+        {"comments and lines without =", "[a]\r\n;k=v\r\njunk\r\n\r\nj=w", "[a] j=w"},
+        {"= in the value", "[a]\r\nk=x=y", "[a] k=x=y"},
+        {"empty key and value", "[a]\r\n=\r\nk=", "[a] = k="},
+        {"a section met again adds to the first", "[a]\r\nk=1\r\n[b]\r\nj=2\r\n[A]\r\nm=3", "[a] k=1 m=3 | [b] j=2"},
+        {"a key given twice keeps its first value", "[a]\r\nk=1\r\nK=2", "[a] k=1"},
+        {"empty section name", "[]\r\nk=v", "[] k=v"},
+        {"brackets inside", "[[a]]\r\nk=v", "[[a]] k=v"},
+        {"no closing bracket: a plain line", "[a\r\nk=v", ""},
+        {"a lone bracket", "[", ""},
+        {"bytes kept as they are", "[\xC3\xA9]\r\nk=\xFF\xFE", "[\xC3\xA9] k=\xFF\xFE"},
+        {"NUL bytes are plain bytes", std::string("[a]\r\nk=v\0w", 10), std::string("[a] k=v\0w", 9)},
+        {"only line ends", "\r\n\n\r\r", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Describe(IniFile_Parse(c.text)), c.parsed) << c.what;
+}
+
+TEST(IniReader, WrittenTextReadsBackTheSame)
+{
+    RIniFile ini = IniFile_Parse("[Game]\r\nlevel=3\r\n[Keys]\r\nup=W\r\n");
+    IniFile_Set(ini, "game", "Name", "Ann");
+    IniFile_Set(ini, "New", "x", "1");
+    EXPECT_EQ(IniFile_Format(ini), "[Game]\r\nlevel=3\r\nName=Ann\r\n\r\n[Keys]\r\nup=W\r\n\r\n[New]\r\nx=1\r\n\r\n");
+    EXPECT_EQ(Describe(IniFile_Parse(IniFile_Format(ini))), Describe(ini));
+    EXPECT_TRUE(IniFile_DeleteKey(ini, "KEYS", "UP"));
+    EXPECT_FALSE(IniFile_DeleteKey(ini, "keys", "up"));
+    EXPECT_TRUE(IniFile_DeleteSection(ini, "new"));
+    EXPECT_FALSE(IniFile_DeleteSection(ini, "new"));
+    EXPECT_EQ(Describe(ini), "[Game] level=3 Name=Ann | [Keys]");
+}
+
+TEST(IniReader, RealsFromText)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5},     {"1,5", 1.5},     {"-2e3", -2000},   {"3e-2", 0.03},   {"1.5.6", 1.5},
+        {" 1.5", 0},      {"+1", 0},        {"", 0},           {"12abc", 12},    {"--3", 3},
+        {"2E2E3", 200},   {"1e2.5", 100},   {".5", 0.5},       {"5.", 5},        {"1E", 1},
+        {"2e-", 2},       {"-1e-1", -0.1},  {"0e99999", 0},    {"1e99999", HUGE_VAL}, {"1e-99999", 0},
+        {"7 8", 7},       {"1E20", 1e20},   {"1.5E-5", 1.5e-5}, {"123456789012345", 123456789012345.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(IniFile_ReadReal(c.text), c.value) << c.text;
+}
+
+TEST(IniReader, RealsAsText)
+{
+    struct Case {
+        double value;
+        char separator;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2.5, '.', "2.5"},       {2.5, ',', "2,5"},         {100, '.', "100"},       {-0.125, '.', "-0.125"},
+        {1e20, '.', "1E20"},     {1.5e-5, ',', "1,5E-5"},   {0.1, '.', "0.1"},       {1.0 / 3, '.', "0.333333333333333"},
+        {0, '.', "0"},           {123456789012345.0, '.', "123456789012345"},        {1e15, '.', "1E15"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IniFile_FormatReal(c.value, c.separator), c.text) << c.value;
+        EXPECT_NEAR(IniFile_ReadReal(c.text), c.value, std::fabs(c.value) * 1e-14) << c.text;
+    }
+}
+
+class IniBuiltinsTest : public FileTest {};
+
+TEST_F(IniBuiltinsTest, ChangesAreWrittenAtOnce)
+{
+    Call("ini_open", {S("settings.ini")});
+    EXPECT_FALSE(platform::File_Exists(Work("settings.ini"))) << "opening a missing file writes nothing yet";
+    Call("ini_write_string", {S("Player"), S("Name"), S("Ann")});
+    EXPECT_EQ(Read("settings.ini"), "[Player]\r\nName=Ann\r\n\r\n");
+    Call("ini_write_real", {S("player"), S("Level"), R(2.5)});
+    EXPECT_EQ(Read("settings.ini"), "[Player]\r\nName=Ann\r\nLevel=2.5\r\n\r\n");
+    EXPECT_EQ(Str("ini_read_string", {S("PLAYER"), S("name"), S("x")}), "Ann");
+    EXPECT_EQ(Str("ini_read_string", {S("Player"), S("Missing"), S("dflt")}), "dflt");
+    EXPECT_EQ(Num("ini_read_real", {S("Player"), S("Level"), R(0)}), 2.5);
+    EXPECT_EQ(Num("ini_read_real", {S("Player"), S("Missing"), R(2.5)}), 2.5);
+    EXPECT_EQ(Num("ini_read_real", {S("Player"), S("Missing"), R(-1e20)}), -1e20);
+    EXPECT_EQ(Num("ini_read_real", {S("Player"), S("Name"), R(7)}), 0) << "a text that is no number";
+    EXPECT_EQ(Num("ini_key_exists", {S("player"), S("LEVEL")}), 1);
+    EXPECT_EQ(Num("ini_key_exists", {S("player"), S("nothing")}), 0);
+    EXPECT_EQ(Num("ini_section_exists", {S("Player")}), 1);
+    EXPECT_EQ(Num("ini_section_exists", {S("Other")}), 0);
+    Call("ini_key_delete", {S("Player"), S("Name")});
+    EXPECT_EQ(Read("settings.ini"), "[Player]\r\nLevel=2.5\r\n\r\n");
+    Call("ini_section_delete", {S("PLAYER")});
+    EXPECT_EQ(Read("settings.ini"), "");
+    Call("ini_close");
+    EXPECT_EQ(LastError(), "");
+    std::vector<platform::DirectoryEntry> entries;
+    ASSERT_TRUE(platform::Directory_List(m_work.path(), entries));
+    EXPECT_EQ(entries.size(), 3u) << "only ., .. and the file: no temporary file is left";
+}
+
+TEST_F(IniBuiltinsTest, ReadingStoredTexts)
+{
+    ASSERT_TRUE(platform::File_WriteAll(Work("Game.INI"), "[n]\nA=1.5\nB=1,5\nC=-2e3\nD=3e-2\nE=1.5.6\nF= 9\n", 43));
+    Call("ini_open", {S("game.ini")});
+    const std::pair<const char*, double> cases[] = {{"a", 1.5}, {"b", 1.5}, {"c", -2000}, {"d", 0.03}, {"e", 1.5}, {"f", 9}};
+    for (const auto& [key, value] : cases)
+        EXPECT_DOUBLE_EQ(Num("ini_read_real", {S("N"), S(key), R(0)}), value) << key;
+    Call("ini_close");
+    EXPECT_EQ(Read("Game.INI"), "[n]\r\nA=1.5\r\nB=1,5\r\nC=-2e3\r\nD=3e-2\r\nE=1.5.6\r\nF=9\r\n\r\n")
+        << "closing writes the file in the written form";
+}
+
+TEST_F(IniBuiltinsTest, ASecondOpenWritesTheFirstFile)
+{
+    Call("ini_open", {S("first.ini")});
+    Call("ini_write_string", {S("s"), S("k"), S("1")});
+    ASSERT_TRUE(platform::File_WriteAll(Work("first.ini"), "changed", 7));  // by someone else
+    Call("ini_open", {S("second.ini")});
+    EXPECT_EQ(Read("first.ini"), "[s]\r\nk=1\r\n\r\n");
+    EXPECT_EQ(Str("ini_read_string", {S("s"), S("k"), S("none")}), "none") << "the second file is a fresh one";
+    Files_ResetAll();  // the end of the program writes nothing more
+    EXPECT_FALSE(platform::File_Exists(Work("second.ini")));
+}
+
+TEST_F(IniBuiltinsTest, ALinkIsWrittenThrough)
+{
+    ASSERT_TRUE(platform::Directory_CreateAll(Work("real")));
+    ASSERT_TRUE(platform::File_WriteAll(Work("real/game.ini"), "[s]\nk=1\n", 9));
+    ASSERT_EQ(symlink("real/game.ini", Work("link.ini").c_str()), 0);
+    Call("ini_open", {S("link.ini")});
+    EXPECT_EQ(Str("ini_read_string", {S("s"), S("k"), S("")}), "1");
+    Call("ini_write_string", {S("s"), S("k"), S("2")});
+    EXPECT_EQ(Read("real/game.ini"), "[s]\r\nk=2\r\n\r\n");
+    struct stat st;
+    ASSERT_EQ(lstat(Work("link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(IniBuiltinsTest, WithoutAnOpenFile)
+{
+    struct Case {
+        const char* name;
+        std::vector<RValue> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"ini_read_string", {S("s"), S("k"), S("d")}, "Trying to read from undefined INI file"},
+        {"ini_read_real", {S("s"), S("k"), R(1)}, "Trying to read from undefined INI file"},
+        {"ini_key_exists", {S("s"), S("k")}, "Trying to read from undefined INI file"},
+        {"ini_section_exists", {S("s")}, "Trying to read from undefined INI file"},
+        {"ini_write_string", {S("s"), S("k"), S("v")}, "Trying to write to undefined INI file"},
+        {"ini_write_real", {S("s"), S("k"), R(1)}, "Trying to write to undefined INI file"},
+        {"ini_key_delete", {S("s"), S("k")}, "Trying to change undefined INI file"},
+        {"ini_section_delete", {S("s")}, "Trying to change undefined INI file"},
+        {"ini_close", {}, ""},
+    };
+    for (const Case& c : cases) {
+        ClearError();
+        RValue r = Call(c.name, c.args);
+        EXPECT_EQ(LastError(), c.error) << c.name;
+        EXPECT_TRUE(Value_IsReal(r) && r.val == 0) << c.name;
+    }
+}
+
+TEST_F(IniBuiltinsTest, AFileThatCannotBeWrittenStaysAsItWas)
+{
+    Call("ini_open", {S("no\\such\\folder\\x.ini")});
+    Call("ini_write_string", {S("s"), S("k"), S("v")});
+    EXPECT_EQ(Str("ini_read_string", {S("s"), S("k"), S("")}), "v") << "the change is kept in memory";
+    EXPECT_EQ(LastError(), "");
+    Call("ini_open", {S(std::string("a\0b", 3))});
+    Call("ini_write_string", {S("s"), S("k"), S("v")});
+    EXPECT_FALSE(platform::File_Exists(Work("a")));
+}
+
+}  // namespace
+}  // namespace bvtest
