@@ -6,6 +6,7 @@
 #include "builtins/DataStructures.h"
 #include "builtins/DateBuiltins.h"
 #include "builtins/FunctionCatalogue.h"
+#include "builtins/GraphicsBuiltins.h"
 #include "builtins/MathBuiltins.h"
 #include "builtins/MovementBuiltins.h"
 #include "builtins/Placeholder.h"
@@ -25,7 +26,7 @@ struct RAreaStep {
 };
 
 constexpr RAreaStep kAreaSteps[] = {
-    {kGraphicsFirstId, nullptr},     // display, window, screen, drawing, colours, textures
+    {kGraphicsFirstId, Builtins_RegisterGraphics},  // display, window, screen, drawing, colours, textures
     {kTextDrawingFirstId, Builtins_RegisterTextDrawing},
     {kTextDrawingEndId, nullptr},    // sprites, backgrounds, tiles, surfaces
     {kActionFirstId, Builtins_RegisterActions},
