@@ -103,6 +103,8 @@ void Window_Reset()
     if (W().listener)
         platform::Events_RemoveListener(W().listener);
     W() = WindowState{};
+    // A mode the game asked for goes with its window.
+    platform::Display_Restore();
 }
 
 void Window_SetVisible(bool visible)

@@ -205,6 +205,35 @@ TEST_F(DisplayBuiltinsTest, DisplayModesComeFromTheDisplaysList)
     EXPECT_NE(GR_D3D_Device, nullptr);
 }
 
+// The settings' resolution is a mode change at start-up: full screen when the display
+// has the mode, the window as the settings say otherwise.
+TEST(DisplayModeAtStartTest, AResolutionTheDisplayHasShowsTheGameFullScreen)
+{
+    struct RCase {
+        int32_t resolution;  // 3: 800 x 600, 4: 1024 x 768
+        bool fullScreen;
+    };
+    for (const RCase c : {RCase{4, true}, RCase{3, false}}) {
+        GameHarness harness(HarnessOptions{.graphics = true});
+        GameDescription& game = harness.Game();
+        game.settings.SetResolution = true;
+        game.settings.Resolution = c.resolution;
+        const int actor = AddObject(game, "actor", {{kEventCreate, 0, "harness_trace(window_get_fullscreen(), display_get_width())"}});
+        CRoom room = MakeRoom();
+        Writer_PlaceInstance(room, 0, 0, actor, 100001);
+        game.world.lastInstanceId = 100001;
+        game.world.AddRoom("room", std::move(room));
+        ASSERT_TRUE(harness.Load()) << harness.LoadMessages();
+        // Only what the offscreen display offers can be taken.
+        const bool offered = platform::Display_TestMode(c.resolution == 4 ? 1024 : 800, c.resolution == 4 ? 768 : 600, 0, 0);
+        harness.Step(1);
+        ASSERT_EQ(harness.Trace().size(), 1u);
+        EXPECT_EQ(harness.Trace()[0], std::string(offered ? "1 " : "0 ") + N(platform::Display_GetWidth())) << c.resolution;
+        EXPECT_EQ(offered, c.fullScreen) << c.resolution;
+        GameHarness::Reset();
+    }
+}
+
 TEST_F(DisplayBuiltinsTest, ADeviceResetWaitsForTheNextPresentedFrame)
 {
     Play("n += 1;"

@@ -204,6 +204,8 @@ TEST_F(DrawBuiltinsPixelTest, PointsLinesArrowsButtonsAndTheHealthBar)
 {
     const platform::Image* f = Draw(
         "draw_point_color(20, 400, c_white);"
+        "draw_set_color(c_white);"
+        "draw_point(40, 400);"
         "draw_set_color(c_red);"
         "draw_line(10, 440, 200, 440);"
         "draw_line_width(10, 460, 200, 460, 6);"
@@ -216,6 +218,16 @@ TEST_F(DrawBuiltinsPixelTest, PointsLinesArrowsButtonsAndTheHealthBar)
     Expect_Rgb(*f, 20, 400, 0xFFFFFF);
     Expect_Rgb(*f, 22, 400, kBack);
     Expect_Rgb(*f, 20, 402, kBack);
+    // A point on whole coordinates lies on a pixel centre: one pixel, that one or a neighbour.
+    int lit = 0;
+    for (int y = 397; y <= 403; ++y)
+        for (int x = 37; x <= 43; ++x)
+            if (Rgb(*f, x, y) == 0xFFFFFF) {
+                ++lit;
+                EXPECT_LE(std::abs(x - 40), 1);
+                EXPECT_LE(std::abs(y - 400), 1);
+            }
+    EXPECT_EQ(lit, 1);
     for (int x = 15; x < 195; x += 10) {
         Expect_Rgb(*f, x, 440, 0xFF0000);
         Expect_Rgb(*f, x, 442, kBack);
