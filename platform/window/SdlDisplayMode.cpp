@@ -38,7 +38,9 @@ SDL_DisplayMode DesktopMode()
     return mode;
 }
 
-SDL_DisplayMode CurrentMode() { return M().changed ? M().wanted : DesktopMode(); }
+// The asked mode is the screen's only while a full-screen window shows it; a window that
+// leaves full screen gets the desktop back from the system.
+SDL_DisplayMode CurrentMode() { return M().changed && M().window ? M().wanted : DesktopMode(); }
 
 // 24-bit colour is packed 32-bit colour to the games, as it is to the device.
 int Depth(const SDL_DisplayMode& m)
@@ -172,9 +174,11 @@ void Window::SetFullScreen(bool fullScreen)
 {
     SDL_Window* w = Sdl(m_handle);
     if (Sdl_HeadlessVideo()) {
-        Cover(w, fullScreen);
-        if (fullScreen && M().changed)
+        if (!fullScreen)
+            DisplayMode_ForgetWindow(w);
+        else if (M().changed)
             M().window = w;
+        Cover(w, fullScreen);
         return;
     }
     if (!fullScreen) {

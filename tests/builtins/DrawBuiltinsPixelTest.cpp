@@ -96,7 +96,8 @@ protected:
 
     // One instance whose draw event runs the code, in a room of the background colour;
     // the frame presented after one step.
-    const platform::Image* Draw(const std::string& code, const std::function<void(GameDescription&)>& more = {})
+    const platform::Image* Draw(const std::string& code, const std::function<void(GameDescription&)>& more = {},
+                                const std::function<void(CRoom&)>& shape = {})
     {
         GameDescription& game = harness.Game();
         if (more)
@@ -105,6 +106,8 @@ protected:
         CRoom room = MakeRoom();
         room.r_color = kBackBgr;
         room.r_showcolor = true;
+        if (shape)
+            shape(room);
         Writer_PlaceInstance(room, 0, 0, painter, 100001);
         game.world.lastInstanceId = 100001;
         game.world.AddRoom("canvas", std::move(room));
@@ -339,6 +342,44 @@ TEST_F(DrawBuiltinsPixelTest, PrimitivesFromVerticesPlainAndTextured)
     Expect_Rgb(*f, 532, 232, 0xFFFFFF);
 }
 
+TEST_F(DrawBuiltinsPixelTest, TexturesOfSpriteFramesAndBackgrounds)
+{
+    // Four 20 x 12 frames of one colour each (textures of 32 x 16), a 100 x 60 background (128 x 64).
+    const TColor32 colours[4] = {{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}};
+    const platform::Image* f = Draw(
+        "image_index = 2.7;"
+        "t = sprite_get_texture(0, -1);"  // frame 2
+        "harness_trace(t == sprite_get_texture(0, 2), t != sprite_get_texture(0, 3), sprite_get_texture(0, 5) == sprite_get_texture(0, 1),"
+        " sprite_get_texture(0, -3) == sprite_get_texture(0, 2), texture_exists(t), texture_get_width(t), texture_get_height(t));"
+        "b = background_get_texture(0);"
+        "harness_trace(texture_exists(b), texture_get_width(b), texture_get_height(b));"
+        "texture_preload(t); texture_set_priority(t, 2); texture_set_blending(true); texture_set_repeat(false);"
+        "draw_set_color(c_white);"  // the vertices take the drawing colour, which tints the texels
+        "draw_primitive_begin_texture(pr_trianglestrip, t);"
+        "draw_vertex_texture(100, 100, 0, 0); draw_vertex_texture(200, 100, texture_get_width(t), 0);"
+        "draw_vertex_texture(100, 160, 0, texture_get_height(t)); draw_vertex_texture(200, 160, texture_get_width(t), texture_get_height(t));"
+        "draw_primitive_end();",
+        [&](GameDescription& g) {
+            CSprite sprite;
+            for (const TColor32& c : colours)
+                sprite.i_bitmap.emplace_back(20, 12, c);
+            sprite.i_tex.assign(4, -1);
+            sprite.ComputeMask(false, kBoxFull, {}, kMaskRectangle, 0);
+            g.graphics.AddSprite("frames", std::move(sprite));
+            CBackground back;
+            back.i_bitmap = TBitmap32(100, 60, TColor32{0, 0, 0, 255});
+            g.graphics.AddBackground("wide", std::move(back));
+        });
+    ASSERT_TRUE(f);
+    ASSERT_EQ(harness.Trace().size() % 2, 0u);
+    for (size_t i = 0; i < harness.Trace().size(); i += 2) {
+        EXPECT_EQ(harness.Trace()[i], "1 1 1 1 1 0.625 0.75");
+        EXPECT_EQ(harness.Trace()[i + 1], "1 0.78125 0.9375");
+    }
+    // Frame 2 (blue) stretched over the quad.
+    Expect_Shape(*f, [](double x, double y) { return BoxDistance(x, y, 100, 100, 200, 160); }, 95, 95, 205, 165, 0x0000FF);
+}
+
 // One rectangle of (r, g, b) with alpha a over the room colour, in each blend mode.
 TEST_F(DrawBuiltinsPixelTest, BlendModesAndAlphaCombineWithWhatIsThere)
 {
@@ -411,6 +452,35 @@ TEST_F(DrawBuiltinsPixelTest, ClearingAndPathsAndPixelsReadBack)
     }
     // Read while drawing: the back buffer as the draw event left it.
     ExpectEveryTrace("16777215 8388608");
+}
+
+// Read back through the view being drawn: a room point is found where the view shows it.
+TEST_F(DrawBuiltinsPixelTest, PixelsAreReadThroughTheViewBeingDrawn)
+{
+    const platform::Image* f = Draw(
+        "draw_set_color(c_red);"
+        "draw_rectangle(200, 100, 220, 120, false);"
+        "harness_trace(draw_getpixel(210, 110), draw_getpixel(150, 80), draw_getpixel(-5000, 10));",
+        {},
+        [](CRoom& r) {
+            r.r_width = 1000;
+            r.r_height = 1000;
+            r.r_enableviews = true;
+            CView& v = r.r_view[0];
+            v.visible = true;
+            v.xview = 100;
+            v.yview = 50;
+            v.wview = 320;
+            v.hview = 240;
+            v.xport = 0;
+            v.yport = 0;
+            v.wport = 640;
+            v.hport = 480;
+        });
+    ASSERT_TRUE(f);
+    // Room (210, 110) shows at ((210 - 100) x 2, (110 - 50) x 2); outside the area reads 0.
+    Expect_Rgb(*f, 220, 120, 0xFF0000);
+    ExpectEveryTrace("255 " + std::to_string(kBackBgr) + " 0");
 }
 
 }  // namespace
