@@ -2,7 +2,6 @@
 // style, region and scale, the mouse through the window and the views, synchronisation,
 // automatic drawing, redraws and saving the screen. Each converts its arguments and
 // calls the routine that does the work; the handler table is in id order.
-#include <cmath>
 #include <cstdint>
 #include <iterator>
 
@@ -129,9 +128,16 @@ void Set_Synchronization(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { 
 void Set_AutomaticDraw(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Run_AutomaticDraw = Flag(a[0]); }
 
 // Without a device there is no frame to end or begin; the room drawing does nothing then.
+// A draw event that asks for a redraw is inside one already: drawing the room again from
+// there would never end.
 void Screen_RedrawBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&)
 {
+    static bool redrawing = false;
+    if (redrawing)
+        return;
+    redrawing = true;
     Screen_Redraw();
+    redrawing = false;
     (void)GR_D3D_End_Frame();
     (void)GR_D3D_Start_Frame();
 }

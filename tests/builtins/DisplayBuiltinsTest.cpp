@@ -259,9 +259,10 @@ TEST_F(DisplayBuiltinsTest, WithoutAutomaticDrawingOnlyARedrawDrawsTheRoom)
          "if (n == 3) { screen_redraw(); harness_trace(\"redrawn\", drawn, draw_getpixel(30, 30)); screen_refresh(); "
          "screen_wait_vsync(); set_synchronization(true); }"
          "else harness_trace(n, drawn);",
-         4, "drawn += 1; draw_set_color(c_red); draw_rectangle(10, 10, 50, 50, false);", {},
+         4, "drawn += 1; draw_set_color(c_red); draw_rectangle(10, 10, 50, 50, false); screen_redraw();", {},
          "n = 0; drawn = 0; set_automatic_draw(false);");
-    // The draw event ran once, for the redraw; the loop presented nothing.
+    // The draw event ran once, for the redraw (its own redraw, inside, draws nothing);
+    // the loop presented nothing.
     const std::vector<std::string> expected = {"1 0", "2 0", "redrawn 1 255", "4 1"};
     EXPECT_EQ(harness.Trace(), expected);
     EXPECT_EQ(harness.FramesPresented(), 0);
