@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -42,12 +41,6 @@ State& S()
 {
     static State s;
     return s;
-}
-
-bool HeadlessDriver()
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
 void Dispatch(const Event& e)
@@ -154,7 +147,7 @@ void Video_Quit()
     S().videoUp = false;
 }
 
-bool Display_Available() { return S().videoUp && !HeadlessDriver(); }
+bool Display_Available() { return S().videoUp && !Sdl_HeadlessVideo(); }
 
 
 bool MessageBox_AskYesNo(const std::string& title, const std::string& text, bool headlessAnswer)
