@@ -153,6 +153,9 @@ void Screen_SavePartBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 
 bool Display_ChangeMode(int width, int height, int frequency, int depth)
 {
+    // Asking for the mode the screen is in changes nothing, the window least of all.
+    if (platform::Display_IsCurrentMode(width, height, frequency, depth))
+        return platform::Display_TestMode(width, height, frequency, depth);
     if (!Window_SetDisplayMode(width, height, frequency, depth))
         return false;
     // Without a device there is nothing to reset; one that cannot be reset at all ends

@@ -16,6 +16,7 @@ void Builtins_RegisterGraphics();
 
 // A display-mode change from game code: the game window goes full screen in the new
 // mode and the device is reset. A mode the display does not offer, or one the window
-// cannot take, leaves window, device and mode as they were and gives false.
+// cannot take, leaves window, device and mode as they were and gives false; the mode the
+// screen is in already changes nothing and gives true.
 [[nodiscard]] bool Display_ChangeMode(int width, int height, int frequency, int depth);
 

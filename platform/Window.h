@@ -119,6 +119,8 @@ int Display_GetColorDepth();
 // Values of 0 or less are left as they are. Setting a mode remembers it for the next
 // window that goes full screen; Window::SetFullScreenMode shows it at once.
 [[nodiscard]] bool Display_TestMode(int width, int height, int frequency, int depth);
+// True when every part greater than 0 is the current mode's already.
+[[nodiscard]] bool Display_IsCurrentMode(int width, int height, int frequency, int depth);
 [[nodiscard]] bool Display_SetMode(int width, int height, int frequency, int depth);
 // The user's own mode again; a window shown in the asked mode covers the desktop.
 void Display_Restore();

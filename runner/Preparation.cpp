@@ -96,7 +96,8 @@ bool Graphics_SetDisplayMode(bool& changed)
         }
     }
     // A mode the display refuses leaves it as it was; the game plays in that mode.
-    if (depth != 0 || width != 0 || height != 0 || frequency != 0) {
+    if ((depth != 0 || width != 0 || height != 0 || frequency != 0) &&
+        !platform::Display_IsCurrentMode(width, height, frequency, depth)) {
         changed = platform::Display_SetMode(width, height, frequency, depth);
         if (!changed)
             Trace_Write("Init_Graphics :: the display mode could not be changed");

@@ -144,6 +144,13 @@ bool Display_TestMode(int width, int height, int frequency, int depth)
     return FindMode(width, height, frequency, depth, m);
 }
 
+bool Display_IsCurrentMode(int width, int height, int frequency, int depth)
+{
+    const SDL_DisplayMode c = CurrentMode();
+    return (width <= 0 || width == c.w) && (height <= 0 || height == c.h) && (frequency <= 0 || frequency == c.refresh_rate) &&
+           (depth <= 0 || depth == Depth(c));
+}
+
 bool Display_SetMode(int width, int height, int frequency, int depth)
 {
     SDL_DisplayMode m;

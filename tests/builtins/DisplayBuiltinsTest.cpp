@@ -196,40 +196,34 @@ TEST_F(DisplayBuiltinsTest, DisplayModesComeFromTheDisplaysList)
         "1 1 1 0 0",
         // Modes the display lacks change nothing.
         "0 0 0 0 20 30 400 300",
-        // One it has: full screen at that size, the scale as it was.
-        "1 1 0 0 " + N(w) + " " + N(h) + " -1 " + N(w) + " " + N(h),
+        // The mode the screen is in: nothing to change (the offscreen display has no other;
+        // the game window's own tests show a change).
+        "1 0 20 30 400 300 -1 " + N(w) + " " + N(h),
         "1 1 1",
     };
     EXPECT_EQ(harness.Trace(), expected);
-    EXPECT_TRUE(Window_GetFullScreen());
+    EXPECT_FALSE(Window_GetFullScreen());
     EXPECT_NE(GR_D3D_Device, nullptr);
 }
 
-// The settings' resolution is a mode change at start-up: full screen when the display
-// has the mode, the window as the settings say otherwise.
-TEST(DisplayModeAtStartTest, AResolutionTheDisplayHasShowsTheGameFullScreen)
+// The settings' resolution at start-up: one the display lacks is not taken, and the one
+// it is in changes nothing; the window stays as the settings say either way.
+TEST(DisplayModeAtStartTest, AResolutionTheDisplayLacksOrIsInKeepsTheWindow)
 {
-    struct RCase {
-        int32_t resolution;  // 3: 800 x 600, 4: 1024 x 768
-        bool fullScreen;
-    };
-    for (const RCase c : {RCase{4, true}, RCase{3, false}}) {
+    for (const int32_t resolution : {3, 4}) {  // 800 x 600, 1024 x 768
         GameHarness harness(HarnessOptions{.graphics = true});
         GameDescription& game = harness.Game();
         game.settings.SetResolution = true;
-        game.settings.Resolution = c.resolution;
+        game.settings.Resolution = resolution;
         const int actor = AddObject(game, "actor", {{kEventCreate, 0, "harness_trace(window_get_fullscreen(), display_get_width())"}});
         CRoom room = MakeRoom();
         Writer_PlaceInstance(room, 0, 0, actor, 100001);
         game.world.lastInstanceId = 100001;
         game.world.AddRoom("room", std::move(room));
         ASSERT_TRUE(harness.Load()) << harness.LoadMessages();
-        // Only what the offscreen display offers can be taken.
-        const bool offered = platform::Display_TestMode(c.resolution == 4 ? 1024 : 800, c.resolution == 4 ? 768 : 600, 0, 0);
         harness.Step(1);
-        ASSERT_EQ(harness.Trace().size(), 1u);
-        EXPECT_EQ(harness.Trace()[0], std::string(offered ? "1 " : "0 ") + N(platform::Display_GetWidth())) << c.resolution;
-        EXPECT_EQ(offered, c.fullScreen) << c.resolution;
+        EXPECT_EQ(harness.Trace(), std::vector<std::string>{"0 " + N(platform::Display_GetWidth())}) << resolution;
+        EXPECT_FALSE(Window_GetFullScreen()) << resolution;
         GameHarness::Reset();
     }
 }
