@@ -39,6 +39,13 @@ TEST_F(GraphicsBuiltinsTest, NoIdOfTheDisplayDrawingOrTextPartIsAStandIn)
     Function_ResetTable();
     EXPECT_EQ(Builtins_RegisterArea(kGraphicsFirstId, kTextDrawingFirstId, kDisplayHandlers, kDisplayHandlerCount),
               kDisplayHandlerCount);
+    Function_ResetTable();
+    EXPECT_EQ(Builtins_RegisterArea(kGraphicsFirstId, kTextDrawingFirstId, kDrawHandlers, kDrawHandlerCount), kDrawHandlerCount);
+    // make_color and make_color_rgb are one handler under two names.
+    int32_t a = -1, b = -1;
+    ASSERT_TRUE(Function_Resolve("make_color", a));
+    ASSERT_TRUE(Function_Resolve("make_color_rgb", b));
+    EXPECT_EQ(FunctionTable[size_t(a)].f_routine, FunctionTable[size_t(b)].f_routine);
 }
 
 TEST_F(GraphicsBuiltinsTest, MakeColorAddsTheChannelsWithoutClamping)
