@@ -15,6 +15,7 @@
 #include "tests/support/GameHarness.h"
 #include "tools/writer/GraphicsResources.h"
 #include "tools/writer/WorldResources.h"
+#include "world/Path.h"
 
 namespace bvtest {
 namespace {
@@ -97,7 +98,7 @@ protected:
     // One instance whose draw event runs the code, in a room of the background colour;
     // the frame presented after one step.
     const platform::Image* Draw(const std::string& code, const std::function<void(GameDescription&)>& more = {},
-                                const std::function<void(CRoom&)>& shape = {})
+                                const std::function<void(CRoom&)>& shape = {}, const std::function<void()>& loaded = {})
     {
         GameDescription& game = harness.Game();
         if (more)
@@ -115,6 +116,8 @@ protected:
             ADD_FAILURE() << harness.LoadMessages();
             return nullptr;
         }
+        if (loaded)
+            loaded();
         harness.Step(1);
         if (harness.Frames().empty()) {
             ADD_FAILURE() << "no frame";
@@ -432,13 +435,14 @@ TEST_F(DrawBuiltinsPixelTest, ClearingAndPathsAndPixelsReadBack)
         "draw_path(0, 100, 300, false);"
         "draw_path(0, 0, 0, true);"
         "harness_trace(draw_getpixel(120, 300), draw_getpixel(5, 5));",
-        [](GameDescription& g) {
-            CPath path;
-            path.i_kind = 0;
-            path.i_closed = false;
-            path.AddPoint(20, 200, 100);
-            path.AddPoint(220, 200, 100);
-            g.world.AddPath("line", std::move(path));
+        {}, {},
+        [] {
+            CPath* path = Path_Get(Path_Add());
+            ASSERT_TRUE(path);
+            path->i_kind = 0;
+            path->i_closed = false;
+            path->AddPoint(20, 200, 100);
+            path->AddPoint(220, 200, 100);
         });
     ASSERT_TRUE(f);
     const uint32_t navy = FromBgr(0x800000);
