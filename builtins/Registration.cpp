@@ -7,6 +7,7 @@
 #include "builtins/DateBuiltins.h"
 #include "builtins/FileBuiltins.h"
 #include "builtins/FunctionCatalogue.h"
+#include "builtins/GraphicsBuiltins.h"
 #include "builtins/InputBuiltins.h"
 #include "builtins/MathBuiltins.h"
 #include "builtins/MovementBuiltins.h"
@@ -27,7 +28,7 @@ struct RAreaStep {
 };
 
 constexpr RAreaStep kAreaSteps[] = {
-    {kGraphicsFirstId, nullptr},     // display, window, screen, drawing, colours, textures
+    {kGraphicsFirstId, Builtins_RegisterGraphics},  // display, window, screen, drawing, colours, textures
     {kTextDrawingFirstId, Builtins_RegisterTextDrawing},
     {kTextDrawingEndId, nullptr},    // sprites, backgrounds, tiles, surfaces
     {kActionFirstId, Builtins_RegisterActions},

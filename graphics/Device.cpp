@@ -29,6 +29,7 @@ int GR_D3D_DepthFormat = platform::kDepthD24S8;
 int GR_D3D_Width = 640, GR_D3D_Height = 480;
 bool GR_D3D_Synchronization = false;
 bool GR_D3D_Perspective = true;
+bool Display_ResetRequest = false;
 
 namespace {
 
@@ -568,4 +569,5 @@ void GR_D3D_ResetState()
     GR_D3D_Height = 480;
     GR_D3D_Synchronization = false;
     GR_D3D_Perspective = true;
+    Display_ResetRequest = false;
 }

@@ -25,6 +25,9 @@ extern int GR_D3D_DepthFormat;
 extern int GR_D3D_Width, GR_D3D_Height;
 extern bool GR_D3D_Synchronization;
 extern bool GR_D3D_Perspective;
+// Game code asked for a device reset with new multisample and swap settings; the main
+// loop restores the display mode and resets the device after the next presented frame.
+extern bool Display_ResetRequest;
 
 // The stand-in for the helper library: present when its file was written to the run's
 // temporary folder.

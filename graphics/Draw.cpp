@@ -260,6 +260,16 @@ void Draw_RoundRectColor(double x1, double y1, double x2, double y2, int col1, i
     RoundRectGeneric(WithAlpha(col1), WithAlpha(col2), outline, x1, y1, x2, y2, 10, 10);
 }
 
+void Draw_LineStrip(const double* xy, int points)
+{
+    if (points < 2)
+        return;
+    std::vector<RShapeVertex> v(static_cast<size_t>(points));
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = Vertex(xy[2 * i], xy[2 * i + 1], Draw_Color);
+    DrawShape(GpuPrimitive::LineStrip, points - 1, v.data());
+}
+
 void Draw_Arrow(double x1, double y1, double x2, double y2, double size)
 {
     double dx = x2 - x1, dy = y2 - y1, length = std::sqrt(dx * dx + dy * dy);

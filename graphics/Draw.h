@@ -40,6 +40,8 @@ void Draw_Circle(double x, double y, double r, bool outline);
 void Draw_CircleColor(double x, double y, double r, int col1, int col2, bool outline);
 void Draw_RoundRect(double x1, double y1, double x2, double y2, bool outline);
 void Draw_RoundRectColor(double x1, double y1, double x2, double y2, int col1, int col2, bool outline);
+// Connected lines through the points (x0, y0, x1, y1, ...) in the drawing colour.
+void Draw_LineStrip(const double* xy, int points);
 void Draw_Arrow(double x1, double y1, double x2, double y2, double size);
 void Draw_Button(double x1, double y1, double x2, double y2, bool up);
 void Draw_HealthBar(double x1, double y1, double x2, double y2, double amount, int backcol, int mincol, int midcol, int maxcol,

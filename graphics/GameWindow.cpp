@@ -103,6 +103,8 @@ void Window_Reset()
     if (W().listener)
         platform::Events_RemoveListener(W().listener);
     W() = WindowState{};
+    // A mode the game asked for goes with its window.
+    platform::Display_Restore();
 }
 
 void Window_SetVisible(bool visible)
@@ -128,6 +130,22 @@ void Window_SetFullScreen(bool full)
 }
 
 bool Window_GetFullScreen() { return W().fullScreen; }
+
+bool Window_SetDisplayMode(int width, int height, int frequency, int depth)
+{
+    WindowState& s = W();
+    if (!s.form)
+        return platform::Display_SetMode(width, height, frequency, depth);
+    Window_StorePlacement();
+    s.applying = true;
+    const bool ok = s.form->SetFullScreenMode(width, height, frequency, depth);
+    s.applying = false;
+    if (!ok)
+        return false;
+    s.fullScreen = true;
+    Window_ApplyStyle();
+    return true;
+}
 
 void Window_SetShowBorder(bool show)
 {

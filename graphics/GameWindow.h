@@ -22,6 +22,11 @@ void Window_SetVisible(bool visible);
 [[nodiscard]] bool Window_GetVisible();
 void Window_SetFullScreen(bool full);
 [[nodiscard]] bool Window_GetFullScreen();
+// A display-mode change: the window goes full screen in the mode (parts of 0 or less as
+// they are), keeping its region and scale. False, with window and mode as they were,
+// when the display has no such mode or refuses it. Without a form the mode is only
+// remembered for when the window goes full screen.
+[[nodiscard]] bool Window_SetDisplayMode(int width, int height, int frequency, int depth);
 void Window_SetShowBorder(bool show);
 [[nodiscard]] bool Window_GetShowBorder();
 void Window_SetShowIcons(bool show);

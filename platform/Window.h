@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Message.h"
 
@@ -78,9 +79,14 @@ public:
     void SetResizable(bool resizable);
     void SetStayOnTop(bool onTop);
     bool StayOnTop() const;
-    // Covers the whole screen with no border; false restores the windowed form.
+    // Covers the whole screen with no border, in the display mode this process asked
+    // for when there is one; false restores the windowed form.
     void SetFullScreen(bool fullScreen);
     bool FullScreen() const;
+    // Full screen in the mode of the list that fits (parts of 0 or less as they are); the
+    // mode becomes the current one. False, with window and mode as they were, when the
+    // list has no such mode or the screen refuses it.
+    [[nodiscard]] bool SetFullScreenMode(int width, int height, int frequency, int depth);
     uint32_t Id() const;
 
     // Windows drawn by the program itself (not through a GPU device): the picture fills
@@ -99,14 +105,24 @@ private:
     void* m_handle;
 };
 
-// Display modes of the primary screen.
+// Display modes of the primary screen: the current one (the one this process asked
+// for, else the desktop's), the list the screen offers, and changes for this process
+// only. Without a real screen the list holds the offscreen display's one mode.
+struct DisplayMode {
+    int width = 0, height = 0, frequency = 0, depth = 0;
+};
+std::vector<DisplayMode> Display_GetModes();
 int Display_GetWidth();
 int Display_GetHeight();
 int Display_GetFrequency();
 int Display_GetColorDepth();
-// Values of 0 or less are left as they are.
+// Values of 0 or less are left as they are. Setting a mode remembers it for the next
+// window that goes full screen; Window::SetFullScreenMode shows it at once.
 [[nodiscard]] bool Display_TestMode(int width, int height, int frequency, int depth);
+// True when every part greater than 0 is the current mode's already.
+[[nodiscard]] bool Display_IsCurrentMode(int width, int height, int frequency, int depth);
 [[nodiscard]] bool Display_SetMode(int width, int height, int frequency, int depth);
+// The user's own mode again; a window shown in the asked mode covers the desktop.
 void Display_Restore();
 // The mouse cursor over the game: one of the class library's cursor numbers (0 default,
 // -1 none, -2 arrow, -3 cross, -4 I-beam, -6..-9 size arrows, -10 up arrow, -11 hour

@@ -94,18 +94,25 @@ void LibraryInit_Run()
 
 // The frame drawn during the step goes to the screen and the next one begins; without
 // a device only the hook hears of it.
-void PresentFrame()
+// A device reset game code asked for waits for a frame boundary: the user's display
+// mode comes back and the device takes its new multisample and swap settings.
+void PresentFrame(bool honourResetRequest)
 {
     if (g_presentHook)
         g_presentHook();
     GR_D3D_End_Frame();
+    if (honourResetRequest && Display_ResetRequest) {
+        platform::Display_Restore();
+        (void)GR_D3D_Reset();  // without a device there is nothing to reset
+        Display_ResetRequest = false;
+    }
     GR_D3D_Start_Frame();
 }
 
-void PresentIfDrawn()
+void PresentIfDrawn(bool honourResetRequest)
 {
     if (Run_PendingCode == kPendingNone && Run_AutomaticDraw)
-        PresentFrame();
+        PresentFrame(honourResetRequest);
 }
 
 // Acts on the pending code between steps; true when the loop must end.
@@ -172,7 +179,7 @@ bool LoopIteration(RLoopClock& clock)
     Game_Step();
     WaitOutStep(clock);
     CountStep(clock);
-    PresentIfDrawn();
+    PresentIfDrawn(true);
     if (HandlePending())
         return true;
     Runner_HandleMessages();
@@ -319,7 +326,7 @@ void Game_LoopOnce()
 {
     Runner_HandleMessages();
     Game_Step();
-    PresentIfDrawn();
+    PresentIfDrawn(false);
     if (HandlePending())
         return;
     Runner_HandleMessages();

@@ -69,9 +69,11 @@ constexpr RPreparationStep kSteps[] = {
 
 int ImageTexture_FromBitmap(const TBitmap32& image) { return GR_Texture_Create_From_Bitmap(&image); }
 
-// The colour-mode check and the display mode the settings ask for.
-bool Graphics_SetDisplayMode()
+// The colour-mode check and the display mode the settings ask for; `changed` tells
+// whether the display took a mode of its own for the game.
+bool Graphics_SetDisplayMode(bool& changed)
 {
+    changed = false;
     const RGameSettings& s = Game_Settings;
     int depth = 0, width = 0, height = 0, frequency = 0;
     if (s.SetResolution) {
@@ -95,12 +97,17 @@ bool Graphics_SetDisplayMode()
     }
     // A mode the display refuses leaves it as it was; the game plays in that mode.
     if ((depth != 0 || width != 0 || height != 0 || frequency != 0) &&
-        !platform::Display_SetMode(width, height, frequency, depth))
-        Trace_Write("Init_Graphics :: the display mode could not be changed");
+        !platform::Display_IsCurrentMode(width, height, frequency, depth)) {
+        changed = platform::Display_SetMode(width, height, frequency, depth);
+        if (!changed)
+            Trace_Write("Init_Graphics :: the display mode could not be changed");
+    }
     return true;
 }
 
-void Graphics_SetUpWindow()
+// A display mode of the game's own is only ever given to a full-screen window, so a
+// game that asked for one plays full screen in it.
+void Graphics_SetUpWindow(bool modeChanged)
 {
     const RGameSettings& s = Game_Settings;
     // The main form is the game window; a test harness without one sets its own.
@@ -113,16 +120,17 @@ void Graphics_SetUpWindow()
     Window_SetColor(s.WindowColor);
     Window_SetShowBorder(!s.NoBorder);
     Window_SetShowIcons(!s.NoButtons);
-    Window_SetFullScreen(s.FullScreen);
+    Window_SetFullScreen(s.FullScreen || modeChanged);
 }
 
 }  // namespace
 
 bool Init_Graphics()
 {
-    if (!Graphics_SetDisplayMode())
+    bool modeChanged = false;
+    if (!Graphics_SetDisplayMode(modeChanged))
         return false;
-    Graphics_SetUpWindow();
+    Graphics_SetUpWindow(modeChanged);
     Trace_Write("Init_Graphics :: GR_D3D_Init");
     platform::Window* form = Window_GetForm();
     if (!form || !GR_D3D_Init(*form, 640, 480, Game_Settings.VSync))

@@ -424,6 +424,27 @@ void Room_GotoNext(int32_t transition)
 
 void Room_Restart(int32_t transition) { Room_Goto(Run_CurrentRoomIndex, transition); }
 
+namespace {
+
+void Screen_WriteImage(const std::string& fileName, platform::Image& screen)
+{
+    const std::string path = platform::Path_FromGame(fileName, "");
+    if (path.empty())
+        return;
+    // What is on screen is opaque, whatever alpha drawing left in the back buffer.
+    for (size_t i = 3; i < screen.bgra.size(); i += 4)
+        screen.bgra[i] = 255;
+    if (LowerExtension(fileName) == ".png") {
+        TBitmap32 image(screen, false);
+        (void)BM32_SavePng(&image, path);  // a file that cannot be written is not reported
+        return;
+    }
+    const std::vector<uint8_t> bmp = platform::Image_EncodeBmp(screen);
+    (void)platform::File_WriteAll(path, bmp.data(), bmp.size());  // as above
+}
+
+}  // namespace
+
 void Screen_SaveToFile(const std::string& fileName)
 {
     if (fileName.empty()) {
@@ -435,19 +456,17 @@ void Screen_SaveToFile(const std::string& fileName)
         return;
     }
     platform::Image screen;
-    if (!GR_D3D_Read_Screen(screen))
-        return;
-    const std::string path = platform::Path_FromGame(fileName, "");
-    if (path.empty())
-        return;
-    if (LowerExtension(fileName) == ".png") {
-        // What is on screen is opaque, whatever alpha drawing left in the back buffer.
-        for (size_t i = 3; i < screen.bgra.size(); i += 4)
-            screen.bgra[i] = 255;
-        TBitmap32 image(screen, false);
-        (void)BM32_SavePng(&image, path);
+    if (GR_D3D_Read_Screen(screen))
+        Screen_WriteImage(fileName, screen);
+}
+
+void Screen_SavePartToFile(const std::string& fileName, int x, int y, int w, int h)
+{
+    if (fileName.empty()) {
+        Code_ReportActionError("Trying to save screen to empty image file name.", false);
         return;
     }
-    const std::vector<uint8_t> bmp = platform::Image_EncodeBmp(screen);
-    (void)platform::File_WriteAll(path, bmp.data(), bmp.size());
+    platform::Image screen;
+    if (GR_D3D_Read_Screen_Part(x, y, w, h, screen))
+        Screen_WriteImage(fileName, screen);
 }

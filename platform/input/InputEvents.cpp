@@ -299,7 +299,16 @@ void Mouse_GetScreenPosition(int& x, int& y)
 void Mouse_SetScreenPosition(int x, int y)
 {
     if (Display_Available() && !S().mouse.ours) {
-        SDL_WarpMouseGlobal(x, y);
+        // Some window systems let no program move the pointer over the whole screen,
+        // only within its own focused window.
+        if (SDL_WarpMouseGlobal(x, y) == 0)
+            return;
+        SDL_Window* focus = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GetKeyboardFocus();
+        if (focus) {
+            int ox = 0, oy = 0;
+            SDL_GetWindowPosition(focus, &ox, &oy);
+            SDL_WarpMouseInWindow(focus, x - ox, y - oy);
+        }
         return;
     }
     auto& m = S().mouse;

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/input/InputSdl.h"
+#include "platform/window/DisplayModeSdl.h"
 
 namespace platform {
 namespace {
@@ -35,21 +35,12 @@ struct State {
     int nextId = 1;
     std::vector<TimerSlot> timers;
     std::vector<ListenerSlot> listeners;
-    // The mode the game asked for; applied by the graphics layer to a full-screen window.
-    SDL_DisplayMode wantedMode{};
-    bool modeChanged = false;
 };
 
 State& S()
 {
     static State s;
     return s;
-}
-
-bool HeadlessDriver()
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
 void Dispatch(const Event& e)
@@ -156,7 +147,7 @@ void Video_Quit()
     S().videoUp = false;
 }
 
-bool Display_Available() { return S().videoUp && !HeadlessDriver(); }
+bool Display_Available() { return S().videoUp && !Sdl_HeadlessVideo(); }
 
 
 bool MessageBox_AskYesNo(const std::string& title, const std::string& text, bool headlessAnswer)
@@ -366,6 +357,7 @@ Window::~Window()
     auto* w = static_cast<SDL_Window*>(m_handle);
     KeepGlContext keep;
     keep.Forget(w);
+    DisplayMode_ForgetWindow(w);
     SDL_DestroyWindow(w);
 }
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(static_cast<SDL_Window*>(m_handle), title.c_str()); }
@@ -380,65 +372,6 @@ void Window::SetBounds(int x, int y, int width, int height)
 void Window::Show() { SDL_ShowWindow(static_cast<SDL_Window*>(m_handle)); }
 void Window::Hide() { SDL_HideWindow(static_cast<SDL_Window*>(m_handle)); }
 uint32_t Window::Id() const { return SDL_GetWindowID(static_cast<SDL_Window*>(m_handle)); }
-
-static SDL_DisplayMode DesktopMode()
-{
-    SDL_DisplayMode mode{};
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-        mode.w = 640;
-        mode.h = 480;
-        mode.refresh_rate = 60;
-        mode.format = SDL_PIXELFORMAT_RGB888;
-    }
-    return mode;
-}
-
-static SDL_DisplayMode CurrentMode() { return S().modeChanged ? S().wantedMode : DesktopMode(); }
-
-int Display_GetWidth() { return CurrentMode().w; }
-int Display_GetHeight() { return CurrentMode().h; }
-int Display_GetFrequency() { return CurrentMode().refresh_rate; }
-int Display_GetColorDepth()
-{
-    int bits = SDL_BITSPERPIXEL(CurrentMode().format);
-    return bits == 24 ? 32 : bits;
-}
-
-static bool FindMode(int width, int height, int frequency, int depth, SDL_DisplayMode& found)
-{
-    SDL_DisplayMode current = CurrentMode();
-    int w = width > 0 ? width : current.w, h = height > 0 ? height : current.h;
-    int count = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < count; ++i) {
-        SDL_DisplayMode m;
-        if (SDL_GetDisplayMode(0, i, &m) != 0)
-            continue;
-        int bits = SDL_BITSPERPIXEL(m.format) == 24 ? 32 : int(SDL_BITSPERPIXEL(m.format));
-        if (m.w == w && m.h == h && (frequency <= 0 || m.refresh_rate == frequency) && (depth <= 0 || bits == depth)) {
-            found = m;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool Display_TestMode(int width, int height, int frequency, int depth)
-{
-    SDL_DisplayMode m;
-    return S().videoUp && FindMode(width, height, frequency, depth, m);
-}
-
-bool Display_SetMode(int width, int height, int frequency, int depth)
-{
-    SDL_DisplayMode m;
-    if (!S().videoUp || !FindMode(width, height, frequency, depth, m))
-        return false;
-    S().wantedMode = m;
-    S().modeChanged = true;
-    return true;
-}
-
-void Display_Restore() { S().modeChanged = false; }
 
 int Display_GetMouseX()
 {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "platform/Window.h"
 
@@ -60,41 +59,6 @@ void Window::SetBordered(bool bordered) { SDL_SetWindowBordered(Sdl(m_handle), b
 void Window::SetResizable(bool resizable) { SDL_SetWindowResizable(Sdl(m_handle), resizable ? SDL_TRUE : SDL_FALSE); }
 void Window::SetStayOnTop(bool onTop) { SDL_SetWindowAlwaysOnTop(Sdl(m_handle), onTop ? SDL_TRUE : SDL_FALSE); }
 bool Window::StayOnTop() const { return (SDL_GetWindowFlags(Sdl(m_handle)) & SDL_WINDOW_ALWAYS_ON_TOP) != 0; }
-
-// Drivers without a display cannot switch a window to full screen; there the window is
-// made to cover the screen by hand, so placement behaves as it would on a display.
-static bool HeadlessVideo()
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
-}
-
-static const char* const kCoveringKey = "bv-covering";
-
-void Window::SetFullScreen(bool fullScreen)
-{
-    SDL_Window* w = Sdl(m_handle);
-    if (!HeadlessVideo()) {
-        SDL_SetWindowFullscreen(w, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        return;
-    }
-    static char covering = 1;
-    SDL_SetWindowData(w, kCoveringKey, fullScreen ? &covering : nullptr);
-    if (fullScreen) {
-        SDL_DisplayMode mode{};
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-            SDL_SetWindowPosition(w, 0, 0);
-            SDL_SetWindowSize(w, mode.w, mode.h);
-        }
-    }
-}
-
-bool Window::FullScreen() const
-{
-    if (HeadlessVideo())
-        return SDL_GetWindowData(Sdl(m_handle), kCoveringKey) != nullptr;
-    return (SDL_GetWindowFlags(Sdl(m_handle)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
 
 void Cursor_SetShape(int cursor)
 {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "graphics/Screenshot.h"
 #include "platform/Files.h"
@@ -88,6 +89,24 @@ void RunOnTheServer(const std::string& folder)
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.width, kRegionW);
     EXPECT_EQ(Screenshot_Save(folder), platform::Path_Join(folder, "screenshot100.png"));
+
+    // Display modes from the server's list: one it lacks changes nothing; one it has shows
+    // the window full screen in it.
+    const std::vector<platform::DisplayMode> modes = platform::Display_GetModes();
+    ASSERT_FALSE(modes.empty());
+    EXPECT_FALSE(Window_SetDisplayMode(123, 45, 0, 0));
+    EXPECT_FALSE(Window_GetFullScreen());
+    EXPECT_EQ(Window_GetWidth(), kRegionW);
+    const platform::DisplayMode m = modes.front();
+    EXPECT_TRUE(platform::Display_TestMode(m.width, m.height, m.frequency, m.depth));
+    ASSERT_TRUE(Window_SetDisplayMode(m.width, m.height, 0, 0));
+    for (int i = 0; i < 5; ++i)
+        platform::Events_Pump();
+    EXPECT_TRUE(Window_GetFullScreen());
+    EXPECT_TRUE(window->FullScreen());
+    EXPECT_EQ(platform::Display_GetWidth(), m.width);
+    EXPECT_EQ(platform::Display_GetHeight(), m.height);
+    platform::Display_Restore();
     bvtest::DeviceFixture::ResetGraphics();
 }
 

@@ -2,6 +2,8 @@
 // through the scale and the views, and the placement of the real (headless) window.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <array>
 
 #include "graphics/GameWindow.h"
@@ -233,6 +235,44 @@ TEST_F(GameWindowTest, PlacementAndFullScreenRoundTrip)
     EXPECT_FALSE(Window_GetShowIcons());
     EXPECT_FALSE(Window_GetSizeable());
     EXPECT_EQ(Window_GetWidth(), 200);
+}
+
+TEST_F(GameWindowTest, ADisplayModeOfTheListShowsTheWindowFullScreenInIt)
+{
+    // The offscreen display offers its one mode, its desktop.
+    const std::vector<platform::DisplayMode> modes = platform::Display_GetModes();
+    ASSERT_EQ(modes.size(), 1u);
+    const platform::DisplayMode m = modes[0];
+    EXPECT_EQ(m.width, platform::Display_GetWidth());
+    EXPECT_EQ(m.height, platform::Display_GetHeight());
+    EXPECT_TRUE(platform::Display_TestMode(m.width, m.height, m.frequency, m.depth));
+    EXPECT_TRUE(platform::Display_TestMode(0, 0, 0, 0));
+    EXPECT_FALSE(platform::Display_TestMode(m.width + 1, m.height, 0, 0));
+    EXPECT_FALSE(platform::Display_TestMode(0, 0, 0, m.depth == 16 ? 32 : 16));
+
+    Window_SetRegionSize(160, 100, false);
+    Window_SetRegionScale(-1, false);
+    Window_SetRectangle(30, 40, 320, 200);
+    // Refused: nothing moves.
+    EXPECT_FALSE(Window_SetDisplayMode(m.width + 1, m.height, 0, 0));
+    EXPECT_FALSE(Window_GetFullScreen());
+    EXPECT_EQ(Window_GetX(), 30);
+    EXPECT_EQ(Window_GetWidth(), 320);
+    EXPECT_EQ(Window_GetHeight(), 200);
+    // Taken: full screen at the mode's size, region and scale as they were.
+    EXPECT_TRUE(Window_SetDisplayMode(m.width, m.height, 0, 0));
+    EXPECT_TRUE(Window_GetFullScreen());
+    EXPECT_EQ(Window_GetX(), 0);
+    EXPECT_EQ(Window_GetWidth(), m.width);
+    EXPECT_EQ(Window_GetHeight(), m.height);
+    EXPECT_EQ(Window_GetRegionScale(), -1);
+    EXPECT_EQ(Window_GetRegionWidth(), 160);
+    // The user's mode again: still full screen, over the desktop; windowed as remembered.
+    platform::Display_Restore();
+    EXPECT_TRUE(Window_GetFullScreen());
+    Window_SetFullScreen(false);
+    EXPECT_EQ(Window_GetX(), 30);
+    EXPECT_EQ(Window_GetWidth(), 320);
 }
 
 TEST_F(GameWindowTest, CaptionColourCursorAndMappingOfTheLiveWindow)
