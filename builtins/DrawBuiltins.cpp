@@ -221,17 +221,10 @@ void Texture_SetInterpolation(CInstance*, CInstance*, int32_t, RValue* a, RValue
 void Texture_SetBlending(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { GR_D3D_Set_Texture_Blending(Flag(a[0])); }
 void Texture_SetRepeat(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { GR_D3D_Set_Texture_Repeat(Flag(a[0])); }
 
-// A texture that does not exist has no used part: 0.
-void Texture_GetWidth(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
-{
-    const int id = Texture(a[0]);
-    Set(r, id < 0 ? 0 : GR_Texture_Get_Width(id));
-}
-void Texture_GetHeight(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
-{
-    const int id = Texture(a[0]);
-    Set(r, id < 0 ? 0 : GR_Texture_Get_Height(id));
-}
+// The used part of the texture; the texture table answers 1 for an id that names none,
+// without reading any entry.
+void Texture_GetWidth(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, GR_Texture_Get_Width(Int(a[0]))); }
+void Texture_GetHeight(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, GR_Texture_Get_Height(Int(a[0]))); }
 void Texture_PreloadBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 {
     if (const int id = Texture(a[0]); id >= 0)

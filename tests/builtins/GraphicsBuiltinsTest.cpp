@@ -169,8 +169,8 @@ TEST_F(GraphicsBuiltinsTest, TextureIdsThatNameNothing)
 {
     for (double id : {-1.0, 0.0, 7.0, 1e12}) {
         EXPECT_EQ(Real("texture_exists", {R(id)}), 0) << id;
-        EXPECT_EQ(Real("texture_get_width", {R(id)}), 0) << id;
-        EXPECT_EQ(Real("texture_get_height", {R(id)}), 0) << id;
+        EXPECT_EQ(Real("texture_get_width", {R(id)}), 1) << id;
+        EXPECT_EQ(Real("texture_get_height", {R(id)}), 1) << id;
         Call("texture_preload", {R(id)});
         Call("texture_set_priority", {R(id), R(3)});
     }
