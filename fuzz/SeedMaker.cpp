@@ -15,6 +15,7 @@
 #include "builtins/DsPriority.h"
 #include "builtins/DsQueue.h"
 #include "builtins/DsStack.h"
+#include "builtins/IniFile.h"
 #include "core/VariableList.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/StreamOps.h"
@@ -440,6 +441,20 @@ void ScriptSeeds()
 
 }  // namespace
 
+// INI texts as games and people write them: sections, keys, numbers in both separators,
+// comments, blanks and every line end.
+void IniSeeds()
+{
+    RIniFile ini;
+    IniFile_Set(ini, "Player", "Name", "Someone");
+    IniFile_Set(ini, "Player", "Score", IniFile_FormatReal(1234.5, '.'));
+    IniFile_Set(ini, "Options", "Volume", IniFile_FormatReal(-2.5E-5, ','));
+    const std::string written = IniFile_Format(ini);
+    Seed("ini", "written", std::vector<uint8_t>(written.begin(), written.end()));
+    const std::string byHand = "; settings\n[Main]\nkey = value \r\n  [ Other ]\rnumber=12,5E3\nnoequals\n[main]\nKEY=second\n";
+    Seed("ini", "by_hand", std::vector<uint8_t>(byHand.begin(), byHand.end()));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -458,5 +473,6 @@ int main(int argc, char** argv)
     DsSeeds();
     ImageSeeds();
     ScriptSeeds();
+    IniSeeds();
     return g_failed ? 1 : 0;
 }
