@@ -22,7 +22,7 @@ const RHandlerGroup kGroups[] = {
     {kActionMotionHandlers, &kActionMotionHandlerCount},     {kActionInstanceHandlers, &kActionInstanceHandlerCount},
     {kActionQuestionHandlers, &kActionQuestionHandlerCount}, {kActionScoreHandlers, &kActionScoreHandlerCount},
     {kActionDrawingHandlers, &kActionDrawingHandlerCount},   {kActionGameHandlers, &kActionGameHandlerCount},
-    {kActionTextHandlers, &kActionTextHandlerCount},
+    {kActionTextHandlers, &kActionTextHandlerCount},         {kActionSoundHandlers, &kActionSoundHandlerCount},
 };
 
 }  // namespace

@@ -28,6 +28,8 @@ extern const RBuiltinHandler kActionGameHandlers[];
 extern const int32_t kActionGameHandlerCount;
 extern const RBuiltinHandler kActionTextHandlers[];
 extern const int32_t kActionTextHandlerCount;
+extern const RBuiltinHandler kActionSoundHandlers[];
+extern const int32_t kActionSoundHandlerCount;
 
 // The text of a value as the variable-drawing action shows it: a text as it is, a
 // whole real as an integer, any other real with two decimals.

@@ -10,6 +10,7 @@
 #include "builtins/MovementBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "builtins/Random.h"
+#include "builtins/SoundBuiltins.h"
 #include "builtins/StringBuiltins.h"
 #include "builtins/TextDrawing.h"
 #include "graphics/Font.h"
@@ -31,7 +32,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kActionFirstId, Builtins_RegisterActions},
     {kMathsFirstId, Builtins_RegisterMaths},
     {kMovementFirstId, Builtins_RegisterMovement},
-    {kResourceFirstId, nullptr},
+    {kResourceFirstId, Builtins_RegisterResources},
     {kParticlesFirstId, nullptr},
     {kFileFirstId, nullptr},
     {kInteractionFirstId, nullptr},
@@ -39,7 +40,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kMiscFirstId, nullptr},
     {kDatesFirstId, Builtins_RegisterDates},
     {kDataStructuresFirstId, Builtins_RegisterDataStructures},
-    {kSoundFirstId, nullptr},
+    {kSoundFirstId, Builtins_RegisterSound},
     {k3DFirstId, nullptr},
 };
 

@@ -21,6 +21,7 @@
 #include "runner/Startup.h"
 #include "script/ScriptReset.h"
 #include "sound/Sound.h"
+#include "sound/SoundEngine.h"
 #include "windows/Windows.h"
 #include "world/IncludedFile.h"
 #include "world/RunState.h"
@@ -120,6 +121,8 @@ void Runner_CleanUp()
     // Surfaces hold textures of the device, so they go first.
     Surface_Reset();
     GR_D3D_Free();
+    // The mixing worker is stopped and joined here, before anything it reads goes away.
+    Sound_Shutdown();
     IncludedFile_RemoveAll();
 }
 
