@@ -203,7 +203,8 @@ private:
 
 class MidiVoice : public Voice {
 public:
-    MidiVoice(std::shared_ptr<Clip> clip, bool loop, Synth* synth, double tempo) : m_clip(std::move(clip)), m_synth(synth)
+    MidiVoice(std::shared_ptr<Clip> clip, bool loop, Synth* synth, double tempo)
+        : m_clip(std::move(clip)), m_synth(synth), m_loop(loop)
     {
         fluid_synth_system_reset(m_synth->Get());
         m_player = new_fluid_player(m_synth->Get());
@@ -211,7 +212,7 @@ public:
             return;
         if (fluid_player_add_mem(m_player, m_clip->bytes->data(), m_clip->bytes->size()) != FLUID_OK)
             return;
-        fluid_player_set_loop(m_player, loop ? -1 : 1);
+        fluid_player_set_loop(m_player, loop ? -1 : 0);
         fluid_player_set_tempo(m_player, FLUID_PLAYER_TEMPO_INTERNAL, tempo);
         m_ok = fluid_player_play(m_player) == FLUID_OK;
     }
@@ -233,7 +234,11 @@ public:
         }
         // Interleaved straight into out: the left channel at even places, right at odd.
         fluid_synth_write_float(m_synth->Get(), n, out, 0, 2, out, 1, 2);
-        m_ok = fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
+        // The player does not call itself done at the end of the data, so the voice ends
+        // once the last tick has passed and the last note has died away.
+        const bool pastEnd = fluid_player_get_current_tick(m_player) >= fluid_player_get_total_ticks(m_player);
+        m_ok = fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING &&
+               (m_loop || !pastEnd || fluid_synth_get_active_voice_count(m_synth->Get()) > 0);
         return m_ok;
     }
 
@@ -246,6 +251,7 @@ public:
 private:
     std::shared_ptr<Clip> m_clip;
     Synth* m_synth;
+    bool m_loop;
     fluid_player_t* m_player = nullptr;
     bool m_ok = false;
 };
