@@ -31,20 +31,13 @@ void Audio_Close();
 // right) into `out`. Nothing on another device.
 void Audio_Render(float* out, int frames);
 
-// What the data of a clip may be.
-enum class AudioAccept {
-    WaveOrMidi,  // RIFF WAVE or a standard MIDI file
-    Any,         // whatever the decoders read (WAV, OGG, FLAC, MP3, MIDI, ...)
-};
-
-// A clip over a copy of the bytes; -1 when they are not accepted or do not decode.
-[[nodiscard]] int AudioClip_LoadMemory(const void* data, size_t size, AudioAccept accept);
-// A clip over a file, read through the decoders as the data is mixed; -1 when it does
-// not decode.
+// A clip over a copy of the bytes of a RIFF WAVE or a standard MIDI file; -1 for any
+// other data and for data that does not decode.
+[[nodiscard]] int AudioClip_LoadMemory(const void* data, size_t size);
+// A clip over a file of any format the decoders read (WAV, OGG, FLAC, MP3, MIDI, ...),
+// read as the data is mixed; -1 when it does not decode.
 [[nodiscard]] int AudioClip_LoadFile(const std::string& path);
 void AudioClip_Free(int clip);
-// The clip's length in frames of the output rate (MIDI: 0, not known ahead).
-int64_t AudioClip_Frames(int clip);
 
 // A source: stereo with our own volume and pan, or mono placed in space.
 [[nodiscard]] int AudioSource_Create(bool spatial);

@@ -76,7 +76,7 @@ void Slot_LoadData(RSoundSample& s, const void* data, size_t size)
 {
     if (s.kind == kSoundMultimedia)
         return;
-    s.clip = platform::AudioClip_LoadMemory(data, size, platform::AudioAccept::WaveOrMidi);
+    s.clip = platform::AudioClip_LoadMemory(data, size);
     if (s.clip < 0) {
         Slot_Release(s);
         s.kind = kSoundMultimedia;

@@ -76,7 +76,12 @@ private:
     SNDFILE* m_file = nullptr;
 };
 
-bool IsMidi(const uint8_t* data, size_t size) { return size >= 14 && std::memcmp(data, "MThd", 4) == 0; }
+// A standard MIDI file: its six-byte header chunk, then a track chunk.
+bool IsMidi(const uint8_t* data, size_t size)
+{
+    return size >= 22 && std::memcmp(data, "MThd", 4) == 0 && data[4] == 0 && data[5] == 0 && data[6] == 0 &&
+           data[7] == 6 && std::memcmp(data + 14, "MTrk", 4) == 0;
+}
 bool IsRiffWave(const uint8_t* data, size_t size)
 {
     return size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0;
@@ -258,7 +263,7 @@ private:
 
 }  // namespace
 
-std::shared_ptr<Clip> Clip_FromMemory(const uint8_t* data, size_t size, bool anyFormat)
+std::shared_ptr<Clip> Clip_FromMemory(const uint8_t* data, size_t size)
 {
     if (!data || size == 0)
         return nullptr;
@@ -266,7 +271,7 @@ std::shared_ptr<Clip> Clip_FromMemory(const uint8_t* data, size_t size, bool any
     clip->bytes = std::make_shared<const std::vector<uint8_t>>(data, data + size);
     if (IsMidi(data, size))
         return Clip_Midi(clip);
-    if (!anyFormat && !IsRiffWave(data, size))
+    if (!IsRiffWave(data, size))
         return nullptr;
     return Clip_Pcm(clip);
 }
@@ -276,7 +281,7 @@ std::shared_ptr<Clip> Clip_FromFile(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return nullptr;
-    char head[14] = {};
+    char head[22] = {};
     in.read(head, sizeof head);
     if (in.gcount() == sizeof head && IsMidi(reinterpret_cast<const uint8_t*>(head), sizeof head)) {
         in.seekg(0);

@@ -24,8 +24,9 @@ struct Clip {
     int64_t frames = 0;
 };
 
-// Checks data and makes a clip of it; none when it does not decode.
-std::shared_ptr<Clip> Clip_FromMemory(const uint8_t* data, size_t size, bool anyFormat);
+// Checks data and makes a clip of it: a RIFF WAVE or a MIDI file from memory, any
+// format the decoders read from a file; none when it does not decode.
+std::shared_ptr<Clip> Clip_FromMemory(const uint8_t* data, size_t size);
 std::shared_ptr<Clip> Clip_FromFile(const std::string& path);
 
 // One synthesiser with the General MIDI soundfont, kept by a source while it plays MIDI.

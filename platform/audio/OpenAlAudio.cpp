@@ -40,8 +40,9 @@ struct Source {
     ALuint al = 0;
     bool spatial = false;
     bool mastered = true;
-    std::vector<std::unique_ptr<Voice>> voices;
+    // The synthesiser outlives the MIDI voices that play on it.
     std::unique_ptr<Synth> synth;
+    std::vector<std::unique_ptr<Voice>> voices;
     // Volume in hundredths of a decibel, on a straight line from `from` to `to` over
     // `length` frames, of which `done` have been mixed.
     double from = 0, to = 0;
@@ -309,9 +310,9 @@ void Audio_Render(float* out, int frames)
     }
 }
 
-int AudioClip_LoadMemory(const void* data, size_t size, AudioAccept accept)
+int AudioClip_LoadMemory(const void* data, size_t size)
 {
-    auto clip = audio::Clip_FromMemory(static_cast<const uint8_t*>(data), size, accept == AudioAccept::Any);
+    auto clip = audio::Clip_FromMemory(static_cast<const uint8_t*>(data), size);
     if (!clip)
         return -1;
     std::lock_guard<std::recursive_mutex> guard(A().lock);
@@ -336,15 +337,6 @@ void AudioClip_Free(int clip)
     // Voices that play it keep their share of the data until they end.
     std::lock_guard<std::recursive_mutex> guard(A().lock);
     A().clips.erase(clip);
-}
-
-int64_t AudioClip_Frames(int clip)
-{
-    std::lock_guard<std::recursive_mutex> guard(A().lock);
-    auto it = A().clips.find(clip);
-    if (it == A().clips.end() || it->second->kind != Clip::Kind::Pcm || it->second->rate <= 0)
-        return 0;
-    return it->second->frames * kAudioSampleRate / it->second->rate;
 }
 
 int AudioSource_Create(bool spatial)

@@ -230,6 +230,11 @@ TEST_F(SoundTest, OnlyWavesAndMidiLoadIntoSlots)
     auto damaged = ConstantWave(100, 0.5);
     damaged.resize(20);  // RIFF WAVE with no format
     EXPECT_EQ(Load(damaged), -1);
+    auto midi = MidiBytes(240, 480);
+    midi[7] = 5;  // a header chunk of the wrong size
+    EXPECT_EQ(Load(midi), -1);
+    midi.resize(18);  // no track
+    EXPECT_EQ(Load(midi), -1);
     EXPECT_EQ(Sound_SampleCount(), 1);  // the slot tried is free again
     EXPECT_FALSE(Sound_Samples[0].inuse);
     // A free slot is taken again before the table grows.
