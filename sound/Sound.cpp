@@ -20,6 +20,20 @@ std::string Sound_ExtensionOf(const std::string& fname)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+// The extension comes with the game data, and it names a file of ours: only a dot and a
+// few letters and digits are taken, so no name can lead out of the temporary folder.
+std::string Sound_SafeExtension(const std::string& extension)
+{
+    if (extension.size() < 2 || extension.size() > 16 || extension[0] != '.')
+        return std::string();
+    for (size_t k = 1; k < extension.size(); ++k) {
+        const char c = extension[k];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return std::string();
+    }
+    return extension;
+}
+
 }  // namespace
 
 CSound::~CSound()
@@ -111,9 +125,9 @@ void CSound::Restore()
     }
     if (s_kind == kSoundMultimedia) {
         // From here on the sound lives in a file of its own, which the media player reads.
-        if (s_sound) {
-            const std::string name = Temp_MakeFileName(s_extension);
-            if (!Temp_GetDirectory().empty() && platform::File_WriteAll(name, s_sound->Data(), s_sound->Size())) {
+        if (s_sound && !Temp_GetDirectory().empty()) {
+            const std::string name = Temp_MakeFileName(Sound_SafeExtension(s_extension));
+            if (platform::File_WriteAll(name, s_sound->Data(), s_sound->Size())) {
                 s_fname = name;
                 s_sound.reset();
             }

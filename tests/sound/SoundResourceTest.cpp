@@ -279,6 +279,31 @@ TEST_F(SoundResourceTest, OtherDataFallsBackToTheMediaPlayerAndLoops)
     EXPECT_EQ(Render(Ms(50)).Peak(0, Ms(50)), 0.0);
 }
 
+// The extension from the game data names a file of the temporary folder, never one
+// outside it.
+TEST_F(SoundResourceTest, MediaFilesStayInTheTemporaryFolder)
+{
+    struct Case {
+        const char* extension;
+        const char* suffix;
+    };
+    const Case cases[] = {{".mp3", ".mp3"}, {".OGG", ".OGG"}, {"/../../evil", ""}, {".a/b", ""}, {"..", ""}, {"", ""}};
+    for (const Case& c : cases) {
+        CSound sound;
+        sound.s_kind = kSoundMultimedia;
+        sound.s_extension = c.extension;
+        sound.s_sound = std::make_unique<CStream>(std::vector<uint8_t>{1, 2, 3});
+        sound.Restore();
+        ASSERT_FALSE(sound.s_fname.empty()) << c.extension;
+        EXPECT_EQ(platform::Path_Directory(sound.s_fname), Temp_GetDirectory()) << c.extension;
+        const std::string name = platform::Path_FileName(sound.s_fname);
+        const std::string suffix = c.suffix;
+        EXPECT_EQ(name.substr(name.size() - suffix.size()), suffix) << c.extension;
+        EXPECT_EQ(name.find('/'), std::string::npos);
+        EXPECT_TRUE(platform::File_Exists(sound.s_fname));
+    }
+}
+
 TEST_F(SoundResourceTest, AMediaFileWithALongNameIsNotPlayed)
 {
     std::string folder = m_files.path() + "/" + std::string(120, 'x');
