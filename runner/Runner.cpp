@@ -179,7 +179,9 @@ int Runner_Main(int argc, char** argv)
         KXExceptionHandler(e);
     }
 
-    // Each module's final code.
+    // Each module's final code. A game that ended without its clean-up (an exception in
+    // play) may still have the mixing worker running; it is joined before the program ends.
+    Sound_Shutdown();
     Temp_Remove();
     platform::Video_Quit();
     return exitCode;
