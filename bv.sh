@@ -12,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libegl-mesa0 libgl1-mesa-dri
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libtiff-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2
-  libopenal-dev libsndfile1-dev libfluidsynth-dev libenet-dev libffi-dev
+  libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libenet-dev libffi-dev
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
   clang libclang-rt-14-dev
   xvfb xauth

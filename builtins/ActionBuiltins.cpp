@@ -23,6 +23,7 @@ const RHandlerGroup kGroups[] = {
     {kActionQuestionHandlers, &kActionQuestionHandlerCount}, {kActionScoreHandlers, &kActionScoreHandlerCount},
     {kActionDrawingHandlers, &kActionDrawingHandlerCount},   {kActionGameHandlers, &kActionGameHandlerCount},
     {kActionTextHandlers, &kActionTextHandlerCount},         {kActionScreenHandlers, &kActionScreenHandlerCount},
+    {kActionSoundHandlers, &kActionSoundHandlerCount},
 };
 
 }  // namespace

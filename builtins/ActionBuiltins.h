@@ -30,6 +30,8 @@ extern const RBuiltinHandler kActionTextHandlers[];
 extern const int32_t kActionTextHandlerCount;
 extern const RBuiltinHandler kActionScreenHandlers[];
 extern const int32_t kActionScreenHandlerCount;
+extern const RBuiltinHandler kActionSoundHandlers[];
+extern const int32_t kActionSoundHandlerCount;
 
 // The text of a value as the variable-drawing action shows it: a text as it is, a
 // whole real as an integer, any other real with two decimals.

@@ -13,6 +13,7 @@
 #include "builtins/MovementBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "builtins/Random.h"
+#include "builtins/SoundBuiltins.h"
 #include "builtins/StringBuiltins.h"
 #include "builtins/TextDrawing.h"
 #include "graphics/Font.h"
@@ -34,7 +35,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kActionFirstId, Builtins_RegisterActions},
     {kMathsFirstId, Builtins_RegisterMaths},
     {kMovementFirstId, Builtins_RegisterMovement},
-    {kResourceFirstId, nullptr},
+    {kResourceFirstId, Builtins_RegisterResources},
     {kParticlesFirstId, nullptr},
     {kFileFirstId, Builtins_RegisterFiles},
     {kInteractionFirstId, nullptr},  // splash, messages, high scores, menus, dialogs
@@ -43,7 +44,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kMiscFirstId, nullptr},
     {kDatesFirstId, Builtins_RegisterDates},
     {kDataStructuresFirstId, Builtins_RegisterDataStructures},
-    {kSoundFirstId, nullptr},
+    {kSoundFirstId, Builtins_RegisterSound},
     {k3DFirstId, nullptr},
 };
 

@@ -20,6 +20,8 @@
 #include "runner/Runner.h"
 #include "script/Constant.h"
 #include "script/Script.h"
+#include "sound/Sound.h"
+#include "sound/SoundEngine.h"
 #include "world/EventState.h"
 #include "world/IncludedFile.h"
 #include "world/Input.h"
@@ -36,10 +38,17 @@ struct RPreparationStep {
     const char* failure;
 };
 
-// Extension packages and sounds hold nothing a game can use yet: their sections are
-// accepted only when empty, so there is nothing to prepare.
+// Extension packages hold nothing a game can use yet: their section is accepted only
+// when empty, so there is nothing to prepare.
 bool Prepare_Extensions() { return true; }
-bool Prepare_Sounds() { return true; }
+
+// The engine starts only for a game that has sounds; the others start it when game code
+// first needs it.
+bool Prepare_Sounds()
+{
+    Sound_Init(Sound_CountExisting());
+    return Sound_PrepareAll();
+}
 
 bool Prepare_Objects()
 {
@@ -167,8 +176,10 @@ bool Runner_PrepareGame()
     if (!Runner_PrepareCode())
         return false;
     Loading_ShowProgress(90, "Preparing graphics");
-    if (!Init_Graphics())
+    if (!Init_Graphics()) {
+        Sound_Shutdown();
         return false;
+    }
     IO_Init();
     Loading_ShowProgress(100, "Ready");
     Loading_CloseWindow();

@@ -22,6 +22,7 @@
 #include "runner/Startup.h"
 #include "script/ScriptReset.h"
 #include "sound/Sound.h"
+#include "sound/SoundEngine.h"
 #include "windows/Windows.h"
 #include "world/IncludedFile.h"
 #include "world/RunState.h"
@@ -121,6 +122,8 @@ void Runner_CleanUp()
     // Surfaces hold textures of the device, so they go first.
     Surface_Reset();
     GR_D3D_Free();
+    // The mixing worker is stopped and joined here, before anything it reads goes away.
+    Sound_Shutdown();
     IncludedFile_RemoveAll();
     // The game is over: what it left open is closed, so its buffered text reaches the disk.
     Files_ResetAll();
@@ -180,7 +183,9 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath)
         KXExceptionHandler(e);
     }
 
-    // Each module's final code.
+    // Each module's final code. A game that ended without its clean-up (an exception in
+    // play) may still have the mixing worker running; it is joined before the program ends.
+    Sound_Shutdown();
     Temp_Remove();
     platform::Video_Quit();
     return exitCode;

@@ -16,6 +16,7 @@
 #include "script/Language.h"
 #include "script/Script.h"
 #include "script/Variable.h"
+#include "sound/Sound.h"
 #include "windows/ErrorWindow.h"
 #include "world/Instance.h"
 #include "world/Object.h"
@@ -38,6 +39,7 @@ void InstallResourceFinders()
     Constant_SetResourceFinder(EResourceKind::Sprite, FindByView<Sprite_Find>);
     Constant_SetResourceFinder(EResourceKind::Background, FindByView<Background_Find>);
     Constant_SetResourceFinder(EResourceKind::Font, FindByView<Font_Find>);
+    Constant_SetResourceFinder(EResourceKind::Sound, FindByView<Sound_Find>);
     Constant_SetResourceFinder(EResourceKind::Path, FindByView<Path_Find>);
     Constant_SetResourceFinder(EResourceKind::TimeLine, FindByView<TimeLine_Find>);
     Constant_SetResourceFinder(EResourceKind::Room, FindByView<Room_Find>);

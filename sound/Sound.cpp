@@ -1,9 +1,221 @@
 #include "sound/Sound.h"
 
 #include "core/ResourceList.h"
+#include "core/TempFolder.h"
+#include "platform/Files.h"
+#include "sound/SoundEngine.h"
 
-// This build reads no Sound records yet: only a list without entries is accepted.
-bool Sound_LoadAll(CStream& stream) { return ResourceList_ReadEmpty(stream); }
-void Sound_ClearAll() {}
+namespace {
 
-void Sound_ResetAll() { Sound_ClearAll(); }
+CResourceList<CSound>& Items()
+{
+    static CResourceList<CSound> items("sound");
+    return items;
+}
+
+std::string Sound_ExtensionOf(const std::string& fname)
+{
+    const std::string name = platform::Path_FileName(fname);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+// The extension comes with the game data, and it names a file of ours: only a dot and a
+// few letters and digits are taken, so no name can lead out of the temporary folder.
+std::string Sound_SafeExtension(const std::string& extension)
+{
+    if (extension.size() < 2 || extension.size() > 16 || extension[0] != '.')
+        return std::string();
+    for (size_t k = 1; k < extension.size(); ++k) {
+        const char c = extension[k];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return std::string();
+    }
+    return extension;
+}
+
+}  // namespace
+
+CSound::~CSound()
+{
+    if (s_soundid >= 0)
+        SoundSample_Free(s_soundid);
+}
+
+void CSound::Clear()
+{
+    if (s_soundid >= 0)
+        SoundSample_Free(s_soundid);
+    s_kind = -1;
+    s_extension.clear();
+    s_origname.clear();
+    s_sound.reset();
+    s_preload = true;
+    s_effects = 0;
+    s_volume = 1.0;
+    s_pan = 0.0;
+    s_soundid = -1;
+    s_fname.clear();
+}
+
+bool CSound::LoadFromStream(CStream& stream)
+{
+    Clear();
+    if (stream.ReadInteger() != kSoundVersion)
+        return false;
+    s_kind = stream.ReadInteger();
+    s_extension = stream.ReadString();
+    s_origname = stream.ReadString();
+    if (stream.ReadBoolean())
+        s_sound = stream.ReadStream();
+    s_effects = stream.ReadInteger();
+    s_volume = stream.ReadReal();
+    s_pan = stream.ReadReal();
+    s_preload = stream.ReadBoolean();
+    return true;
+}
+
+void CSound::SaveToStream(CStream& stream) const
+{
+    stream.WriteInteger(kSoundVersion);
+    stream.WriteInteger(s_kind);
+    stream.WriteString(s_extension);
+    stream.WriteString(s_origname);
+    stream.WriteBoolean(s_sound != nullptr);
+    if (s_sound)
+        stream.WriteStream(*s_sound);
+    stream.WriteInteger(s_effects);
+    stream.WriteReal(s_volume);
+    stream.WriteReal(s_pan);
+    stream.WriteBoolean(s_preload);
+}
+
+bool CSound::LoadFromFile(const std::string& fname, int32_t kind, bool preload)
+{
+    Clear();
+    std::vector<uint8_t> bytes;
+    if (!platform::File_Exists(fname) || !platform::File_ReadAll(fname, bytes))
+        return false;
+    s_extension = Sound_ExtensionOf(fname);
+    s_origname = platform::Path_FileName(fname);
+    s_sound = std::make_unique<CStream>(std::move(bytes));
+    s_kind = kind;
+    s_preload = preload;
+    Prepare();
+    return true;
+}
+
+void CSound::Prepare()
+{
+    if (s_preload)
+        Restore();
+}
+
+void CSound::Restore()
+{
+    // A second restore would otherwise leave the first slot loaded with nothing to free it.
+    if (s_soundid >= 0) {
+        SoundSample_Free(s_soundid);
+        s_soundid = -1;
+    }
+    if (s_kind >= kSoundNormal && s_kind <= kSound3D && s_sound) {
+        s_soundid = SoundSample_LoadMemory(s_sound->Data(), s_sound->Size(), s_kind);
+        if (s_soundid < 0 && !Sound_Disabled)
+            s_kind = kSoundMultimedia;
+    }
+    if (s_kind == kSoundMultimedia) {
+        // From here on the sound lives in a file of its own, which the media player reads.
+        if (s_sound && !Temp_GetDirectory().empty()) {
+            const std::string name = Temp_MakeFileName(Sound_SafeExtension(s_extension));
+            if (platform::File_WriteAll(name, s_sound->Data(), s_sound->Size())) {
+                s_fname = name;
+                s_sound.reset();
+            }
+        }
+        if (s_fname.empty())
+            return;
+        s_soundid = SoundSample_LoadFile(s_fname, kSoundMultimedia);
+    }
+    if (s_soundid >= 0) {
+        if (s_effects > 0)
+            SoundSample_SetEffects(s_soundid, s_effects);
+        SoundSample_SetVolume(s_soundid, s_volume, 0);
+        SoundSample_SetPan(s_soundid, s_pan);
+    }
+}
+
+void CSound::Discard()
+{
+    if (s_soundid >= 0)
+        SoundSample_Free(s_soundid);
+    s_soundid = -1;
+}
+
+int32_t CSound::GetSoundId()
+{
+    if (s_soundid < 0)
+        Restore();
+    return s_soundid;
+}
+
+bool Sound_LoadAll(CStream& stream) { return Items().LoadAll(stream); }
+
+bool Sound_PrepareAll()
+{
+    for (int32_t i = 0; i < Items().Count(); ++i)
+        if (CSound* s = Items().Get(i))
+            s->Prepare();
+    return true;
+}
+
+void Sound_ClearAll() { Items().ClearAll(); }
+int32_t Sound_GetCount() { return Items().Count(); }
+
+int32_t Sound_CountExisting()
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < Items().Count(); ++i)
+        n += Items().Exists(i) ? 1 : 0;
+    return n;
+}
+
+bool Sound_Exists(int32_t index) { return Items().Exists(index); }
+std::string Sound_GetName(int32_t index) { return Items().GetName(index); }
+int32_t Sound_Find(const std::string& name) { return Items().Find(name); }
+CSound* Sound_Get(int32_t index) { return Items().Get(index); }
+
+int32_t Sound_Add(const std::string& fname, int32_t kind, bool preload)
+{
+    const int32_t index = Items().Add();
+    if (!Items().Get(index)->LoadFromFile(fname, kind, preload)) {
+        Items().RemoveLast();
+        return -1;
+    }
+    return index;
+}
+
+bool Sound_Replace(int32_t index, const std::string& fname, int32_t kind, bool preload)
+{
+    CSound* s = Items().Ensure(index);
+    return s && s->LoadFromFile(fname, kind, preload);
+}
+
+bool Sound_Delete(int32_t index) { return Items().Delete(index); }
+
+int32_t Sound_Append(std::unique_ptr<CSound> sound, const std::string& name)
+{
+    return Items().Append(std::move(sound), name);
+}
+
+void Sound_ForgetSlots()
+{
+    for (int32_t i = 0; i < Items().Count(); ++i)
+        if (CSound* s = Items().Get(i))
+            s->s_soundid = -1;
+}
+
+void Sound_ResetAll()
+{
+    Sound_ResetEngine();
+    Sound_ClearAll();
+}

@@ -97,12 +97,14 @@ TEST_F(RegistrationTest, BuiltAreasHaveTheirOwnHandlers)
     for (int32_t id = kDatesFirstId; id < kSoundFirstId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     EXPECT_TRUE(Placeholder_Is(IdOf("d3d_start")));
-    EXPECT_TRUE(Placeholder_Is(IdOf("sound_play")));
+    EXPECT_TRUE(Placeholder_Is(IdOf("cd_play")));
+    for (const char* built : {"sound_play", "sound_3d_set_sound_cone", "sound_name", "sound_delete"})
+        EXPECT_FALSE(Placeholder_Is(IdOf(built))) << built;
 }
 
 TEST_F(RegistrationTest, AStandInReportsThatItsFunctionIsMissing)
 {
-    for (const char* name : {"d3d_start", "sound_play", "splash_set_caption", "display_get_width"}) {
+    for (const char* name : {"d3d_start", "cd_play", "splash_set_caption", "display_get_width"}) {
         int32_t id = IdOf(name);
         if (!Placeholder_Is(id))
             continue;

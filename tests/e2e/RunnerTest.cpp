@@ -66,6 +66,28 @@ TEST(RunnerTest, PackedGameLoadsAndTracesItsProgress)
     EXPECT_FALSE(HasTempFolders(temp.path()));
 }
 
+// A wave played through the machine's output: with the null driver the engine starts,
+// its mixing worker runs while the game plays and is joined at the end.
+TEST(RunnerTest, APackedGameWithSoundsPlaysHeadless)
+{
+    bvtest::TempDir dir, temp;
+    GameDescription game;
+    std::vector<uint8_t> wave = {'R', 'I', 'F', 'F', 36 + 8, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 8, 0,
+                                 0, 0, 0, 0x40, 0, 0x40, 0, 0x40, 0, 0x40};
+    game.sound.AddSound("beep", 0, wave, ".wav");
+    CRoom room;
+    room.r_code = "sound_loop(beep); if (sound_isplaying(beep) && sound_get_kind(beep) == 0) game_end();";
+    game.world.AddRoom("only", std::move(room));
+    std::string exe = PackBesideRunner(dir, game);
+    auto result = bvtest::RunProgram(exe, {}, HeadlessEnvironment(temp.path()), 60, 10000);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    // Nothing was shown to the player: no missing device, no error of game code.
+    for (const char* shown : {"No sound device detected.", "not available in this runner", "Sound does not exist.",
+                              "ERROR", "Error"})
+        EXPECT_EQ(result.output.find(shown), std::string::npos) << result.output;
+}
+
 TEST(RunnerTest, RunnerWithNothingAppendedSaysSo)
 {
     bvtest::TempDir dir, temp;

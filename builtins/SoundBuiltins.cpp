@@ -1,0 +1,214 @@
+#include "builtins/SoundBuiltins.h"
+
+#include "core/Numeric.h"
+#include "core/Value.h"
+#include "platform/PathTranslate.h"
+#include "script/ErrorReport.h"
+#include "sound/Sound.h"
+#include "sound/SoundEngine.h"
+
+namespace {
+
+int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
+bool Flag(const RValue& v) { return v.val >= 0.5; }
+
+// The slot of the sound a0, loaded on first use; -1 with the error reported when the
+// sound does not exist.
+int32_t Sound_SlotOf(const RValue& a0)
+{
+    CSound* sound = Sound_Get(Int(a0));
+    if (!sound) {
+        Code_ReportActionError(kSoundMissing, false);
+        return -1;
+    }
+    return sound->GetSoundId();
+}
+
+// Every handler has the one form the function table calls.
+#define SOUND_ROUTINE(name) void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& r)
+
+SOUND_ROUTINE(F_SoundPlay)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        SoundSample_Play(id, false);
+}
+
+SOUND_ROUTINE(F_SoundLoop)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        SoundSample_Play(id, true);
+}
+
+SOUND_ROUTINE(F_SoundStop)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        SoundSample_Stop(id);
+}
+
+SOUND_ROUTINE(F_SoundStopAll)
+{
+    SoundSample_StopAll();
+}
+
+SOUND_ROUTINE(F_SoundIsPlaying)
+{
+    CSound* sound = Sound_Get(Int(a[0]));
+    Value_SetReal(r, sound && SoundSample_IsPlaying(sound->GetSoundId()) ? 1 : 0);
+}
+
+SOUND_ROUTINE(F_SoundVolume)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        SoundSample_SetVolume(id, a[1].val, 0);
+}
+
+SOUND_ROUTINE(F_SoundFade)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        SoundSample_SetVolume(id, a[1].val, Int(a[2]));
+}
+
+SOUND_ROUTINE(F_SoundPan)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        SoundSample_SetPan(id, a[1].val);
+}
+
+SOUND_ROUTINE(F_SoundBackgroundTempo)
+{
+    Sound_SetMasterTempo(a[0].val);
+}
+
+SOUND_ROUTINE(F_SoundGlobalVolume)
+{
+    Sound_SetMasterVolume(a[0].val);
+}
+
+SOUND_ROUTINE(F_SoundSetSearchDirectory)
+{
+    Sound_SetSearchDirectory(a[0].str);
+}
+
+SOUND_ROUTINE(F_Sound3DPosition)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        SoundSample_Set3DPosition(id, a[1].val, a[2].val, a[3].val);
+}
+
+SOUND_ROUTINE(F_Sound3DVelocity)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        SoundSample_Set3DVelocity(id, a[1].val, a[2].val, a[3].val);
+}
+
+SOUND_ROUTINE(F_Sound3DDistance)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        SoundSample_Set3DDistance(id, a[1].val, a[2].val);
+}
+
+SOUND_ROUTINE(F_Sound3DCone)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        SoundSample_Set3DCone(id, Int(a[4]), Int(a[5]), a[1].val, a[2].val, a[3].val, a[6].val);
+}
+
+// The sound resources.
+
+SOUND_ROUTINE(F_SoundExists) { Value_SetReal(r, Sound_Exists(Int(a[0])) ? 1 : 0); }
+SOUND_ROUTINE(F_SoundGetName) { Value_SetString(r, Sound_GetName(Int(a[0]))); }
+
+SOUND_ROUTINE(F_SoundGetKind)
+{
+    CSound* sound = Sound_Get(Int(a[0]));
+    Value_SetReal(r, sound ? sound->Kind() : -1);
+}
+
+SOUND_ROUTINE(F_SoundGetPreload)
+{
+    CSound* sound = Sound_Get(Int(a[0]));
+    Value_SetReal(r, sound ? (sound->Preload() ? 1 : 0) : -1);
+}
+
+SOUND_ROUTINE(F_SoundDiscard)
+{
+    if (CSound* sound = Sound_Get(Int(a[0])))
+        sound->Discard();
+}
+
+SOUND_ROUTINE(F_SoundRestore)
+{
+    if (CSound* sound = Sound_Get(Int(a[0])))
+        sound->Restore();
+}
+
+SOUND_ROUTINE(F_SoundAdd)
+{
+    Value_SetReal(r, Sound_Add(platform::Path_FromGame(a[0].str, ""), Int(a[1]), Flag(a[2])));
+}
+
+SOUND_ROUTINE(F_SoundReplace)
+{
+    if (!Sound_Exists(Int(a[0]))) {
+        Code_ReportActionError(kSoundReplaceMissing, false);
+        return;
+    }
+    Value_SetReal(r, Sound_Replace(Int(a[0]), platform::Path_FromGame(a[1].str, ""), Int(a[2]), Flag(a[3])) ? 1 : 0);
+}
+
+SOUND_ROUTINE(F_SoundDelete)
+{
+    if (!Sound_Exists(Int(a[0]))) {
+        Code_ReportActionError(kSoundDeleteMissing, false);
+        return;
+    }
+    // The entry exists, so the deletion cannot fail.
+    (void)Sound_Delete(Int(a[0]));
+    Value_SetReal(r, 1);
+}
+
+#undef SOUND_ROUTINE
+
+constexpr RBuiltinHandler kSoundHandlers[] = {
+    {"sound_play", F_SoundPlay},
+    {"sound_loop", F_SoundLoop},
+    {"sound_stop", F_SoundStop},
+    {"sound_stop_all", F_SoundStopAll},
+    {"sound_isplaying", F_SoundIsPlaying},
+    {"sound_volume", F_SoundVolume},
+    {"sound_fade", F_SoundFade},
+    {"sound_pan", F_SoundPan},
+    {"sound_background_tempo", F_SoundBackgroundTempo},
+    {"sound_global_volume", F_SoundGlobalVolume},
+    {"sound_set_search_directory", F_SoundSetSearchDirectory},
+    {"sound_3d_set_sound_position", F_Sound3DPosition},
+    {"sound_3d_set_sound_velocity", F_Sound3DVelocity},
+    {"sound_3d_set_sound_distance", F_Sound3DDistance},
+    {"sound_3d_set_sound_cone", F_Sound3DCone},
+};
+
+constexpr RBuiltinHandler kSoundResourceHandlers[] = {
+    {"sound_name", F_SoundGetName},
+    {"sound_exists", F_SoundExists},
+    {"sound_get_name", F_SoundGetName},
+    {"sound_get_kind", F_SoundGetKind},
+    {"sound_get_preload", F_SoundGetPreload},
+    {"sound_discard", F_SoundDiscard},
+    {"sound_restore", F_SoundRestore},
+    {"sound_add", F_SoundAdd},
+    {"sound_replace", F_SoundReplace},
+    {"sound_delete", F_SoundDelete},
+};
+
+}  // namespace
+
+void Builtins_RegisterSound()
+{
+    Builtins_RegisterArea(kSoundFirstId, k3DFirstId, kSoundHandlers, int32_t(std::size(kSoundHandlers)));
+}
+
+void Builtins_RegisterResources()
+{
+    Builtins_RegisterArea(kResourceFirstId, kParticlesFirstId, kSoundResourceHandlers,
+                          int32_t(std::size(kSoundResourceHandlers)));
+}

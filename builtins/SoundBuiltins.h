@@ -1,0 +1,18 @@
+#pragma once
+// The sound built-ins: playing and mixing sounds, their 3-D placement, and the sound
+// resources (add, replace, delete, discard, restore and their properties), which stand
+// among the resource built-ins.
+#include <cstdint>
+
+#include "builtins/Registration.h"
+
+// The sound and CD area (ids kSoundFirstId to k3DFirstId - 1); the effects, CD audio and
+// the multimedia command keep their stand-ins.
+void Builtins_RegisterSound();
+// The resource area (ids kResourceFirstId to kParticlesFirstId - 1), in which only the
+// sound resources are built.
+void Builtins_RegisterResources();
+
+inline constexpr const char* kSoundMissing = "Sound does not exist.";
+inline constexpr const char* kSoundReplaceMissing = "Trying to replace non-existing sound.";
+inline constexpr const char* kSoundDeleteMissing = "Trying to delete non-existing sound.";

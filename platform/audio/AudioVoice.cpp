@@ -1,0 +1,335 @@
+#include "platform/audio/AudioVoice.h"
+
+#include <fluidsynth.h>
+#include <sndfile.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+namespace platform::audio {
+
+namespace {
+
+constexpr const char* kSoundFontPath = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// libsndfile reads the shared bytes through these, each reader with its own position.
+struct MemoryReader {
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    sf_count_t pos = 0;
+};
+
+sf_count_t Mem_Length(void* user) { return static_cast<sf_count_t>(static_cast<MemoryReader*>(user)->bytes->size()); }
+
+sf_count_t Mem_Seek(sf_count_t offset, int whence, void* user)
+{
+    auto* m = static_cast<MemoryReader*>(user);
+    const sf_count_t size = static_cast<sf_count_t>(m->bytes->size());
+    sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? m->pos + offset : size + offset;
+    if (to < 0 || to > size)
+        return -1;
+    m->pos = to;
+    return to;
+}
+
+sf_count_t Mem_Read(void* out, sf_count_t count, void* user)
+{
+    auto* m = static_cast<MemoryReader*>(user);
+    const sf_count_t size = static_cast<sf_count_t>(m->bytes->size());
+    sf_count_t n = std::min(count, size - m->pos);
+    if (n <= 0)
+        return 0;
+    std::memcpy(out, m->bytes->data() + m->pos, static_cast<size_t>(n));
+    m->pos += n;
+    return n;
+}
+
+sf_count_t Mem_Write(const void*, sf_count_t, void*) { return 0; }
+sf_count_t Mem_Tell(void* user) { return static_cast<MemoryReader*>(user)->pos; }
+
+SF_VIRTUAL_IO kMemoryIo = {Mem_Length, Mem_Seek, Mem_Read, Mem_Write, Mem_Tell};
+
+// An open decoder over a clip's bytes or file.
+class Decoder {
+public:
+    bool Open(const Clip& clip, SF_INFO& info)
+    {
+        info = {};
+        if (clip.bytes) {
+            m_reader.bytes = clip.bytes;
+            m_file = sf_open_virtual(&kMemoryIo, SFM_READ, &info, &m_reader);
+        } else {
+            m_file = sf_open(clip.path.c_str(), SFM_READ, &info);
+        }
+        return m_file && info.channels > 0 && info.samplerate > 0;
+    }
+    ~Decoder()
+    {
+        if (m_file)
+            sf_close(m_file);
+    }
+    SNDFILE* File() const { return m_file; }
+
+private:
+    MemoryReader m_reader;
+    SNDFILE* m_file = nullptr;
+};
+
+// A standard MIDI file: its six-byte header chunk, then a track chunk.
+bool IsMidi(const uint8_t* data, size_t size)
+{
+    return size >= 22 && std::memcmp(data, "MThd", 4) == 0 && data[4] == 0 && data[5] == 0 && data[6] == 0 &&
+           data[7] == 6 && std::memcmp(data + 14, "MTrk", 4) == 0;
+}
+bool IsRiffWave(const uint8_t* data, size_t size)
+{
+    return size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0;
+}
+
+void Fluid_Quiet()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, nullptr, nullptr);
+    });
+}
+
+bool SoundFont_Present() { return std::filesystem::exists(kSoundFontPath); }
+
+std::shared_ptr<Clip> Clip_Pcm(std::shared_ptr<Clip> clip)
+{
+    Decoder decoder;
+    SF_INFO info;
+    if (!decoder.Open(*clip, info))
+        return nullptr;
+    // A decoder that opens but yields no first frame is not a sound we can play.
+    float frame[64];
+    if (info.channels > 32 || sf_readf_float(decoder.File(), frame, 1) != 1)
+        return nullptr;
+    clip->kind = Clip::Kind::Pcm;
+    clip->channels = info.channels;
+    clip->rate = info.samplerate;
+    clip->frames = info.frames;
+    return clip;
+}
+
+std::shared_ptr<Clip> Clip_Midi(std::shared_ptr<Clip> clip)
+{
+    if (!SoundFont_Present())
+        return nullptr;
+    clip->kind = Clip::Kind::Midi;
+    return clip;
+}
+
+// Reads a clip's frames at its own rate and gives them at the output rate: frames are
+// copied when the rates agree, and drawn on a straight line between neighbours when
+// they do not.
+class PcmVoice : public Voice {
+public:
+    PcmVoice(std::shared_ptr<Clip> clip, bool loop, int rate) : m_clip(std::move(clip)), m_loop(loop)
+    {
+        SF_INFO info;
+        m_ok = m_decoder.Open(*m_clip, info);
+        m_channels = info.channels;
+        m_step = m_ok ? double(info.samplerate) / rate : 1.0;
+        m_ok = m_ok && Pull(m_prev);
+        if (m_ok && !Pull(m_next)) {
+            m_next[0] = m_prev[0];
+            m_next[1] = m_prev[1];
+            m_ended = true;
+        }
+    }
+
+    bool Mix(float* out, int n) override
+    {
+        int k = 0;
+        for (; k < n && m_ok; ++k) {
+            out[2 * k] = m_prev[0] + float(m_frac) * (m_next[0] - m_prev[0]);
+            out[2 * k + 1] = m_prev[1] + float(m_frac) * (m_next[1] - m_prev[1]);
+            m_frac += m_step;
+            while (m_frac >= 1.0 && m_ok) {
+                m_frac -= 1.0;
+                m_prev[0] = m_next[0];
+                m_prev[1] = m_next[1];
+                if (m_ended)
+                    m_ok = false;
+                else if (!Pull(m_next))
+                    m_ended = true;
+            }
+        }
+        std::memset(out + 2 * k, 0, sizeof(float) * 2 * size_t(n - k));
+        return m_ok;
+    }
+
+private:
+    // The next frame of the clip as left and right; at the end a looping voice starts
+    // over, another one has none.
+    bool Pull(float* frame)
+    {
+        if (m_at == m_have) {
+            m_have = Fill();
+            m_at = 0;
+            if (m_have == 0 && m_loop && sf_seek(m_decoder.File(), 0, SEEK_SET) == 0)
+                m_have = Fill();
+            if (m_have == 0)
+                return false;
+        }
+        const float* f = &m_buffer[size_t(m_at) * size_t(m_channels)];
+        frame[0] = f[0];
+        frame[1] = m_channels > 1 ? f[1] : f[0];
+        ++m_at;
+        return true;
+    }
+
+    int Fill()
+    {
+        m_buffer.resize(size_t(kChunk) * size_t(m_channels));
+        sf_count_t got = sf_readf_float(m_decoder.File(), m_buffer.data(), kChunk);
+        return got > 0 ? int(got) : 0;
+    }
+
+    static constexpr int kChunk = 1024;
+    std::shared_ptr<Clip> m_clip;
+    Decoder m_decoder;
+    bool m_loop;
+    bool m_ok = false;
+    bool m_ended = false;
+    int m_channels = 1;
+    double m_step = 1.0;
+    double m_frac = 0.0;
+    float m_prev[2] = {0, 0};
+    float m_next[2] = {0, 0};
+    std::vector<float> m_buffer;
+    int m_have = 0;
+    int m_at = 0;
+};
+
+class MidiVoice : public Voice {
+public:
+    MidiVoice(std::shared_ptr<Clip> clip, bool loop, Synth* synth, double tempo)
+        : m_clip(std::move(clip)), m_synth(synth), m_loop(loop)
+    {
+        fluid_synth_system_reset(m_synth->Get());
+        m_player = new_fluid_player(m_synth->Get());
+        if (!m_player)
+            return;
+        if (fluid_player_add_mem(m_player, m_clip->bytes->data(), m_clip->bytes->size()) != FLUID_OK)
+            return;
+        fluid_player_set_loop(m_player, loop ? -1 : 0);
+        fluid_player_set_tempo(m_player, FLUID_PLAYER_TEMPO_INTERNAL, tempo);
+        m_ok = fluid_player_play(m_player) == FLUID_OK;
+    }
+
+    ~MidiVoice() override
+    {
+        if (m_player) {
+            fluid_player_stop(m_player);
+            delete_fluid_player(m_player);
+        }
+        fluid_synth_all_sounds_off(m_synth->Get(), -1);
+    }
+
+    bool Mix(float* out, int n) override
+    {
+        if (!m_ok) {
+            std::memset(out, 0, sizeof(float) * 2 * size_t(n));
+            return false;
+        }
+        // Interleaved straight into out: the left channel at even places, right at odd.
+        fluid_synth_write_float(m_synth->Get(), n, out, 0, 2, out, 1, 2);
+        // The player does not call itself done at the end of the data, so the voice ends
+        // once the last tick has passed and the last note has died away.
+        const bool pastEnd = fluid_player_get_current_tick(m_player) >= fluid_player_get_total_ticks(m_player);
+        m_ok = fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING &&
+               (m_loop || !pastEnd || fluid_synth_get_active_voice_count(m_synth->Get()) > 0);
+        return m_ok;
+    }
+
+    void SetTempo(double tempo) override
+    {
+        if (m_player)
+            fluid_player_set_tempo(m_player, FLUID_PLAYER_TEMPO_INTERNAL, tempo);
+    }
+
+private:
+    std::shared_ptr<Clip> m_clip;
+    Synth* m_synth;
+    bool m_loop;
+    fluid_player_t* m_player = nullptr;
+    bool m_ok = false;
+};
+
+}  // namespace
+
+std::shared_ptr<Clip> Clip_FromMemory(const uint8_t* data, size_t size)
+{
+    if (!data || size == 0)
+        return nullptr;
+    auto clip = std::make_shared<Clip>();
+    clip->bytes = std::make_shared<const std::vector<uint8_t>>(data, data + size);
+    if (IsMidi(data, size))
+        return Clip_Midi(clip);
+    if (!IsRiffWave(data, size))
+        return nullptr;
+    return Clip_Pcm(clip);
+}
+
+std::shared_ptr<Clip> Clip_FromFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return nullptr;
+    char head[22] = {};
+    in.read(head, sizeof head);
+    if (in.gcount() == sizeof head && IsMidi(reinterpret_cast<const uint8_t*>(head), sizeof head)) {
+        in.seekg(0);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto clip = std::make_shared<Clip>();
+        clip->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+        return Clip_Midi(clip);
+    }
+    auto clip = std::make_shared<Clip>();
+    clip->path = path;
+    return Clip_Pcm(clip);
+}
+
+std::unique_ptr<Synth> Synth::Create(int rate)
+{
+    Fluid_Quiet();
+    std::unique_ptr<Synth> s(new Synth());
+    s->m_settings = new_fluid_settings();
+    if (!s->m_settings)
+        return nullptr;
+    // Rendering is driven by the mixer, so the player keeps time by the samples it is
+    // asked for: the same data always renders the same.
+    fluid_settings_setstr(s->m_settings, "player.timing-source", "sample");
+    fluid_settings_setnum(s->m_settings, "synth.sample-rate", rate);
+    fluid_settings_setint(s->m_settings, "synth.cpu-cores", 1);
+    fluid_settings_setint(s->m_settings, "synth.threadsafe-api", 0);
+    s->m_synth = new_fluid_synth(s->m_settings);
+    if (!s->m_synth || fluid_synth_sfload(s->m_synth, kSoundFontPath, 1) == FLUID_FAILED)
+        return nullptr;
+    return s;
+}
+
+Synth::~Synth()
+{
+    if (m_synth)
+        delete_fluid_synth(m_synth);
+    if (m_settings)
+        delete_fluid_settings(m_settings);
+}
+
+std::unique_ptr<Voice> Voice_Create(const std::shared_ptr<Clip>& clip, bool loop, int rate, Synth* synth, double tempo)
+{
+    if (clip->kind == Clip::Kind::Midi) {
+        if (!synth)
+            return nullptr;
+        return std::make_unique<MidiVoice>(clip, loop, synth, tempo);
+    }
+    return std::make_unique<PcmVoice>(clip, loop, rate);
+}
+
+}  // namespace platform::audio
