@@ -13,6 +13,7 @@
 #include "runner/Startup.h"
 #include "script/ConstantTable.h"
 #include "script/Script.h"
+#include "sound/Sound.h"
 #include "world/Object.h"
 #include "world/Path.h"
 #include "world/Room.h"
@@ -40,6 +41,7 @@ TEST_F(ResourceNamesTest, EveryKindResolvesByName)
         {"spr_thing", [](const std::string& n) { return Sprite_Append(std::make_unique<CSprite>(), n); }},
         {"bg_thing", [](const std::string& n) { return Background_Append(std::make_unique<CBackground>(), n); }},
         {"fnt_thing", [](const std::string& n) { return Font_Append(std::make_unique<CFont>(), n); }},
+        {"snd_thing", [](const std::string& n) { return Sound_Append(std::make_unique<CSound>(), n); }},
         {"path_thing", [](const std::string& n) { return Paths.Append(std::make_unique<CPath>(), n); }},
         {"tl_thing", [](const std::string& n) { return TimeLines.Append(std::make_unique<CTimeLine>(), n); }},
         {"room_thing", [](const std::string& n) { return Rooms.Append(std::make_unique<CRoom>(), n); }},
