@@ -67,6 +67,37 @@ void ResetGame()
     ResetErrors();
 }
 
+// A short mono 16-bit RIFF WAVE of a rising ramp.
+std::vector<uint8_t> SeedWave(int frames)
+{
+    auto put = [](std::vector<uint8_t>& b, uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            b.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    };
+    std::vector<uint8_t> b = {'R', 'I', 'F', 'F'};
+    put(b, 36 + frames * 2, 4);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(b, 16, 4);
+    put(b, 1, 2);      // PCM
+    put(b, 1, 2);      // mono
+    put(b, 22050, 4);  // frames per second
+    put(b, 44100, 4);  // bytes per second
+    put(b, 2, 2);
+    put(b, 16, 2);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put(b, frames * 2, 4);
+    for (int i = 0; i < frames; ++i)
+        put(b, static_cast<uint32_t>(i * 256) & 0xFFFF, 2);
+    return b;
+}
+
+// A standard MIDI file of one track: a note on and off, then the end of the track.
+std::vector<uint8_t> SeedMidi()
+{
+    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,  'M',  'T',  'r',  'k',  0,    0,   0,
+            12,  0,   0x90, 60, 100, 96, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
+}
+
 GameDescription SeedGame()
 {
     GameDescription game;
@@ -78,6 +109,8 @@ GameDescription SeedGame()
     game.settings.LoadPicture = Pattern(4, 3, 9);
     game.settings.FrontImage = Pattern(2, 2, 50);
     game.libraryBytes = {1, 2, 3, 4};
+    game.sound.AddSound("snd_wave", 0, SeedWave(64), ".wav", 0.8, -0.5, true, 0);
+    game.sound.AddSound("snd_music", 1, SeedMidi(), ".mid", 1.0, 0.0, false, 0);
 
     game.script.constants = {{"LIMIT", "10 * 2"}, {"NAME", "\"seed\""}};
     game.script.scripts = {{"scr_add", "return argument0 + argument1;"}, {"", ""}, {"scr_hello", "show_debug_message('hi')"}};

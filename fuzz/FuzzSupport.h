@@ -21,6 +21,10 @@ void ResetGame();
 // The errors a game reported, which the runner keeps for the whole run, forgotten.
 void ResetErrors();
 
+// The sounds of the seed game: a short RIFF WAVE and a standard MIDI file.
+std::vector<uint8_t> SeedWave(int frames);
+std::vector<uint8_t> SeedMidi();
+
 // A small game with at least one of every kind of resource, every record filled in
 // enough that its inner readers have something to read.
 GameDescription SeedGame();

@@ -443,6 +443,13 @@ void ScriptSeeds()
 
 // INI texts as games and people write them: sections, keys, numbers in both separators,
 // comments, blanks and every line end.
+// The sounds of the seed game, as their bytes.
+void AudioSeeds()
+{
+    Seed("audio", "wave", bvfuzz::SeedWave(64));
+    Seed("audio", "midi", bvfuzz::SeedMidi());
+}
+
 void IniSeeds()
 {
     RIniFile ini;
@@ -474,5 +481,6 @@ int main(int argc, char** argv)
     ImageSeeds();
     ScriptSeeds();
     IniSeeds();
+    AudioSeeds();
     return g_failed ? 1 : 0;
 }
