@@ -9,6 +9,7 @@
 #include "builtins/InputBuiltins.h"
 #include "builtins/MathBuiltins.h"
 #include "builtins/MovementBuiltins.h"
+#include "builtins/MultiplayerBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "builtins/Random.h"
 #include "builtins/StringBuiltins.h"
@@ -37,7 +38,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kFileFirstId, nullptr},
     {kInteractionFirstId, nullptr},  // splash, messages, high scores, menus, dialogs
     {kInputFirstId, Builtins_RegisterInput},
-    {kMultiplayerFirstId, nullptr},
+    {kMultiplayerFirstId, Builtins_RegisterMultiplayer},
     {kMiscFirstId, nullptr},
     {kDatesFirstId, Builtins_RegisterDates},
     {kDataStructuresFirstId, Builtins_RegisterDataStructures},

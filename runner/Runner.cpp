@@ -11,6 +11,7 @@
 #include "graphics/Device.h"
 #include "graphics/Graphics.h"
 #include "graphics/Surface.h"
+#include "multiplayer/Multiplayer.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Process.h"
@@ -121,6 +122,8 @@ void Runner_CleanUp()
     Surface_Reset();
     GR_D3D_Free();
     IncludedFile_RemoveAll();
+    // The other players see us leave now, not when their connections time out.
+    MPlay_End();
 }
 
 void Runner_ResetAll()
@@ -129,6 +132,7 @@ void Runner_ResetAll()
     GameData_Reset();
     Builtins_ResetAll();
     Windows_ResetAll();
+    Multiplayer_ResetAll();
     World_ResetAll();
     Sound_ResetAll();
     Graphics_ResetAll();
