@@ -156,8 +156,9 @@ bool MPlay_CreateSession(const std::string& name, int32_t maxPlayers, const std:
     if (!Connected() || MPlay_SessionStatus != kSessionNone)
         return false;
     uint32_t id = 0;
-    if (!MPlay_DirectPlay->CreateSession(Run_GameGuid, name, maxPlayers > 0 ? maxPlayers : 0, MPlay_SessionMode,
-                                         playerName, id))
+    // Hosts do not migrate here: MPlay_SessionMode is kept for game code, and a session
+    // still ends with its host.
+    if (!MPlay_DirectPlay->CreateSession(Run_GameGuid, name, maxPlayers > 0 ? maxPlayers : 0, playerName, id))
         return false;
     MPlay_LocalPlayerId = id;
     MPlay_LocalPlayerName = playerName;

@@ -22,7 +22,8 @@ extern int32_t MPlay_SessionStatus;
 // The player made by the last create or join.
 extern uint32_t MPlay_LocalPlayerId;
 extern std::string MPlay_LocalPlayerName;
-// New sessions migrate the host (kept with the session; a session still ends with its host).
+// New sessions migrate the host: kept as game code sets it, but hosts do not migrate
+// here, and a session ends with its host.
 extern bool MPlay_SessionMode;
 // Shared-data updates are sent guaranteed.
 extern bool MPlay_SharedGuaranteed;

@@ -63,9 +63,9 @@ public:
 
     // Opens a session of `application` that this endpoint hosts, on the connection's
     // port; `maxPlayers` 0 is no limit. Makes the local player; false when the port is
-    // taken or a session is open.
+    // taken or a session is open. The session ends when its host closes it or goes.
     [[nodiscard]] virtual bool CreateSession(const NetGuid& application, const std::string& name, int32_t maxPlayers,
-                                             bool migrateHost, const std::string& playerName, uint32_t& playerId) = 0;
+                                             const std::string& playerName, uint32_t& playerId) = 0;
     // Joins a session found by FindSessions and makes the local player there; false when
     // the host cannot be reached, refuses or does not answer in time.
     [[nodiscard]] virtual bool JoinSession(const NetGuid& application, const NetSessionInfo& session,

@@ -118,7 +118,7 @@ public:
     }
 
     std::vector<NetSessionInfo> FindSessions(const NetGuid& application) override;
-    bool CreateSession(const NetGuid& application, const std::string& name, int32_t maxPlayers, bool migrateHost,
+    bool CreateSession(const NetGuid& application, const std::string& name, int32_t maxPlayers,
                        const std::string& playerName, uint32_t& playerId) override;
     bool JoinSession(const NetGuid& application, const NetSessionInfo& session, const std::string& playerName,
                      uint32_t& playerId) override;
@@ -157,7 +157,6 @@ private:
     NetGuid m_instance{};
     std::string m_sessionName;
     int32_t m_maxPlayers = 0;
-    bool m_migrateHost = false;
     uint32_t m_nextId = 1;
 
     ENetPeer* m_server = nullptr;  // a member's connection to its host
@@ -278,7 +277,7 @@ std::vector<NetSessionInfo> EnetConnection::FindSessions(const NetGuid& applicat
 }
 
 bool EnetConnection::CreateSession(const NetGuid& application, const std::string& name, int32_t maxPlayers,
-                                   bool migrateHost, const std::string& playerName, uint32_t& playerId)
+                                   const std::string& playerName, uint32_t& playerId)
 {
     if (m_host)
         return false;
@@ -297,7 +296,6 @@ bool EnetConnection::CreateSession(const NetGuid& application, const std::string
         b = static_cast<uint8_t>(random());
     m_sessionName = CutName(name);
     m_maxPlayers = std::max(0, maxPlayers);
-    m_migrateHost = migrateHost;
     m_localId = 1;
     m_nextId = 2;
     m_remotes.clear();

@@ -9,9 +9,11 @@
 #include <random>
 #include <thread>
 
+#include "core/Trace.h"
 #include "multiplayer/Multiplayer.h"
 #include "platform/Net.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/TempDir.h"
 #include "world/RunState.h"
 
 namespace {
@@ -202,6 +204,43 @@ TEST_F(LoopbackSessionTest, SharedDataTravelsBothWays)
     EXPECT_EQ(MPlay_MessageCount(0), 0) << "updates are not messages";
 }
 
+TEST_F(LoopbackSessionTest, TheLongestStringsArriveWholeAndLongerOnesAreCut)
+{
+    HostWithBob();
+    std::string text(kMessageMaxText + 300, 'a');
+    for (size_t k = 0; k < text.size(); ++k)
+        text[k] = static_cast<char>('a' + k % 26);
+    TMess got;
+    ASSERT_TRUE(MPlay_SendToIdGuaranteed(bobId, 1, Value_String(text)));
+    ASSERT_TRUE(ReceiveDecoded(*bob, got));
+    EXPECT_EQ(got.val.str, text.substr(0, kMessageMaxText));
+
+    auto longest = Encoded(true, 2, Value_String(text));
+    ASSERT_EQ(longest.size(), kMessageMaxBytes);
+    ASSERT_TRUE(bob->Send(MPlay_LocalPlayerId, longest.data(), longest.size(), true));
+    ASSERT_TRUE(WaitFor([] { return MPlay_ReceiveFromId(0); }));
+    EXPECT_EQ(MPlay_MessageValue().str, text.substr(0, kMessageMaxText));
+
+    std::vector<uint8_t> tooLong(platform::kNetMaxMessageBytes + 1, 0);
+    EXPECT_FALSE(bob->Send(MPlay_LocalPlayerId, tooLong.data(), tooLong.size(), true));
+}
+
+TEST_F(LoopbackSessionTest, TheSearchIsTraced)
+{
+    bvtest::TempDir dir;
+    Trace_SetLogPath(dir.File("Trace.log"));
+    Run_TraceOn = true;
+    auto host = Endpoint();
+    uint32_t id = 0;
+    ASSERT_TRUE(host->CreateSession(Run_GameGuid, "traced", 0, "hank", id));
+    ASSERT_TRUE(MPlay_InitTCPIP(HostText()));
+    EXPECT_EQ(MPlay_FindSessions(), 1);
+    Run_TraceOn = false;
+    Trace_SetLogPath("");
+    EXPECT_EQ(bvtest::ReadTextFile(dir.File("Trace.log")),
+              "EnumSessonsCallback - found traced\nEnumSessionsCallback - Timeout\n");
+}
+
 TEST_F(LoopbackSessionTest, DamagedMessagesAreDroppedAndTheNextOneArrives)
 {
     HostWithBob();
@@ -224,7 +263,7 @@ TEST_F(LoopbackSessionTest, JoinsAnEndpointsSessionAndLeavesIt)
 {
     auto host = Endpoint();
     uint32_t hostId = 0;
-    ASSERT_TRUE(host->CreateSession(Run_GameGuid, "lobby", 0, false, "hank", hostId));
+    ASSERT_TRUE(host->CreateSession(Run_GameGuid, "lobby", 0, "hank", hostId));
     ASSERT_TRUE(MPlay_InitTCPIP(HostText()));
     ASSERT_EQ(MPlay_FindSessions(), 1);
     EXPECT_EQ(MPlay_SessionName(0), "lobby");
@@ -280,7 +319,7 @@ TEST_F(LoopbackSessionTest, ATakenPortFailsTheCreation)
 {
     auto first = Endpoint();
     uint32_t id = 0;
-    ASSERT_TRUE(first->CreateSession(Run_GameGuid, "first", 0, false, "x", id));
+    ASSERT_TRUE(first->CreateSession(Run_GameGuid, "first", 0, "x", id));
     ASSERT_TRUE(MPlay_InitTCPIP(HostText()));
     EXPECT_FALSE(MPlay_CreateSession("second", 0, "alice"));
     EXPECT_EQ(MPlay_SessionStatus, 0);
