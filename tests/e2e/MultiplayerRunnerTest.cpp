@@ -5,6 +5,7 @@
 // in time: the games end themselves after a while, the programs are killed after longer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -211,6 +212,62 @@ TEST(MultiplayerRunnerTest, TwoRunnersPlayOneSessionAndShrugOffDamagedMessages)
         EXPECT_EQ(r->output.find("[killed"), std::string::npos) << r->output;
         EXPECT_EQ(r->output.find("ERROR"), std::string::npos) << r->output;
     }
+}
+
+// A host whose game never calls the network after creating its session is still found
+// and joined: the loop keeps the network going every step. When the game ends, clean-up
+// closes the session at once, not by the other players timing it out.
+TEST(MultiplayerRunnerTest, TheLoopKeepsASilentHostGoingAndItsEndClosesTheSession)
+{
+    const uint16_t port = bvtest::FreeUdpPort();
+    ASSERT_NE(port, 0);
+    std::array<uint8_t, 16> guid;
+    std::random_device random;
+    for (uint8_t& b : guid)
+        b = static_cast<uint8_t>(random());
+    bvtest::TempDir dir, temp;
+    std::string error;
+    const std::string exe = dir.File("quiet");
+    const std::string create =
+        "t = 0; mplay_init_tcpip(\"127.0.0.1:" + std::to_string(port) + "\"); mplay_session_create(\"quiet\", 0, \"host\");";
+    ASSERT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exe, PeerGame(guid, create, "t += 1; if (t > 60) game_end();"),
+                                    error))
+        << error;
+    auto judge = platform::Net_CreateConnection("127.0.0.1", port);
+    ASSERT_TRUE(judge);
+
+    const auto env = HeadlessEnvironment(temp.path());
+    bvtest::ProcessResult result;
+    std::atomic<bool> finished{false};
+    std::thread run([&] {
+        result = bvtest::RunProgram(exe, {}, env, kProgramLimitSeconds);
+        finished = true;
+    });
+    bool joined = false;
+    uint32_t judgeId = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!joined && !finished && std::chrono::steady_clock::now() < until) {
+        auto found = judge->FindSessions(guid);
+        if (!found.empty())
+            joined = judge->JoinSession(guid, found[0], "judge", judgeId);
+    }
+    const bool hostListed = joined && IdOf(*judge, "host") != 0;
+    while (!finished && std::chrono::steady_clock::now() < until + std::chrono::seconds(kProgramLimitSeconds)) {
+        platform::Net_Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.join();
+    const auto closedBy = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (judge->InSession() && std::chrono::steady_clock::now() < closedBy) {
+        platform::Net_Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    EXPECT_TRUE(joined);
+    EXPECT_TRUE(hostListed);
+    EXPECT_FALSE(judge->InSession()) << "the host said goodbye as its game ended";
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.find("[killed"), std::string::npos) << result.output;
 }
 
 }  // namespace
