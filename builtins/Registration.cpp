@@ -11,6 +11,7 @@
 #include "builtins/InputBuiltins.h"
 #include "builtins/MathBuiltins.h"
 #include "builtins/MovementBuiltins.h"
+#include "builtins/MultiplayerBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "builtins/Random.h"
 #include "builtins/SoundBuiltins.h"
@@ -40,7 +41,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kFileFirstId, Builtins_RegisterFiles},
     {kInteractionFirstId, nullptr},  // splash, messages, high scores, menus, dialogs
     {kInputFirstId, Builtins_RegisterInput},
-    {kMultiplayerFirstId, nullptr},
+    {kMultiplayerFirstId, Builtins_RegisterMultiplayer},
     {kMiscFirstId, nullptr},
     {kDatesFirstId, Builtins_RegisterDates},
     {kDataStructuresFirstId, Builtins_RegisterDataStructures},

@@ -9,6 +9,7 @@
 #include "graphics/Device.h"
 #include "graphics/GameWindow.h"
 #include "graphics/Screenshot.h"
+#include "multiplayer/Multiplayer.h"
 #include "platform/Window.h"
 #include "runner/InputPhases.h"
 #include "runner/LibraryInit.h"
@@ -334,6 +335,9 @@ void Game_LoopOnce()
 
 void Game_Step()
 {
+    // The network is kept going even while the game stands still, so that the other
+    // players' connections stay up and their searches are answered.
+    Multiplayer_Poll();
     if (!Run_CurrentRoom || StepFrozen())
         return;
     Game_HandleFunctionKeys();

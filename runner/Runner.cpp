@@ -12,6 +12,7 @@
 #include "graphics/Device.h"
 #include "graphics/Graphics.h"
 #include "graphics/Surface.h"
+#include "multiplayer/Multiplayer.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Process.h"
@@ -127,6 +128,8 @@ void Runner_CleanUp()
     IncludedFile_RemoveAll();
     // The game is over: what it left open is closed, so its buffered text reaches the disk.
     Files_ResetAll();
+    // The other players see us leave now, not when their connections time out.
+    MPlay_End();
 }
 
 void Runner_ResetAll()
@@ -135,6 +138,7 @@ void Runner_ResetAll()
     GameData_Reset();
     Builtins_ResetAll();
     Windows_ResetAll();
+    Multiplayer_ResetAll();
     World_ResetAll();
     Sound_ResetAll();
     Graphics_ResetAll();

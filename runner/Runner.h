@@ -44,8 +44,9 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath = std::string
 void Runner_CleanUp();
 // The whole runner back to the start of the program, each subsystem by its own reset,
 // from the top down: the game in play, the loaded game, the built-ins, the windows, the
-// world, sound, graphics, the language and the input devices. The game window and the
-// device are left to their owner, which frees them after this.
+// multiplayer (its connection closed), the world, sound, graphics, the language and the
+// input devices. The game window and the device are left to their owner, which frees
+// them after this.
 void Runner_ResetAll();
 // Removes and dispatches every waiting window message.
 void Runner_HandleMessages();

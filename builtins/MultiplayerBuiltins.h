@@ -1,0 +1,12 @@
+#pragma once
+// The mplay_* built-ins: multiplayer sessions, players, messages and shared data, one
+// built-in per routine of the multiplayer library. None reports an error: failures show
+// as 0, "" or nothing.
+#include <cstdint>
+
+#include "builtins/Registration.h"
+
+constexpr int32_t kMultiplayerBuiltinCount = 29;
+
+// Registers them in their fixed order; the table must hold exactly kMultiplayerFirstId entries.
+void Builtins_RegisterMultiplayer();

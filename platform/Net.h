@@ -1,0 +1,101 @@
+#pragma once
+// The network floor for multiplayer games: one connection object per endpoint that finds
+// sessions of a game on the local network, creates or joins one, keeps the list of its
+// players and carries opaque messages between them, guaranteed or not. The layer knows
+// nothing of what a message holds; the multiplayer library encodes and decodes it.
+//
+// Everything is polled: Net_Pump services every endpoint of the process (answers
+// searches, keeps connections alive, takes in messages and player changes), and the
+// routines that wait (a search, a join) keep pumping while they wait, so endpoints of one
+// process can meet each other.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+using NetGuid = std::array<uint8_t, 16>;
+
+// The port sessions and searches use when the game names none.
+constexpr uint16_t kNetDefaultPort = 52800;
+// The largest message the layer carries; longer ones are refused when sent and dropped
+// when received.
+constexpr size_t kNetMaxMessageBytes = 33000;
+// Player and session names longer than this are cut when sent.
+constexpr size_t kNetMaxNameBytes = 32000;
+// A session holds at most this many players, whatever its own limit.
+constexpr int32_t kNetMaxSessionPlayers = 64;
+// Player ids the layer gives out and accepts: 1 .. 2^31 - 1. 0 means every player.
+constexpr uint32_t kNetAllPlayers = 0;
+constexpr uint32_t kNetMaxPlayerId = 0x7FFFFFFF;
+
+// One session found by a search.
+struct NetSessionInfo {
+    NetGuid instance{};  // the session's own id, fresh at every creation
+    std::string name;
+    uint32_t address = 0;  // IPv4, network byte order, as it answered
+    uint16_t port = 0;
+};
+
+struct NetPlayer {
+    uint32_t id = 0;
+    std::string name;
+};
+
+// One message taken in: the sender's and the receiver's ids and the bytes as sent.
+struct NetMessage {
+    uint32_t from = 0;
+    uint32_t to = 0;
+    std::vector<uint8_t> data;
+};
+
+// One endpoint: at most one open session at a time, as its host or as a member.
+class NetConnection {
+public:
+    virtual ~NetConnection() = default;
+
+    // The sessions of the game `application` that accept players, found by asking the
+    // connection's host (or everyone on the network when its host text is empty, or a
+    // broadcast address) on the connection's port and waiting for their answers.
+    virtual std::vector<NetSessionInfo> FindSessions(const NetGuid& application) = 0;
+
+    // Opens a session of `application` that this endpoint hosts, on the connection's
+    // port; `maxPlayers` 0 is no limit. Makes the local player; false when the port is
+    // taken or a session is open. The session ends when its host closes it or goes.
+    [[nodiscard]] virtual bool CreateSession(const NetGuid& application, const std::string& name, int32_t maxPlayers,
+                                             const std::string& playerName, uint32_t& playerId) = 0;
+    // Joins a session found by FindSessions and makes the local player there; false when
+    // the host cannot be reached, refuses or does not answer in time.
+    [[nodiscard]] virtual bool JoinSession(const NetGuid& application, const NetSessionInfo& session,
+                                           const std::string& playerName, uint32_t& playerId) = 0;
+    // Leaves the open session (a host ends it for everyone); nothing when none is open.
+    virtual void CloseSession() = 0;
+    [[nodiscard]] virtual bool InSession() const = 0;
+
+    // The other players of the open session as this endpoint knows them, in the order
+    // they joined.
+    virtual std::vector<NetPlayer> RemotePlayers() = 0;
+
+    // Sends `data` from the local player to player `to` (kNetAllPlayers: every player
+    // but the sender); false when no session is open, the player is unknown or the
+    // message is too long.
+    [[nodiscard]] virtual bool Send(uint32_t to, const uint8_t* data, size_t size, bool guaranteed) = 0;
+    // Takes the oldest message waiting for the local player; false when none waits.
+    [[nodiscard]] virtual bool Receive(NetMessage& message) = 0;
+};
+
+// A connection that finds and opens sessions through `host` (a name or dotted address,
+// empty for the whole local network) on `port` (0: kNetDefaultPort). Opens no socket
+// yet; nullptr when the network layer cannot start.
+std::unique_ptr<NetConnection> Net_CreateConnection(const std::string& host, uint16_t port);
+
+// Services every endpoint of the process once, without waiting.
+void Net_Pump();
+
+// The dotted IPv4 address of the first interface that is up and not a loopback one;
+// "" when there is none.
+std::string Net_LocalAddress();
+
+}  // namespace platform
