@@ -1,5 +1,6 @@
 // Statements, expressions, the result slot, owners and `with` on a synthetic world.
 #include "core/Settings.h"
+#include "platform/QuitRequest.h"
 #include "script/CodeError.h"
 #include "script/CodeWorld.h"
 #include "script/Interpreter.h"
@@ -102,6 +103,28 @@ TEST_F(InterpreterTest, RunErrorsHaveTheirTexts)
         ASSERT_EQ(r.rfind("error: ", 0), 0u) << r;
         EXPECT_EQ(r.substr(r.size() - std::string(c.result).size()), c.result) << r;
     }
+}
+
+// Once the system has asked the program to end, code stops at its next loop turn or call
+// as an exit would: what it wrote so far stays, and no error is recorded.
+TEST_F(InterpreterTest, AQuitRequestStopsCodeThatWouldNeverEnd)
+{
+    const RunCase cases[] = {
+        {"a = 1; while true a += 1", "1"},
+        {"a = 1; do a += 1 until false", "1"},
+        {"a = 1; for (i = 0; true; i += 1) a += 1", "1"},
+        {"a = 1; repeat 5 a += 1", "1"},
+        {"a = 1; note(a); a = 2", "1"},
+    };
+    platform::Quit_Flag = 1;
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        Notes.clear();
+        EXPECT_EQ(Run(c.source), c.result);
+        EXPECT_EQ(Notes, "");
+    }
+    platform::Quit_Clear();
+    EXPECT_EQ(Run("a = 1; repeat 5 a += 1"), "6");
 }
 
 TEST_F(InterpreterTest, FailedCompoundAssignmentLeavesTheVariable)
