@@ -187,14 +187,15 @@ int Runner_Main(int argc, char** argv)
         form.FormDestroy();
         RunnerForm = nullptr;
     } catch (const std::exception& e) {
+        // The timers clean up on every way out of a game; an exception past them has
+        // skipped that.
         KXExceptionHandler(e);
+        Runner_CleanUp();
         exitCode = 1;
     }
 
-    // However the loop was left, nothing of the game outlives this function: the globals
+    // Each module's final code. Nothing of the game outlives this function: the globals
     // that the exit handlers destroy afterwards are empty by then.
-    Runner_CleanUp();
-    // Each module's final code.
     Temp_Remove();
     Runner_ResetAll();
     platform::Video_Quit();

@@ -51,8 +51,9 @@ struct RVarRef {
 };
 
 // A request of the system to end the program stops a run as an exit does, and every run
-// around it at its next loop turn or call, until the message pump hears of it: one load
-// and branch at each back-edge and call.
+// around it at its next loop turn, until the message pump hears of it; a script called
+// after it returns at once. One load and branch at each back-edge and program start
+// (never inside an expression, where only success or an error may come back).
 inline bool Run_QuitRequested() { return platform::Quit_Requested(); }
 
 int32_t Fail(const RExecContext& ctx, int32_t position, const char* message)
@@ -229,8 +230,6 @@ int32_t Code_ReadVariable(RExecContext& ctx, const RToken& node, RValue& slot)
 
 int32_t Code_ExecCall(RExecContext& ctx, const RToken& node, RValue& slot)
 {
-    if (Run_QuitRequested()) [[unlikely]]
-        return kRunExit;
     RValue args[kMaxCallArguments];
     int32_t argc = std::min<int32_t>(node.itemnumb(), kMaxCallArguments);
     for (int32_t k = 0; k < argc; ++k)
@@ -626,6 +625,8 @@ int32_t Code_ExecStatement(RExecContext& ctx, const RToken& node, RValue& slot)
 
 int32_t Code_ExecProgram(RExecContext& ctx, const RToken& root, RValue& slot)
 {
+    if (Run_QuitRequested()) [[unlikely]]
+        return kRunExit;
     if (root.kind == kNodeEmptyProgram)
         return kRunNormal;
     if (root.kind == kNodeBlock)
