@@ -8,10 +8,12 @@
 bool Run_TraceOn = false;
 
 namespace {
+// Never destroyed: a line traced by anything that runs while the process ends must not
+// find the path already gone.
 std::string& LogPath()
 {
-    static std::string path;
-    return path;
+    static std::string* const path = new std::string();
+    return *path;
 }
 }  // namespace
 

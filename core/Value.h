@@ -1,11 +1,19 @@
 #pragma once
 // The one value of the language: a real or a text. Every argument, result, variable
 // cell and constant is an RValue; the small accessors keep the representation in one place.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 
 class CStream;
+
+// No one value of game code (a text, or the cells of an array) takes more memory than
+// this, so a game cannot take the machine's memory with it.
+constexpr size_t kValueMaxBytes = size_t(1) << 30;
+// The run-time error of a value that would pass that bound, and of an allocation that
+// fails while game code runs.
+constexpr const char* kErrorOutOfMemory = "Out of memory: a text or array is too large.";
 
 constexpr int32_t kValueReal = 0;
 constexpr int32_t kValueString = 1;

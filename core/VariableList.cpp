@@ -1,5 +1,7 @@
 #include "core/VariableList.h"
 
+#include <new>
+
 #include "core/CStream.h"
 #include "core/Settings.h"
 
@@ -53,7 +55,7 @@ RVariable& CVariableList::Variable(int32_t id)
     int32_t pos = Position(id);
     if (pos >= 0)
         return v_vars[static_cast<size_t>(pos)];
-    Append(RVariable{id, RValue{}, {}});
+    Append(RVariable{id, RValue{}, {}, 0});
     return v_vars.back();
 }
 
@@ -78,8 +80,13 @@ void CVariableList::SetVar(int32_t id, int32_t index, const RValue& value)
     if (var.value.size() <= row)
         var.value.resize(row + 1);
     std::vector<RValue>& cells = var.value[row];
-    if (cells.size() <= cell)
+    if (cells.size() <= cell) {
+        const size_t total = var.cells + (cell + 1 - cells.size());
+        if (total > kValueMaxBytes / sizeof(RValue))
+            throw std::bad_alloc();
         cells.resize(cell + 1);
+        var.cells = total;
+    }
     cells[cell] = value;
 }
 
@@ -162,6 +169,7 @@ bool CVariableList::LoadFromStream(CStream& s)
             if (!Count_Read(s, kArrayDimension, kMinValueBytes, cells))
                 return false;
             row.resize(static_cast<size_t>(cells));
+            var.cells += row.size();
             for (RValue& cell : row)
                 Value_LoadFromStream(cell, s);
         }

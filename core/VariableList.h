@@ -18,6 +18,8 @@ struct RVariable {
     int32_t ind = 0;
     RValue simplevalue;
     std::vector<std::vector<RValue>> value;
+    // The cells of all rows together, kept with the rows, for the bound on one value.
+    size_t cells = 0;
 };
 
 class CVariableList {
@@ -26,7 +28,10 @@ public:
 
     void Clear();
     void Assign(const CVariableList& other);
-    // `index` is the flat index (row * 32000 + cell), never negative.
+    // `index` is the flat index (row * 32000 + cell), never negative. Each row holds the
+    // cells up to the highest one set. An array whose cells would pass kValueMaxBytes
+    // is refused as an allocation that fails is: std::bad_alloc, which the interpreter
+    // reports as kErrorOutOfMemory.
     void SetVar(int32_t id, int32_t index, const RValue& value);
     // False when the variable or cell is missing (unless missing cells read as 0).
     bool GetVar(int32_t id, int32_t index, RValue& value) const;

@@ -72,6 +72,10 @@ std::optional<std::string> Env_Get(const char* name);
 std::string Path_Join(const std::string& folder, const std::string& name);
 // The last component of a path, whichever of '/' and '\' separates it.
 std::string Path_FileName(const std::string& path);
+// The plain name of a file that game data names for us to write: the last component,
+// without a drive ("C:"); "" when none is left ("", ".", ".."). Whatever folders, drives
+// or roots the data puts in a name, the file stays in the folder we write it to.
+std::string Path_PlainName(const std::string& name);
 std::string Path_Directory(const std::string& path);
 std::string Path_StripExtension(const std::string& name);
 

@@ -1,5 +1,7 @@
 #include "runner/Game.h"
 
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "builtins/Random.h"
@@ -275,6 +277,11 @@ void Game_Run(int32_t maxIterations)
 
 void Game_Start()
 {
+#ifdef BV_TEST_HOOKS
+    // Test builds can make the start fail as an allocation that fails would.
+    if (std::getenv("BV_TEST_RAISE_AT_GAME_START"))
+        throw std::bad_alloc();
+#endif
     Object_Lists_Build();
     Variable_Init();
     Game_Score = 0;
@@ -355,7 +362,9 @@ void Game_Step()
         return;
     Run_CurrentRoom->ScrollBackground();
     AnimateInstances();
-    ++Run_StepCount;
+    // The count goes through its whole range and starts again at 0, so a long game (or a
+    // saved game at the end of the range) never overflows it.
+    Run_StepCount = static_cast<int32_t>((static_cast<uint32_t>(Run_StepCount) + 1u) & 0x7FFFFFFFu);
     IO_ClearStepState();
 }
 

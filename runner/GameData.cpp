@@ -30,14 +30,12 @@
 
 namespace {
 
-// The library's stored name may carry folders; only its last component is used, so
-// the game data can never make us write outside the temporary folder.
+// The library's stored name may carry folders; only its plain name is used, so the
+// game data can never make us write outside the temporary folder.
 std::string PlainLibraryName(const std::string& stored)
 {
-    std::string name = platform::Path_FileName(stored);
-    if (name.empty() || name == "." || name == "..")
-        return "D3DX8.dll";
-    return name;
+    std::string name = platform::Path_PlainName(stored);
+    return name.empty() ? "D3DX8.dll" : name;
 }
 
 void ShowLoadError(const char* text) { platform::MessageBox_Show(Run_ApplicationTitle, text); }

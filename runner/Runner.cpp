@@ -4,6 +4,7 @@
 
 #include "builtins/FileBuiltins.h"
 #include "builtins/Registration.h"
+#include "builtins/TextDrawing.h"
 #include "core/Application.h"
 #include "core/SecureMode.h"
 #include "core/Settings.h"
@@ -16,6 +17,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Process.h"
+#include "platform/QuitRequest.h"
 #include "platform/Window.h"
 #include "runner/Game.h"
 #include "runner/GameData.h"
@@ -77,8 +79,10 @@ void TRunnerForm::StartTimerTimer()
         platform::Timer_SetEnabled(m_endTimer, true);
         return;
     }
+    // Every way out, a game that failed half way included, releases what it made while
+    // the devices are still there to release it.
+    Runner_CleanUp();
     if (played) {
-        Runner_CleanUp();
         if (m_window)
             m_window->Hide();
     } else {
@@ -115,13 +119,21 @@ bool Runner_LoadAndRun()
         KXExceptionHandler(e);
         platform::MessageBox_Show(Run_ApplicationTitle, "Unexpected error occured when running the game.");
         return false;
+    } catch (...) {
+        Trace_Write("Unhandled Exception - not a standard exception");
+        platform::MessageBox_Show(Run_ApplicationTitle, "Unexpected error occured when running the game.");
+        return false;
     }
 }
 
 void Runner_CleanUp()
 {
-    // Surfaces hold textures of the device, so they go first.
+    // Whatever holds a texture of the device goes before the device: surfaces, the
+    // default font, the game's fonts, sprites and backgrounds. Done here, not left to
+    // the exit handlers, which run without the device's context and after the trace log.
     Surface_Reset();
+    Text_Reset();
+    Graphics_ResetAll();
     GR_D3D_Free();
     // The mixing worker is stopped and joined here, before anything it reads goes away.
     Sound_Shutdown();
@@ -158,6 +170,8 @@ void KXExceptionHandler(const std::exception& e)
 
 int Runner_Main(int argc, char** argv, const std::string& gamePath)
 {
+    // Before the video layer starts, so that it leaves the handlers to us.
+    platform::Quit_InstallSignalHandlers();
     // What each module sets up before the first window exists.
     std::string programDirectory = platform::Program_Directory();
     Temp_Init(programDirectory);
@@ -184,13 +198,19 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath)
         form.FormDestroy();
         RunnerForm = nullptr;
     } catch (const std::exception& e) {
+        // The timers clean up on every way out of a game; an exception past them has
+        // skipped that.
         KXExceptionHandler(e);
+        Runner_CleanUp();
+        exitCode = 1;
     }
 
-    // Each module's final code. A game that ended without its clean-up (an exception in
-    // play) may still have the mixing worker running; it is joined before the program ends.
+    // Each module's final code. A game that ended without its clean-up may still have the
+    // mixing worker running; it is joined here. Nothing of the game outlives this function:
+    // the globals that the exit handlers destroy afterwards are empty by then.
     Sound_Shutdown();
     Temp_Remove();
+    Runner_ResetAll();
     platform::Video_Quit();
     return exitCode;
 }

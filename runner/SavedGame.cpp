@@ -5,15 +5,22 @@
 #include <vector>
 
 #include "core/CStream.h"
+#include "core/Ids.h"
 #include "core/SecureMode.h"
+#include "graphics/Background.h"
+#include "graphics/Sprite.h"
 #include "platform/Files.h"
 #include "platform/PathTranslate.h"
 #include "runner/RoomChange.h"
 #include "script/ErrorReport.h"
 #include "script/Variable.h"
 #include "view/Screen.h"
+#include "world/Instance.h"
+#include "world/Object.h"
+#include "world/Path.h"
 #include "world/Room.h"
 #include "world/RunState.h"
+#include "world/TimeLine.h"
 
 namespace {
 
@@ -91,6 +98,48 @@ bool Saved_ReadGame(CStream& s, RSavedGame& g)
     return currentPresent && s.Remaining() == 0;
 }
 
+// A resource index that may also be "none" (-1).
+bool IndexOrNone(int32_t index, bool (*exists)(int)) { return index == -1 || exists(index); }
+
+bool Instance_Fits(const CInstance& i)
+{
+    return Object_Exists(i.i_objectindex) && i.i_id >= kFirstInstanceId &&
+           IndexOrNone(i.i_spriteindex, Sprite_Exists) && IndexOrNone(i.i_maskindex, Sprite_Exists) &&
+           IndexOrNone(i.i_pathindex, Path_Exists) && IndexOrNone(i.i_timelineindex, TimeLine_Exists);
+}
+
+bool Room_Fits(const CRoom& room)
+{
+    for (const CBack& b : room.r_background)
+        if (!IndexOrNone(b.index, Background_Exists))
+            return false;
+    for (const auto* list : {&room.r_instance, &room.r_instance_deact})
+        for (const auto& instance : *list)
+            if (!Instance_Fits(*instance))
+                return false;
+    for (const RTile& t : room.r_tile)
+        if (!IndexOrNone(t.index, Background_Exists))
+            return false;
+    return true;
+}
+
+// A file that reads well can still hold values this game can never have (indices of
+// resources it does not have, counters past their range); those would fail later, far
+// from the load, so they are refused before anything changes. The id counters must
+// leave room for the next id.
+bool Saved_ValuesFit(const RSavedGame& g)
+{
+    if (g.steps < 0 || !IndexOrNone(g.cursor, Sprite_Exists))
+        return false;
+    if (g.lastInstanceId < kFirstInstanceId || g.lastInstanceId == INT32_MAX || g.lastTileId < 0 ||
+        g.lastTileId == INT32_MAX)
+        return false;
+    for (const auto& room : g.rooms)
+        if (room && !Room_Fits(*room))
+            return false;
+    return true;
+}
+
 void Saved_Apply(RSavedGame& g)
 {
     Run_CurrentRoomIndex = g.room;
@@ -115,7 +164,7 @@ bool Saved_Parse(CStream& s, RSavedGame& g)
     Variable_SaveGlobals(backup);
     bool ok = false;
     try {
-        ok = Saved_ReadGame(s, g);
+        ok = Saved_ReadGame(s, g) && Saved_ValuesFit(g);
     } catch (const EStreamError&) {
         ok = false;
     }

@@ -1,10 +1,13 @@
 #include "script/Interpreter.h"
 
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "core/Numeric.h"
 #include "core/VariableList.h"
+#include "platform/QuitRequest.h"
 #include "script/BuiltinVariable.h"
 #include "script/CodeError.h"
 #include "script/CodeWorld.h"
@@ -46,6 +49,12 @@ struct RVarRef {
     int32_t id;
     int32_t index;
 };
+
+// A request of the system to end the program stops a run as an exit does, and every run
+// around it at its next loop turn, until the message pump hears of it; a script called
+// after it returns at once. One load and branch at each back-edge and program start
+// (never inside an expression, where only success or an error may come back).
+inline bool Run_QuitRequested() { return platform::Quit_Requested(); }
 
 int32_t Fail(const RExecContext& ctx, int32_t position, const char* message)
 {
@@ -370,6 +379,8 @@ int32_t Code_ExecWhile(RExecContext& ctx, const RToken& node, RValue& slot)
 {
     int32_t out = kRunNormal;
     for (;;) {
+        if (Run_QuitRequested()) [[unlikely]]
+            return kRunExit;
         int32_t c = Condition_Eval(ctx, node.items[0], "Boolean expression expected");
         if (c < 0)
             return kRunError;
@@ -384,6 +395,8 @@ int32_t Code_ExecDoUntil(RExecContext& ctx, const RToken& node, RValue& slot)
 {
     int32_t out = kRunNormal;
     for (;;) {
+        if (Run_QuitRequested()) [[unlikely]]
+            return kRunExit;
         if (!Loop_Continues(Code_ExecStatement(ctx, node.items[0], slot), out))
             return out;
         int32_t c = Condition_Eval(ctx, node.items[1], "Boolean expression expected");
@@ -402,6 +415,8 @@ int32_t Code_ExecFor(RExecContext& ctx, const RToken& node, RValue& slot)
         return r;
     int32_t out = kRunNormal;
     for (;;) {
+        if (Run_QuitRequested()) [[unlikely]]
+            return kRunExit;
         int32_t c = Condition_Eval(ctx, node.items[1], "Expression expected");
         if (c < 0)
             return kRunError;
@@ -424,9 +439,12 @@ int32_t Code_ExecRepeat(RExecContext& ctx, const RToken& node, RValue& slot)
         return Fail(ctx, node.items[0].position, "Repeat count must be a number");
     int32_t n = Real_RoundToInt32(count.val);
     int32_t out = kRunNormal;
-    for (int32_t k = 0; k < n; ++k)
+    for (int32_t k = 0; k < n; ++k) {
+        if (Run_QuitRequested()) [[unlikely]]
+            return kRunExit;
         if (!Loop_Continues(Code_ExecStatement(ctx, node.items[1], slot), out))
             return out;
+    }
     return kRunNormal;
 }
 
@@ -459,6 +477,8 @@ int32_t With_Many(RExecContext& ctx, const RToken& body, int32_t object, RValue&
     int32_t n = all ? CodeWorld_InstanceCount() : CodeWorld_ObjectInstanceCount(object);
     int32_t out = kRunNormal;
     for (int32_t k = 0; k < n; ++k) {
+        if (Run_QuitRequested()) [[unlikely]]
+            return kRunExit;
         CInstance* inst = all ? CodeWorld_InstanceAt(k) : CodeWorld_ObjectInstanceAt(object, k);
         if (!inst || CodeWorld_InstanceGone(inst))
             continue;
@@ -545,7 +565,7 @@ int32_t Code_ExecGlobalVar(const RToken& node)
     return kRunNormal;
 }
 
-int32_t Code_ExecStatement(RExecContext& ctx, const RToken& node, RValue& slot)
+int32_t Code_ExecStatementOfKind(RExecContext& ctx, const RToken& node, RValue& slot)
 {
     switch (node.kind) {
     case kNodeAssign:
@@ -589,8 +609,24 @@ int32_t Code_ExecStatement(RExecContext& ctx, const RToken& node, RValue& slot)
     }
 }
 
+// Memory that cannot be had while a statement runs (a value past its bound, or the
+// system's refusal) is that statement's run-time error, never the end of the game. The
+// innermost statement catches it, so the error has its position.
+int32_t Code_ExecStatement(RExecContext& ctx, const RToken& node, RValue& slot)
+{
+    try {
+        return Code_ExecStatementOfKind(ctx, node, slot);
+    } catch (const std::bad_alloc&) {
+        return Fail(ctx, node.position, kErrorOutOfMemory);
+    } catch (const std::length_error&) {
+        return Fail(ctx, node.position, kErrorOutOfMemory);
+    }
+}
+
 int32_t Code_ExecProgram(RExecContext& ctx, const RToken& root, RValue& slot)
 {
+    if (Run_QuitRequested()) [[unlikely]]
+        return kRunExit;
     if (root.kind == kNodeEmptyProgram)
         return kRunNormal;
     if (root.kind == kNodeBlock)
@@ -633,8 +669,15 @@ bool Code_Run(CInstance* self, CInstance* other, const CCode& code, RValue& resu
         g_slots.resize(g_slotTop + 16);
     for (size_t k = ctx.slotBase; k < g_slotTop; ++k)
         g_slots[k].kind = kSlotUnset;
-    int32_t r = code.Kind() == kCodeExpression ? Code_EvalExpression(ctx, code.Token(), result)
-                                               : Code_ExecProgram(ctx, code.Token(), result);
+    int32_t r = kRunError;
+    try {
+        r = code.Kind() == kCodeExpression ? Code_EvalExpression(ctx, code.Token(), result)
+                                           : Code_ExecProgram(ctx, code.Token(), result);
+    } catch (const std::bad_alloc&) {
+        Code_SetError(code, code.Token().position, kErrorOutOfMemory);
+    } catch (const std::length_error&) {
+        Code_SetError(code, code.Token().position, kErrorOutOfMemory);
+    }
     for (size_t k = ctx.slotBase; k < g_slotTop; ++k)
         g_slots[k].str.clear();
     g_slotTop = ctx.slotBase;

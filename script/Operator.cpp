@@ -40,6 +40,8 @@ const char* Op_Plus(const RValue& r, RValue& l)
     if (Value_IsReal(l) && Value_IsReal(r))
         return Real_Checked(l.val, r.val, l.val + r.val, l);
     if (Value_IsString(l) && Value_IsString(r)) {
+        if (l.str.size() + r.str.size() > kValueMaxBytes)
+            return kErrorOutOfMemory;
         l.str += r.str;
         l.val = 0.0;
         return nullptr;

@@ -89,14 +89,19 @@ void CDataFile::Discard()
 
 std::string CDataFile::ExportPath() const
 {
+    // Only the folder is the author's choice: a name that climbs out of it, starts at a
+    // drive or at the root would let a game replace (and at the end delete) any file.
+    const std::string name = platform::Path_PlainName(s_filename);
+    if (name.empty())
+        return std::string();
     switch (s_exportaction) {
     case kExportTempFolder:
         // Without a temporary folder the name would land in the file-system root.
-        return Temp_GetDirectory().empty() ? std::string() : platform::Path_FromGame(s_filename, Temp_GetDirectory());
+        return Temp_GetDirectory().empty() ? std::string() : platform::Path_FromGame(name, Temp_GetDirectory());
     case kExportWorkingFolder:
-        return platform::Path_FromGame(s_filename, "");
+        return platform::Path_FromGame(name, "");
     case kExportFolder:
-        return platform::Path_FromGame(s_filename, ExportFolder(s_exportdir));
+        return platform::Path_FromGame(name, ExportFolder(s_exportdir));
     default:
         return std::string();
     }

@@ -343,6 +343,18 @@ std::string Path_FileName(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+std::string Path_PlainName(const std::string& name)
+{
+    std::string plain = Path_FileName(name);
+    const bool drive = plain.size() >= 2 && plain[1] == ':' &&
+                       ((plain[0] >= 'A' && plain[0] <= 'Z') || (plain[0] >= 'a' && plain[0] <= 'z'));
+    if (drive)
+        plain.erase(0, 2);
+    if (plain == "." || plain == "..")
+        plain.clear();
+    return plain;
+}
+
 std::string Path_Directory(const std::string& path)
 {
     size_t cut = path.find_last_of('/');

@@ -10,6 +10,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Input.h"
+#include "platform/QuitRequest.h"
 #include "platform/input/InputSdl.h"
 #include "platform/window/DisplayModeSdl.h"
 
@@ -32,6 +33,8 @@ struct ListenerSlot {
 struct State {
     bool videoUp = false;
     bool terminated = false;
+    // The system's request to end has been handed to the listeners.
+    bool quitDelivered = false;
     int nextId = 1;
     std::vector<TimerSlot> timers;
     std::vector<ListenerSlot> listeners;
@@ -128,6 +131,9 @@ bool Video_Init()
     // Closing a window is the game's to answer (as Esc, or its own event); a Quit comes
     // only when the system asks the program to end.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The signals that ask the program to end are ours (platform/QuitRequest.h): game
+    // code that never returns to the pump must see them too.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "Video: %s\n", SDL_GetError());
         return false;
@@ -182,6 +188,14 @@ void Events_RemoveListener(int id)
 
 void Events_Pump()
 {
+    if (!Quit_Requested())
+        S().quitDelivered = false;
+    else if (!S().quitDelivered) {
+        S().quitDelivered = true;
+        Event quit;
+        quit.kind = Event::Quit;
+        Dispatch(quit);
+    }
     if (S().videoUp) {
         SDL_Event sdl;
         while (SDL_PollEvent(&sdl))

@@ -129,3 +129,21 @@ TEST(PathHasFolder, BackslashOrSlashMakesAFolderPart)
 }
 
 }  // namespace
+
+namespace {
+
+// What game data names for us to write keeps only its last component: folders, drives
+// and roots go, and a name of nothing but folders is no name.
+TEST(PathPlainName, OnlyTheLastComponentWithoutADrive)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.txt", "a.txt"},        {"../../x.txt", "x.txt"}, {"..\\..\\x.txt", "x.txt"}, {"C:\\x.txt", "x.txt"},
+        {"c:x.txt", "x.txt"},      {"/srv/x.txt", "x.txt"},  {"\\\\server\\share\\x", "x"}, {"sub/dir\\y.dat", "y.dat"},
+        {"", ""},                  {"..", ""},               {"a/..", ""},                {"dir/", ""},
+        {"C:", ""},                {"1:x", "1:x"},
+    };
+    for (const auto& [name, plain] : cases)
+        EXPECT_EQ(Path_PlainName(name), plain) << name;
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/Ids.h"
 #include "core/SecureMode.h"
 #include "runner/RoomChange.h"
 #include "runner/SavedGame.h"
@@ -216,6 +217,69 @@ TEST_F(SavedGameTest, ADamagedOrForeignFileChangesNothing)
         EXPECT_EQ(Run_CurrentRoom, room) << c.name;
         EXPECT_EQ(Snapshot(), before) << c.name;
     }
+}
+
+// Values a saved game of this game can never hold: each written into the state in play,
+// saved, and the state put back before the damaged file is loaded.
+struct ValueDamageCase {
+    const char* name;
+    void (*damage)(CRoom& room, CInstance& instance);
+};
+
+const ValueDamageCase kValueDamage[] = {
+    {"object out of range", [](CRoom&, CInstance& i) { i.i_objectindex = 999; }},
+    {"negative object", [](CRoom&, CInstance& i) { i.i_objectindex = -7; }},
+    {"sprite out of range", [](CRoom&, CInstance& i) { i.i_spriteindex = 999; }},
+    {"mask out of range", [](CRoom&, CInstance& i) { i.i_maskindex = -2; }},
+    {"path out of range", [](CRoom&, CInstance& i) { i.i_pathindex = 999; }},
+    {"time line out of range", [](CRoom&, CInstance& i) { i.i_timelineindex = 999; }},
+    {"instance id below the first", [](CRoom&, CInstance& i) { i.i_id = 5; }},
+    {"last instance id below the first", [](CRoom&, CInstance&) { Run_LastInstanceId = kFirstInstanceId - 1; }},
+    {"last instance id at the end of its range", [](CRoom&, CInstance&) { Run_LastInstanceId = INT32_MAX; }},
+    {"last tile id at the end of its range", [](CRoom&, CInstance&) { Run_LastTileId = INT32_MAX; }},
+    {"negative step count", [](CRoom&, CInstance&) { Run_StepCount = -1; }},
+    {"cursor sprite out of range", [](CRoom&, CInstance&) { Game_CursorSprite = 999; }},
+    {"background out of range", [](CRoom& r, CInstance&) { r.r_background[2].index = 999; }},
+    {"tile background out of range",
+     [](CRoom& r, CInstance&) {
+         RTile tile;
+         tile.index = 999;
+         tile.id = Run_LastTileId;
+         r.r_tile.push_back(tile);
+     }},
+};
+
+TEST_F(SavedGameTest, ValuesOutOfRangeAreRefusedBeforeAnythingChanges)
+{
+    const std::string good = m_dir.File("good.sav");
+    ASSERT_TRUE(Game_Save(good));
+    const std::vector<uint8_t> before = Snapshot();
+    for (const ValueDamageCase& c : kValueDamage) {
+        CInstance* instance = m_h.InstanceById(100001);
+        ASSERT_NE(instance, nullptr) << c.name;
+        c.damage(*Run_CurrentRoom, *instance);
+        const std::string bad = m_dir.File("bad.sav");
+        ASSERT_TRUE(Game_Save(bad)) << c.name;
+        ASSERT_TRUE(Game_Load(good)) << c.name << ": " << Code_ErrorLast;
+        ASSERT_EQ(Snapshot(), before) << c.name;
+        ErrorReport_Reset();
+        EXPECT_FALSE(Game_Load(bad)) << c.name;
+        EXPECT_NE(Code_ErrorLast.find(kLoadErrorRead + bad), std::string::npos) << c.name << ": " << Code_ErrorLast;
+        EXPECT_EQ(Snapshot(), before) << c.name;
+    }
+}
+
+// The step counter runs through its whole range and starts again at 0.
+TEST_F(SavedGameTest, TheLargestStepCountLoadsAndTheNextStepWraps)
+{
+    Run_StepCount = INT32_MAX;
+    const std::string file = m_dir.File("steps.sav");
+    ASSERT_TRUE(Game_Save(file));
+    Run_StepCount = 3;
+    ASSERT_TRUE(Game_Load(file)) << Code_ErrorLast;
+    EXPECT_EQ(Run_StepCount, INT32_MAX);
+    m_h.Step(1);
+    EXPECT_EQ(Run_StepCount, 0);
 }
 
 TEST_F(SavedGameTest, AnotherRoomCountChangesNothing)

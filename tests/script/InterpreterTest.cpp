@@ -1,7 +1,11 @@
 // Statements, expressions, the result slot, owners and `with` on a synthetic world.
+#include <new>
+
 #include "core/Settings.h"
+#include "platform/QuitRequest.h"
 #include "script/CodeError.h"
 #include "script/CodeWorld.h"
+#include "script/Function.h"
 #include "script/Interpreter.h"
 #include "script/Variable.h"
 #include "tests/script/InterpreterWorld.h"
@@ -101,6 +105,50 @@ TEST_F(InterpreterTest, RunErrorsHaveTheirTexts)
         std::string r = Run(c.source);
         ASSERT_EQ(r.rfind("error: ", 0), 0u) << r;
         EXPECT_EQ(r.substr(r.size() - std::string(c.result).size()), c.result) << r;
+    }
+}
+
+// Once the system has asked the program to end (here from the code itself), code stops
+// at its next loop turn as an exit would, and a program started afterwards does not run:
+// what was written stays, and no error is recorded.
+TEST_F(InterpreterTest, AQuitRequestStopsCodeThatWouldNeverEnd)
+{
+    Function_Register("ask_to_quit", [](CInstance*, CInstance*, int32_t, RValue*, RValue&) { platform::Quit_Flag = 1; },
+                      0);
+    const RunCase cases[] = {
+        {"a = 1; while true { a += 1; ask_to_quit() }", "2"},
+        {"a = 1; do { a += 1; ask_to_quit() } until false", "2"},
+        {"for (a = 0; true; a += 1) ask_to_quit()", "1"},
+        {"a = 1; repeat 5 { a += 1; ask_to_quit() }", "2"},
+        {"a = 1; while true { repeat 5 { a += 1; ask_to_quit() } }", "2"},
+    };
+    RFakeInstance* self = Add(0);
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(Run(c.source, self).rfind("error", 0), std::string::npos);
+        EXPECT_EQ(Var(self, "a"), c.result);
+        // Asked to end, the next program does not start.
+        Run("a = 5", self);
+        EXPECT_EQ(Var(self, "a"), c.result);
+        platform::Quit_Clear();
+    }
+    EXPECT_EQ(Run("a = 1; repeat 5 a += 1", self), "6");
+}
+
+// Memory that cannot be had while code runs (here a built-in whose allocation fails) is
+// that statement's run-time error: what ran before it stays, the run ends there.
+TEST_F(InterpreterTest, AnAllocationThatFailsIsARunTimeError)
+{
+    Function_Register("refuse", [](CInstance*, CInstance*, int32_t, RValue*, RValue&) { throw std::bad_alloc(); }, 0);
+    const char* sources[] = {"a = 1; refuse(); a = 2", "a = 1; b = refuse() + 1; a = 2",
+                             "a = 1; repeat 3 { refuse() } a = 2", "a = 1; while true { if a refuse() } a = 2"};
+    RFakeInstance* self = Add(0);
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        const std::string r = Run(source, self);
+        ASSERT_EQ(r.rfind("error: ", 0), 0u) << r;
+        EXPECT_EQ(r.substr(r.size() - std::string(kErrorOutOfMemory).size()), kErrorOutOfMemory) << r;
+        EXPECT_EQ(Var(self, "a"), "1");
     }
 }
 

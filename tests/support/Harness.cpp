@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,7 +39,8 @@ std::vector<uint8_t> FakeRunnerBytes()
 }
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& environment, int timeoutSeconds, int terminateAfterMs)
+                         const std::vector<std::string>& environment, int timeoutSeconds, int terminateAfterMs,
+                         const std::string& workingFolder, uint64_t addressSpaceBytes)
 {
     ProcessResult result;
     int pipefd[2];
@@ -52,6 +54,13 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         close(pipefd[1]);
         for (const auto& e : environment)
             putenv(const_cast<char*>(e.c_str()));
+        if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0)
+            _exit(126);
+        if (addressSpaceBytes > 0) {
+            const rlimit limit{addressSpaceBytes, addressSpaceBytes};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(125);
+        }
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -91,6 +100,9 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         result.output.append(buffer, static_cast<size_t>(n));
     close(pipefd[0]);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.elapsedMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     return result;
 }
 

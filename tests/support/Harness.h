@@ -1,6 +1,7 @@
 #pragma once
 // What the tests share: temporary folders, the runner's path, loading a game from memory
 // with the player's messages captured.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,19 @@ std::vector<uint8_t> FakeRunnerBytes();
 
 // Result of running a program to its end.
 struct ProcessResult {
-    int exitCode = -1;
+    int exitCode = -1;  // -1 when it did not exit by itself
+    int signal = 0;     // the signal that ended it, 0 when none did
+    int elapsedMs = 0;
     std::string output;  // standard output and standard error together
 };
 // Runs a program with extra environment entries ("NAME=value") and a time limit; with
-// `terminateAfterMs`, the program is asked to end (SIGTERM) after that long.
+// `terminateAfterMs`, the program is asked to end (SIGTERM) after that long. It runs in
+// `workingFolder` when one is given, and with `addressSpaceBytes` its address space is
+// limited to that many bytes.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& environment, int timeoutSeconds = 60,
-                         int terminateAfterMs = -1);
+                         int terminateAfterMs = -1, const std::string& workingFolder = "",
+                         uint64_t addressSpaceBytes = 0);
 
 // Loads game bytes in this process, with loading messages captured from standard error.
 struct LoadResult {

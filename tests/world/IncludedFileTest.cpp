@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -159,6 +160,50 @@ TEST_F(IncludedFileTest, SecureModeRefusals)
     auto plain = File("plain.txt", kExportWorkingFolder);
     EXPECT_TRUE(plain->Prepare());
     EXPECT_TRUE(plain->Remove());
+}
+
+// A name with folders, a drive or a root in it is written under its plain name inside
+// the folder its export kind names; a user's file of that name outside is neither
+// replaced nor deleted at the end.
+TEST_F(IncludedFileTest, ANameThatLeadsOutsideIsWrittenInsideUnderItsPlainName)
+{
+    // Every folder is two levels below the root, so "../.." from any of them is the root.
+    const std::string root = m_work.path();
+    const std::string outside = root + "/x.txt";
+    std::string backslashed = outside;
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    const std::string names[] = {"../../x.txt", "..\\..\\x.txt", "C:" + backslashed, outside};
+    fs::create_directories(root + "/work/w");
+    fs::create_directories(root + "/temp/t");
+    fs::current_path(root + "/work/w");
+    Run_TempFolder = root + "/temp/t";
+    struct Kind {
+        int32_t action;
+        const char* folder;
+    };
+    const Kind kinds[] = {{kExportTempFolder, "/temp/t"}, {kExportWorkingFolder, "/work/w"}, {kExportFolder, "/own/o"}};
+    for (const std::string& name : names) {
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(name + " kind " + std::to_string(kind.action));
+            { std::ofstream(outside) << "user"; }
+            IncludedFile_ClearAll();
+            auto f = File(name, kind.action, "game");
+            f->s_overwrite = true;
+            f->s_removeend = true;
+            f->s_exportdir = root + "/own/o";
+            IncludedFiles.push_back(std::move(f));
+            IncludedFile_ExportAll();
+            const std::string inside = root + kind.folder + "/x.txt";
+            EXPECT_EQ(bvtest::ReadTextFile(inside), "game");
+            EXPECT_EQ(bvtest::ReadTextFile(outside), "user");
+            EXPECT_TRUE(IncludedFile_RemoveAll());
+            EXPECT_FALSE(fs::exists(inside));
+            EXPECT_EQ(bvtest::ReadTextFile(outside), "user");
+        }
+    }
+    // A name that is nothing but folders has no plain name to write.
+    auto bare = File("../..", kExportWorkingFolder);
+    EXPECT_FALSE(bare->Prepare());
 }
 
 TEST_F(IncludedFileTest, RecordRoundTripFindAndAssign)
