@@ -23,7 +23,7 @@ namespace {
 platform::Image Pattern(int w, int h, uint8_t seed)
 {
     platform::Image image;
-    platform::Image_Allocate(image, w, h);
+    (void)platform::Image_Allocate(image, w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t* p = image.bgra.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;

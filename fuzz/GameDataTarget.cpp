@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bvfuzz::ReadGuarded([&] {
         stream.ReadInteger();
         stream.ReadInteger();
-        Runner_ReadGameHeader(stream);
+        (void)Runner_ReadGameHeader(stream);
     });
     bvfuzz::ResetGame();
     return 0;

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Runner_LoadGameBytes(std::vector<uint8_t>(data, data + size));
+    (void)Runner_LoadGameBytes(std::vector<uint8_t>(data, data + size));
     bvfuzz::ResetGame();
     return 0;
 }

@@ -25,7 +25,7 @@ namespace {
 template <class T> void ReadRecord(CStream& stream)
 {
     T record;
-    record.LoadFromStream(stream);
+    (void)record.LoadFromStream(stream);
 }
 
 void ReadKind(bvfuzz::RecordKind kind, CStream& s)
@@ -34,11 +34,11 @@ void ReadKind(bvfuzz::RecordKind kind, CStream& s)
     switch (kind) {
     case K::Settings: {
         RGameSettings settings;
-        Settings_Load(settings, s);
+        (void)Settings_Load(settings, s);
         break;
     }
     case K::Trigger: ReadRecord<CTrigger>(s); break;
-    case K::Constants: Constant_LoadAll(s); break;
+    case K::Constants: (void)Constant_LoadAll(s); break;
     case K::Sprite: ReadRecord<CSprite>(s); break;
     case K::Background: ReadRecord<CBackground>(s); break;
     case K::Path: ReadRecord<CPath>(s); break;
@@ -48,11 +48,11 @@ void ReadKind(bvfuzz::RecordKind kind, CStream& s)
     case K::Object: ReadRecord<CObject>(s); break;
     case K::Room: ReadRecord<CRoom>(s); break;
     case K::IncludedFile: ReadRecord<CDataFile>(s); break;
-    case K::GameInfo: GameInfo_Load(s); break;
-    case K::LibraryInit: LibraryInit_LoadAll(s); break;
-    case K::RoomOrder: RoomOrder_Load(s); break;
-    case K::Sounds: Sound_LoadAll(s); break;
-    case K::ExtensionPackages: ExtensionPackage_LoadAll(s); break;
+    case K::GameInfo: (void)GameInfo_Load(s); break;
+    case K::LibraryInit: (void)LibraryInit_LoadAll(s); break;
+    case K::RoomOrder: (void)RoomOrder_Load(s); break;
+    case K::Sounds: (void)Sound_LoadAll(s); break;
+    case K::ExtensionPackages: (void)ExtensionPackage_LoadAll(s); break;
     case K::Count: break;
     }
 }

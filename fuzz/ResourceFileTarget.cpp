@@ -42,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Both readers refuse damage themselves: nothing may escape them.
     if (data[0] & 1) {
         CBackground background;
-        background.LoadFromBackgroundFile(g_file);
+        (void)background.LoadFromBackgroundFile(g_file);
     } else {
         CSprite sprite;
-        sprite.LoadFromSpriteFile(g_file);
+        (void)sprite.LoadFromSpriteFile(g_file);
     }
     std::remove(g_file.c_str());
     return 0;

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CStream stream(data, size);
-    bvfuzz::ReadGuarded([&] { Runner_ReadResources(stream); });
+    bvfuzz::ReadGuarded([&] { (void)Runner_ReadResources(stream); });
     bvfuzz::ResetGame();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "core/VariableList.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/StreamOps.h"
+#include "multiplayer/Message.h"
 #include "platform/Files.h"
 #include "runner/GameData.h"
 #include "runner/LibraryInit.h"
@@ -161,7 +162,8 @@ void StreamSeeds()
     op(inner, StreamOp::String);
     inner.WriteString("inner");
     platform::Image picture;
-    platform::Image_Allocate(picture, 2, 2);
+    if (!platform::Image_Allocate(picture, 2, 2))
+        g_failed = true;
 
     Seed("stream", "fields", Written([&](CStream& s) {
         op(s, StreamOp::Integer);
@@ -450,6 +452,22 @@ void AudioSeeds()
     Seed("audio", "midi", bvfuzz::SeedMidi());
 }
 
+// Messages between players: a number, a text, and the longest text a sender sends.
+void MessageSeeds()
+{
+    TMess number;
+    number.messid = 7;
+    number.val = Value_Real(-2.5);
+    Seed("message", "real", MPlay_EncodeMessage(number));
+    TMess text;
+    text.ismessage = false;
+    text.messid = 3;
+    text.val = Value_String("shared");
+    Seed("message", "text", MPlay_EncodeMessage(text));
+    text.val = Value_String(std::string(32000, 'x'));
+    Seed("message", "longest", MPlay_EncodeMessage(text));
+}
+
 void IniSeeds()
 {
     RIniFile ini;
@@ -482,5 +500,6 @@ int main(int argc, char** argv)
     ScriptSeeds();
     IniSeeds();
     AudioSeeds();
+    MessageSeeds();
     return g_failed ? 1 : 0;
 }

@@ -10,8 +10,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Input.h"
-#include "platform/QuitRequest.h"
 #include "platform/input/InputSdl.h"
+#include "platform/QuitRequest.h"
 #include "platform/window/DisplayModeSdl.h"
 
 namespace platform {
