@@ -3,8 +3,14 @@
 // system gives the desktop back when it leaves full screen or goes away), so a mode
 // change is a window shown full screen at that size.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstring>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 #include "platform/Window.h"
 #include "platform/window/DisplayModeSdl.h"
@@ -107,6 +113,37 @@ void Cover(SDL_Window* w, bool cover)
     }
 }
 
+// Whether a window manager that follows the desktop conventions runs on the window's
+// screen. Without one a request for full screen is heard by nobody: the window keeps its
+// size while the video system believes it covers the screen, so the game would draw for
+// a screen it does not fill.
+bool WindowManagerRuns(SDL_Window* w)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       type == XA_WINDOW && count == 1;
+    if (data)
+        XFree(data);
+    return found;
+#else
+    (void)w;
+    return true;
+#endif
+}
+
 }  // namespace
 
 bool Sdl_HeadlessVideo()
@@ -180,7 +217,9 @@ void Display_Restore()
 void Window::SetFullScreen(bool fullScreen)
 {
     SDL_Window* w = Sdl(m_handle);
-    if (Sdl_HeadlessVideo()) {
+    // Headless, or with no window manager to hear the request, the window is made to
+    // cover the screen by hand; leaving full screen gives the caller the window to place.
+    if (Sdl_HeadlessVideo() || SDL_GetWindowData(w, kCoveringKey) || (fullScreen && !WindowManagerRuns(w))) {
         if (!fullScreen)
             DisplayMode_ForgetWindow(w);
         else if (M().changed)
@@ -203,7 +242,7 @@ void Window::SetFullScreen(bool fullScreen)
 
 bool Window::FullScreen() const
 {
-    if (Sdl_HeadlessVideo())
+    if (Sdl_HeadlessVideo() || SDL_GetWindowData(Sdl(m_handle), kCoveringKey))
         return SDL_GetWindowData(Sdl(m_handle), kCoveringKey) != nullptr;
     return (SDL_GetWindowFlags(Sdl(m_handle)) & SDL_WINDOW_FULLSCREEN) != 0;
 }
