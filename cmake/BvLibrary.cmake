@@ -34,5 +34,8 @@ function(bv_test_suite name)
   set(target bv_tests_${name})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} bv_test_main GTest::gtest GTest::gmock)
+  # The tests' own code is compiled without optimisation: it runs for seconds, and most of
+  # the build's time would otherwise go into optimising the test framework's macros.
+  target_compile_options(${target} PRIVATE -O0)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()
