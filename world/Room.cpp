@@ -221,8 +221,7 @@ CInstance* CRoom::GetDeactivatedInstance(int i) const
 
 CInstance* CRoom::AddInstance(double x, double y, int32_t object)
 {
-    ++Run_LastInstanceId;
-    return AppendInstance(std::make_unique<CInstance>(x, y, Run_LastInstanceId, object));
+    return AppendInstance(std::make_unique<CInstance>(x, y, Run_NextInstanceId(), object));
 }
 
 CInstance* CRoom::AppendInstance(std::unique_ptr<CInstance> instance)

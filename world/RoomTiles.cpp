@@ -24,7 +24,7 @@ bool CoversWithEdges(const RTile& t, double x, double y)
 int CRoom::AddTile(const RTile& tile)
 {
     r_tile.push_back(tile);
-    r_tile.back().id = ++Run_LastTileId;
+    r_tile.back().id = Run_NextTileId();
     r_lasttile = r_tnumb() - 1;
     return r_lasttile;
 }

@@ -1,4 +1,5 @@
 #include "world/RunState.h"
+
 #include "core/Ids.h"
 
 int32_t Run_GameId = 0;
@@ -7,7 +8,7 @@ bool Run_DebugMode = false;
 bool Run_Running = false;
 bool Run_Paused = false;
 int32_t Run_LastInstanceId = kFirstInstanceId;
-int32_t Run_LastTileId = 10000000;
+int32_t Run_LastTileId = kFirstTileId;
 int32_t Run_PendingCode = kPendingNone;
 std::string Run_LoadFileName;
 int32_t Run_StepCount = 0;
@@ -36,7 +37,7 @@ void RunState_Reset()
     Run_Running = false;
     Run_Paused = false;
     Run_LastInstanceId = kFirstInstanceId;
-    Run_LastTileId = 10000000;
+    Run_LastTileId = kFirstTileId;
     Run_PendingCode = kPendingNone;
     Run_LoadFileName.clear();
     Run_StepCount = 0;
@@ -67,3 +68,14 @@ void Game_Restart() { Run_PendingCode = kPendingRestart; }
 
 void Game_SetSaver(TGameSaver saver) { g_saver = saver; }
 bool Game_SaveNow(const std::string& fileName) { return g_saver && g_saver(fileName); }
+
+namespace {
+int32_t NextId(int32_t& last, int32_t first)
+{
+    last = last >= INT32_MAX || last < first ? first : last + 1;
+    return last;
+}
+}  // namespace
+
+int32_t Run_NextInstanceId() { return NextId(Run_LastInstanceId, kFirstInstanceId); }
+int32_t Run_NextTileId() { return NextId(Run_LastTileId, kFirstTileId); }

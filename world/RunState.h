@@ -13,6 +13,12 @@ extern bool Run_Running;
 extern bool Run_Paused;
 extern int32_t Run_LastInstanceId;
 extern int32_t Run_LastTileId;
+constexpr int32_t kFirstTileId = 10000000;
+// The next id of a new instance or tile. After the largest 32-bit id the count starts
+// again at the first id of its kind, so no run and no saved game can make it overflow or
+// leave its range.
+int32_t Run_NextInstanceId();
+int32_t Run_NextTileId();
 
 // What the main loop is asked to do after the current phase. While it is not
 // kPendingNone no event starts and running action lists stop.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CStream.h"
+#include "core/Ids.h"
 #include "graphics/Background.h"
 #include "world/Object.h"
 #include "world/Room.h"
@@ -355,6 +356,21 @@ TEST(RoomOrderTest, NeighboursInTheOrder)
     RoomOrder = {4};
     EXPECT_EQ(RoomOrder_Next(4), -1);
     RoomOrder.clear();
+}
+
+// The id counters start again at the first id of their kind after the largest 32-bit
+// id, whatever a saved game set them to, so they never overflow or leave their range.
+TEST(RoomIdsTest, CountersStartAgainAfterTheLargestId)
+{
+    RunState_Reset();
+    CRoom room;
+    EXPECT_EQ(room.AddInstance(0, 0, -1)->i_id, kFirstInstanceId + 1);
+    Run_LastInstanceId = INT32_MAX;
+    EXPECT_EQ(room.AddInstance(0, 0, -1)->i_id, kFirstInstanceId);
+    Run_LastTileId = INT32_MAX;
+    EXPECT_EQ(room.GetTile(room.AddTile(RTile{}))->id, kFirstTileId);
+    EXPECT_EQ(room.GetTile(room.AddTile(RTile{}))->id, kFirstTileId + 1);
+    RunState_Reset();
 }
 
 }  // namespace
