@@ -74,8 +74,13 @@ bool Decimal_Digits(double value, int32_t precision, std::string& digits, int& e
         if (*p != '.')
             digits += *p;
     }
-    exponent = std::atoi(e + 1);
-    return true;
+    // The digits end at sci.ptr: to_chars writes no terminating zero, so the exponent is
+    // read within them ("e+05", "e-12").
+    const char* p = e + 1;
+    if (p < sci.ptr && *p == '+')
+        ++p;
+    exponent = 0;
+    return std::from_chars(p, sci.ptr, exponent).ec == std::errc();
 }
 
 // Rounds the digit string half up to its first `keep` digits; a carry out of the first

@@ -52,6 +52,13 @@ std::string Describe(const ProcessResult& r)
 TEST(HostileGameTest, EndlessCodeEndsWhenTheSystemAsksTheProgramToEnd)
 {
     const int kAskAfterMs = 1500;
+    // The code stops within a second; under the sanitizers the process's own end (the
+    // leak check over the whole heap) takes longer than that on a busy machine.
+#if defined(__SANITIZE_ADDRESS__)
+    const int kEndWithinMs = 4000;
+#else
+    const int kEndWithinMs = 1000;
+#endif
     const char* codes[] = {"while (true) {}", "do {} until (false)", "for (i = 0; true; i += 0) {}",
                            "while (true) { repeat (10) {} }"};
     for (const char* code : codes) {
@@ -61,7 +68,7 @@ TEST(HostileGameTest, EndlessCodeEndsWhenTheSystemAsksTheProgramToEnd)
         auto result = RunProgram(exe, {}, HeadlessEnvironment(temp.path()), 10, kAskAfterMs);
         EXPECT_EQ(result.exitCode, 0) << Describe(result);
         EXPECT_EQ(result.signal, 0) << Describe(result);
-        EXPECT_LT(result.elapsedMs, kAskAfterMs + 1000) << Describe(result);
+        EXPECT_LT(result.elapsedMs, kAskAfterMs + kEndWithinMs) << Describe(result);
         EXPECT_FALSE(HasTempFolders(temp.path()));
     }
 }
