@@ -289,7 +289,8 @@ void Keyboard_SetNumLock(bool on)
 void Mouse_GetScreenPosition(int& x, int& y)
 {
     if (Display_Available() && !S().mouse.ours) {
-        SDL_GetGlobalMouseState(&x, &y);
+        if (!Pointer_QueryScreen(S().targetWindow, x, y))
+            SDL_GetGlobalMouseState(&x, &y);
         return;
     }
     x = S().mouse.screenX;

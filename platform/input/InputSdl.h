@@ -13,5 +13,9 @@ void InputSdl_Feed(const SDL_Event& event);
 int32_t Key_SideCode(int32_t systemKey);
 // Closes and detaches every joystick this layer opened or attached.
 void Input_ResetJoysticks();
+// Where the pointer really is on the screen, asked of the window system now through the
+// given window (or any of ours that has the focus); false when it cannot be asked (then
+// the video system's own record is all there is).
+bool Pointer_QueryScreen(uint32_t windowId, int& x, int& y);
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "graphics/Screenshot.h"
 #include "platform/Files.h"
 #include "tests/graphics/DeviceFixture.h"
+#include "tests/graphics/OtherClient.h"
 #include "tests/graphics/PngRead.h"
 #include "tests/support/Harness.h"
 
@@ -89,6 +90,15 @@ void RunOnTheServer(const std::string& folder)
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.width, kRegionW);
     EXPECT_EQ(Screenshot_Save(folder), platform::Path_Join(folder, "screenshot100.png"));
+
+    // The pointer moved by another program is where the game reads it at once, though
+    // no motion reached our window.
+    for (const auto& [x, y] : {std::pair{37, 41}, std::pair{700, 20}, std::pair{kRegionW / 2, kRegionH / 2}}) {
+        ASSERT_TRUE(bvtest::OtherClient_WarpPointer(x, y));
+        platform::Events_Pump();
+        EXPECT_EQ(platform::Display_GetMouseX(), x);
+        EXPECT_EQ(platform::Display_GetMouseY(), y);
+    }
 
     // Display modes from the server's list: one it lacks changes nothing; one it has shows
     // the window full screen in it.
