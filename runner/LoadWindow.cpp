@@ -119,12 +119,8 @@ void TLoadForm::SetUp(bool debugMode)
     }
     platform::Cursor_SetShape(kHourGlassCursor);
     ShowProgress(0, "Loading");
-    if (m_window) {
+    if (m_window)
         m_window->Show();
-        // Some window managers place a window anew when it is mapped; it belongs in the
-        // middle of the screen all the same.
-        m_window->SetPosition((platform::Display_GetWidth() - w) / 2, (platform::Display_GetHeight() - h) / 2);
-    }
     Shown = true;
     Present();
 }

@@ -83,14 +83,9 @@ EErrorButton ErrorWindow_Choose(TErrorForm& form)
         return EErrorButton::Abort;
     window->SetSize(TErrorForm::kClientWidth, TErrorForm::kClientHeight);
     window->SetResizable(false);
-    // Placed once shown too: some window systems place a window anew when it is mapped.
-    const auto centre = [&] {
-        window->SetPosition((platform::Display_GetWidth() - TErrorForm::kClientWidth) / 2,
-                            (platform::Display_GetHeight() - TErrorForm::kClientHeight) / 2);
-    };
-    centre();
+    window->SetPosition((platform::Display_GetWidth() - TErrorForm::kClientWidth) / 2,
+                        (platform::Display_GetHeight() - TErrorForm::kClientHeight) / 2);
     window->Show();
-    centre();
     const uint32_t id = window->Id();
     RErrorWindowInput in;
     const int inputListener = platform::Input_AddListener([&](const platform::InputEvent& e) {
@@ -112,12 +107,8 @@ EErrorButton ErrorWindow_Choose(TErrorForm& form)
             in.changed = true;
     });
     (void)window->ShowPicture(form.Compose());
-    for (bool placed = false; !in.pressed && !platform::App_Terminated();) {
+    while (!in.pressed && !platform::App_Terminated()) {
         platform::Events_Pump();
-        if (!placed) {
-            centre();
-            placed = true;
-        }
         if (in.changed) {
             form.Scroll(in.scrollLines, in.scrollColumns);
             in = RErrorWindowInput{in.pressed, in.button};

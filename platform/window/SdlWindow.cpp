@@ -383,7 +383,19 @@ void Window::SetBounds(int x, int y, int width, int height)
     SDL_SetWindowSize(w, std::max(1, width), std::max(1, height));
 }
 
-void Window::Show() { SDL_ShowWindow(static_cast<SDL_Window*>(m_handle)); }
+void Window::Show()
+{
+    SDL_Window* w = static_cast<SDL_Window*>(m_handle);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(w, &x, &y);
+    SDL_ShowWindow(w);
+    // Without a window manager the server maps a window where it was made, not where it
+    // was placed while hidden: once the map has been seen it is placed again.
+    if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN)) {
+        SDL_PumpEvents();
+        SDL_SetWindowPosition(w, x, y);
+    }
+}
 void Window::Hide() { SDL_HideWindow(static_cast<SDL_Window*>(m_handle)); }
 uint32_t Window::Id() const { return SDL_GetWindowID(static_cast<SDL_Window*>(m_handle)); }
 
