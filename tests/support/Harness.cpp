@@ -52,6 +52,13 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         dup2(pipefd[1], 2);
         close(pipefd[0]);
         close(pipefd[1]);
+#if defined(__SANITIZE_ADDRESS__)
+        // The runner's leaks are looked for in process, where the tests play the same code.
+        // At the end of a whole runner process the leak check's own tracer can crash on the
+        // threads the GL driver and the sound library keep until exit, which says nothing of
+        // the program; address errors still end the child as they should.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+#endif
         for (const auto& e : environment)
             putenv(const_cast<char*>(e.c_str()));
         if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0)
