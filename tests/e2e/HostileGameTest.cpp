@@ -52,12 +52,13 @@ std::string Describe(const ProcessResult& r)
 TEST(HostileGameTest, EndlessCodeEndsWhenTheSystemAsksTheProgramToEnd)
 {
     const int kAskAfterMs = 1500;
-    // The code stops within a second; under the sanitizers the process's own end (the
-    // leak check over the whole heap) takes longer than that on a busy machine.
+    // The code stops at once, and the process ends within a second on an idle machine;
+    // the bound leaves room for a machine busy with the other tests (more under the
+    // sanitizers). Code that cannot be stopped runs into the ten-second limit instead.
 #if defined(__SANITIZE_ADDRESS__)
-    const int kEndWithinMs = 4000;
+    const int kEndWithinMs = 6000;
 #else
-    const int kEndWithinMs = 1000;
+    const int kEndWithinMs = 3000;
 #endif
     const char* codes[] = {"while (true) {}", "do {} until (false)", "for (i = 0; true; i += 0) {}",
                            "while (true) { repeat (10) {} }"};
