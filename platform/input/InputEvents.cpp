@@ -24,6 +24,9 @@ struct MouseState {
     bool ours = false;
     // Where injected buttons are pressed: the last injected motion, queued or not.
     int injectX = 0, injectY = 0;
+    // The pointer as the window system gave it, valid until the pump's next turn.
+    bool askedFresh = false;
+    int askedX = 0, askedY = 0;
 };
 
 struct State {
@@ -289,17 +292,26 @@ void Keyboard_SetNumLock(bool on)
 void Mouse_GetScreenPosition(int& x, int& y)
 {
     if (Display_Available() && !S().mouse.ours) {
-        if (!Pointer_QueryScreen(S().targetWindow, x, y))
-            SDL_GetGlobalMouseState(&x, &y);
+        auto& m = S().mouse;
+        if (!m.askedFresh) {
+            if (!Pointer_QueryScreen(S().targetWindow, m.askedX, m.askedY))
+                SDL_GetGlobalMouseState(&m.askedX, &m.askedY);
+            m.askedFresh = true;
+        }
+        x = m.askedX;
+        y = m.askedY;
         return;
     }
     x = S().mouse.screenX;
     y = S().mouse.screenY;
 }
 
+void Pointer_MayHaveMoved() { S().mouse.askedFresh = false; }
+
 void Mouse_SetScreenPosition(int x, int y)
 {
     if (Display_Available() && !S().mouse.ours) {
+        Pointer_MayHaveMoved();
         // Some window systems let no program move the pointer over the whole screen,
         // only within its own focused window.
         if (SDL_WarpMouseGlobal(x, y) == 0)

@@ -17,5 +17,9 @@ void Input_ResetJoysticks();
 // given window (or any of ours that has the focus); false when it cannot be asked (then
 // the video system's own record is all there is).
 bool Pointer_QueryScreen(uint32_t windowId, int& x, int& y);
+// The pointer may have moved since it was last asked for: the next read asks the window
+// system again. Called by every turn of the pump, so reads between turns (game code may
+// read the mouse many times a step) cost no round trip to the server.
+void Pointer_MayHaveMoved();
 
 }  // namespace platform

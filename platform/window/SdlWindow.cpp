@@ -200,6 +200,7 @@ void Events_Pump()
         SDL_Event sdl;
         while (SDL_PollEvent(&sdl))
             Deliver(sdl);
+        Pointer_MayHaveMoved();
     }
     RunDueTimers();
 }
