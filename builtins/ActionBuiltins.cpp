@@ -1,7 +1,5 @@
 #include "builtins/ActionBuiltins.h"
 
-#include <vector>
-
 namespace {
 
 // The old actions that tools no longer offer still load with games; they do nothing.
@@ -13,26 +11,22 @@ constexpr RBuiltinHandler kObsoleteHandlers[] = {
     {"action_line_color", Action_Obsolete}, {"action_highscore", Action_Obsolete},
 };
 
-struct RHandlerGroup {
-    const RBuiltinHandler* handlers;
-    const int32_t* count;
-};
-
-const RHandlerGroup kGroups[] = {
-    {kActionMotionHandlers, &kActionMotionHandlerCount},     {kActionInstanceHandlers, &kActionInstanceHandlerCount},
-    {kActionQuestionHandlers, &kActionQuestionHandlerCount}, {kActionScoreHandlers, &kActionScoreHandlerCount},
-    {kActionDrawingHandlers, &kActionDrawingHandlerCount},   {kActionGameHandlers, &kActionGameHandlerCount},
-    {kActionTextHandlers, &kActionTextHandlerCount},         {kActionScreenHandlers, &kActionScreenHandlerCount},
-    {kActionSoundHandlers, &kActionSoundHandlerCount},
-};
-
 }  // namespace
 
 void Builtins_RegisterActions()
 {
-    std::vector<RBuiltinHandler> all(std::begin(kObsoleteHandlers), std::end(kObsoleteHandlers));
-    for (const RHandlerGroup& group : kGroups)
-        all.insert(all.end(), group.handlers, group.handlers + *group.count);
-    Builtins_RegisterArea(kActionFirstId, kActionFirstId + kActionBuiltinCount, all.data(),
-                          static_cast<int32_t>(all.size()));
+    auto group = [](const RBuiltinHandler* handlers, int32_t count) {
+        return RHandlerGroup(handlers, static_cast<size_t>(count));
+    };
+    Builtins_RegisterAreaGroups(kActionFirstId, kActionFirstId + kActionBuiltinCount,
+                                {kObsoleteHandlers,
+                                 group(kActionMotionHandlers, kActionMotionHandlerCount),
+                                 group(kActionInstanceHandlers, kActionInstanceHandlerCount),
+                                 group(kActionQuestionHandlers, kActionQuestionHandlerCount),
+                                 group(kActionScoreHandlers, kActionScoreHandlerCount),
+                                 group(kActionDrawingHandlers, kActionDrawingHandlerCount),
+                                 group(kActionGameHandlers, kActionGameHandlerCount),
+                                 group(kActionTextHandlers, kActionTextHandlerCount),
+                                 group(kActionScreenHandlers, kActionScreenHandlerCount),
+                                 group(kActionSoundHandlers, kActionSoundHandlerCount)});
 }

@@ -1,6 +1,7 @@
 #include "builtins/Registration.h"
 
 #include <cstring>
+#include <vector>
 
 #include "builtins/ActionBuiltins.h"
 #include "builtins/DataStructures.h"
@@ -14,6 +15,7 @@
 #include "builtins/MultiplayerBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "builtins/Random.h"
+#include "builtins/ResourceBuiltins.h"
 #include "builtins/SoundBuiltins.h"
 #include "builtins/StringBuiltins.h"
 #include "builtins/TextDrawing.h"
@@ -106,4 +108,12 @@ int32_t Builtins_RegisterArea(int32_t first, int32_t end, const RBuiltinHandler*
             Placeholder_RegisterNext();
     }
     return used;
+}
+
+int32_t Builtins_RegisterAreaGroups(int32_t first, int32_t end, std::initializer_list<RHandlerGroup> groups)
+{
+    std::vector<RBuiltinHandler> all;
+    for (const RHandlerGroup& group : groups)
+        all.insert(all.end(), group.begin(), group.end());
+    return Builtins_RegisterArea(first, end, all.data(), static_cast<int32_t>(all.size()));
 }

@@ -3,6 +3,8 @@
 // explicit routine in a fixed order, never by static constructors, because a built-in's
 // id is its position in the function table and compiled games depend on those ids.
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 
 #include "script/Function.h"
 
@@ -47,3 +49,10 @@ struct RBuiltinHandler {
 // catalogue. Returns how many of `handlers` were used (all of them, when every name
 // is one of the range).
 int32_t Builtins_RegisterArea(int32_t first, int32_t end, const RBuiltinHandler* handlers, int32_t count);
+
+// The handlers of one file of an area; an area built by several files registers them
+// together, so each file hands over its own table.
+using RHandlerGroup = std::span<const RBuiltinHandler>;
+
+// As Builtins_RegisterArea, with the handlers of every group. Returns how many were used.
+int32_t Builtins_RegisterAreaGroups(int32_t first, int32_t end, std::initializer_list<RHandlerGroup> groups);

@@ -207,8 +207,4 @@ void Builtins_RegisterSound()
     Builtins_RegisterArea(kSoundFirstId, k3DFirstId, kSoundHandlers, int32_t(std::size(kSoundHandlers)));
 }
 
-void Builtins_RegisterResources()
-{
-    Builtins_RegisterArea(kResourceFirstId, kParticlesFirstId, kSoundResourceHandlers,
-                          int32_t(std::size(kSoundResourceHandlers)));
-}
+const RHandlerGroup kSoundResourceGroup{kSoundResourceHandlers};

@@ -9,9 +9,8 @@
 // The sound and CD area (ids kSoundFirstId to k3DFirstId - 1); the effects, CD audio and
 // the multimedia command keep their stand-ins.
 void Builtins_RegisterSound();
-// The resource area (ids kResourceFirstId to kParticlesFirstId - 1), in which only the
-// sound resources are built.
-void Builtins_RegisterResources();
+// The sound resources' handlers, registered with the resource area.
+extern const RHandlerGroup kSoundResourceGroup;
 
 inline constexpr const char* kSoundMissing = "Sound does not exist.";
 inline constexpr const char* kSoundReplaceMissing = "Trying to replace non-existing sound.";

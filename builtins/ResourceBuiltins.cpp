@@ -1,0 +1,9 @@
+#include "builtins/ResourceBuiltins.h"
+
+#include "builtins/Registration.h"
+#include "builtins/SoundBuiltins.h"
+
+void Builtins_RegisterResources()
+{
+    Builtins_RegisterAreaGroups(kResourceFirstId, kParticlesFirstId, {kSoundResourceGroup});
+}
