@@ -102,9 +102,9 @@ double ShapeValue(int shape, double x, double y)
         return Clamp01(core + rays + diagonals);
     }
     case 10: {  // a ragged fiery blob filling the square
-        const double edge = 25 + 5 * Bumps(a, 0.7);
-        const double inner = 0.75 + 0.25 * Bumps(a * 2 + r / 6, 1.9);
-        return Clamp01((edge - r) / 4) * Clamp01(inner * (1.1 - 0.4 * r / 32));
+        const double edge = 27 + 4 * Bumps(a, 0.7);
+        const double flicker = 0.85 + 0.15 * Bumps(3 * a, 1.9) * std::cos(r / 3);
+        return Clamp01((edge - r) / 7) * flicker;
     }
     case 11: {  // a faint cloud of a few soft lumps
         double v = 0;
