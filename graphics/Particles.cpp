@@ -34,7 +34,7 @@ int32_t FirstFreeSlot(size_t count, IsFree isFree)
 }
 
 // How many more particles a system takes, at most `wanted`.
-int32_t Room(const RParticleSystem& ps, int64_t wanted)
+int32_t FreeRoom(const RParticleSystem& ps, int64_t wanted)
 {
     const int64_t room = int64_t(kParticleMaxPerSystem) - ps.pcount();
     return static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, std::max<int64_t>(room, 0)));
@@ -113,7 +113,7 @@ void CreateParticles(RParticleSystem& ps, int32_t t, int64_t number, double x, d
     const RParticleType* type = Particle_Type_Get(t);
     if (!type)
         return;
-    const int32_t n = Room(ps, number);
+    const int32_t n = FreeRoom(ps, number);
     MakeRoomFor(ps, n);
     for (int32_t k = 0; k < n; ++k)
         ps.particles.push_back(Particle_InitRecord(*type, t, x, y));
