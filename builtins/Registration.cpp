@@ -13,6 +13,7 @@
 #include "builtins/MathBuiltins.h"
 #include "builtins/MovementBuiltins.h"
 #include "builtins/MultiplayerBuiltins.h"
+#include "builtins/ParticleBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "builtins/Random.h"
 #include "builtins/ResourceBuiltins.h"
@@ -39,7 +40,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kMathsFirstId, Builtins_RegisterMaths},
     {kMovementFirstId, Builtins_RegisterMovement},
     {kResourceFirstId, Builtins_RegisterResources},
-    {kParticlesFirstId, nullptr},
+    {kParticlesFirstId, Builtins_RegisterParticles},
     {kFileFirstId, Builtins_RegisterFiles},
     {kInteractionFirstId, nullptr},  // splash, messages, high scores, menus, dialogs
     {kInputFirstId, Builtins_RegisterInput},
@@ -86,6 +87,7 @@ void Builtins_ResetAll()
     DS_ResetAll();
     Files_ResetAll();
     Text_Reset();
+    Action_ParticlesReset();
     Random_SetSeed(0);
 }
 

@@ -2,13 +2,18 @@
 
 #include "graphics/Background.h"
 #include "graphics/Draw.h"
+#include "graphics/Effects.h"
 #include "graphics/Font.h"
+#include "graphics/Particles.h"
 #include "graphics/Sprite.h"
 #include "graphics/Surface.h"
 
 void Graphics_ResetAll()
 {
     Surface_Reset();
+    // Particles first: the shapes hold textures, like the sprites.
+    Particle_ResetAll();
+    Effect_Reset();
     Font_ClearAll();
     Sprite_ClearAll();
     Background_ClearAll();

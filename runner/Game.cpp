@@ -10,6 +10,7 @@
 #include "core/Trace.h"
 #include "graphics/Device.h"
 #include "graphics/GameWindow.h"
+#include "graphics/Particles.h"
 #include "graphics/Screenshot.h"
 #include "multiplayer/Multiplayer.h"
 #include "platform/Window.h"
@@ -355,6 +356,7 @@ void Game_Step()
         return;
     if (!Run_CurrentRoom)
         return;
+    Particle_Systems_Update_All();
     Run_CurrentRoom->RemoveMarked();
     if (Run_AutomaticDraw)
         Screen_Redraw();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "graphics/Device.h"
+#include "graphics/Effects.h"
 #include "graphics/GameWindow.h"
 #include "script/Code.h"
 #include "script/CodeError.h"
@@ -177,6 +178,7 @@ void Room_Enter(int32_t room, bool first)
 {
     Run_PendingCode = kPendingNone;
     IO_Clear();
+    Effect_Clear();
     bool fresh = false;
     CRoom* live = MakeCurrent(room, fresh);
     Run_CurrentRoom = live;

@@ -105,6 +105,7 @@ TEST_F(ActionRegistrationTest, BuiltHandlersReplaceTheirStandIns)
         {kActionDrawingHandlers, kActionDrawingHandlerCount},   {kActionGameHandlers, kActionGameHandlerCount},
         {kActionTextHandlers, kActionTextHandlerCount},         {kActionScreenHandlers, kActionScreenHandlerCount},
         {kActionSoundHandlers, kActionSoundHandlerCount},
+        {kActionParticleHandlers, kActionParticleHandlerCount},
     };
     for (const auto& group : groups) {
         for (int32_t k = 0; k < group.count; ++k) {
