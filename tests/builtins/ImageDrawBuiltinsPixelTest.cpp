@@ -11,6 +11,8 @@
 
 #include "graphics/Background.h"
 #include "graphics/Sprite.h"
+#include "platform/Files.h"
+#include "platform/Image.h"
 #include "tests/graphics/DrawModel.h"
 #include "tests/graphics/PngRead.h"
 #include "tests/loop/LoopGames.h"
@@ -344,6 +346,152 @@ TEST_F(ImageDrawBuiltinsPixelTest, TilesAddedChangedAndDeletedAreDrawnByDepth)
     m.Part(kTileBack, 0, 0, 16, 16, 250, 200);                // t11, -5 (shown: hidden before it came)
     m.Part(kTileBack, 8, 8, 8, 8, 160, 220);                  // t9, -6
     ExpectFrame(*f, m);
+}
+
+const RModelImage kSurfBack = RModelImage::Quadrants(64, 32, Argb(255, 0, 0), Argb(0, 255, 0), Argb(0, 0, 255), Argb(255, 255, 255));
+
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(platform::File_ReadAll(path, bytes)) << path;
+    return bytes;
+}
+
+// Surfaces drawn into, drawn in every form, used as a texture, copied, read back and
+// saved; the screen read back into a sprite and a background.
+TEST_F(ImageDrawBuiltinsPixelTest, SurfacesAsTargetsTexturesAndPictures)
+{
+    TempDir dir;
+    const std::string png = dir.File("s2.png"), bmp = dir.File("part.bmp");
+    const platform::Image* f = Play(
+        {{kEventCreate, 0,
+          "s = surface_create(64, 32); s2 = surface_create(64, 32); s3 = surface_create(10.4, 6.6); s4 = surface_create(64, 32);"
+          "harness_trace(s, s2, surface_exists(s), surface_get_width(s), surface_get_height(s), surface_get_width(s3), surface_get_height(s3),"
+          " surface_create(0, 10), surface_create(10, -1), surface_create(100000, 8), surface_create_ext(8, 8), surface_get_width(77),"
+          " surface_get_texture(77), surface_exists(77), surface_get_texture(s) >= 0);"
+          "surface_free(s3);"
+          "harness_trace(surface_get_width(s3), surface_exists(s3), surface_set_target(s3), surface_reset_target());"
+          "draw_surface(s3, 0, 0); surface_copy(77, 0, 0, s); surface_save(s, \"\"); surface_getpixel(77, 0, 0);"},
+         {kEventDraw, 0,
+          "surface_set_target(s); draw_clear_alpha(c_black, 0); draw_background(0, 0, 0); surface_reset_target();"
+          "surface_set_target(s2); draw_clear_alpha(c_blue, 0.5); surface_reset_target();"
+          "surface_set_target(s4); draw_clear(c_black); surface_reset_target();"
+          "surface_copy_part(s4, 0, 0, s, 32, 16, 32, 16);"
+          "surface_copy(s4, 40, 20, s);"  // cut to what fits
+          "draw_surface_tiled(s, 7, 3);"
+          "draw_surface(s, 10, 10);"
+          "draw_surface_ext(s, 100, 10, 2, 1, 0, c_lime, 0.5);"
+          "draw_surface_stretched(s, 250, 10, 32, 64);"
+          "draw_surface_stretched_ext(s, 300, 10, 128, 16, c_red, 0.75);"
+          "draw_surface_part(s, 32, 0, 32, 16, 450, 10);"
+          "draw_surface_part_ext(s, 0, 16, 64, 16, 500, 10, 1, 2, c_aqua, 1);"
+          "draw_surface_general(s, 0, 0, 32, 16, 10, 100, 2, 2, 0, c_white, c_white, c_white, c_white, 1);"
+          "draw_set_color(c_white);"
+          "draw_primitive_begin_texture(pr_trianglestrip, surface_get_texture(s));"
+          "draw_vertex_texture(100, 100, 0, 0); draw_vertex_texture(228, 100, 1, 0);"
+          "draw_vertex_texture(100, 164, 0, 1); draw_vertex_texture(228, 164, 1, 1);"
+          "draw_primitive_end();"
+          "draw_surface(s4, 10, 200);"
+          "draw_surface(s2, 100, 200);"
+          "keep = sprite_create_from_screen(10, 10, 64, 32, 0.6, 0, 0, 0);"  // 0.6 truncates to 0
+          "removed = sprite_create_from_screen(10, 10, 64, 32, 1, 0, 0, 0);"
+          "back = background_create_from_screen(10, 10, 64, 32, 0, 0);"
+          "draw_sprite(keep, 0, 400, 300); draw_sprite(removed, 0, 480, 300); draw_background(back, 400, 400);"
+          "fromsurf = sprite_create_from_surface(s, 0, 0, 64, 32, 2, 0, 3, 4);"
+          "sprite_add_from_surface(fromsurf, s2, 0, 0, 64, 32, 0, 0);"
+          "backsurf = background_create_from_surface(s, 32, 0, 100, 100, 0, 0);"
+          "harness_trace(surface_getpixel(s, 5, 5), surface_getpixel(s, 40, 20), surface_getpixel(s4, 5, 5), surface_getpixel(s4, 45, 25),"
+          " surface_getpixel(s4, 35, 5), surface_getpixel(s, 100, 100), surface_getpixel(s, -1, 0), keep, removed, back, fromsurf, backsurf);"
+          "surface_save(s2, \"" + png + "\"); surface_save_part(s, \"" + bmp + "\", 32, 0, 32, 16);"}},
+        [](GameDescription& g) { g.graphics.AddBackground("quads", MakeBackground(kSurfBack)); });
+    ASSERT_TRUE(f);
+    ASSERT_GE(harness.Trace().size(), 3u);
+    EXPECT_EQ(harness.Trace()[0], "0 1 1 64 32 10 7 -1 -1 -1 -1 -1 -1 0 1");
+    EXPECT_EQ(harness.Trace()[1], "-1 0 0 0");
+    // The second draw event's sprites and backgrounds come after the first one's.
+    EXPECT_EQ(harness.Trace().back(), "255 16777215 16777215 255 0 0 0 3 4 3 5 4");
+    int surfaces = 0, names = 0, all = 0;
+    for (const std::string& e : harness.Errors()) {
+        surfaces += e.find("Trying to use non-existing surface.") != std::string::npos;
+        names += e.find("Trying to save surface to empty image file name.") != std::string::npos;
+        all += e.find("ERROR in") != std::string::npos;
+    }
+    EXPECT_EQ(surfaces, 3);
+    EXPECT_EQ(names, 1);
+    EXPECT_EQ(all, 4);
+
+    // The copies: the bottom-right quarter of s at the top left, s's top-left corner cut
+    // to what fits from (40, 20).
+    RModelImage copied = RModelImage::Solid(64, 32, Argb(0, 0, 0));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            if (x < 32 && y < 16)
+                copied.argb[size_t(y * 64 + x)] = Argb(255, 255, 255);
+            if (x >= 40 && y >= 20)
+                copied.argb[size_t(y * 64 + x)] = kSurfBack.At(x - 40, y - 20);
+        }
+    RModelImage cut = kSurfBack;  // the blue bottom-left made transparent
+    for (int y = 16; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            cut.argb[size_t(y * 64 + x)] = 0;
+
+    DrawModel m(kWidth, kHeight, kRoom);
+    for (double y : TileStarts(3, 32, kHeight))
+        for (double x : TileStarts(7, 64, kWidth))
+            m.Image(kSurfBack, x, y);
+    m.Image(kSurfBack, 10, 10);
+    m.Image(kSurfBack, 100, 10, 2, 1, kLime, 0.5);
+    m.Image(kSurfBack, 250, 10, 0.5, 2);
+    m.Image(kSurfBack, 300, 10, 2, 0.5, kRed, 0.75);
+    m.Part(kSurfBack, 32, 0, 32, 16, 450, 10);
+    m.Part(kSurfBack, 0, 16, 64, 16, 500, 10, 1, 2, kAqua);
+    m.Part(kSurfBack, 0, 0, 32, 16, 10, 100, 2, 2);
+    m.Quad(kSurfBack, 100, 100, 228, 164, 0, 0, 64, 32);
+    m.Image(copied, 10, 200);
+    m.Image(RModelImage::Solid(64, 32, Argb(0, 0, 255, 128)), 100, 200);
+    m.Image(kSurfBack, 400, 300);
+    m.Image(cut, 480, 300);
+    m.Image(kSurfBack, 400, 400);
+    ExpectFrame(*f, m);
+
+    // Read back with their alpha: removeback 2 keeps the surface's, and a frame added
+    // from the half-transparent surface keeps its half.
+    const CSprite* fromsurf = Sprite_Get(5);
+    ASSERT_TRUE(fromsurf);
+    ASSERT_EQ(fromsurf->Count(), 2);
+    EXPECT_EQ(fromsurf->i_xorig, 3);
+    EXPECT_EQ(fromsurf->i_yorig, 4);
+    const TColor32 tl = fromsurf->i_bitmap[0].GetPixel(2, 2), br = fromsurf->i_bitmap[0].GetPixel(60, 30);
+    EXPECT_EQ(tl.r, 255);
+    EXPECT_EQ(tl.a, 255);
+    EXPECT_EQ(br.g, 255);
+    const TColor32 half = fromsurf->i_bitmap[1].GetPixel(10, 10);
+    EXPECT_EQ(half.b, 255);
+    EXPECT_NEAR(half.a, 128, 1);
+    const CSprite* keep = Sprite_Get(3);
+    const CSprite* removed = Sprite_Get(4);
+    ASSERT_TRUE(keep && removed);
+    EXPECT_EQ(keep->i_bitmap[0].GetPixel(5, 25).a, 255);
+    EXPECT_EQ(removed->i_bitmap[0].GetPixel(5, 25).a, 0);
+    EXPECT_EQ(removed->i_bitmap[0].GetPixel(5, 5).a, 255);
+    // Cut to the surface: 32 x 32 from (32, 0).
+    EXPECT_EQ(Background_Get(4)->Width(), 32);
+    EXPECT_EQ(Background_Get(4)->Height(), 32);
+
+    // Saved: PNG with the surface's alpha, a part as a bitmap file.
+    PngPixels saved;
+    ASSERT_TRUE(Png_Read(png, saved));
+    ASSERT_EQ(saved.width, 64);
+    ASSERT_EQ(saved.height, 32);
+    EXPECT_EQ(saved.At(0, 0) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_NEAR(int(saved.At(63, 31) >> 24), 128, 1);
+    platform::Image part;
+    const std::vector<uint8_t> bytes = ReadFile(bmp);
+    ASSERT_TRUE(platform::Image_DecodeBmp(bytes.data(), bytes.size(), part));
+    ASSERT_EQ(part.width, 32);
+    ASSERT_EQ(part.height, 16);
+    EXPECT_EQ(part.bgra[1], 255);  // green
+    EXPECT_EQ(part.bgra[2], 0);
 }
 
 }  // namespace
