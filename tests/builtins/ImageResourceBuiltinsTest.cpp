@@ -12,6 +12,7 @@
 #include "builtins/ImageBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "builtins/Registration.h"
+#include "core/SecureMode.h"
 #include "graphics/Background.h"
 #include "graphics/Font.h"
 #include "graphics/Sprite.h"
@@ -493,6 +494,44 @@ TEST_F(ImageResourceBuiltinsTest, SavedFramesComeBackWithTheSamePixels)
     EXPECT_TRUE(SamePixels(Background_Get(b2)->i_bitmap, Pattern(6, 3, 40)));
     Call("background_save", {R(b), S(dir.File("back.jpg"))});
     EXPECT_EQ(FileStart(dir.File("back.jpg"), 2), "BM");  // a bitmap file, whatever the extension
+}
+
+// The truth values of adding from a file hold from 0.5 on: 0.6 removes the background
+// (the colour of the bottom-left pixel).
+TEST_F(ImageResourceBuiltinsTest, RemovebackOfAFileHoldsFromAHalf)
+{
+    TBitmap32 img(4, 4, C(10, 20, 30, 255));
+    img.SetPixel(2, 1, C(200, 0, 0, 255));
+    WritePng(dir.File("p.png"), img);
+    const int removed = int(Real("sprite_add", {S(dir.File("p.png")), R(1), R(0.6), R(0), R(0), R(0)}));
+    const int kept = int(Real("sprite_add", {S(dir.File("p.png")), R(1), R(0.4), R(0), R(0), R(0)}));
+    ASSERT_GE(removed, 0);
+    ASSERT_GE(kept, 0);
+    EXPECT_EQ(Sprite_Get(removed)->i_bitmap[0].GetPixel(0, 0).a, 0);
+    EXPECT_EQ(Sprite_Get(removed)->i_bitmap[0].GetPixel(2, 1).a, 255);
+    EXPECT_EQ(Sprite_Get(kept)->i_bitmap[0].GetPixel(0, 0).a, 255);
+    const int back = int(Real("background_add", {S(dir.File("p.png")), R(0.5), R(0)}));
+    ASSERT_GE(back, 0);
+    EXPECT_EQ(Background_Get(back)->i_bitmap.GetPixel(3, 3).a, 0);
+}
+
+// Secure mode refuses pictures written into a folder, as it refuses any file.
+TEST_F(ImageResourceBuiltinsTest, SecureModeRefusesSavingIntoAFolder)
+{
+    AddSprite({Pattern(4, 4, 1)}, 0, 0, false);
+    Call("background_create_color", {R(4), R(4), R(0)});
+    Run_SecureMode = true;
+    const std::string name = dir.File("x.png");
+    for (const char* saver : {"sprite_save", "sprite_save_strip", "background_save"}) {
+        ClearError();
+        if (std::string(saver) == "sprite_save")
+            Call(saver, {R(0), R(0), S(name)});
+        else
+            Call(saver, {R(0), S(name)});
+        EXPECT_EQ(LastError(), "In secure mode you cannot write file " + name) << saver;
+    }
+    Run_SecureMode = false;
+    EXPECT_FALSE(std::ifstream(name).good());
 }
 
 }  // namespace
