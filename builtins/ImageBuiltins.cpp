@@ -1,7 +1,6 @@
 #include "builtins/ImageBuiltins.h"
 
 #include <cctype>
-#include <cmath>
 
 #include "builtins/ImageBuiltinsKit.h"
 #include "core/SecureMode.h"
