@@ -9,6 +9,7 @@
 #include "builtins/FileBuiltins.h"
 #include "builtins/FunctionCatalogue.h"
 #include "builtins/GraphicsBuiltins.h"
+#include "builtins/ImageBuiltins.h"
 #include "builtins/InputBuiltins.h"
 #include "builtins/MathBuiltins.h"
 #include "builtins/MovementBuiltins.h"
@@ -35,7 +36,7 @@ struct RAreaStep {
 constexpr RAreaStep kAreaSteps[] = {
     {kGraphicsFirstId, Builtins_RegisterGraphics},  // display, window, screen, drawing, colours, textures
     {kTextDrawingFirstId, Builtins_RegisterTextDrawing},
-    {kTextDrawingEndId, nullptr},    // sprites, backgrounds, tiles, surfaces
+    {kTextDrawingEndId, Builtins_RegisterImages},  // sprites, backgrounds, tiles, surfaces
     {kActionFirstId, Builtins_RegisterActions},
     {kMathsFirstId, Builtins_RegisterMaths},
     {kMovementFirstId, Builtins_RegisterMovement},
