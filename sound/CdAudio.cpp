@@ -40,7 +40,10 @@ std::string Media_SendCommand(const std::string& command, size_t bufferSize)
 {
     if (bufferSize == 0)
         return {};
-    return Text_FirstCharacters(CD_Device().Send(command), bufferSize - 1);
+    std::string reply = CD_Device().Send(command);
+    // A reply ends at its terminating zero.
+    reply.resize(std::min(reply.size(), reply.find('\0')));
+    return Text_FirstCharacters(reply, bufferSize - 1);
 }
 
 std::string CD_SendCommand(const std::string& command) { return Media_SendCommand(command, kCdReplyBuffer); }

@@ -13,8 +13,9 @@
 // gives the machine's back).
 void CD_SetDevice(platform::MediaCommandDevice* device);
 
-// One command with a reply buffer of `bufferSize` characters: the reply holds at most
-// bufferSize - 1 of them; empty when the device refuses the command.
+// One command with a reply buffer of `bufferSize` characters: the reply, up to its
+// terminating zero, holds at most bufferSize - 1 of them; empty when the device refuses
+// the command.
 std::string Media_SendCommand(const std::string& command, size_t bufferSize);
 // The reply buffer of the media-command built-in.
 constexpr size_t kMediaReplyBuffer = 255;

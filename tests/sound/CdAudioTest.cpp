@@ -166,6 +166,9 @@ TEST(CdAudioTest, RepliesAreCutToTheirBufferAndOddOnesReadAsNothing)
     // Cut between characters, never inside one.
     fake.device.Reply("x", {std::string(18, 'a') + "\xC3\xA9" + "b"});
     EXPECT_EQ(CD_SendCommand("x"), std::string(18, 'a') + "\xC3\xA9");
+    // A reply ends at its terminating zero.
+    fake.device.Reply(kPresent, {std::string("true\0junk", 9)});
+    EXPECT_TRUE(CD_Present());
     fake.device.Reply("y", {std::string(300, 'z')});
     EXPECT_EQ(Media_SendCommand("y", kMediaReplyBuffer), std::string(254, 'z'));
     // The media command is any text, sent as it is.
