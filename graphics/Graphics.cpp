@@ -1,8 +1,10 @@
 #include "graphics/Graphics.h"
 
 #include "graphics/Background.h"
+#include "graphics/D3DDraw.h"
 #include "graphics/Draw.h"
 #include "graphics/Font.h"
+#include "graphics/Model.h"
 #include "graphics/Sprite.h"
 #include "graphics/Surface.h"
 
@@ -13,4 +15,6 @@ void Graphics_ResetAll()
     Sprite_ClearAll();
     Background_ClearAll();
     Draw_Reset();
+    Model_ResetAll();
+    D3D_Reset();
 }
