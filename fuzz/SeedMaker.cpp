@@ -19,6 +19,7 @@
 #include "core/VariableList.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/StreamOps.h"
+#include "graphics/Model.h"
 #include "multiplayer/Message.h"
 #include "platform/Files.h"
 #include "runner/GameData.h"
@@ -480,6 +481,19 @@ void IniSeeds()
     Seed("ini", "by_hand", std::vector<uint8_t>(byHand.begin(), byHand.end()));
 }
 
+// Model files: one of every entry kind as the runner writes them, and one written by
+// hand where the decimal separator is a comma.
+void ModelFileSeeds()
+{
+    C3D_Model model;
+    for (int32_t kind = 0; kind <= 15; ++kind)
+        model.AddEntry(kind, {kind * 1.5, -2.25, 1e12, 0.00005, 16711935, 0.5, 1, 24, -3, 7});
+    const std::string written = model.SaveToText();
+    Seed("model_file", "every_kind", std::vector<uint8_t>(written.begin(), written.end()));
+    const std::string byHand = "100\n2\n0 4,0000 0 0 0 0 0 0 0 0 0\n2 1,5 -2 +3 0 0 0 0 0 0 0\n";
+    Seed("model_file", "commas", std::vector<uint8_t>(byHand.begin(), byHand.end()));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -501,5 +515,6 @@ int main(int argc, char** argv)
     IniSeeds();
     AudioSeeds();
     MessageSeeds();
+    ModelFileSeeds();
     return g_failed ? 1 : 0;
 }
