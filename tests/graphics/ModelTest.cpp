@@ -130,13 +130,19 @@ TEST_F(ModelDrawTest, AModelIsRecordedOnceAndMovedWhereItIsDrawn)
     Model_AddBlock(id, 0, 0, 0, 5, 5, 5, 1, 1);
     Model_Draw(id, 100, 10, 0, -1);
     EXPECT_EQ(Model_Get(id)->Recording()->Triangles().size(), 6u);
-    // A new device gets the recording uploaded anew.
+    // A new device gets the recording uploaded anew, in buffers of at most three times
+    // its largest primitive count of vertices each.
     Model_FreeBuffers();
     EXPECT_EQ(Model_Get(id)->Recording()->BufferCount(), 0);
+    const int most = GR_D3D_MaxPrimitives;
+    GR_D3D_MaxPrimitives = 1;
     Draw_Clear(0);
     Model_Draw(id, 40, 40, 0, -1);
+    GR_D3D_MaxPrimitives = most;
+    EXPECT_EQ(Model_Get(id)->Recording()->BufferCount(), 2);
     Grab();
-    EXPECT_TRUE(Near(50, 50, Argb(255, 0, 0))) << bvtest::Hex(Pixel(50, 50));
+    EXPECT_TRUE(Near(45, 55, Argb(255, 0, 0))) << bvtest::Hex(Pixel(45, 55));
+    EXPECT_TRUE(Near(55, 45, Argb(255, 0, 0))) << bvtest::Hex(Pixel(55, 45));
 }
 
 TEST_F(ModelDrawTest, PlainVerticesTakeTheDrawingColourOwnColoursStay)
