@@ -293,6 +293,22 @@ TEST_F(D3DDrawTest, LightingFromDirectionalLightsAndTheAmbientLight)
     EXPECT_TRUE(Near(35, 90, Argb(half + 0x30, halfG + 0x20, halfB + 0x10))) << bvtest::Hex(Pixel(35, 90));
     int slant = int(std::lround(255 * std::sqrt(0.5)));
     EXPECT_TRUE(Near(90, 90, Argb(std::min(255, slant + 0x30), slant + 0x20, slant + 0x10))) << bvtest::Hex(Pixel(90, 90));
+    // Normals turn and stretch with the world and are made unit length again: a quad
+    // facing away, turned half round x and moved back into view, faces the light; one
+    // stretched along z is lit as much as one that is not.
+    Draw_Clear(0);
+    D3D_LightEnable(2, false);
+    D3D_LightEnable(0, true);
+    D3D_TransformSetRotationX(180);
+    D3D_TransformAddTranslation(0, 120, 0);
+    Quad(10, 10, 60, 50, 0, 1, 0xFFFFFF);  // shows at y 70..110
+    D3D_TransformSetScaling(1, 1, 3);
+    Quad(70, 10, 110, 50, 0, -1, 0xFFFFFF);
+    D3D_TransformSetIdentity();
+    Grab();
+    EXPECT_TRUE(Near(35, 90, Argb(200 + 0x30, 100 + 0x20, 50 + 0x10))) << bvtest::Hex(Pixel(35, 90));
+    EXPECT_TRUE(Near(35, 30, Argb(0, 0, 0))) << bvtest::Hex(Pixel(35, 30));
+    EXPECT_TRUE(Near(90, 30, Argb(200 + 0x30, 100 + 0x20, 50 + 0x10))) << bvtest::Hex(Pixel(90, 30));
     // Lighting off: the vertex colour itself.
     GR_D3D_Set_Lighting(false);
     Quad(10, 10, 60, 60, -1, -1, 0x808080);
