@@ -271,6 +271,69 @@ TEST_F(D3DDrawTest, ShapesLeaveTheRepeatSettingAsTheyFoundIt)
     }
 }
 
+// What each shape is made of, read from the triangles a model records of it.
+TEST_F(D3DDrawTest, ShapesAreBuiltFaceByFace)
+{
+    struct Case {
+        const char* name;
+        void (*add)(int id);
+        int triangles;
+    };
+    const Case cases[] = {
+        {"block", [](int id) { Model_AddBlock(id, 0, 0, 0, 10, 20, 30, 2, 3); }, 6 * 2},
+        {"closed cylinder", [](int id) { Model_AddCylinder(id, 0, 0, 0, 10, 10, 10, 1, 1, true, 8); }, 8 + 16 + 8},
+        {"closed cone", [](int id) { Model_AddCone(id, 0, 0, 0, 10, 10, 10, 1, 1, true, 8); }, 16 + 8},
+        {"open cone", [](int id) { Model_AddCone(id, 0, 0, 0, 10, 10, 10, 1, 1, false, 8); }, 16},
+        {"ellipsoid", [](int id) { Model_AddEllipsoid(id, 0, 0, 0, 10, 10, 10, 1, 1, 5); }, 3 * 10},
+        {"wall", [](int id) { Model_AddWall(id, 0, 0, 0, 10, 0, 10, 1, 1); }, 2},
+        {"point wall", [](int id) { Model_AddWall(id, 5, 5, 0, 5, 5, 10, 1, 1); }, 0},
+        {"floor", [](int id) { Model_AddFloor(id, 0, 0, 0, 10, 10, 0, 1, 1); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int id = Model_Create();
+        c.add(id);
+        Model_Draw(id, 0, 0, 0, -1);
+        EXPECT_EQ(int(Model_Get(id)->Recording()->Triangles().size()), c.triangles * 3);
+        Model_Destroy(id);
+    }
+    int id = Model_Create();
+    Model_AddBlock(id, 0, 0, 0, 10, 20, 30, 2, 3);
+    Model_AddWall(id, 0, 0, 0, 0, 10, 10, 1, 1);
+    Model_AddEllipsoid(id, -1, -2, -3, 1, 2, 3, 1, 1, 4);
+    Model_Draw(id, 0, 0, 0, -1);
+    const std::vector<R3DVertex>& t = Model_Get(id)->Recording()->Triangles();
+    ASSERT_EQ(t.size(), size_t(36 + 6 + 2 * 8 * 3));
+    // The first face, z = z1, facing -z: (x1, y1) (0, 0), (x1, y2) (0, V), (x2, y2) (H, V).
+    const float first[][5] = {{0, 0, 0, 0, 0}, {0, 20, 0, 0, 3}, {10, 20, 0, 2, 3}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(t[size_t(i)].x, first[i][0]);
+        EXPECT_EQ(t[size_t(i)].y, first[i][1]);
+        EXPECT_EQ(t[size_t(i)].z, first[i][2]);
+        EXPECT_EQ(t[size_t(i)].u, first[i][3]);
+        EXPECT_EQ(t[size_t(i)].v, first[i][4]);
+        EXPECT_EQ(t[size_t(i)].nz, -1);
+    }
+    // The last face, x = x1, facing -x.
+    EXPECT_EQ(t[35].nx, -1);
+    EXPECT_EQ(t[35].x, 0);
+    // The wall from (0, 0) to (0, 10) faces +x: ((y2 - y1) / L, -(x2 - x1) / L, 0).
+    EXPECT_EQ(t[36].nx, 1);
+    EXPECT_EQ(t[36].ny, 0);
+    // The ellipsoid starts at its top pole, normal straight up, in plain colour.
+    const R3DVertex& pole = t[42];
+    EXPECT_NEAR(pole.z, 3, 1e-5);
+    EXPECT_NEAR(pole.nz, 1, 1e-5);
+    EXPECT_EQ(pole.color & 1u, 0u);
+    for (size_t i = 42; i < t.size(); ++i) {
+        // Every point on the surface, its normal the unit sphere's.
+        double e = t[i].x * t[i].x + t[i].y * t[i].y / 4 + t[i].z * t[i].z / 9;
+        EXPECT_NEAR(e, 1, 1e-4) << i;
+        double n = t[i].nx * t[i].nx + t[i].ny * t[i].ny + t[i].nz * t[i].nz;
+        EXPECT_NEAR(n, 1, 1e-4) << i;
+    }
+}
+
 TEST_F(D3DDrawTest, LightingFromDirectionalLightsAndTheAmbientLight)
 {
     Start3D();
