@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "builtins/ActionBuiltins.h"
+#include "builtins/D3DBuiltins.h"
 #include "builtins/DataStructures.h"
 #include "builtins/DateBuiltins.h"
 #include "builtins/FileBuiltins.h"
@@ -50,7 +51,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kDatesFirstId, Builtins_RegisterDates},
     {kDataStructuresFirstId, Builtins_RegisterDataStructures},
     {kSoundFirstId, Builtins_RegisterSound},
-    {k3DFirstId, nullptr},
+    {k3DFirstId, Builtins_Register3D},
 };
 
 // chr converts through the code page of the current drawing font; a sprite font and

@@ -20,6 +20,7 @@
 #include "core/VariableList.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/StreamOps.h"
+#include "graphics/Model.h"
 #include "multiplayer/Message.h"
 #include "platform/Files.h"
 #include "runner/GameData.h"
@@ -527,6 +528,17 @@ void EffectSeeds()
                       {3, {20, 0}}, {4, {8000, 12, 0}}, {5, {0, 0, 1000, 0.001f}}, {6, {0, 10, 200, -20, 3, 4}}});
     seed("edges", 1 | 2 | 32, {{0, {100, 100, -99, 10, 0, 20, 4}}, {1, {0, 100, 1, 2000, 1}}, {6, {60, 0.01f, 50, -60, 100, 0}}});
     seed("refused", 64 | 16, {{4, {79, 12, 0}}, {5, {0, 0, 3001, 0.5f}}, {3, {0, 0}}});
+// Model files: one of every entry kind as the runner writes them, and one written by
+// hand where the decimal separator is a comma.
+void ModelFileSeeds()
+{
+    C3D_Model model;
+    for (int32_t kind = 0; kind <= 15; ++kind)
+        model.AddEntry(kind, {kind * 1.5, -2.25, 1e12, 0.00005, 16711935, 0.5, 1, 24, -3, 7});
+    const std::string written = model.SaveToText();
+    Seed("model_file", "every_kind", std::vector<uint8_t>(written.begin(), written.end()));
+    const std::string byHand = "100\n2\n0 4,0000 0 0 0 0 0 0 0 0 0\n2 1,5 -2 +3 0 0 0 0 0 0 0\n";
+    Seed("model_file", "commas", std::vector<uint8_t>(byHand.begin(), byHand.end()));
 }
 
 int main(int argc, char** argv)
@@ -552,5 +564,6 @@ int main(int argc, char** argv)
     MessageSeeds();
     CdSeeds();
     EffectSeeds();
+    ModelFileSeeds();
     return g_failed ? 1 : 0;
 }

@@ -1,10 +1,12 @@
 #include "graphics/Graphics.h"
 
 #include "graphics/Background.h"
+#include "graphics/D3DDraw.h"
 #include "graphics/Draw.h"
 #include "graphics/Effects.h"
 #include "graphics/Font.h"
 #include "graphics/Particles.h"
+#include "graphics/Model.h"
 #include "graphics/Sprite.h"
 #include "graphics/Surface.h"
 
@@ -18,4 +20,6 @@ void Graphics_ResetAll()
     Sprite_ClearAll();
     Background_ClearAll();
     Draw_Reset();
+    Model_ResetAll();
+    D3D_Reset();
 }

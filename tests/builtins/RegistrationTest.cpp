@@ -96,7 +96,8 @@ TEST_F(RegistrationTest, BuiltAreasHaveTheirOwnHandlers)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     for (int32_t id = kDatesFirstId; id < k3DFirstId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
-    EXPECT_TRUE(Placeholder_Is(IdOf("d3d_start")));
+    for (int32_t id = k3DFirstId; id < kBuiltinCount; ++id)
+        EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     for (const char* built : {"sound_play", "sound_3d_set_sound_cone", "sound_name", "sound_delete", "cd_play",
                               "sound_effect_reverb", "MCI_command"})
         EXPECT_FALSE(Placeholder_Is(IdOf(built))) << built;
