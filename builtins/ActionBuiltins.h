@@ -32,6 +32,8 @@ extern const RBuiltinHandler kActionScreenHandlers[];
 extern const int32_t kActionScreenHandlerCount;
 extern const RBuiltinHandler kActionSoundHandlers[];
 extern const int32_t kActionSoundHandlerCount;
+extern const RBuiltinHandler kActionMessageHandlers[];
+extern const int32_t kActionMessageHandlerCount;
 
 // The text of a value as the variable-drawing action shows it: a text as it is, a
 // whole real as an integer, any other real with two decimals.

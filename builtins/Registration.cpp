@@ -10,6 +10,7 @@
 #include "builtins/FunctionCatalogue.h"
 #include "builtins/GraphicsBuiltins.h"
 #include "builtins/InputBuiltins.h"
+#include "builtins/InteractionBuiltins.h"
 #include "builtins/MathBuiltins.h"
 #include "builtins/MovementBuiltins.h"
 #include "builtins/MultiplayerBuiltins.h"
@@ -41,7 +42,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kResourceFirstId, Builtins_RegisterResources},
     {kParticlesFirstId, nullptr},
     {kFileFirstId, Builtins_RegisterFiles},
-    {kInteractionFirstId, nullptr},  // splash, messages, high scores, menus, dialogs
+    {kInteractionFirstId, Builtins_RegisterInteraction},  // messages, high scores, menus, dialogs (splash later)
     {kInputFirstId, Builtins_RegisterInput},
     {kMultiplayerFirstId, Builtins_RegisterMultiplayer},
     {kMiscFirstId, nullptr},
