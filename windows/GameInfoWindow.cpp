@@ -168,6 +168,7 @@ void Embedded_Show()
         else if (e.windowId == id)
             redraw = true;
     });
+    bool watched = false;
     while (g_embedded && !platform::App_Terminated()) {
         if (redraw) {
             redraw = false;
@@ -175,6 +176,8 @@ void Embedded_Show()
             Embedded_Draw(width, height);
         }
         platform::Events_Pump();
+        if (!watched && g_embedded && !redraw)
+            watched = ModalWindow_Watch(*form);
         platform::Clock_SleepMicroseconds(5000);
     }
     g_embedded = false;

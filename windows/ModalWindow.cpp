@@ -12,6 +12,8 @@ TModalShownHook& ShownHook()
 
 void ModalWindow_SetShownHook(TModalShownHook hook) { ShownHook() = std::move(hook); }
 
+bool ModalWindow_Watch(platform::Window& window) { return !ShownHook() || ShownHook()(window); }
+
 bool ModalWindow_Run(const RModalWindowSpec& spec, const RModalForm& form)
 {
     std::unique_ptr<platform::Window> window = spec.colorKey && !spec.border
@@ -57,7 +59,7 @@ bool ModalWindow_Run(const RModalWindowSpec& spec, const RModalForm& form)
         }
         platform::Events_Pump();
         if (!watched && !done && !redraw)
-            watched = ShownHook()(*window);
+            watched = ModalWindow_Watch(*window);
         platform::Clock_SleepMicroseconds(5000);
     }
     platform::Input_RemoveListener(inputListener);

@@ -37,3 +37,6 @@ struct RModalForm {
 // picture, and again at each turn of the loop until it returns true. Null removes it.
 using TModalShownHook = std::function<bool(platform::Window& window)>;
 void ModalWindow_SetShownHook(TModalShownHook hook);
+// Asks the hook about a window the program shows and serves itself; true when there is
+// no hook or it has seen enough.
+[[nodiscard]] bool ModalWindow_Watch(platform::Window& window);
