@@ -14,6 +14,21 @@ namespace {
 
 std::unique_ptr<TMessageForm> g_form;
 
+// Standard error shows a line break of the text as a new line.
+void Message_Write(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else
+            out += text[i];
+    }
+    std::fprintf(stderr, "%s\n", out.c_str());
+}
+
 void Message_Run(TMessageForm& form)
 {
     form.CalculatePositions(platform::Display_GetWidth(), platform::Display_GetHeight());
@@ -67,7 +82,7 @@ void Message_Reset() { g_form.reset(); }
 int Message_Show(const std::string& text, const std::string& caption1, const std::string& caption2,
                  const std::string& caption3)
 {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    Message_Write(text);
     TMessageForm& form = Message_Form();
     form.PrepareMessage(text, caption1, caption2, caption3);
     if (!platform::Display_Available()) {
@@ -82,7 +97,7 @@ int Message_Show(const std::string& text, const std::string& caption1, const std
 
 std::string Message_GetString(const std::string& prompt, const std::string& defaultText)
 {
-    std::fprintf(stderr, "%s\n", prompt.c_str());
+    Message_Write(prompt);
     TMessageForm& form = Message_Form();
     form.PrepareInput(prompt, defaultText);
     Message_Run(form);
