@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "builtins/FileBuiltins.h"
 #include "builtins/InputBuiltins.h"
 #include "builtins/TextDrawing.h"
 #include "core/Numeric.h"
@@ -64,7 +65,7 @@ void F_ShowInfo(CInstance*, CInstance*, int32_t, RValue*, RValue&)
 
 void F_LoadInfo(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 {
-    Value_SetReal(r, GameInfo_LoadFile(Text(a[0])) ? 1 : 0);
+    Value_SetReal(r, GameInfo_LoadFile(File_GamePath(Text(a[0]))) ? 1 : 0);
 }
 
 // The message window's settings.
@@ -342,7 +343,7 @@ void Folder_Choose(const std::string& title, const std::string& start, RValue& r
     bool ok = false;
     {
         RWorkingFolderKeeper keeper;
-        ok = platform::Dialog_ChooseFolder(title, start.empty() ? keeper.folder.string() : start, chosen);
+        ok = platform::Dialog_ChooseFolder(title, start.empty() ? keeper.folder.string() : File_GamePath(start), chosen);
     }
     IO_Clear();
     Value_SetString(r, ok ? Folder_Through8Bit(chosen) : "");

@@ -183,7 +183,8 @@ void Embedded_Show()
     g_embedded = false;
     platform::Input_RemoveListener(inputListener);
     platform::Events_RemoveListener(eventListener);
-    // The room is drawn again from the next step.
+    // The frame the game was drawing begins again; the room is drawn again from the next step.
+    GR_D3D_Start_Frame();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // display: every window gives its default answer at once.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "builtins/InputBuiltins.h"
@@ -11,6 +12,7 @@
 #include "script/Function.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "windows/GameInfo.h"
 #include "windows/Highscore.h"
 #include "windows/MessageBox.h"
 #include "windows/MessageForm.h"
@@ -68,8 +70,9 @@ TEST_F(InteractionBuiltinsTest, TypedIntegers)
     for (const auto& c : cases) {
         int32_t v = 0;
         EXPECT_EQ(Interaction_ParseInteger(c.text, v), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
 
@@ -193,6 +196,23 @@ TEST_F(InteractionBuiltinsTest, TheAreaHasItsHandlersAndTheSplashKeepsItsStandIn
         ASSERT_TRUE(Function_Resolve(splash, id));
         EXPECT_TRUE(Placeholder_Is(id)) << splash;
     }
+}
+
+TEST_F(InteractionBuiltinsTest, LoadInfoReplacesTheDocumentOnlyFromAFile)
+{
+    GameInfo.document = "{\\rtf1 old}";
+    EXPECT_EQ(Call("load_info", {S(m_dir.File("missing.rtf"))}).val, 0);
+    EXPECT_EQ(GameInfo.document, "{\\rtf1 old}");
+    const std::string file = m_dir.File("info.txt");
+    {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("plain\nnew", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(Call("load_info", {S(file)}).val, 1);
+    EXPECT_EQ(GameInfo.document, "plain\nnew");
+    EXPECT_EQ(GameInfo.caption, "Game Information");
 }
 
 TEST_F(InteractionBuiltinsTest, QuestionAndMessageActions)
