@@ -3,11 +3,13 @@
 #include "platform/Clock.h"
 
 namespace {
+
 TModalShownHook& ShownHook()
 {
     static TModalShownHook hook;
     return hook;
 }
+
 }  // namespace
 
 void ModalWindow_SetShownHook(TModalShownHook hook) { ShownHook() = std::move(hook); }

@@ -98,7 +98,8 @@ TEST(DialogsXvfb, MenusAndDialogsAnswerTheKeysTyped)
                                      {"BV_XVFB_FOLDER=" + dir.path(),
                                       // The desktop toolkit keeps its type system and caches for the
                                       // process's life.
-                                      "ASAN_OPTIONS=detect_leaks=0"},
+                                      "LSAN_OPTIONS=print_suppressions=0:suppressions=" + bvtest::SourceDir() +
+                                          "/tests/support/lsan-gtk.supp"},
                                      120);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     ASSERT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;
