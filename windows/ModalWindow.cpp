@@ -30,6 +30,12 @@ bool ModalWindow_Run(const RModalWindowSpec& spec, const RModalForm& form)
     window->SetStayOnTop(spec.stayOnTop);
     if (spec.opacity < 1)
         window->SetOpacity(spec.opacity);
+    // The see-through colour is taken from the first picture, before the window shows.
+    if (spec.colorKey)
+        (void)window->SetShapeColorKey(form.compose(spec.width, spec.height), uint8_t(spec.keyColor),
+                                       uint8_t(spec.keyColor >> 8), uint8_t(spec.keyColor >> 16));  // else opaque
+    // A shaped window goes where its shape puts it; it is placed again.
+    window->SetPosition(spec.left, spec.top);
     window->Show();
     const uint32_t id = window->Id();
     bool done = false, redraw = true;
@@ -54,9 +60,6 @@ bool ModalWindow_Run(const RModalWindowSpec& spec, const RModalForm& form)
             window->GetSize(w, h);
             const platform::Image picture = form.compose(w, h);
             // A window without a surface of its own shows nothing; its keys still work.
-            if (spec.colorKey)
-                (void)window->SetShapeColorKey(picture, uint8_t(spec.keyColor), uint8_t(spec.keyColor >> 8),
-                                               uint8_t(spec.keyColor >> 16));
             (void)window->ShowPicture(picture);
         }
         platform::Events_Pump();

@@ -163,6 +163,7 @@ void SkinnedMessageBox()
         },
         [] { EXPECT_TRUE(platform::Input_InjectText("y")); });
     EXPECT_EQ(Message_Show("A skinned question", "&Yes", "", "&No"), 1);
+
     Message_Reset();
 }
 
