@@ -15,6 +15,7 @@ PACKAGES=(
   libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libenet-dev libffi-dev
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
   clang libclang-rt-14-dev
+  libgtk-3-dev
   xvfb xauth
 )
 

@@ -29,5 +29,6 @@ void Builtins_RegisterActions()
                                  group(kActionTextHandlers, kActionTextHandlerCount),
                                  group(kActionScreenHandlers, kActionScreenHandlerCount),
                                  group(kActionSoundHandlers, kActionSoundHandlerCount),
-                                 group(kActionParticleHandlers, kActionParticleHandlerCount)});
+                                 group(kActionParticleHandlers, kActionParticleHandlerCount),
+                                 group(kActionMessageHandlers, kActionMessageHandlerCount)});
 }

@@ -12,6 +12,7 @@
 #include "builtins/GraphicsBuiltins.h"
 #include "builtins/ImageBuiltins.h"
 #include "builtins/InputBuiltins.h"
+#include "builtins/InteractionBuiltins.h"
 #include "builtins/MathBuiltins.h"
 #include "builtins/MovementBuiltins.h"
 #include "builtins/MultiplayerBuiltins.h"
@@ -44,7 +45,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kResourceFirstId, Builtins_RegisterResources},
     {kParticlesFirstId, Builtins_RegisterParticles},
     {kFileFirstId, Builtins_RegisterFiles},
-    {kInteractionFirstId, nullptr},  // splash, messages, high scores, menus, dialogs
+    {kInteractionFirstId, Builtins_RegisterInteraction},  // messages, high scores, menus, dialogs (splash later)
     {kInputFirstId, Builtins_RegisterInput},
     {kMultiplayerFirstId, Builtins_RegisterMultiplayer},
     {kMiscFirstId, nullptr},

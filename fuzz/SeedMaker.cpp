@@ -31,6 +31,7 @@
 #include "script/Script.h"
 #include "tests/platform/TestImageFiles.h"
 #include "windows/GameInfo.h"
+#include "windows/Highscore.h"
 #include "world/IncludedFile.h"
 #include "world/Room.h"
 #include "world/RunState.h"
@@ -539,6 +540,28 @@ void ModelFileSeeds()
     Seed("model_file", "every_kind", std::vector<uint8_t>(written.begin(), written.end()));
     const std::string byHand = "100\n2\n0 4,0000 0 0 0 0 0 0 0 0 0\n2 1,5 -2 +3 0 0 0 0 0 0 0\n";
     Seed("model_file", "commas", std::vector<uint8_t>(byHand.begin(), byHand.end()));
+void RtfSeeds()
+{
+    const std::string document =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fcharset204 Times New "
+        "Roman;}{\\f2\\fcharset128 MS Gothic;}}{\\colortbl ;\\red255\\green0\\blue0;}{\\*\\generator x;}"
+        "\\pard\\qc\\sb120\\sa60\\b\\fs32 Title\\b0\\par\\pard\\li720\\fi-360\\qj\\i caf\\'e9\\i0  "
+        "{\\f1 \\'c0}{\\f2 \\'82\\'a0}\\ul u\\ulnone\\strike s\\strike0\\cf1 red\\uc1\\u8364?\\tab x\\line y"
+        "{\\pict\\pngblip 0011}{\\pict\\bin2 }}}\\par\\pard\\qr right\\par}";
+    Seed("rtf", "document", std::vector<uint8_t>(document.begin(), document.end()));
+    const std::string plain = "Plain text\r\nsecond line\n";
+    Seed("rtf", "plain", std::vector<uint8_t>(plain.begin(), plain.end()));
+}
+
+void HighscoreSeeds()
+{
+    for (int32_t gameId : {0, 123456}) {
+        const std::string text = Highscore_Encode("Player \xC3\xA9", -42, gameId);
+        std::vector<uint8_t> bytes = {uint8_t(gameId), uint8_t(gameId >> 8), uint8_t(gameId >> 16),
+                                      uint8_t(gameId >> 24)};
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        Seed("highscore", "rank_" + std::to_string(gameId), bytes);
+    }
 }
 
 int main(int argc, char** argv)
@@ -565,5 +588,7 @@ int main(int argc, char** argv)
     CdSeeds();
     EffectSeeds();
     ModelFileSeeds();
+    RtfSeeds();
+    HighscoreSeeds();
     return g_failed ? 1 : 0;
 }

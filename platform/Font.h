@@ -81,6 +81,9 @@ std::string CodePage_FromUtf8(const std::string& text, int codepage);
 // The character a single byte stands for in a single-byte code page; 0 when the byte
 // decodes to nothing there or the code page takes more than one byte per character.
 char32_t CodePage_DecodeByte(int codepage, uint8_t byte);
+// The code page's bytes (one or two a character) as UTF-8; bytes that decode to
+// nothing there become '?'.
+std::string CodePage_ToUtf8(const std::string& bytes, int codepage);
 // True for the code pages whose characters may take two bytes.
 [[nodiscard]] bool CodePage_IsMultiByte(int codepage);
 

@@ -26,6 +26,7 @@
 #include "script/Interpreter.h"
 #include "script/Variable.h"
 #include "view/Screen.h"
+#include "windows/GameInfo.h"
 #include "world/Event.h"
 #include "world/EventDispatch.h"
 #include "world/Input.h"
@@ -381,7 +382,8 @@ void Game_HandleFunctionKeys()
     IO_SetKeyboardLastKey(0);
     switch (key) {
     case kKeyF1:
-        // The game information window is not there yet; what follows its closing is.
+        // The key that closes the window is not the game's.
+        GameInfo_Show();
         IO_Clear();
         break;
     case kKeyEsc:

@@ -14,6 +14,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Surface.h"
 #include "multiplayer/Multiplayer.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Process.h"
@@ -158,7 +159,12 @@ void Runner_ResetAll()
     platform::Input_Reset();
 }
 
-void Runner_HandleMessages() { platform::Events_Pump(); }
+void Runner_HandleMessages()
+{
+    platform::Events_Pump();
+    // The desktop toolkit's dialogs and menus, once one has been shown.
+    platform::Gui_Pump();
+}
 
 void KXExceptionHandler(const std::exception& e)
 {

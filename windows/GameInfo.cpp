@@ -1,6 +1,10 @@
 #include "windows/GameInfo.h"
 
+#include <algorithm>
+
 #include "core/CStream.h"
+#include "platform/Window.h"
+#include "windows/GameInfoWindow.h"
 
 RGameInfo GameInfo;
 
@@ -27,7 +31,9 @@ bool GameInfo_Load(CStream& s)
     info.pauseGame = block->ReadBoolean();
     std::unique_ptr<CStream> document = block->ReadStream();
     info.document.assign(reinterpret_cast<const char*>(document->Data()), document->Size());
+    GameInfo_Place(info, platform::Display_GetWidth(), platform::Display_GetHeight());
     GameInfo = std::move(info);
+    GameInfo_DocumentChanged();
     return true;
 }
 
@@ -50,4 +56,20 @@ void GameInfo_Save(const RGameInfo& info, CStream& s)
     s.WriteStreamC(block);
 }
 
-void GameInfo_Clear() { GameInfo = RGameInfo(); }
+void GameInfo_Clear()
+{
+    GameInfo = RGameInfo();
+    GameInfo_DocumentChanged();
+}
+
+void GameInfo_Place(RGameInfo& info, int screenWidth, int screenHeight)
+{
+    if (screenWidth > 0)
+        info.width = std::min(info.width, screenWidth);
+    if (screenHeight > 0)
+        info.height = std::min(info.height, screenHeight);
+    if (info.left < 0)
+        info.left = (screenWidth - info.width) / 2;
+    if (info.top < 0)
+        info.top = (screenHeight - info.height) / 2;
+}

@@ -1,5 +1,14 @@
 #include "windows/Windows.h"
 
 #include "windows/GameInfo.h"
+#include "windows/GameInfoWindow.h"
+#include "windows/Highscore.h"
+#include "windows/MessageBox.h"
 
-void Windows_ResetAll() { GameInfo_Clear(); }
+void Windows_ResetAll()
+{
+    GameInfo_ResetWindows();
+    GameInfo_Clear();
+    Message_Reset();
+    Highscore_Reset();
+}

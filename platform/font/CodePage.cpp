@@ -141,4 +141,59 @@ char32_t CodePage_DecodeByte(int codepage, uint8_t byte)
     return char32_t(buf[0]) | char32_t(buf[1]) << 8 | char32_t(buf[2]) << 16 | char32_t(buf[3]) << 24;
 }
 
+std::string CodePage_ToUtf8(const std::string& bytes, int codepage)
+{
+    iconv_t cd = Converter(Known(codepage) ? codepage : kFallbackCodePage, false);
+    std::string out;
+    out.reserve(bytes.size());
+    auto put = [&out](char32_t ch) {
+        if (ch < 0x80)
+            out += char(ch);
+        else if (ch < 0x800) {
+            out += char(0xC0 | (ch >> 6));
+            out += char(0x80 | (ch & 0x3F));
+        } else if (ch < 0x10000) {
+            out += char(0xE0 | (ch >> 12));
+            out += char(0x80 | ((ch >> 6) & 0x3F));
+            out += char(0x80 | (ch & 0x3F));
+        } else {
+            out += char(0xF0 | (ch >> 18));
+            out += char(0x80 | ((ch >> 12) & 0x3F));
+            out += char(0x80 | ((ch >> 6) & 0x3F));
+            out += char(0x80 | (ch & 0x3F));
+        }
+    };
+    if (Usable(cd))
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80 || !Usable(cd)) {
+            put(b < 0x80 ? char32_t(b) : char32_t(kDefaultChar));
+            ++i;
+            continue;
+        }
+        // One character at a time: a lead byte takes its trail byte with it.
+        bool done = false;
+        for (size_t len = 1; len <= 2 && i + len <= bytes.size() && !done; ++len) {
+            char in[2] = {bytes[i], len == 2 ? bytes[i + 1] : '\0'};
+            unsigned char buf[8];
+            char* ip = in;
+            char* op = reinterpret_cast<char*>(buf);
+            size_t il = len, ol = sizeof buf;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &ip, &il, &op, &ol) != size_t(-1) && op - reinterpret_cast<char*>(buf) == 4) {
+                put(char32_t(buf[0]) | char32_t(buf[1]) << 8 | char32_t(buf[2]) << 16 | char32_t(buf[3]) << 24);
+                i += len;
+                done = true;
+            }
+        }
+        if (!done) {
+            put(char32_t(kDefaultChar));
+            ++i;
+        }
+    }
+    return out;
+}
+
 }  // namespace platform

@@ -106,6 +106,7 @@ TEST_F(ActionRegistrationTest, BuiltHandlersReplaceTheirStandIns)
         {kActionTextHandlers, kActionTextHandlerCount},         {kActionScreenHandlers, kActionScreenHandlerCount},
         {kActionSoundHandlers, kActionSoundHandlerCount},
         {kActionParticleHandlers, kActionParticleHandlerCount},
+        {kActionMessageHandlers, kActionMessageHandlerCount},
     };
     for (const auto& group : groups) {
         for (int32_t k = 0; k < group.count; ++k) {
@@ -126,7 +127,7 @@ TEST_F(ActionRegistrationTest, BuiltHandlersReplaceTheirStandIns)
 
 TEST_F(ActionRegistrationTest, ActionsNotPlayedYetReportThemselves)
 {
-    for (const char* name : {"action_splash_web", "action_if_question", "action_splash_settings", "action_highscore_show"}) {
+    for (const char* name : {"action_splash_web", "action_splash_text", "action_splash_settings", "action_splash_image"}) {
         int32_t id = -1;
         ASSERT_TRUE(Function_Resolve(name, id));
         EXPECT_TRUE(Placeholder_Is(id)) << name;

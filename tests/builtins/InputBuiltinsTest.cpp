@@ -62,9 +62,9 @@ TEST_F(InputBuiltinsTest, EveryInputIdHoldsItsHandler)
         EXPECT_EQ(f.f_argnumb, kFunctionCatalogue[id].argnumb) << f.f_name;
         EXPECT_FALSE(Placeholder_Is(id)) << f.f_name;
     }
-    // The dialogs before them are not built yet; the multiplayer area follows.
+    // The dialogs come right before them; the multiplayer area follows.
     EXPECT_EQ(FunctionTable[kInputFirstId - 1].f_name, "get_directory_alt");
-    EXPECT_TRUE(Placeholder_Is(kInputFirstId - 1));
+    EXPECT_FALSE(Placeholder_Is(kInputFirstId - 1));
     EXPECT_EQ(FunctionTable[kMultiplayerFirstId].f_name, "mplay_init_ipx");
 }
 

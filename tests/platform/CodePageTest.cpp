@@ -1,0 +1,35 @@
+// Text of the Windows code pages into UTF-8: one byte a character, or one or two in the
+// East Asian code pages, with '?' for what a code page does not have.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Font.h"
+
+namespace {
+
+TEST(CodePageTest, BytesOfACodePageBecomeUtf8)
+{
+    const struct {
+        int codepage;
+        std::string bytes;
+        std::string utf8;
+    } cases[] = {
+        {1252, "caf\xE9", "café"},
+        {1252, "\x80", "€"},
+        {1251, "\xC0\xE1", "Аб"},
+        {1253, "\xE1", "α"},
+        {932, "\x82\xA0" "a", "あa"},
+        {936, "\xC4\xE3", "你"},
+        {932, "x\x82", "x?"},    // a lead byte without its trail byte
+        {1252, "\x81", "?"},     // a byte the code page leaves undefined
+        {9999, "\xE9", "é"},     // an unknown code page reads as 1252
+        {1252, "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::CodePage_ToUtf8(c.bytes, c.codepage), c.utf8) << c.codepage;
+    // What is written in a code page reads back.
+    EXPECT_EQ(platform::CodePage_ToUtf8(platform::CodePage_FromUtf8("Grüße", 1252), 1252), "Grüße");
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The desktop's pop-up menus and dialogs opened for real on an X server (Xvfb), keys
+// typed into them by another program (xdotool). The test runs itself again under
+// xvfb-run; without xvfb-run or xdotool it is skipped.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Window.h"
+#include "tests/support/Harness.h"
+#include "tests/support/TempDir.h"
+#include "windows/Menu.h"
+
+namespace {
+
+std::string FindOnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        std::string folder = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string candidate = platform::Path_Join(folder.empty() ? "." : folder, program);
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string SelfPath()
+{
+    char buffer[PATH_MAX] = {};
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, size_t(n)) : "";
+}
+
+// Types the keys once the dialog or menu has had some turns of its loop to appear.
+void TypeWhenOpen(const std::string& keys)
+{
+    int turns = 0;
+    platform::Gui_SetOpenHook([=]() mutable {
+        if (++turns < 60)
+            return false;
+        EXPECT_EQ(std::system(("xdotool " + keys).c_str()), 0) << keys;
+        return true;
+    });
+}
+
+void RunOnTheServer(const std::string& folder)
+{
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    auto probe = platform::Window::Create("probe", false);
+    ASSERT_TRUE(probe);
+    ASSERT_TRUE(platform::Display_Available());
+
+    TypeWhenOpen("key Down Down Return");
+    EXPECT_EQ(Menu_ShowAt(100, 100, "New|-|Open|Quit"), 1);
+    EXPECT_TRUE(platform::Gui_Started());
+    TypeWhenOpen("key Escape");
+    EXPECT_EQ(Menu_ShowAt(100, 100, "New|-|Open|Quit"), -1);
+
+    std::string chosen = "untouched";
+    TypeWhenOpen("key Escape");
+    EXPECT_FALSE(platform::Dialog_OpenFile("Text|*.txt", "", folder, chosen));
+    EXPECT_EQ(chosen, "untouched");
+    TypeWhenOpen("key Return");
+    EXPECT_TRUE(platform::Dialog_SaveFile("Text|*.txt|All|*.*", "saved.txt", folder, chosen));
+    EXPECT_EQ(chosen, platform::Path_Join(folder, "saved.txt"));
+
+    int32_t color = -1;
+    TypeWhenOpen("key Escape");
+    EXPECT_FALSE(platform::Dialog_ChooseColor(0x3366CC, color));
+    EXPECT_EQ(color, -1);
+    platform::Gui_SetOpenHook(nullptr);
+}
+
+TEST(DialogsXvfb, MenusAndDialogsAnswerTheKeysTyped)
+{
+    if (const char* folder = std::getenv("BV_XVFB_FOLDER")) {
+        RunOnTheServer(folder);
+        return;
+    }
+    const std::string xvfbRun = FindOnPath("xvfb-run");
+    if (xvfbRun.empty() || FindOnPath("xdotool").empty())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed; the real-dialog test is skipped";
+    bvtest::TempDir dir;
+    auto result = bvtest::RunProgram(xvfbRun,
+                                     {"-a", "-s", "-screen 0 1024x768x24", SelfPath(),
+                                      "--gtest_filter=DialogsXvfb.MenusAndDialogsAnswerTheKeysTyped"},
+                                     {"BV_XVFB_FOLDER=" + dir.path(),
+                                      // The desktop toolkit keeps its type system and caches for the
+                                      // process's life.
+                                      "LSAN_OPTIONS=print_suppressions=0:suppressions=" + bvtest::SourceDir() +
+                                          "/tests/support/lsan-gtk.supp"},
+                                     120);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// What the X server shows, read back as another program would, for the real-window tests.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace bvtest {
+
+// A part of the screen, colours with red in the low byte; -1 outside it.
+struct RScreenShot {
+    int width = 0, height = 0;
+    std::vector<int32_t> pixels;
+    int32_t At(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height ? pixels[size_t(y) * size_t(width) + size_t(x)] : -1;
+    }
+    int Count(int x0, int y0, int x1, int y1, const std::function<bool(int32_t)>& match) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += match(At(x, y));
+        return n;
+    }
+};
+
+// False when there is no X server to read from.
+bool Screen_Grab(int x, int y, int w, int h, RScreenShot& out);
+
+}  // namespace bvtest

@@ -1,0 +1,310 @@
+// The runner's own windows opened for real on an X server (Xvfb): what the screen shows
+// of the message box (designed and skinned), the high-score table with a new entry, and
+// the game information in its own window and over the game window, and keys driven into
+// them changing the answer. The test runs itself again under xvfb-run; without xvfb-run
+// it is skipped. BV_XVFB_KEEP names a folder that keeps the screenshots.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/Device.h"
+#include "graphics/GameWindow.h"
+#include "graphics/PngWriter.h"
+#include "graphics/TBitmap32.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/Registry.h"
+#include "platform/Window.h"
+#include "tests/support/Harness.h"
+#include "tests/support/TempDir.h"
+#include "tests/windows/ScreenGrab.h"
+#include "windows/GameInfo.h"
+#include "windows/GameInfoWindow.h"
+#include "windows/Highscore.h"
+#include "windows/MessageBox.h"
+#include "windows/MessageForm.h"
+#include "windows/ModalWindow.h"
+#include "windows/Windows.h"
+#include "world/RunState.h"
+
+namespace {
+
+using bvtest::RScreenShot;
+using bvtest::Screen_Grab;
+
+std::string FindOnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        std::string folder = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string candidate = platform::Path_Join(folder.empty() ? "." : folder, program);
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string SelfPath()
+{
+    char buffer[PATH_MAX] = {};
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, size_t(n)) : "";
+}
+
+void Screen_Keep(const RScreenShot& shot, const std::string& name)
+{
+    const char* keep = std::getenv("BV_XVFB_KEEP");
+    if (!keep)
+        return;
+    TBitmap32 bitmap(shot.width, shot.height);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const int32_t c = shot.At(x, y);
+            bitmap.Data()[size_t(y) * size_t(shot.width) + size_t(x)] =
+                TColor32{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255};
+        }
+    EXPECT_TRUE(BM32_SavePng(&bitmap, platform::Path_Join(keep, name + ".png")));
+}
+
+// Watches a shown window: once its client area shows what `ready` wants (looked at in
+// turns of the loop, never by time), keeps a screenshot, checks it and drives the keys.
+void Watch(const std::string& name, const std::function<bool(const RScreenShot&)>& ready,
+           const std::function<void(const RScreenShot&)>& check, const std::function<void()>& keys)
+{
+    int turns = 0;
+    ModalWindow_SetShownHook([=](platform::Window& window) mutable {
+        int x = 0, y = 0, w = 0, h = 0;
+        window.GetPosition(x, y);
+        window.GetSize(w, h);
+        RScreenShot shot;
+        const bool grabbed = Screen_Grab(x, y, w, h, shot);
+        if (grabbed && !ready(shot) && ++turns < 2000)
+            return false;
+        EXPECT_TRUE(grabbed) << name;
+        EXPECT_LT(turns, 2000) << name << ": the window never showed its picture";
+        Screen_Keep(shot, name);
+        check(shot);
+        platform::Input_SetWindow(&window);
+        keys();
+        return true;
+    });
+}
+
+void Key(int32_t vk)
+{
+    EXPECT_TRUE(platform::Input_InjectKey(vk, true));
+    EXPECT_TRUE(platform::Input_InjectKey(vk, false));
+}
+
+bool Near(int32_t a, int32_t b)
+{
+    for (int s = 0; s < 24; s += 8)
+        if (std::abs(((a >> s) & 255) - ((b >> s) & 255)) > 8)
+            return false;
+    return a >= 0;
+}
+
+void DefaultMessageBox()
+{
+    TMessageForm& form = Message_Form();
+    Watch(
+        "message_default",
+        [](const RScreenShot& s) { return s.At(5, 5) == 0x302C2C; },
+        [&](const RScreenShot& s) {
+            EXPECT_EQ(s.width, TMessageForm::kDesignWidth);
+            const TMyButton& ok = form.buttons[1];
+            EXPECT_EQ(s.At(ok.left + 3, ok.top + 3), 0x5A5050);  // the designed button face
+            EXPECT_EQ(s.At(form.buttons[0].left + 3, form.buttons[0].top + 3), 0x302C2C);  // no first button
+            EXPECT_GT(s.Count(form.label.x, form.label.y, form.label.x + 120, form.label.y + form.LabelHeight(),
+                              [](int32_t c) { return c == 0xFFFFFF; }),
+                      5);  // the white text
+        },
+        [] { Key(platform::kVkEscape); });
+    EXPECT_EQ(Message_Show("Hello from the message box", "", "OK", ""), 0);
+
+    Watch("message_question", [](const RScreenShot& s) { return s.At(5, 5) == 0x302C2C; },
+          [](const RScreenShot&) {}, [] { EXPECT_TRUE(platform::Input_InjectText("n")); });
+    EXPECT_EQ(Message_Show("Play again?", "&Yes", "", "&No"), 3);
+}
+
+void SkinnedMessageBox()
+{
+    const platform::Image back = Paint_NewImage(260, 90, 0x804000);
+    Message_SetBackground(&back);
+    const platform::Image normal = Paint_NewImage(60, 20, 0x0000FF);
+    const platform::Image hover = Paint_NewImage(60, 20, 0x00FF00);
+    Message_SetButtonImages(normal, hover, hover);
+    RFormFont font = Message_GetTextFont();
+    font.color = 0x00FFFF;
+    font.size = 12;
+    Message_SetTextFont(font);
+    TMessageForm& form = Message_Form();
+    Watch(
+        "message_skinned", [](const RScreenShot& s) { return s.At(2, 2) == 0x804000; },
+        [&](const RScreenShot& s) {
+            EXPECT_EQ(s.width, 260);
+            EXPECT_EQ(s.At(form.buttons[0].left + 2, form.buttons[0].top + 2), 0x0000FF);
+            EXPECT_EQ(s.At(form.buttons[2].left + 2, form.buttons[2].top + 2), 0x0000FF);
+            EXPECT_EQ(form.buttons[2].left, 260 - 60 - 24);
+            EXPECT_GT(s.Count(0, 0, s.width, form.label.y + form.LabelHeight(),
+                              [](int32_t c) { return c == 0x00FFFF; }),
+                      5);  // the yellow text
+        },
+        [] { EXPECT_TRUE(platform::Input_InjectText("y")); });
+    EXPECT_EQ(Message_Show("A skinned question", "&Yes", "", "&No"), 1);
+
+    Message_Reset();
+}
+
+void HighscoreTable()
+{
+    Run_GameId = 5;
+    Highscore_Clear();
+    Highscore_Add("Ann", 900);
+    Highscore_Add("Bob", 500);
+    Score_Settings.newColor = 0x0000FF;
+    Score_Settings.otherColor = 0x000000;
+    const int rowTop = TScoreForm::kFirstRow + TScoreForm::kRowStep;  // rank 2
+    Watch(
+        "highscore", [](const RScreenShot& s) { return s.At(3, 3) == 0xF0FBFF; },
+        [&](const RScreenShot& s) {
+            EXPECT_EQ(s.width, TScoreForm::kClientWidth);
+            EXPECT_EQ(s.height, TScoreForm::kClientHeight);
+            auto red = [](int32_t c) { return c == 0x0000FF; };
+            auto black = [](int32_t c) { return c == 0; };
+            EXPECT_GT(s.Count(0, rowTop, s.width, rowTop + TScoreForm::kRowStep, red), 10);
+            EXPECT_EQ(s.Count(0, rowTop, s.width, rowTop + TScoreForm::kRowStep, black), 0);
+            EXPECT_GT(s.Count(0, TScoreForm::kFirstRow, s.width, rowTop, black), 10);
+            // The new score, right-aligned at its column.
+            EXPECT_GT(s.Count(TScoreForm::kScoreRight - 40, rowTop, TScoreForm::kScoreRight + 1,
+                              rowTop + TScoreForm::kRowStep, red),
+                      5);
+        },
+        [] {
+            EXPECT_TRUE(platform::Input_InjectText("Zed"));
+            Key(platform::kVkReturn);
+        });
+    Highscore_Show(650);
+    EXPECT_EQ(Highscore_GetName(2), "Zed");
+    EXPECT_EQ(Highscore_GetValue(2), 650);
+    EXPECT_EQ(Highscore_GetName(3), "Bob");
+}
+
+void SetInformation()
+{
+    GameInfo.document = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\pard\\qc\\cf1\\fs48 Information\\par}";
+    GameInfo.backgroundColor = 0xE0FFFF;
+    GameInfo.caption = "About the game";
+    GameInfo.left = 40;
+    GameInfo.top = 40;
+    GameInfo.width = 300;
+    GameInfo.height = 200;
+    GameInfo.pauseGame = true;
+    GameInfo_DocumentChanged();
+}
+
+void CheckInformation(const RScreenShot& s)
+{
+    EXPECT_EQ(s.At(s.width - 3, s.height - 3), 0xE0FFFF);
+    int left = s.width, right = -1;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (Near(s.At(x, y), 0x0000FF)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GT(right, left) << "no red text";
+    EXPECT_NEAR((left + right) / 2.0, s.width / 2.0, 6);  // centred
+}
+
+void InformationWindow()
+{
+    SetInformation();
+    Watch("information_window", [](const RScreenShot& s) { return s.At(s.width - 3, s.height - 3) == 0xE0FFFF; },
+          CheckInformation, [] { Key(platform::kVkEscape); });
+    GameInfo_Show();
+    EXPECT_FALSE(GameInfo_IsWindowShown());
+}
+
+void InformationInGameWindow()
+{
+    auto window = platform::Window::Create("game", true);
+    ASSERT_TRUE(window);
+    Window_SetForm(window.get());
+    Window_SetShowBorder(false);
+    Window_SetRegionSize(320, 240, true);
+    Window_Default();
+    Window_SetVisible(true);
+    ASSERT_TRUE(GR_D3D_Init(*window, 320, 240, false));
+    GR_D3D_Set_Size(320, 240);
+    SetInformation();
+    GameInfo.showInGameWindow = true;
+    Watch(
+        "information_in_game_window",
+        [](const RScreenShot& s) { return s.At(s.width - 3, s.height - 3) == 0xE0FFFF; },
+        [](const RScreenShot& s) {
+            EXPECT_EQ(s.width, 320);
+            CheckInformation(s);
+        },
+        [] { Key(platform::kVkEscape); });
+    GameInfo_Show();
+    EXPECT_FALSE(GameInfo_IsEmbeddedShown());
+    GR_D3D_ResetState();
+    Window_Reset();
+}
+
+void RunOnTheServer(const std::string& folder)
+{
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    platform::Registry_SetFolder(folder);
+    Windows_ResetAll();
+    auto probe = platform::Window::Create("probe", false);
+    ASSERT_TRUE(probe);
+    ASSERT_TRUE(platform::Display_Available());
+    probe.reset();
+    DefaultMessageBox();
+    SkinnedMessageBox();
+    HighscoreTable();
+    InformationWindow();
+    InformationInGameWindow();
+    ModalWindow_SetShownHook(nullptr);
+    Windows_ResetAll();
+    platform::Registry_Reset();
+    Run_GameId = 0;
+}
+
+TEST(WindowsXvfb, WindowsShowTheirPicturesAndKeysChangeTheAnswer)
+{
+    if (const char* folder = std::getenv("BV_XVFB_FOLDER")) {
+        RunOnTheServer(folder);
+        return;
+    }
+    std::string xvfbRun = FindOnPath("xvfb-run");
+    if (xvfbRun.empty())
+        GTEST_SKIP() << "xvfb-run is not installed (apt-get install -y xvfb); the real-window test is skipped";
+    bvtest::TempDir dir;
+    std::vector<std::string> env = {"BV_XVFB_FOLDER=" + dir.path(),
+                                    "LSAN_OPTIONS=print_suppressions=0:suppressions=" + bvtest::SourceDir() +
+                                        "/tests/support/lsan-mesa.supp"};
+    if (const char* keep = std::getenv("BV_XVFB_KEEP"))
+        env.push_back(std::string("BV_XVFB_KEEP=") + keep);
+    auto result = bvtest::RunProgram(xvfbRun,
+                                     {"-a", "-s", "-screen 0 1024x768x24", SelfPath(),
+                                      "--gtest_filter=WindowsXvfb.WindowsShowTheirPicturesAndKeysChangeTheAnswer"},
+                                     env, 120);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;
+}
+
+}  // namespace

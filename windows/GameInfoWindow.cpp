@@ -1,0 +1,289 @@
+#include "windows/GameInfoWindow.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "graphics/Device.h"
+#include "graphics/GameWindow.h"
+#include "graphics/TBitmap32.h"
+#include "graphics/Texture.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "windows/GameInfo.h"
+#include "windows/ModalWindow.h"
+
+namespace {
+
+constexpr int kLineStep = 20;
+constexpr int kWheelStep = 60;
+constexpr int32_t kVkPageUp = 33, kVkPageDown = 34, kVkEnd = 35, kVkHome = 36;
+
+std::unique_ptr<TGameInfoForm> g_form;
+bool g_embedded = false;
+
+// The window of its own shown without waiting, served by the game's pump.
+struct RFreeWindow {
+    std::unique_ptr<platform::Window> window;
+    int inputListener = -1, eventListener = -1;
+};
+std::unique_ptr<RFreeWindow> g_free;
+
+// Colours of the document's default background: a colour of the class library, where
+// the negative values name system colours; the tool-tip colour is the default.
+int32_t Background_Color()
+{
+    const int32_t c = GameInfo.backgroundColor;
+    return c < 0 ? 0xE1FFFF : (c & 0xFFFFFF);
+}
+
+void FreeWindow_Draw()
+{
+    if (!g_free)
+        return;
+    int w = GameInfo.width, h = GameInfo.height;
+    g_free->window->GetSize(w, h);
+    (void)g_free->window->ShowPicture(GameInfo_Form().Compose(w, h, Background_Color()));
+}
+
+void FreeWindow_Show()
+{
+    if (g_free) {
+        FreeWindow_Draw();
+        return;
+    }
+    auto free = std::make_unique<RFreeWindow>();
+    free->window = platform::Window::Create(GameInfo.caption, false);
+    if (!free->window)
+        return;
+    free->window->SetBordered(GameInfo.showBorder);
+    free->window->SetResizable(GameInfo.showBorder && GameInfo.sizeable);
+    free->window->SetSize(GameInfo.width, GameInfo.height);
+    free->window->SetPosition(GameInfo.left, GameInfo.top);
+    free->window->SetStayOnTop(GameInfo.stayOnTop);
+    free->window->Show();
+    const uint32_t id = free->window->Id();
+    free->inputListener = platform::Input_AddListener([id](const platform::InputEvent& e) {
+        if (!g_free || e.windowId != id)
+            return;
+        int w = 0, h = 0;
+        g_free->window->GetSize(w, h);
+        if (e.kind == platform::InputEvent::KeyDown) {
+            if (GameInfo_Form().KeyDown(e.key, h)) {
+                GameInfo_CloseWindow();
+                return;
+            }
+        } else if (e.kind == platform::InputEvent::MouseWheel)
+            GameInfo_Form().Wheel(e.wheel, h);
+        else
+            return;
+        FreeWindow_Draw();
+    });
+    free->eventListener = platform::Events_AddListener([id](const platform::Event& e) {
+        if (!g_free || e.windowId != id)
+            return;
+        if (e.kind == platform::Event::WindowClose)
+            GameInfo_CloseWindow();
+        else if (e.kind == platform::Event::Exposed || e.kind == platform::Event::Resized)
+            FreeWindow_Draw();
+    });
+    g_free = std::move(free);
+    FreeWindow_Draw();
+}
+
+void Modal_Show()
+{
+    RModalWindowSpec spec;
+    spec.title = GameInfo.caption;
+    spec.left = GameInfo.left;
+    spec.top = GameInfo.top;
+    spec.width = GameInfo.width;
+    spec.height = GameInfo.height;
+    spec.border = GameInfo.showBorder;
+    spec.sizeable = GameInfo.showBorder && GameInfo.sizeable;
+    spec.stayOnTop = GameInfo.stayOnTop;
+    int clientHeight = spec.height;
+    RModalForm modal;
+    modal.compose = [&](int w, int h) {
+        clientHeight = h;
+        return GameInfo_Form().Compose(w, h, Background_Color());
+    };
+    modal.input = [&](const platform::InputEvent& e, bool& redraw) {
+        if (e.kind == platform::InputEvent::KeyDown) {
+            redraw = true;
+            return GameInfo_Form().KeyDown(e.key, clientHeight);
+        }
+        if (e.kind == platform::InputEvent::MouseWheel) {
+            GameInfo_Form().Wheel(e.wheel, clientHeight);
+            redraw = true;
+        }
+        return false;
+    };
+    (void)ModalWindow_Run(spec, modal);  // no window: there is nothing to wait for
+}
+
+// One frame of the document over the whole game window.
+void Embedded_Draw(int width, int height)
+{
+    platform::Image picture = GameInfo_Form().Compose(width, height, Background_Color());
+    const TBitmap32 bitmap(picture, false);
+    const int texture = GR_Texture_Create_From_Bitmap(&bitmap);
+    GR_D3D_Start_Frame();
+    GR_D3D_Set_Viewport(0, 0, width, height);
+    GR_D3D_Set_Projection(0, 0, width, height, 0);
+    GR_Texture_Draw_Quad(texture, 0xFFFFFFFF, 0, 0, width, height, 0, 0, GR_Texture_Get_Width(texture),
+                         GR_Texture_Get_Height(texture));
+    GR_D3D_End_Frame();
+    GR_Texture_Free(texture);
+}
+
+void Embedded_Show()
+{
+    platform::Window* form = Window_GetForm();
+    if (!form || !GR_D3D_Device)
+        return;
+    const uint32_t id = form->Id();
+    g_embedded = true;
+    int width = 0, height = 0;
+    GR_D3D_Get_Size(width, height);
+    bool redraw = true;
+    const int inputListener = platform::Input_AddListener([&](const platform::InputEvent& e) {
+        if (e.windowId != id || !g_embedded)
+            return;
+        if (e.kind == platform::InputEvent::KeyUp && e.key == platform::kVkEscape)
+            GameInfo_CloseEmbedded();
+        else if (e.kind == platform::InputEvent::KeyDown && e.key != platform::kVkEscape)
+            (void)GameInfo_Form().KeyDown(e.key, height);
+        else if (e.kind == platform::InputEvent::MouseWheel)
+            GameInfo_Form().Wheel(e.wheel, height);
+        redraw = true;
+    });
+    const int eventListener = platform::Events_AddListener([&](const platform::Event& e) {
+        if (e.windowId == id && e.kind == platform::Event::WindowClose)
+            GameInfo_CloseEmbedded();
+        else if (e.windowId == id)
+            redraw = true;
+    });
+    bool watched = false;
+    while (g_embedded && !platform::App_Terminated()) {
+        if (redraw) {
+            redraw = false;
+            GR_D3D_Get_Size(width, height);
+            Embedded_Draw(width, height);
+        }
+        platform::Events_Pump();
+        if (!watched && g_embedded && !redraw)
+            watched = ModalWindow_Watch(*form);
+        platform::Clock_SleepMicroseconds(5000);
+    }
+    g_embedded = false;
+    platform::Input_RemoveListener(inputListener);
+    platform::Events_RemoveListener(eventListener);
+    // The frame the game was drawing begins again; the room is drawn again from the next step.
+    GR_D3D_Start_Frame();
+}
+
+}  // namespace
+
+bool TGameInfoForm::KeyDown(int32_t vk, int clientHeight)
+{
+    const int page = std::max(kLineStep, clientHeight - kLineStep);
+    switch (vk) {
+    case platform::kVkEscape: return true;
+    case platform::kVkUp: ScrollBy(-kLineStep, clientHeight); break;
+    case platform::kVkDown: ScrollBy(kLineStep, clientHeight); break;
+    case kVkPageUp: ScrollBy(-page, clientHeight); break;
+    case kVkPageDown: ScrollBy(page, clientHeight); break;
+    case kVkHome: scrollY = 0; break;
+    case kVkEnd: ScrollBy(1 << 24, clientHeight); break;
+    default: break;
+    }
+    return false;
+}
+
+void TGameInfoForm::Wheel(int clicks, int clientHeight) { ScrollBy(-clicks * kWheelStep, clientHeight); }
+
+void TGameInfoForm::ScrollBy(int pixels, int clientHeight)
+{
+    const int last = std::max(0, view.ContentHeight() - clientHeight);
+    scrollY = std::clamp(scrollY + pixels, 0, last);
+}
+
+platform::Image TGameInfoForm::Compose(int width, int height, int32_t background)
+{
+    platform::Image image = Paint_NewImage(width, height, background);
+    view.Draw(image, {0, 0, width, height}, scrollY, background);
+    return image;
+}
+
+TGameInfoForm& GameInfo_Form()
+{
+    if (!g_form) {
+        g_form = std::make_unique<TGameInfoForm>();
+        g_form->view.SetDocument(Rtf_Read(GameInfo.document));
+    }
+    return *g_form;
+}
+
+void GameInfo_DocumentChanged()
+{
+    if (!g_form)
+        return;
+    g_form->view.SetDocument(Rtf_Read(GameInfo.document));
+    g_form->scrollY = 0;
+}
+
+bool GameInfo_LoadFile(const std::string& fileName)
+{
+    if (fileName.empty() || !platform::File_Exists(fileName))
+        return false;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return false;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return false;
+    GameInfo.document = std::move(data);
+    GameInfo_DocumentChanged();
+    if (g_free)
+        FreeWindow_Draw();
+    return true;
+}
+
+void GameInfo_Show()
+{
+    if (!platform::Display_Available())
+        return;
+    if (GameInfo.showInGameWindow)
+        Embedded_Show();
+    else if (GameInfo.pauseGame)
+        Modal_Show();
+    else
+        FreeWindow_Show();
+}
+
+bool GameInfo_IsEmbeddedShown() { return g_embedded; }
+void GameInfo_CloseEmbedded() { g_embedded = false; }
+bool GameInfo_IsWindowShown() { return g_free != nullptr; }
+
+void GameInfo_CloseWindow()
+{
+    if (!g_free)
+        return;
+    // Listeners are removed after the pump has finished with them.
+    std::unique_ptr<RFreeWindow> free = std::move(g_free);
+    platform::Input_RemoveListener(free->inputListener);
+    platform::Events_RemoveListener(free->eventListener);
+    free->window->Hide();
+}
+
+void GameInfo_ResetWindows()
+{
+    GameInfo_CloseWindow();
+    g_embedded = false;
+    g_form.reset();
+}
