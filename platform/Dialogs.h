@@ -26,6 +26,9 @@ int Menu_Popup(int x, int y, const std::vector<std::string>& items);
 
 // One turn of the toolkit's events, when it runs at all; the message pump calls it.
 void Gui_Pump();
+// Starts the toolkit on first use, and only where the player can see it: false when
+// there is no display (then every window of the toolkit gives its cancelled answer).
+[[nodiscard]] bool Gui_Start();
 // True once the toolkit has been started on a display.
 [[nodiscard]] bool Gui_Started();
 

@@ -20,16 +20,6 @@ std::function<bool()>& OpenHook()
     return hook;
 }
 
-// The toolkit starts on first use, and only where the player can see it.
-bool Gui_Start()
-{
-    if (g_gui == EGui::Untried) {
-        const bool display = Display_Available() && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
-        g_gui = display && gtk_init_check(nullptr, nullptr) ? EGui::Started : EGui::Unavailable;
-    }
-    return g_gui == EGui::Started;
-}
-
 // Serves the toolkit and the rest of the program until `done`.
 void Gui_RunUntil(const bool& done)
 {
@@ -146,6 +136,16 @@ void OnItem(GtkMenuItem* item, gpointer data)
 void OnDeactivate(GtkMenuShell*, gpointer data) { static_cast<RMenuRun*>(data)->done = true; }
 
 }  // namespace
+
+bool Gui_Start()
+{
+    if (g_gui == EGui::Untried) {
+        const bool display = Display_Available() && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+        g_gui = display && gtk_init_check(nullptr, nullptr) ? EGui::Started : EGui::Unavailable;
+    }
+    return g_gui == EGui::Started;
+}
+
 
 bool Gui_Started() { return g_gui == EGui::Started; }
 
