@@ -11,6 +11,7 @@
 #include "builtins/GraphicsBuiltins.h"
 #include "builtins/InputBuiltins.h"
 #include "builtins/MathBuiltins.h"
+#include "builtins/MiscBuiltins.h"
 #include "builtins/MovementBuiltins.h"
 #include "builtins/MultiplayerBuiltins.h"
 #include "builtins/Placeholder.h"
@@ -44,7 +45,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kInteractionFirstId, nullptr},  // splash, messages, high scores, menus, dialogs
     {kInputFirstId, Builtins_RegisterInput},
     {kMultiplayerFirstId, Builtins_RegisterMultiplayer},
-    {kMiscFirstId, nullptr},
+    {kMiscFirstId, Builtins_RegisterMisc},  // events, libraries, code, variables by name, clipboard
     {kDatesFirstId, Builtins_RegisterDates},
     {kDataStructuresFirstId, Builtins_RegisterDataStructures},
     {kSoundFirstId, Builtins_RegisterSound},

@@ -106,7 +106,10 @@ void* Library_Loaded(const std::string& dllName)
 
 void DLL_SetGameFolder(const std::string& folder) { g_gameFolder = folder; }
 
-std::string DLL_FindLibrary(const std::string& dllName)
+namespace {
+
+// Every file the name may stand for, in the order they are tried.
+std::vector<std::string> Library_Candidates(const std::string& dllName)
 {
     std::vector<std::string> names{dllName};
     if (Name_EndsWithDll(dllName))
@@ -115,16 +118,37 @@ std::string DLL_FindLibrary(const std::string& dllName)
     folders.push_back(Folder_Absolute(g_gameFolder));
     if (!Temp_GetDirectory().empty())
         folders.push_back(Folder_Absolute(Temp_GetDirectory()));
+    std::vector<std::string> found;
     for (const std::string& folder : folders) {
         if (folder.empty())
             continue;
         for (const std::string& name : names) {
             std::string path = platform::Path_FromGame(name, folder);
             if (!path.empty() && Path_IsInside(path, folder) && File_IsRegular(path))
-                return path;
+                found.push_back(path);
         }
     }
-    return std::string();
+    return found;
+}
+
+// The first candidate that loads: a file under a Windows name may be a library for
+// another system, and then the shared object of its stem is the one to use.
+void* Library_Load(const std::string& dllName)
+{
+    for (const std::string& path : Library_Candidates(dllName)) {
+        std::string reason;
+        if (void* handle = platform::Library_Open(path, reason))
+            return handle;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string DLL_FindLibrary(const std::string& dllName)
+{
+    std::vector<std::string> found = Library_Candidates(dllName);
+    return found.empty() ? std::string() : found.front();
 }
 
 int32_t DLL_DefineFunction(const std::string& dllName, const std::string& functionName, int32_t calltype,
@@ -139,11 +163,7 @@ int32_t DLL_DefineFunction(const std::string& dllName, const std::string& functi
     void* handle = Library_Loaded(dllName);
     bool loadedNow = false;
     if (!handle) {
-        std::string path = DLL_FindLibrary(dllName);
-        if (path.empty())
-            return -1;
-        std::string reason;
-        handle = platform::Library_Open(path, reason);
+        handle = Library_Load(dllName);
         if (!handle)
             return -1;
         loadedNow = true;

@@ -1,5 +1,10 @@
 #include "windows/Windows.h"
 
+#include "windows/DebugMessage.h"
 #include "windows/GameInfo.h"
 
-void Windows_ResetAll() { GameInfo_Clear(); }
+void Windows_ResetAll()
+{
+    GameInfo_Clear();
+    Debug_SetMessageSink(nullptr);
+}
