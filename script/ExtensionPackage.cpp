@@ -364,8 +364,10 @@ bool CExtensionPackage::LoadFromExeStream(CStream& s)
             continue;
         if (file.s_filename.empty())
             return false;
-        if (writes && !platform::File_WriteAll(platform::Path_Join(FolderPath(), file.s_filename), bytes->Data(),
-                                               bytes->Size()))
+        // Through a new file that replaces the old one: a library of an earlier load of
+        // the same name may still be mapped, and must not change under its user.
+        if (writes && !platform::File_WriteAtomic(platform::Path_Join(FolderPath(), file.s_filename), bytes->Data(),
+                                                  bytes->Size(), 0700))
             return false;
     }
     return true;
