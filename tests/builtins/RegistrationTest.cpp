@@ -94,7 +94,7 @@ TEST_F(RegistrationTest, BuiltAreasHaveTheirOwnHandlers)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     for (int32_t id = kFileFirstId; id < kInteractionFirstId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
-    for (int32_t id = kDatesFirstId; id < kSoundFirstId; ++id)
+    for (int32_t id = kMiscFirstId; id < kSoundFirstId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     EXPECT_TRUE(Placeholder_Is(IdOf("d3d_start")));
     EXPECT_TRUE(Placeholder_Is(IdOf("cd_play")));
