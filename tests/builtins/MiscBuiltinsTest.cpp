@@ -2,6 +2,9 @@
 // with their refusals, function addresses, global variables by name, debug messages,
 // the application title and the clipboard.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -193,6 +196,22 @@ TEST_F(MiscBuiltinsTest, DebugMessagesShowWholeNumbersAndTwoDecimals)
     const std::vector<std::string> expected = {"3", "2.50", "-0.13", "as it is"};
     EXPECT_EQ(lines, expected);
 }
+
+TEST_F(MiscBuiltinsTest, ThePriorityIsTheProcesss)
+{
+    // In a process of its own: the test's own priority stays as it is.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Call("set_program_priority", {R(-3)});
+        _exit(getpriority(PRIO_PROCESS, 0) == 19 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(MiscBuiltinsTest, NoWindowNoHandle) { EXPECT_EQ(Call("window_handle").val, 0); }
 
 TEST_F(MiscBuiltinsTest, TheTitleTakesTextsOnly)
 {

@@ -132,5 +132,15 @@ TEST(MiscGameTest, SelfsVariablesByName)
     EXPECT_EQ(Count(shown, "Array index >= 32000"), 1u) << shown;
 }
 
+TEST(MiscGameTest, TheGameWindowHasAHandle)
+{
+    GameHarness h(HarnessOptions{true});
+    AddFamily(h.Game(), "harness_trace(window_handle() > 0)");
+    ASSERT_TRUE(h.Load()) << h.LoadMessages();
+    h.Start();
+    const std::vector<std::string> expected = {"1"};
+    EXPECT_EQ(h.Trace(), expected);
+}
+
 }  // namespace
 }  // namespace bvtest
