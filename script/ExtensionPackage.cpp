@@ -44,12 +44,18 @@ std::string Name_Trim(const std::string& name)
     return name.substr(b, e - b);
 }
 
-// A count read from the data, before it sizes a list: every element takes at least
-// four bytes, so a count larger than that is damage.
-bool Count_Read(CStream& s, int32_t& n)
+// The fewest bytes a whole record of each kind takes in the data.
+constexpr size_t kFunctionRecordBytes = 4 + 4 + 4 + 4 * 4 + 17 * 4 + 4;
+constexpr size_t kConstantRecordBytes = 4 + 4 + 4;
+constexpr size_t kFileRecordBytes = 4 + 4 + 4 + 4 + 4 + 4 + 4;
+constexpr size_t kPackageRecordBytes = 4 + 4 + 4 + 4 + 12;
+
+// A count read from the data, before it sizes a list: a count of more records than the
+// rest of the data can hold is damage.
+bool Count_Read(CStream& s, size_t recordBytes, int32_t& n)
 {
     n = s.ReadInteger();
-    return n >= 0 && static_cast<size_t>(n) <= s.Remaining() / 4;
+    return n >= 0 && static_cast<size_t>(n) <= s.Remaining() / recordBytes;
 }
 
 // A new package's folder until the stored one replaces it.
@@ -209,12 +215,12 @@ bool CExtensionFile::LoadFromExeStream(CStream& s)
     s_init = s.ReadString();
     s_final = s.ReadString();
     int32_t n = 0;
-    if (!Count_Read(s, n))
+    if (!Count_Read(s, kFunctionRecordBytes, n))
         throw EStreamError("Stream read error");
     s_functions.resize(static_cast<size_t>(n));
     for (CExtensionFunction& f : s_functions)
         (void)f.LoadFromExeStream(s);  // a refused record stays empty and reading goes on
-    if (!Count_Read(s, n))
+    if (!Count_Read(s, kConstantRecordBytes, n))
         throw EStreamError("Stream read error");
     s_constants.resize(static_cast<size_t>(n));
     for (CExtensionConstant& c : s_constants)
@@ -326,7 +332,7 @@ bool CExtensionPackage::LoadFromExeStream(CStream& s)
     if (!folder.empty())
         s_folder = folder;
     int32_t n = 0;
-    if (!Count_Read(s, n))
+    if (!Count_Read(s, kFileRecordBytes, n))
         return false;
     s_includes.resize(static_cast<size_t>(n));
     for (CExtensionFile& file : s_includes)
@@ -431,7 +437,7 @@ bool Extension_LoadAll(CStream& s)
     if (s.ReadInteger() != kExtensionVersion)
         return false;
     int32_t n = 0;
-    if (!Count_Read(s, n))
+    if (!Count_Read(s, kPackageRecordBytes, n))
         return false;
     for (int32_t k = 0; k < n; ++k) {
         CExtensionPackage package;

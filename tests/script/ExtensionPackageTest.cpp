@@ -329,6 +329,27 @@ TEST_F(ExtensionPackageTest, DamagedRecordsAreRefused)
     s.WriteStreamE(data, 7);
     s.Seek(0);
     EXPECT_FALSE(Extension_LoadAll(s));
+
+    // Counts larger than the data can hold size nothing.
+    for (int32_t count : {2147483647, 1000}) {
+        CStream huge;
+        huge.WriteInteger(kExtensionVersion);
+        huge.WriteInteger(1);
+        huge.WriteInteger(kExtensionVersion);
+        huge.WriteString("huge");
+        huge.WriteString("huge");
+        huge.WriteInteger(1);
+        huge.WriteInteger(kExtensionVersion);
+        huge.WriteString("f.gml");
+        huge.WriteInteger(kExtensionFileScript);
+        huge.WriteString("");
+        huge.WriteString("");
+        huge.WriteInteger(count);
+        for (int k = 0; k < 100; ++k)
+            huge.WriteInteger(kExtensionVersion);
+        huge.Seek(0);
+        EXPECT_FALSE(Extension_LoadAll(huge)) << count;
+    }
 }
 
 }  // namespace
