@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,30 @@ TEST_F(ExtensionPackageTest, DamagedRecordsAreRefused)
         huge.Seek(0);
         EXPECT_FALSE(Extension_LoadAll(huge)) << count;
     }
+}
+
+TEST_F(ExtensionPackageTest, MutatedSectionsLoadOrFailCleanly)
+{
+    RExtensionPackageDescription d = Sample();
+    d.package.s_includes[0].s_kind = kExtensionFileOther;
+    d.data[0] = Bytes("library stand-in");
+    ScriptResources resources;
+    resources.extensions = {d, d};
+    CStream whole;
+    Writer_WriteExtensionPackages(resources, whole);
+    std::mt19937 rng(35);
+    for (int round = 0; round < 150; ++round) {
+        CStream mutated(whole.Data(), whole.Size());
+        for (int flips = 1 + round % 3; flips > 0; --flips)
+            mutated.Data()[rng() % mutated.Size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+        try {
+            if (Extension_LoadAll(mutated))
+                (void)Extension_Prepare();
+        } catch (const EStreamError&) {
+            // the section's own tag and count
+        }
+    }
+    Extension_Clear();
 }
 
 }  // namespace
