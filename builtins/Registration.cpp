@@ -14,6 +14,7 @@
 #include "builtins/InputBuiltins.h"
 #include "builtins/InteractionBuiltins.h"
 #include "builtins/MathBuiltins.h"
+#include "builtins/MiscBuiltins.h"
 #include "builtins/MovementBuiltins.h"
 #include "builtins/MultiplayerBuiltins.h"
 #include "builtins/ParticleBuiltins.h"
@@ -48,7 +49,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kInteractionFirstId, Builtins_RegisterInteraction},  // messages, high scores, menus, dialogs (splash later)
     {kInputFirstId, Builtins_RegisterInput},
     {kMultiplayerFirstId, Builtins_RegisterMultiplayer},
-    {kMiscFirstId, nullptr},
+    {kMiscFirstId, Builtins_RegisterMisc},  // events, libraries, code, variables by name, clipboard
     {kDatesFirstId, Builtins_RegisterDates},
     {kDataStructuresFirstId, Builtins_RegisterDataStructures},
     {kSoundFirstId, Builtins_RegisterSound},

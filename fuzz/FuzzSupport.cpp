@@ -114,6 +114,43 @@ GameDescription SeedGame()
 
     game.script.constants = {{"LIMIT", "10 * 2"}, {"NAME", "\"seed\""}};
     game.script.scripts = {{"scr_add", "return argument0 + argument1;"}, {"", ""}, {"scr_hello", "show_debug_message('hi')"}};
+    // A package with every kind of file: a library, script functions split at #define,
+    // a file only written out and one without data; constants and both end functions.
+    RExtensionPackageDescription package;
+    package.package.s_name = "pkg_seed";
+    package.package.s_folder = "pkg_seed";
+    CExtensionFile library;
+    library.s_filename = "seed.dll";
+    library.s_kind = kExtensionFileDll;
+    CExtensionFunction external;
+    external.s_name = "ext_add";
+    external.s_extname = "add";
+    external.s_kind = kExtensionCdecl;
+    external.s_id = 0;
+    external.s_argcount = 2;
+    library.s_functions = {external};
+    CExtensionFile code;
+    code.s_filename = "seed.gml";
+    code.s_kind = kExtensionFileScript;
+    code.s_init = "ext_hello";
+    CExtensionFunction hello;
+    hello.s_name = "ext_hello";
+    hello.s_id = 1;
+    hello.s_argcount = -1;
+    hello.s_argtype[0] = kExtensionString;
+    hello.s_returntype = kExtensionString;
+    code.s_functions = {hello};
+    code.s_constants = {{"EXT_LIMIT", "LIMIT + 1"}};
+    CExtensionFile other;
+    other.s_filename = "readme.txt";
+    other.s_kind = kExtensionFileOther;
+    CExtensionFile none;
+    none.s_filename = "nothing";
+    none.s_kind = kExtensionFileNoData;
+    package.package.s_includes = {library, code, other, none};
+    const std::string script = "ignored\r#define ext_hello\r\nreturn 'hello ' + argument0;\r";
+    package.data = {{0x7F, 'E', 'L', 'F'}, std::vector<uint8_t>(script.begin(), script.end()), {'r', 'e', 'a', 'd'}, {}};
+    game.script.extensions.push_back(std::move(package));
 
     CSprite sprite;
     sprite.i_bitmap.emplace_back(Pattern(3, 3, 1), true);

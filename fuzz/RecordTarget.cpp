@@ -52,7 +52,7 @@ void ReadKind(bvfuzz::RecordKind kind, CStream& s)
     case K::LibraryInit: (void)LibraryInit_LoadAll(s); break;
     case K::RoomOrder: (void)RoomOrder_Load(s); break;
     case K::Sounds: (void)Sound_LoadAll(s); break;
-    case K::ExtensionPackages: (void)ExtensionPackage_LoadAll(s); break;
+    case K::ExtensionPackages: (void)Extension_LoadAll(s); break;
     case K::Count: break;
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
-// A message box with buttons of the caller's choosing, and the clipboard's text.
+// A message box with buttons of the caller's choosing; and the clipboard, for its Copy.
 #include <string>
 #include <vector>
+
+#include "platform/Clipboard.h"
 
 namespace platform {
 
@@ -10,8 +12,5 @@ namespace platform {
 // and the answer is `headlessAnswer`.
 int MessageBox_Choose(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
                       int defaultButton, int escapeButton, int headlessAnswer);
-
-// False when there is no display or the clipboard refuses the text.
-[[nodiscard]] bool Clipboard_SetText(const std::string& text);
 
 }  // namespace platform

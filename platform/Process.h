@@ -29,6 +29,9 @@ std::vector<std::string> CommandLine_Split(const std::string& text);
 // How much of the machine the game takes: 0 normal, 1 above normal, 2 high. Raising
 // the priority needs a right the user may not have; then it stays as it is.
 void Process_SetPriority(int level);
+// The priority game code asks for: -3 idle, -2 lowest, -1 below normal, 1 above normal,
+// 2 high, 3 the highest there is, anything else normal.
+void Process_SetPriorityClass(int priority);
 
 // A dump of the calling stack, one frame per line.
 std::string StackTrace_Current();

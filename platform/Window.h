@@ -99,6 +99,9 @@ public:
     void SetOpacity(double opacity);
     // The backend's own handle, for the other platform backends (GPU, dialogs).
     void* NativeHandle() const { return m_handle; }
+    // The window system's number for the window, as native code outside the program
+    // knows it (the X11 window); the video system's window id where there is none.
+    uint64_t SystemHandle() const;
 
 private:
     explicit Window(void* handle) : m_handle(handle) {}

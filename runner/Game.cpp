@@ -23,6 +23,7 @@
 #include "script/Code.h"
 #include "script/CodeError.h"
 #include "script/ErrorReport.h"
+#include "script/ExtensionPackage.h"
 #include "script/Interpreter.h"
 #include "script/Variable.h"
 #include "view/Screen.h"
@@ -295,7 +296,7 @@ void Game_Start()
     LibraryInit_Run();
     // A fatal error so far ends the game before any room is entered (entering would
     // clear the request to end it).
-    if (Run_PendingCode == kPendingAbort)
+    if (Run_PendingCode == kPendingAbort || !Extension_CallInit())
         return;
     Window_SetCursor(Game_Settings.ShowCursor ? 0 : -1);
     RoomChange_ResetStates();
@@ -306,7 +307,8 @@ void Game_Finish()
 {
     Room_Leave(true);
     RoomChange_Reset();
-    Window_SetCursor(0);
+    if (Extension_CallFinal())
+        Window_SetCursor(0);
 }
 
 void Game_MainLoop(int32_t maxIterations)

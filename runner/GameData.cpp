@@ -47,7 +47,7 @@ struct Section {
 };
 
 const Section kSections[] = {
-    {0, "Loading extension packages", ExtensionPackage_LoadAll},
+    {0, "Loading extension packages", Extension_LoadAll},
     {5, "Loading triggers", Trigger_LoadAll},
     {6, "Loading constants", Constant_LoadAll},
     {7, "Loading sounds", Sound_LoadAll},
@@ -176,7 +176,7 @@ bool Runner_LoadExecutable(const std::string& path)
 void GameData_Reset()
 {
     Loading_CloseWindow();
-    ExtensionPackage_ClearAll();
+    Extension_Clear();
     Trigger_ClearAll();
     Constant_ClearAll();
     Sound_ClearAll();

@@ -19,6 +19,7 @@
 #include "runner/LoadWindow.h"
 #include "runner/Runner.h"
 #include "script/Constant.h"
+#include "script/ExtensionPackage.h"
 #include "script/Script.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
@@ -37,10 +38,6 @@ struct RPreparationStep {
     bool (*run)();
     const char* failure;
 };
-
-// Extension packages hold nothing a game can use yet: their section is accepted only
-// when empty, so there is nothing to prepare.
-bool Prepare_Extensions() { return true; }
 
 // The engine starts only for a game that has sounds; the others start it when game code
 // first needs it.
@@ -67,7 +64,7 @@ bool Prepare_TimeLines()
 constexpr RPreparationStep kSteps[] = {
     {50, "Extracting included files", IncludedFile_ExportAll, kPrepareIncludedFilesFailed},
     // The misspelling is the text players have always seen.
-    {55, "Preparing extension pacakges", Prepare_Extensions, kPrepareExtensionsFailed},
+    {55, "Preparing extension pacakges", Extension_Prepare, kPrepareExtensionsFailed},
     {60, "Preparing constants", Constant_AddGameConstants, kPrepareConstantsFailed},
     {61, "Preparing triggers", Trigger_PrepareAll, kPrepareTriggersFailed},
     {62, "Compiling scripts", Script_CompileAll, kPrepareScriptsFailed},

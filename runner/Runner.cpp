@@ -24,6 +24,7 @@
 #include "runner/GameData.h"
 #include "runner/Preparation.h"
 #include "runner/Startup.h"
+#include "script/DllFunction.h"
 #include "script/ScriptReset.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
@@ -182,6 +183,8 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath)
     std::string programDirectory = platform::Program_Directory();
     Temp_Init(programDirectory);
     Run_ExecutablePath = gamePath.empty() ? platform::Program_Path() : gamePath;
+    // The libraries a game names are its own, beside it.
+    DLL_SetGameFolder(platform::Path_Directory(Run_ExecutablePath));
     Run_Parameters.assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
 
     Run_TraceOn = Trace_SwitchFromEnvironment(argc, argv);
@@ -215,6 +218,7 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath)
     // mixing worker running; it is joined here. Nothing of the game outlives this function:
     // the globals that the exit handlers destroy afterwards are empty by then.
     Sound_Shutdown();
+    DLL_FreeAll();
     Temp_Remove();
     Runner_ResetAll();
     platform::Video_Quit();

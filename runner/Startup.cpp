@@ -13,6 +13,7 @@
 #include "script/BuiltinVariable.h"
 #include "script/Constant.h"
 #include "script/ConstantTable.h"
+#include "script/ExtensionPackage.h"
 #include "script/Language.h"
 #include "script/Script.h"
 #include "script/Variable.h"
@@ -63,6 +64,7 @@ void Startup_InitModules()
     Builtins_RegisterAll();
     InstallResourceFinders();
     Constant_SetInstanceMaker(Constant_MakeInstance, Constant_FreeInstance);
+    Extension_SetInstanceMaker(Constant_MakeInstance, Constant_FreeInstance);
     World_InstallHooks();
     ErrorWindow_Install();
     Random_Randomize();

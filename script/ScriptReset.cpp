@@ -2,7 +2,9 @@
 
 #include "script/CodeWorld.h"
 #include "script/Constant.h"
+#include "script/DllFunction.h"
 #include "script/ErrorReport.h"
+#include "script/ExtensionPackage.h"
 #include "script/Interpreter.h"
 #include "script/Language.h"
 #include "script/Script.h"
@@ -20,4 +22,6 @@ void Script_ResetAll()
     ErrorReport_SetForm(nullptr);
     CodeWorld_Reset();
     Code_SetExtensionCaller(nullptr);
+    Extension_Reset();
+    DLL_Reset();
 }

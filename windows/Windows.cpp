@@ -1,5 +1,6 @@
 #include "windows/Windows.h"
 
+#include "windows/DebugMessage.h"
 #include "windows/GameInfo.h"
 #include "windows/GameInfoWindow.h"
 #include "windows/Highscore.h"
@@ -11,4 +12,5 @@ void Windows_ResetAll()
     GameInfo_Clear();
     Message_Reset();
     Highscore_Reset();
+    Debug_SetMessageSink(nullptr);
 }

@@ -28,9 +28,4 @@ int MessageBox_Choose(const std::string& title, const std::string& text, const s
     return pressed < 0 ? escapeButton : pressed;
 }
 
-bool Clipboard_SetText(const std::string& text)
-{
-    return Display_Available() && SDL_SetClipboardText(text.c_str()) == 0;
-}
-
 }  // namespace platform

@@ -94,7 +94,7 @@ TEST_F(RegistrationTest, BuiltAreasHaveTheirOwnHandlers)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     for (int32_t id = kFileFirstId; id < kInteractionFirstId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
-    for (int32_t id = kDatesFirstId; id < k3DFirstId; ++id)
+    for (int32_t id = kMiscFirstId; id < k3DFirstId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     for (int32_t id = k3DFirstId; id < kBuiltinCount; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;

@@ -4,14 +4,13 @@
 #include "core/ResourceList.h"
 #include "script/Script.h"
 
-namespace {
-constexpr int32_t kExtensionVersion = 700;
-}
-
-void Writer_WriteExtensionPackages(const ScriptResources&, CStream& s)
+void Writer_WriteExtensionPackages(const ScriptResources& r, CStream& s)
 {
     s.WriteInteger(kExtensionVersion);
-    s.WriteInteger(0);
+    s.WriteInteger(static_cast<int32_t>(r.extensions.size()));
+    uint32_t seed = 0x0E47;
+    for (const RExtensionPackageDescription& d : r.extensions)
+        d.package.SaveToExeStream(s, d.data, seed++);
 }
 
 void Writer_WriteConstants(const ScriptResources& r, CStream& s) { Constant_SaveAll(r.constants, s); }

@@ -1,0 +1,142 @@
+// Events performed from code, the game window's handle, debug messages, the process
+// priority, the application title and the clipboard; and the area's registration.
+#include "builtins/MiscBuiltins.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <langinfo.h>
+#include <locale.h>
+#include <string>
+
+#include "core/Application.h"
+#include "core/Numeric.h"
+#include "graphics/GameWindow.h"
+#include "platform/Clipboard.h"
+#include "platform/Process.h"
+#include "platform/Window.h"
+#include "windows/DebugMessage.h"
+#include "world/Event.h"
+#include "world/EventDispatch.h"
+
+static_assert(kMiscFirstId + kMiscBuiltinCount == kDatesFirstId, "the miscellaneous area fills its ids");
+
+namespace {
+
+constexpr int32_t kFirstUserEvent = 10;
+
+int32_t Int_Of(const RValue& v) { return Real_RoundToInt32(v.val); }
+
+void F_EventInherited(CInstance* self, CInstance* other, int32_t, RValue*, RValue&)
+{
+    if (self)
+        Event_PerformInherited(self, other);
+}
+
+void F_EventPerform(CInstance* self, CInstance* other, int32_t, RValue* a, RValue&)
+{
+    Event_PerformInstance(self, other, Int_Of(a[0]), Int_Of(a[1]));
+}
+
+void F_EventUser(CInstance* self, CInstance* other, int32_t, RValue* a, RValue&)
+{
+    Event_PerformInstance(self, other, kEventOther, static_cast<int32_t>(Real_Round(a[0].val) + kFirstUserEvent));
+}
+
+void F_EventPerformObject(CInstance* self, CInstance* other, int32_t, RValue* a, RValue&)
+{
+    if (self)
+        Event_Perform(self, other, Int_Of(a[0]), Int_Of(a[1]), Int_Of(a[2]));
+}
+
+void F_WindowHandle(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+{
+    platform::Window* form = Window_GetForm();
+    Value_SetReal(r, form ? static_cast<double>(form->SystemHandle()) : 0.0);
+}
+
+// The user's decimal separator, as reals are shown to them with it.
+char Locale_DecimalSeparator()
+{
+    locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+    if (!user)
+        return '.';
+    const char* radix = nl_langinfo_l(RADIXCHAR, user);
+    char c = radix && radix[0] && !radix[1] ? radix[0] : '.';
+    freelocale(user);
+    return c;
+}
+
+// A text as it is; a whole number without decimals; any other real with two.
+std::string Debug_Text(const RValue& v)
+{
+    if (Value_IsString(v))
+        return v.str;
+    int64_t whole = 0;
+    if (std::isfinite(v.val) && Real_ToInt64(v.val, whole) && static_cast<double>(whole) == v.val)
+        return std::to_string(whole);
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.2f", v.val);
+    std::string text = buffer;
+    const char separator = Locale_DecimalSeparator();
+    for (char& ch : text)
+        if (ch == '.')
+            ch = separator;
+    return text;
+}
+
+void F_ShowDebugMessage(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Debug_Message(Debug_Text(a[0])); }
+
+void F_SetProgramPriority(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    platform::Process_SetPriorityClass(Int_Of(a[0]));
+}
+
+void F_SetApplicationTitle(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (Value_IsString(a[0]))
+        Run_ApplicationTitle = a[0].str;
+}
+
+void F_ClipboardHasText(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+{
+    Value_SetReal(r, platform::Clipboard_HasText() ? 1 : 0);
+}
+
+void F_ClipboardSetText(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { (void)platform::Clipboard_SetText(a[0].str); }
+
+void F_ClipboardGetText(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+{
+    Value_SetString(r, platform::Clipboard_GetText());
+}
+
+}  // namespace
+
+const RBuiltinHandler kEventHandlers[] = {
+    {"event_inherited", F_EventInherited},
+    {"event_perform", F_EventPerform},
+    {"event_user", F_EventUser},
+    {"event_perform_object", F_EventPerformObject},
+};
+const int32_t kEventHandlerCount = sizeof(kEventHandlers) / sizeof(kEventHandlers[0]);
+
+const RBuiltinHandler kSystemHandlers[] = {
+    {"window_handle", F_WindowHandle},
+    {"show_debug_message", F_ShowDebugMessage},
+    {"set_program_priority", F_SetProgramPriority},
+    {"set_application_title", F_SetApplicationTitle},
+    {"clipboard_has_text", F_ClipboardHasText},
+    {"clipboard_set_text", F_ClipboardSetText},
+    {"clipboard_get_text", F_ClipboardGetText},
+};
+const int32_t kSystemHandlerCount = sizeof(kSystemHandlers) / sizeof(kSystemHandlers[0]);
+
+void Builtins_RegisterMisc()
+{
+    Builtins_RegisterAreaGroups(kMiscFirstId, kMiscFirstId + kMiscBuiltinCount,
+                                {RHandlerGroup(kEventHandlers, kEventHandlerCount),
+                                 RHandlerGroup(kExternalHandlers, kExternalHandlerCount),
+                                 RHandlerGroup(kExecuteHandlers, kExecuteHandlerCount),
+                                 RHandlerGroup(kVariableByNameHandlers, kVariableByNameHandlerCount),
+                                 RHandlerGroup(kSystemHandlers, kSystemHandlerCount)});
+}
