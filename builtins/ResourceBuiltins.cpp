@@ -1,9 +1,13 @@
 #include "builtins/ResourceBuiltins.h"
 
 #include "builtins/Registration.h"
+#include "builtins/ResourceGroups.h"
 #include "builtins/SoundBuiltins.h"
 
 void Builtins_RegisterResources()
 {
-    Builtins_RegisterAreaGroups(kResourceFirstId, kParticlesFirstId, {kSoundResourceGroup});
+    // The names of every kind come first: one routine answers them all.
+    Builtins_RegisterAreaGroups(kResourceFirstId, kParticlesFirstId,
+                                {kResourceNameGroup, kSoundResourceGroup, kScriptResourceGroup, kPathResourceGroup,
+                                 kTimeLineResourceGroup, kObjectResourceGroup, kRoomResourceGroup});
 }
