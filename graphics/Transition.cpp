@@ -7,6 +7,7 @@
 #include "graphics/Device.h"
 #include "graphics/Draw.h"
 #include "graphics/Surface.h"
+#include "platform/QuitRequest.h"
 #include "script/CodeError.h"
 #include "script/ErrorReport.h"
 #include "script/Function.h"
@@ -185,7 +186,8 @@ bool Transition_Perform(const TTransitionScriptCall& call)
     const RArea a = Area();
     const int32_t kind = Transition_Current;
     const int32_t steps = Transition_Steps;
-    for (int32_t count = 0; count <= steps; ++count) {
+    // The system's request to end stops the animation; the loop's pump then sees it.
+    for (int32_t count = 0; count <= steps && !platform::Quit_Requested(); ++count) {
         const double f = double(count) / double(steps);
         GR_D3D_Start_Frame();
         GR_D3D_Set_Viewport(0, 0, a.w, a.h);
