@@ -221,5 +221,27 @@ TEST(RuntimeResourcesTest, TimeLineMomentsAddedAtRunTimeRunAndMayClearThemselves
         EXPECT_EQ(h.Trace()[k].rfind("moment", 0), 0u) << h.Trace()[k];
 }
 
+// A kept room entered again counts its instances under the parents they have now.
+TEST(RuntimeResourcesTest, AKeptRoomFollowsParentsChangedWhileItWaited)
+{
+    GameHarness h;
+    GameDescription& g = h.Game();
+    const int parent = AddObject(g, "parent", {});
+    const int child = AddObject(g, "child", {});
+    const int controller = AddObject(
+        g, "controller",
+        {{kEventCreate, 0, "n = 0"},
+         {kEventStep, kStepNormal,
+          "n += 1; harness_trace(room, instance_number(parent));"
+          "if (n == 1) room_goto(1); if (n == 2) { object_set_parent(child, parent); room_goto(0) }"}},
+        true);
+    PlaceOneEach(g, {controller, child}, MakeRoom(30, true));
+    g.world.AddRoom("other", MakeRoom());
+    ASSERT_TRUE(h.Load()) << h.LoadMessages();
+    h.Step(3);
+    EXPECT_EQ(h.Trace(), (Lines{"0 0", "1 0", "0 1"}));
+    (void)parent;
+}
+
 }  // namespace
 }  // namespace bvtest
