@@ -28,5 +28,6 @@ void Builtins_RegisterActions()
                                  group(kActionGameHandlers, kActionGameHandlerCount),
                                  group(kActionTextHandlers, kActionTextHandlerCount),
                                  group(kActionScreenHandlers, kActionScreenHandlerCount),
-                                 group(kActionSoundHandlers, kActionSoundHandlerCount)});
+                                 group(kActionSoundHandlers, kActionSoundHandlerCount),
+                                 group(kActionParticleHandlers, kActionParticleHandlerCount)});
 }

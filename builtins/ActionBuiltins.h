@@ -3,6 +3,7 @@
 // call (game code may call them too). Each group of actions lives in its own file and
 // hands its handlers over by name; the registrar puts every action name at its id,
 // with a stand-in for the actions this runner does not play yet.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,16 @@ extern const RBuiltinHandler kActionScreenHandlers[];
 extern const int32_t kActionScreenHandlerCount;
 extern const RBuiltinHandler kActionSoundHandlers[];
 extern const int32_t kActionSoundHandlerCount;
+extern const RBuiltinHandler kActionParticleHandlers[];
+extern const int32_t kActionParticleHandlerCount;
+
+// The particle actions' own system and the type and emitter indices behind their
+// sixteen slots each (-1 none), and their reset to none.
+constexpr int32_t kActionParticleSlots = 16;
+extern int32_t Action_ParticleSystem;
+extern std::array<int32_t, kActionParticleSlots> Action_ParticleTypes;
+extern std::array<int32_t, kActionParticleSlots> Action_ParticleEmitters;
+void Action_ParticlesReset();
 
 // The text of a value as the variable-drawing action shows it: a text as it is, a
 // whole real as an integer, any other real with two decimals.

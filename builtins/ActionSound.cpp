@@ -1,6 +1,10 @@
-// The sound actions: play (once or looping), stop, and the question whether a sound plays.
+// The sound actions: play (once or looping), stop, the question whether a sound plays,
+// replacing a sound from a file; and the CD actions.
 #include "builtins/ActionArgs.h"
 #include "builtins/ActionBuiltins.h"
+#include "platform/Files.h"
+#include "platform/PathTranslate.h"
+#include "sound/CdAudio.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
 
@@ -32,11 +36,44 @@ void Action_IfSound(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     Act_Answer(r, sound && SoundSample_IsPlaying(sound->GetSoundId()));
 }
 
+// The sound keeps its kind and preload flag; a play of it stops.
+void Action_ReplaceSound(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    const int32_t index = Act_Int(a[0]);
+    CSound* sound = Sound_Get(index);
+    if (!sound) {
+        Act_Error("Trying to replace non-existing resource.");
+        return;
+    }
+    const std::string fname = platform::Path_FromGame(a[1].str, "");
+    if (!platform::File_Exists(fname)) {
+        Act_Error("File does not exist.");
+        return;
+    }
+    // The action has no answer: a file that exists but cannot be read leaves the sound
+    // empty, as the replacing built-in does.
+    (void)Sound_Replace(index, fname, sound->Kind(), sound->Preload());
+}
+
+void Action_CdPlay(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { CD_Play(Act_Int(a[0]), Act_Int(a[1])); }
+void Action_CdStop(CInstance*, CInstance*, int32_t, RValue*, RValue&) { CD_Stop(); }
+void Action_CdPause(CInstance*, CInstance*, int32_t, RValue*, RValue&) { CD_Pause(); }
+void Action_CdResume(CInstance*, CInstance*, int32_t, RValue*, RValue&) { CD_Resume(); }
+void Action_CdPresent(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Act_Answer(r, CD_Present()); }
+void Action_CdPlaying(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Act_Answer(r, CD_Playing()); }
+
 }  // namespace
 
 const RBuiltinHandler kActionSoundHandlers[] = {
     {"action_sound", Action_Sound},
     {"action_end_sound", Action_EndSound},
     {"action_if_sound", Action_IfSound},
+    {"action_replace_sound", Action_ReplaceSound},
+    {"action_cd_play", Action_CdPlay},
+    {"action_cd_stop", Action_CdStop},
+    {"action_cd_pause", Action_CdPause},
+    {"action_cd_resume", Action_CdResume},
+    {"action_cd_present", Action_CdPresent},
+    {"action_cd_playing", Action_CdPlaying},
 };
 const int32_t kActionSoundHandlerCount = sizeof(kActionSoundHandlers) / sizeof(kActionSoundHandlers[0]);

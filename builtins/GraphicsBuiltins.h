@@ -1,7 +1,7 @@
 #pragma once
 // The graphics area's built-ins outside the text module: the display, the window and
 // the screen (DisplayBuiltins.cpp), and drawing, colours and textures (DrawBuiltins.cpp).
-// Sprites, backgrounds, tiles and surfaces keep their stand-ins until their area is built.
+// Sprites, backgrounds, tiles and surfaces follow in their own files (ImageBuiltins.h).
 #include <cstdint>
 
 #include "builtins/Registration.h"

@@ -4,15 +4,18 @@
 #include <vector>
 
 #include "builtins/ActionBuiltins.h"
+#include "builtins/D3DBuiltins.h"
 #include "builtins/DataStructures.h"
 #include "builtins/DateBuiltins.h"
 #include "builtins/FileBuiltins.h"
 #include "builtins/FunctionCatalogue.h"
 #include "builtins/GraphicsBuiltins.h"
+#include "builtins/ImageBuiltins.h"
 #include "builtins/InputBuiltins.h"
 #include "builtins/MathBuiltins.h"
 #include "builtins/MovementBuiltins.h"
 #include "builtins/MultiplayerBuiltins.h"
+#include "builtins/ParticleBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "builtins/Random.h"
 #include "builtins/ResourceBuiltins.h"
@@ -34,12 +37,12 @@ struct RAreaStep {
 constexpr RAreaStep kAreaSteps[] = {
     {kGraphicsFirstId, Builtins_RegisterGraphics},  // display, window, screen, drawing, colours, textures
     {kTextDrawingFirstId, Builtins_RegisterTextDrawing},
-    {kTextDrawingEndId, nullptr},    // sprites, backgrounds, tiles, surfaces
+    {kTextDrawingEndId, Builtins_RegisterImages},  // sprites, backgrounds, tiles, surfaces
     {kActionFirstId, Builtins_RegisterActions},
     {kMathsFirstId, Builtins_RegisterMaths},
     {kMovementFirstId, Builtins_RegisterMovement},
     {kResourceFirstId, Builtins_RegisterResources},
-    {kParticlesFirstId, nullptr},
+    {kParticlesFirstId, Builtins_RegisterParticles},
     {kFileFirstId, Builtins_RegisterFiles},
     {kInteractionFirstId, nullptr},  // splash, messages, high scores, menus, dialogs
     {kInputFirstId, Builtins_RegisterInput},
@@ -48,7 +51,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kDatesFirstId, Builtins_RegisterDates},
     {kDataStructuresFirstId, Builtins_RegisterDataStructures},
     {kSoundFirstId, Builtins_RegisterSound},
-    {k3DFirstId, nullptr},
+    {k3DFirstId, Builtins_Register3D},
 };
 
 // chr converts through the code page of the current drawing font; a sprite font and
@@ -86,6 +89,7 @@ void Builtins_ResetAll()
     DS_ResetAll();
     Files_ResetAll();
     Text_Reset();
+    Action_ParticlesReset();
     Random_SetSeed(0);
 }
 

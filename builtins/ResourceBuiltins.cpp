@@ -1,5 +1,6 @@
 #include "builtins/ResourceBuiltins.h"
 
+#include "builtins/ImageBuiltins.h"
 #include "builtins/Registration.h"
 #include "builtins/ResourceGroups.h"
 #include "builtins/SoundBuiltins.h"
@@ -8,6 +9,7 @@ void Builtins_RegisterResources()
 {
     // The names of every kind come first: one routine answers them all.
     Builtins_RegisterAreaGroups(kResourceFirstId, kParticlesFirstId,
-                                {kResourceNameGroup, kSoundResourceGroup, kScriptResourceGroup, kPathResourceGroup,
-                                 kTimeLineResourceGroup, kObjectResourceGroup, kRoomResourceGroup});
+                                {kResourceNameGroup, kSpriteResourceGroup, kBackgroundResourceGroup, kSoundResourceGroup,
+                                 kFontResourceGroup, kScriptResourceGroup, kPathResourceGroup, kTimeLineResourceGroup,
+                                 kObjectResourceGroup, kRoomResourceGroup});
 }

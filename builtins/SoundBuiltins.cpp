@@ -1,5 +1,7 @@
 #include "builtins/SoundBuiltins.h"
 
+#include <limits>
+
 #include "core/Numeric.h"
 #include "core/Value.h"
 #include "platform/PathTranslate.h"
@@ -113,6 +115,68 @@ SOUND_ROUTINE(F_Sound3DCone)
         SoundSample_Set3DCone(id, Int(a[4]), Int(a[5]), a[1].val, a[2].val, a[3].val, a[6].val);
 }
 
+// The effects. A record out of range, or for an effect the sound's chain lacks, changes
+// nothing and says nothing, as the sound's player would have it.
+
+// The records hold single-precision reals; a number beyond them is infinite, and so out
+// of every range.
+float Real(const RValue& v)
+{
+    if (v.val > double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (v.val < -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    return float(v.val);
+}
+
+SOUND_ROUTINE(F_SoundEffectSet)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        SoundSample_SetEffects(id, Int(a[1]));
+}
+
+SOUND_ROUTINE(F_SoundEffectChorus)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        (void)SoundSample_SetChorus(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Int(a[5]), Real(a[6]), Int(a[7])});
+}
+
+SOUND_ROUTINE(F_SoundEffectCompressor)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        (void)SoundSample_SetCompressor(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Real(a[5]), Real(a[6])});
+}
+
+SOUND_ROUTINE(F_SoundEffectEcho)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        (void)SoundSample_SetEcho(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Int(a[5])});
+}
+
+SOUND_ROUTINE(F_SoundEffectFlanger)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        (void)SoundSample_SetFlanger(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Int(a[5]), Real(a[6]), Int(a[7])});
+}
+
+SOUND_ROUTINE(F_SoundEffectGargle)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        (void)SoundSample_SetGargle(id, {Int(a[1]), Int(a[2])});
+}
+
+SOUND_ROUTINE(F_SoundEffectEqualizer)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        (void)SoundSample_SetEqualizer(id, {Real(a[1]), Real(a[2]), Real(a[3])});
+}
+
+SOUND_ROUTINE(F_SoundEffectReverb)
+{
+    if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
+        (void)SoundSample_SetReverb(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4])});
+}
+
 // The sound resources.
 
 SOUND_ROUTINE(F_SoundExists) { Value_SetReal(r, Sound_Exists(Int(a[0])) ? 1 : 0); }
@@ -181,6 +245,14 @@ constexpr RBuiltinHandler kSoundHandlers[] = {
     {"sound_background_tempo", F_SoundBackgroundTempo},
     {"sound_global_volume", F_SoundGlobalVolume},
     {"sound_set_search_directory", F_SoundSetSearchDirectory},
+    {"sound_effect_set", F_SoundEffectSet},
+    {"sound_effect_chorus", F_SoundEffectChorus},
+    {"sound_effect_compressor", F_SoundEffectCompressor},
+    {"sound_effect_echo", F_SoundEffectEcho},
+    {"sound_effect_flanger", F_SoundEffectFlanger},
+    {"sound_effect_gargle", F_SoundEffectGargle},
+    {"sound_effect_equalizer", F_SoundEffectEqualizer},
+    {"sound_effect_reverb", F_SoundEffectReverb},
     {"sound_3d_set_sound_position", F_Sound3DPosition},
     {"sound_3d_set_sound_velocity", F_Sound3DVelocity},
     {"sound_3d_set_sound_distance", F_Sound3DDistance},
@@ -204,7 +276,7 @@ constexpr RBuiltinHandler kSoundResourceHandlers[] = {
 
 void Builtins_RegisterSound()
 {
-    Builtins_RegisterArea(kSoundFirstId, k3DFirstId, kSoundHandlers, int32_t(std::size(kSoundHandlers)));
+    Builtins_RegisterAreaGroups(kSoundFirstId, k3DFirstId, {kSoundHandlers, kCdGroup});
 }
 
 const RHandlerGroup kSoundResourceGroup{kSoundResourceHandlers};

@@ -1,14 +1,15 @@
 #pragma once
-// The sound built-ins: playing and mixing sounds, their 3-D placement, and the sound
-// resources (add, replace, delete, discard, restore and their properties), which stand
-// among the resource built-ins.
+// The sound built-ins: playing and mixing sounds, their effects and 3-D placement, CD
+// audio and the media command, and the sound resources (add, replace, delete, discard,
+// restore and their properties), which stand among the resource built-ins.
 #include <cstdint>
 
 #include "builtins/Registration.h"
 
-// The sound and CD area (ids kSoundFirstId to k3DFirstId - 1); the effects, CD audio and
-// the multimedia command keep their stand-ins.
+// The sound and CD area (ids kSoundFirstId to k3DFirstId - 1).
 void Builtins_RegisterSound();
+// The CD and media-command handlers (builtins/CdBuiltins.cpp), registered with the area.
+extern const RHandlerGroup kCdGroup;
 // The sound resources' handlers, registered with the resource area.
 extern const RHandlerGroup kSoundResourceGroup;
 

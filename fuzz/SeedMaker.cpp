@@ -5,6 +5,7 @@
 // kept in the tree but the crash inputs the fuzzer found.
 //   bv_fuzz_seeds <output folder>   makes <output folder>/<target>/<seed> files
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "core/VariableList.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/StreamOps.h"
+#include "graphics/Model.h"
 #include "multiplayer/Message.h"
 #include "platform/Files.h"
 #include "runner/GameData.h"
@@ -480,6 +482,65 @@ void IniSeeds()
     Seed("ini", "by_hand", std::vector<uint8_t>(byHand.begin(), byHand.end()));
 }
 
+// Replies of a drive with a disc that plays, of one without, and of one that answers
+// oddly: an argument, then one reply a line, in the order the operations ask.
+void CdSeeds()
+{
+    auto seed = [](const std::string& name, int32_t argument, const std::string& replies) {
+        std::vector<uint8_t> bytes(4);
+        std::memcpy(bytes.data(), &argument, 4);
+        bytes.insert(bytes.end(), replies.begin(), replies.end());
+        Seed("cd_reply", name, bytes);
+    };
+    seed("playing", 2, "\n\ntrue\n\n\ntrue\n5\n\n\ntrue\nplaying\n\n\ntrue\nplaying\nstopped\n\n\n\ntrue\n03:01:25:10\n"
+                       "\n\ntrue\n2735000\n\n\n\n\ntrue\n5\n\n\ntrue\n184000\n");
+    seed("no_disc", 75500, "\n\nfalse\n\nfalse\n\nfalse\n");
+    seed("odd", -1, "true\ntrue\n99999999999999999999\n1x:ab:cd\ntrue\xC3\xA9\n");
+}
+
+// Effect chains: the bits, records (a kind, seven words) up to a kind of 255, then the
+// sound as signed bytes.
+void EffectSeeds()
+{
+    auto word = [](std::vector<uint8_t>& out, const void* value) {
+        const uint8_t* b = static_cast<const uint8_t*>(value);
+        out.insert(out.end(), b, b + 4);
+    };
+    auto seed = [&](const std::string& name, int32_t bits, const std::vector<std::pair<uint8_t, std::vector<float>>>& records) {
+        std::vector<uint8_t> bytes;
+        word(bytes, &bits);
+        for (const auto& [kind, fields] : records) {
+            bytes.push_back(kind);
+            for (size_t k = 0; k < 7; ++k) {
+                const float f = k < fields.size() ? fields[k] : 0.0f;
+                // The whole-number fields of a record are read from the same words.
+                const bool whole = (kind == 0 || kind == 2) ? (k == 4 || k == 6) : kind == 1 ? k == 4 : kind == 3;
+                const int32_t i = int32_t(f);
+                word(bytes, whole ? static_cast<const void*>(&i) : static_cast<const void*>(&f));
+            }
+        }
+        bytes.push_back(255);
+        for (int k = 0; k < 64; ++k)
+            bytes.push_back(uint8_t(int8_t(k % 16 == 0 ? 100 : -k)));
+        Seed("sound_effects", name, bytes);
+    };
+    seed("all", 511, {{0, {50, 10, 25, 1.1f, 1, 16, 3}}, {1, {50, 50, 500, 500, 0}}, {2, {50, 100, -50, 0.25f, 1, 2, 2}},
+                      {3, {20, 0}}, {4, {8000, 12, 0}}, {5, {0, 0, 1000, 0.001f}}, {6, {0, 10, 200, -20, 3, 4}}});
+    seed("edges", 1 | 2 | 32, {{0, {100, 100, -99, 10, 0, 20, 4}}, {1, {0, 100, 1, 2000, 1}}, {6, {60, 0.01f, 50, -60, 100, 0}}});
+    seed("refused", 64 | 16, {{4, {79, 12, 0}}, {5, {0, 0, 3001, 0.5f}}, {3, {0, 0}}});
+// Model files: one of every entry kind as the runner writes them, and one written by
+// hand where the decimal separator is a comma.
+void ModelFileSeeds()
+{
+    C3D_Model model;
+    for (int32_t kind = 0; kind <= 15; ++kind)
+        model.AddEntry(kind, {kind * 1.5, -2.25, 1e12, 0.00005, 16711935, 0.5, 1, 24, -3, 7});
+    const std::string written = model.SaveToText();
+    Seed("model_file", "every_kind", std::vector<uint8_t>(written.begin(), written.end()));
+    const std::string byHand = "100\n2\n0 4,0000 0 0 0 0 0 0 0 0 0\n2 1,5 -2 +3 0 0 0 0 0 0 0\n";
+    Seed("model_file", "commas", std::vector<uint8_t>(byHand.begin(), byHand.end()));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -501,5 +562,8 @@ int main(int argc, char** argv)
     IniSeeds();
     AudioSeeds();
     MessageSeeds();
+    CdSeeds();
+    EffectSeeds();
+    ModelFileSeeds();
     return g_failed ? 1 : 0;
 }

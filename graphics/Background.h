@@ -83,6 +83,7 @@ int Background_Find(const std::string& name);
 int Background_Add(const std::string& fname, bool removeback, bool smooth);
 int Background_AddBackground(const std::string& fname);
 int Background_AddEmpty();
+// Replacing keeps the slot's name; a failed load leaves the background as it was.
 [[nodiscard]] bool Background_Replace(int ind, const std::string& fname, bool removeback, bool smooth);
 [[nodiscard]] bool Background_ReplaceBackground(int ind, const std::string& fname);
 [[nodiscard]] bool Background_Delete(int ind);

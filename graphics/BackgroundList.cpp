@@ -34,14 +34,12 @@ int Background_AddEmpty() { return Items().Add(); }
 
 bool Background_Replace(int ind, const std::string& fname, bool removeback, bool smooth)
 {
-    CBackground* b = Items().Ensure(ind);
-    return b && b->LoadFromFile(fname, removeback, smooth);
+    return ResourceList_ReplaceLoaded(Items(), ind, [&](CBackground& b) { return b.LoadFromFile(fname, removeback, smooth); });
 }
 
 bool Background_ReplaceBackground(int ind, const std::string& fname)
 {
-    CBackground* b = Items().Ensure(ind);
-    return b && b->LoadFromBackgroundFile(fname);
+    return ResourceList_ReplaceLoaded(Items(), ind, [&](CBackground& b) { return b.LoadFromBackgroundFile(fname); });
 }
 
 bool Background_Delete(int ind) { return Items().Delete(ind); }

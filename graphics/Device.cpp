@@ -10,6 +10,7 @@
 #include "graphics/D3DState.h"
 #include "graphics/D3DXMath.h"
 #include "graphics/GameWindow.h"
+#include "graphics/Model.h"
 #include "graphics/Texture.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -310,8 +311,10 @@ bool GR_D3D_Reset()
 
 void GR_D3D_Free()
 {
-    // Textures go first: they belong to the device's context.
+    // Textures and the models' vertex buffers go first: they belong to the device's
+    // context. Models keep their vertices and upload them to the next device.
     GR_Texture_FreeAll();
+    Model_FreeBuffers();
     GR_D3D_Device = nullptr;
     D().device.reset();
 }
@@ -342,15 +345,22 @@ void GR_D3D_Set_Viewport(int x, int y, int w, int h)
 
 void GR_D3D_Set_Projection(double x, double y, double w, double h, double angle)
 {
+    GR_D3D_Set_Projection_Form(x, y, w, h, angle, D3D_Mode && GR_D3D_Perspective);
+}
+
+void GR_D3D_Set_Projection_Form(double x, double y, double w, double h, double angle, bool perspective)
+{
     if (!GR_D3D_Device)
         return;
     double a = -angle * 3.14159265358979323846 / 180;
     D3DXVECTOR3 up = D3DX_Vector3(float(std::sin(a)), float(std::cos(a)), 0);
     D3DXVECTOR3 target = D3DX_Vector3(float(x + w / 2), float(y + h / 2), 0);
     D3DXMATRIX view, projection;
-    if (D3D_Mode && GR_D3D_Perspective) {
+    // Both forms show the w x h rectangle of the plane z = 0 with y growing downwards,
+    // as in the room: the negative height turns the picture the right way up.
+    if (perspective) {
         view = Matrix_LookAtLH(D3DX_Vector3(target.x, target.y, float(-w)), target, up);
-        projection = Matrix_PerspectiveLH(1.0f, float(h / w), 1.0f, 32000.0f);
+        projection = Matrix_PerspectiveLH(1.0f, float(-h / w), 1.0f, 32000.0f);
     } else {
         view = Matrix_LookAtLH(D3DX_Vector3(target.x, target.y, -16000.0f), target, up);
         projection = Matrix_OrthoLH(float(w), float(-h), 1.0f, 32000.0f);

@@ -45,6 +45,9 @@ void GR_D3D_Set_Size(int w, int h);
 void GR_D3D_Get_Size(int& w, int& h);
 void GR_D3D_Set_Viewport(int x, int y, int w, int h);
 void GR_D3D_Set_Projection(double x, double y, double w, double h, double angle);
+// The same in the form asked for, whatever the mode: perspective (the eye w in front of
+// the room) or orthographic.
+void GR_D3D_Set_Projection_Form(double x, double y, double w, double h, double angle, bool perspective);
 
 void GR_D3D_Set_Synchronization(bool on);
 void GR_D3D_Set_Perspective(bool on);

@@ -1,5 +1,7 @@
 #pragma once
 // What the sprite and background lists do alike beyond the slot array itself.
+#include <utility>
+
 #include "core/ResourceList.h"
 
 // Appends a new slot and loads it; a failed load gives the slot back and -1.
@@ -11,6 +13,19 @@ template <typename T, typename Load> int ResourceList_AddLoaded(CResourceList<T>
         return -1;
     }
     return ind;
+}
+
+// Loads a new object and puts it in a slot in range (made when empty; the slot keeps its
+// name). A failed load leaves the slot's object as it was, so nothing is lost to a bad file.
+template <typename T, typename Load> bool ResourceList_ReplaceLoaded(CResourceList<T>& list, int ind, Load load)
+{
+    if (ind < 0 || ind >= list.Count())
+        return false;
+    T fresh;
+    if (!load(fresh))
+        return false;
+    *list.Ensure(ind) = std::move(fresh);
+    return true;
 }
 
 template <typename T> void ResourceList_InitTextures(CResourceList<T>& list)

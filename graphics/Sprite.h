@@ -150,6 +150,7 @@ int Sprite_Find(const std::string& name);
 int Sprite_Add(const std::string& fname, int imgnumb, bool removeback, bool smooth, int xo, int yo);
 int Sprite_AddSprite(const std::string& fname);
 int Sprite_AddEmpty();
+// Replacing keeps the slot's name; a failed load leaves the sprite as it was.
 [[nodiscard]] bool Sprite_Replace(int ind, const std::string& fname, int imgnumb, bool removeback, bool smooth, int xo, int yo);
 [[nodiscard]] bool Sprite_ReplaceSprite(int ind, const std::string& fname);
 [[nodiscard]] bool Sprite_Delete(int ind);

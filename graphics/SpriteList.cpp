@@ -38,14 +38,14 @@ int Sprite_AddEmpty() { return Items().Add(); }
 
 bool Sprite_Replace(int ind, const std::string& fname, int imgnumb, bool removeback, bool smooth, int xo, int yo)
 {
-    CSprite* s = Items().Ensure(ind);
-    return s && s->LoadFromFile(fname, imgnumb, removeback, smooth, xo, yo);
+    return ResourceList_ReplaceLoaded(Items(), ind, [&](CSprite& s) {
+        return s.LoadFromFile(fname, imgnumb, removeback, smooth, xo, yo);
+    });
 }
 
 bool Sprite_ReplaceSprite(int ind, const std::string& fname)
 {
-    CSprite* s = Items().Ensure(ind);
-    return s && s->LoadFromSpriteFile(fname);
+    return ResourceList_ReplaceLoaded(Items(), ind, [&](CSprite& s) { return s.LoadFromSpriteFile(fname); });
 }
 
 bool Sprite_Delete(int ind) { return Items().Delete(ind); }

@@ -333,14 +333,22 @@ void GR_Texture_Draw_Tiled(int id, bool htiled, bool vtiled, double x, double y,
     double left = -xscale * xorig - 0.5, top = -yscale * yorig - 0.5;
     double right = t.w * xscale + left, bottom = t.h * yscale + top;
     float z = float(D3D_Depth), u = float(double(t.w) / t.wt), v = float(double(t.h) / t.ht);
+    // The tiles are placed by their anchors, but what must cover the region is the
+    // picture, which the origin moves off the anchor: a tile whose picture reaches into
+    // the region is drawn, whichever side of it its anchor lies.
+    const double dx = left + 0.5, dy = top + 0.5;
+    // A picture that far off its anchor or that large shows nothing sensible.
+    constexpr double kFar = 1099511627776.0;  // 2^40
+    if (!(std::fabs(dx) < kFar && std::fabs(dy) < kFar && double(tw) < kFar && double(th) < kFar))
+        return;
     int64_t cx = Real_Round(x);
     if (htiled)
-        cx = FirstTile(cx, tw, regionLeft);
-    for (; cx < regionLeft + regionWidth; cx += tw) {
+        cx = FirstTile(cx, tw, regionLeft - dx);
+    for (; double(cx) + dx < regionLeft + regionWidth; cx += tw) {
         int64_t cy = Real_Round(y);
         if (vtiled)
-            cy = FirstTile(cy, th, regionTop);
-        for (; cy < regionTop + regionHeight; cy += th) {
+            cy = FirstTile(cy, th, regionTop - dy);
+        for (; double(cy) + dy < regionTop + regionHeight; cy += th) {
             float x1 = float(double(cx) + left), x2 = float(double(cx) + right);
             float y1 = float(double(cy) + top), y2 = float(double(cy) + bottom);
             const RTextureVertex q[4] = {{x1, y1, z, c, 0, 0}, {x2, y1, z, c, u, 0}, {x2, y2, z, c, u, v}, {x1, y2, z, c, 0, v}};

@@ -9,6 +9,8 @@
 // stopped and joined by Audio_Close.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -62,6 +64,27 @@ void AudioSource_SetVelocity(int source, float x, float y, float z);
 void AudioSource_SetDistance(int source, float minimum, float maximum);
 // Angles in degrees (full cone); the outside volume in hundredths of a decibel.
 void AudioSource_SetCone(int source, float x, float y, float z, int32_t inside, int32_t outside, int32_t outsideVolume);
+
+// What a source's mix passes through before its gains: the effects of a sound. The
+// mixer calls it, holding the output, with every block it mixes for the source.
+class AudioFilter {
+public:
+    virtual ~AudioFilter() = default;
+    // Processes n stereo frames (left, right) at the output rate in place.
+    virtual void Process(float* frames, int n) = 0;
+    // Whether what it was fed still sounds (an echo's repeats, a reverb's tail): the
+    // source then goes on mixing silence through it after its last voice ends.
+    [[nodiscard]] virtual bool Ringing() const = 0;
+    // Forgets everything it was fed; a stopped source is silent at once.
+    virtual void Reset() = 0;
+};
+
+// The filter of a source (none: the mix goes straight to the gains). It takes effect
+// from the next block mixed, so it may change while the source plays.
+void AudioSource_SetFilter(int source, std::shared_ptr<AudioFilter> filter);
+// Runs `change` while no block is being mixed, so a filter that plays can be changed
+// between two blocks.
+void Audio_WithMixerHeld(const std::function<void()>& change);
 
 // Master volume in hundredths of a decibel, -10000..1000; 1000 is unity gain, so the
 // loudest setting never clips what plays at full volume.

@@ -103,6 +103,37 @@ public:
     [[nodiscard]] virtual bool Upload(int x, int y, int w, int h, const uint8_t* bgra, int pitch) = 0;
 };
 
+// Vertices kept on the device, drawn many times without being sent again.
+class GpuVertexBuffer {
+public:
+    virtual ~GpuVertexBuffer() = default;
+    virtual int Bytes() const = 0;
+    // Writes `bytes` bytes at `offset`; false when they do not fit.
+    [[nodiscard]] virtual bool Upload(int offset, const void* data, int bytes) = 0;
+};
+
+// A light of the fixed-function pipeline, colours as r, g, b, a from 0 to 1. A point
+// light lights nothing beyond its range and fades by 1 / (a0 + a1 d + a2 d^2); a
+// directional one shines along its direction everywhere.
+struct GpuLight {
+    enum Type { Point = 1, Directional = 3 };
+    int type = Directional;
+    float diffuse[4] = {1, 1, 1, 0}, ambient[4] = {}, specular[4] = {};
+    float position[3] = {}, direction[3] = {0, 0, 1};
+    float range = 0;
+    float attenuation0 = 0, attenuation1 = 0, attenuation2 = 0;
+};
+
+// What lit surfaces are made of. The vertex colour stands for the diffuse part; the
+// ambient and emissive parts come from here.
+struct GpuMaterial {
+    float diffuse[4] = {}, ambient[4] = {}, specular[4] = {}, emissive[4] = {};
+    float power = 0;
+};
+
+// Lights lit at once; those enabled beyond it, in index order, are left dark.
+constexpr int kGpuMaxActiveLights = 8;
+
 // A depth-stencil buffer for drawing into a render-target texture.
 class GpuDepthBuffer {
 public:
@@ -150,6 +181,18 @@ public:
     virtual void SetVertexFormat(uint32_t fvf) = 0;
     // Draws `count` primitives from vertices in memory, `stride` bytes apart.
     virtual void DrawPrimitiveUP(GpuPrimitive kind, int count, const void* vertices, int stride) = 0;
+
+    // Lighting: any number of lights by index, of which the first kGpuMaxActiveLights
+    // enabled ones light; a light enabled before it was set is a white directional one
+    // shining along +z. Ambient light comes from GpuState::Ambient.
+    virtual void SetLight(int index, const GpuLight& light) = 0;
+    virtual void LightEnable(int index, bool on) = 0;
+    virtual void SetMaterial(const GpuMaterial& material) = 0;
+
+    // Vertices on the device: null when there is no room.
+    virtual std::unique_ptr<GpuVertexBuffer> CreateVertexBuffer(int bytes) = 0;
+    // Draws `count` primitives from the start of the buffer, in the current vertex format.
+    virtual void DrawPrimitiveVB(GpuPrimitive kind, int count, GpuVertexBuffer* buffer, int stride) = 0;
 
     // Render targets: a null texture is the back buffer (with its own depth buffer when
     // `depth` is null).

@@ -10,6 +10,7 @@
 #include "core/Trace.h"
 #include "graphics/Device.h"
 #include "graphics/GameWindow.h"
+#include "graphics/Particles.h"
 #include "graphics/Screenshot.h"
 #include "graphics/Transition.h"
 #include "multiplayer/Multiplayer.h"
@@ -363,6 +364,7 @@ void Game_Step()
         return;
     if (!Run_CurrentRoom)
         return;
+    Particle_Systems_Update_All();
     Run_CurrentRoom->RemoveMarked();
     if (Run_AutomaticDraw)
         Screen_Redraw();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "graphics/Device.h"
+#include "graphics/Effects.h"
 #include "graphics/GameWindow.h"
 #include "graphics/Transition.h"
 #include "script/Code.h"
@@ -204,6 +205,7 @@ void Room_Enter(int32_t room, bool first)
 {
     Run_PendingCode = kPendingNone;
     IO_Clear();
+    Effect_Clear();
     bool fresh = false;
     CRoom* live = MakeCurrent(room, fresh);
     Run_CurrentRoom = live;

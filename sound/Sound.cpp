@@ -3,6 +3,7 @@
 #include "core/ResourceList.h"
 #include "core/TempFolder.h"
 #include "platform/Files.h"
+#include "sound/CdAudio.h"
 #include "sound/SoundEngine.h"
 
 namespace {
@@ -218,4 +219,5 @@ void Sound_ResetAll()
 {
     Sound_ResetEngine();
     Sound_ClearAll();
+    CD_SetDevice(nullptr);
 }

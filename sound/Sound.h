@@ -75,5 +75,5 @@ int32_t Sound_Append(std::unique_ptr<CSound> sound, const std::string& name);
 void Sound_ForgetSlots();
 
 // The sound subsystem back to the start of the program: the engine shut down, the list
-// emptied.
+// emptied, the CD commands going to the machine's device.
 void Sound_ResetAll();

@@ -333,11 +333,50 @@ void SoundSample_SetEffects(int32_t id, int32_t effects)
     if (Sound_Disabled)
         return;
     Sound_StartLazily();
-    // The effect chain would be rebuilt here from the bits; until it exists the slot only
-    // remembers them.
     RSoundSample* s = Slot(id);
-    if (s && Slot_Plays(*s))
-        s->effects = effects;
+    if (!s || !Slot_Plays(*s))
+        return;
+    std::shared_ptr<CSoundEffectChain> chain;
+    if (effects != 0) {
+        chain = std::make_shared<CSoundEffectChain>(effects);
+        if (chain->Kinds().empty())
+            return;
+    }
+    s->effects = effects;
+    s->chain = chain;
+    platform::AudioSource_SetFilter(s->path, std::move(chain));
+}
+
+namespace {
+
+// Hands a record to the chain of a slot that plays it, between two mixed blocks.
+template <typename TParams> bool Slot_SetEffect(int32_t id, const TParams& p)
+{
+    if (Sound_Disabled)
+        return false;
+    Sound_StartLazily();
+    RSoundSample* s = Slot(id);
+    if (!s || !Slot_Plays(*s) || !s->chain)
+        return false;
+    bool taken = false;
+    platform::Audio_WithMixerHeld([&] { taken = s->chain->Set(p); });
+    return taken;
+}
+
+}  // namespace
+
+bool SoundSample_SetChorus(int32_t id, const RChorusParams& p) { return Slot_SetEffect(id, p); }
+bool SoundSample_SetEcho(int32_t id, const REchoParams& p) { return Slot_SetEffect(id, p); }
+bool SoundSample_SetFlanger(int32_t id, const RFlangerParams& p) { return Slot_SetEffect(id, p); }
+bool SoundSample_SetGargle(int32_t id, const RGargleParams& p) { return Slot_SetEffect(id, p); }
+bool SoundSample_SetEqualizer(int32_t id, const REqualizerParams& p) { return Slot_SetEffect(id, p); }
+bool SoundSample_SetReverb(int32_t id, const RReverbParams& p) { return Slot_SetEffect(id, p); }
+bool SoundSample_SetCompressor(int32_t id, const RCompressorParams& p) { return Slot_SetEffect(id, p); }
+
+const CSoundEffectChain* SoundSample_GetEffectChain(int32_t id)
+{
+    const RSoundSample* s = Slot(id);
+    return s ? s->chain.get() : nullptr;
 }
 
 namespace {

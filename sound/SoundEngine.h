@@ -3,10 +3,12 @@
 // one media player for the sounds the slots cannot play themselves. Game code reaches
 // the slots only through the sound resources, by the slot id a resource gives.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Audio.h"
+#include "sound/SoundEffects.h"
 
 enum SoundKind : int32_t {
     kSoundNormal = 0,      // mixed with whatever plays
@@ -22,6 +24,8 @@ struct RSoundSample {
     int path = -1;       // the slot's own output source (kinds 0 to 2)
     std::string fname;   // the file the media player plays (kind 3)
     int32_t effects = 0; // the effect bits asked for
+    // The effects the slot's source plays through (none without effect bits).
+    std::shared_ptr<CSoundEffectChain> chain;
 };
 
 extern std::vector<RSoundSample> Sound_Samples;
@@ -63,8 +67,21 @@ void SoundSample_SetVolume(int32_t id, double volume, int32_t duration);
 void SoundSample_SetPan(int32_t id, double pan);
 void Sound_SetMasterVolume(double volume);
 void Sound_SetMasterTempo(double factor);
-// Keeps the effect bits of the slot; the chain that plays them is not built.
+// Rebuilds the slot's effect chain from the bits, every effect with its starting
+// parameters; bits 0 remove the chain, bits that name no effect leave it as it is. The
+// chain takes effect from the next block mixed, also while the slot plays.
 void SoundSample_SetEffects(int32_t id, int32_t effects);
+// Parameters of one effect of the slot's chain: nothing happens when the chain lacks the
+// effect or the record is out of range (false then).
+[[nodiscard]] bool SoundSample_SetChorus(int32_t id, const RChorusParams& p);
+[[nodiscard]] bool SoundSample_SetEcho(int32_t id, const REchoParams& p);
+[[nodiscard]] bool SoundSample_SetFlanger(int32_t id, const RFlangerParams& p);
+[[nodiscard]] bool SoundSample_SetGargle(int32_t id, const RGargleParams& p);
+[[nodiscard]] bool SoundSample_SetEqualizer(int32_t id, const REqualizerParams& p);
+[[nodiscard]] bool SoundSample_SetReverb(int32_t id, const RReverbParams& p);
+[[nodiscard]] bool SoundSample_SetCompressor(int32_t id, const RCompressorParams& p);
+// The slot's chain (none without effects, for a free slot and for kind 3).
+const CSoundEffectChain* SoundSample_GetEffectChain(int32_t id);
 void SoundSample_Set3DPosition(int32_t id, double x, double y, double z);
 void SoundSample_Set3DVelocity(int32_t id, double x, double y, double z);
 void SoundSample_Set3DDistance(int32_t id, double minimum, double maximum);

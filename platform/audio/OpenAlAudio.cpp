@@ -43,6 +43,7 @@ struct Source {
     // The synthesiser outlives the MIDI voices that play on it.
     std::unique_ptr<Synth> synth;
     std::vector<std::unique_ptr<Voice>> voices;
+    std::shared_ptr<AudioFilter> filter;
     // Volume in hundredths of a decibel, on a straight line from `from` to `to` over
     // `length` frames, of which `done` have been mixed.
     double from = 0, to = 0;
@@ -112,6 +113,8 @@ void Source_Mix(Source& s, int n)
         else
             s.voices.erase(s.voices.begin() + long(v));
     }
+    if (s.filter)
+        s.filter->Process(a.mix.data(), n);
     const double master = MasterGain(s);
     const double left = s.pan > 0 ? Audio_CentibelsToGain(-s.pan) : 1.0;
     const double right = s.pan < 0 ? Audio_CentibelsToGain(s.pan) : 1.0;
@@ -138,6 +141,9 @@ void Source_Reclaim(Source& s)
         s.idle.push_back(b);
     }
 }
+
+// A source sounds while a voice plays on it and while its filter still rings after them.
+bool Source_Sounds(const Source& s) { return !s.voices.empty() || (s.filter && s.filter->Ringing()); }
 
 void Source_QueueBlock(Source& s, int n)
 {
@@ -171,7 +177,7 @@ void Source_Feed(Source& s, int depth, int n)
     Source_Reclaim(s);
     ALint queued = 0;
     alGetSourcei(s.al, AL_BUFFERS_QUEUED, &queued);
-    while (queued < depth && !s.voices.empty()) {
+    while (queued < depth && Source_Sounds(s)) {
         Source_QueueBlock(s, n);
         ++queued;
     }
@@ -186,6 +192,8 @@ void Source_Silence(Source& s)
     alSourceStop(s.al);
     Source_Reclaim(s);
     s.voices.clear();
+    if (s.filter)
+        s.filter->Reset();
 }
 
 void Worker_Run()
@@ -472,6 +480,20 @@ void AudioSource_SetCone(int source, float x, float y, float z, int32_t inside, 
     alSourcef(s->al, AL_CONE_INNER_ANGLE, float(std::clamp(inside, 0, 360)));
     alSourcef(s->al, AL_CONE_OUTER_ANGLE, float(std::clamp(outside, 0, 360)));
     alSourcef(s->al, AL_CONE_OUTER_GAIN, float(Audio_CentibelsToGain(std::clamp(outsideVolume, -10000, 0))));
+}
+
+void AudioSource_SetFilter(int source, std::shared_ptr<AudioFilter> filter)
+{
+    std::lock_guard<std::recursive_mutex> guard(A().lock);
+    if (Source* s = FindSource(source))
+        s->filter = std::move(filter);
+    A().wake.notify_all();
+}
+
+void Audio_WithMixerHeld(const std::function<void()>& change)
+{
+    std::lock_guard<std::recursive_mutex> guard(A().lock);
+    change();
 }
 
 void Audio_SetMasterVolume(int32_t centibels)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <unordered_map>
 
 #include "platform/Clock.h"
@@ -144,6 +145,43 @@ private:
     Alive m_alive;
     GLuint m_name;
     int m_w, m_h;
+};
+
+class GlVertexBuffer final : public GpuVertexBuffer {
+public:
+    GlVertexBuffer(Alive alive, GLuint name, int bytes) : m_alive(std::move(alive)), m_name(name), m_bytes(bytes) {}
+    ~GlVertexBuffer() override
+    {
+        if (m_alive->alive)
+            glDeleteBuffers(1, &m_name);
+    }
+    int Bytes() const override { return m_bytes; }
+    bool Upload(int offset, const void* data, int bytes) override
+    {
+        if (!m_alive->alive || offset < 0 || bytes < 0 || bytes > m_bytes - offset || (!data && bytes))
+            return false;
+        if (!bytes)
+            return true;
+        // The stream buffer stays bound for the batch; this one is bound only meanwhile.
+        GLint bound = 0;
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+        glBindBuffer(GL_ARRAY_BUFFER, m_name);
+        glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, data);
+        glBindBuffer(GL_ARRAY_BUFFER, GLuint(bound));
+        return glGetError() == GL_NO_ERROR;
+    }
+    GLuint Name() const { return m_name; }
+
+private:
+    Alive m_alive;
+    GLuint m_name;
+    int m_bytes;
+};
+
+// A light by index, as set and switched.
+struct LightSlot {
+    GpuLight light;
+    bool enabled = false;
 };
 
 // The back buffer: colour and depth, multisampled when asked, with a plain colour
@@ -299,6 +337,11 @@ public:
     std::unique_ptr<GpuDepthBuffer> CreateDepthBuffer(int width, int height, int format) override;
     void SetVertexFormat(uint32_t fvf) override;
     void DrawPrimitiveUP(GpuPrimitive kind, int count, const void* vertices, int stride) override;
+    void SetLight(int index, const GpuLight& light) override;
+    void LightEnable(int index, bool on) override;
+    void SetMaterial(const GpuMaterial& material) override;
+    std::unique_ptr<GpuVertexBuffer> CreateVertexBuffer(int bytes) override;
+    void DrawPrimitiveVB(GpuPrimitive kind, int count, GpuVertexBuffer* buffer, int stride) override;
 
     bool SetRenderTarget(GpuTexture* target, GpuDepthBuffer* depth) override;
     GpuTexture* GetRenderTarget() const override { return m_target; }
@@ -317,12 +360,14 @@ private:
     void BindTarget();
     void ApplyViewport();
     void ApplyUniforms(Program& program);
+    void ApplyLighting(Program& program);
+    void SetLayout(uint32_t fvf, int stride);
     void ApplySampler();
     void ApplyBlendAndDepth();
     void ApplyCulling();
     ShaderVariant VariantOfState() const;
     Program* FindProgram(const ShaderVariant& variant, std::string& error);
-    Program* ProgramFor(const Batch& batch);
+    Program* ProgramFor(int draws, bool white);
     GLintptr Stream(GLenum target, GLintptr& cursor, GLsizeiptr align, GLsizeiptr bytes, const void* data);
     void Flush();
     bool ReadFramebuffer(GLuint fbo, int x, int y, int w, int h, int limitW, int limitH, std::vector<uint8_t>& bgra);
@@ -347,6 +392,8 @@ private:
     std::array<uint32_t, size_t(GpuState::Count)> m_states{};
     std::array<uint32_t, size_t(GpuStageState::Count)> m_stage{};
     std::array<GpuMatrix, 3> m_transforms{Identity(), Identity(), Identity()};
+    std::map<int, LightSlot> m_lights;
+    GpuMaterial m_material;
     GpuViewport m_viewport;
     GlTexture* m_texture = nullptr;
     GlTexture* m_target = nullptr;
@@ -672,7 +719,76 @@ void GlDevice::ApplyUniforms(Program& p)
     glUniform3f(p.u.fogColor, Channel(fc, 16), Channel(fc, 8), Channel(fc, 0));
     glUniform1f(p.u.fogStart, FloatBits(s(GpuState::FogStart)));
     glUniform1f(p.u.fogEnd, FloatBits(s(GpuState::FogEnd)));
+    if (p.u.lightCount >= 0)
+        ApplyLighting(p);
     p.uniformGeneration = m_uniformGeneration;
+}
+
+// The inverse of the world's 3 x 3 part, transposed, takes normals as the world takes
+// positions; a world that flattens space keeps its own part.
+GpuMatrix NormalMatrix(const GpuMatrix& w)
+{
+    const float(&m)[4][4] = w.m;
+    float cof[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+            cof[r][c] = m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1];
+        }
+    float det = m[0][0] * cof[0][0] + m[0][1] * cof[0][1] + m[0][2] * cof[0][2];
+    GpuMatrix n{};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            n.m[r][c] = det != 0 ? cof[r][c] / det : m[r][c];
+    return n;
+}
+
+void GlDevice::ApplyLighting(Program& p)
+{
+    GpuMatrix nm = NormalMatrix(m_transforms[0]);
+    float n3[9];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            n3[r * 3 + c] = nm.m[r][c];
+    // Rows of the row-vector matrix are the columns the library reads.
+    glUniformMatrix3fv(p.u.normalMatrix, 1, GL_FALSE, n3);
+    glUniform1i(p.u.normalize, m_states[size_t(GpuState::NormalizeNormals)] ? 1 : 0);
+    uint32_t a = m_states[size_t(GpuState::Ambient)];
+    glUniform4f(p.u.ambient, Channel(a, 16), Channel(a, 8), Channel(a, 0), Channel(a, 24));
+    glUniform4fv(p.u.materialAmbient, 1, m_material.ambient);
+    glUniform4fv(p.u.materialEmissive, 1, m_material.emissive);
+    float diffuse[kShaderLights][4] = {}, ambient[kShaderLights][4] = {}, position[kShaderLights][4] = {};
+    float direction[kShaderLights][3] = {}, attenuation[kShaderLights][4] = {};
+    int count = 0;
+    for (const auto& [index, slot] : m_lights) {
+        if (!slot.enabled || count == kShaderLights)
+            continue;
+        const GpuLight& l = slot.light;
+        std::memcpy(diffuse[count], l.diffuse, sizeof diffuse[count]);
+        std::memcpy(ambient[count], l.ambient, sizeof ambient[count]);
+        bool point = l.type == GpuLight::Point;
+        position[count][0] = l.position[0];
+        position[count][1] = l.position[1];
+        position[count][2] = l.position[2];
+        position[count][3] = point ? 1.0f : 0.0f;
+        // A directional light's direction is where it shines; surfaces face the other way.
+        float len = std::sqrt(l.direction[0] * l.direction[0] + l.direction[1] * l.direction[1] + l.direction[2] * l.direction[2]);
+        for (int k = 0; k < 3; ++k)
+            direction[count][k] = len > 0 ? -l.direction[k] / len : 0.0f;
+        attenuation[count][0] = l.attenuation0;
+        attenuation[count][1] = l.attenuation1;
+        attenuation[count][2] = l.attenuation2;
+        attenuation[count][3] = l.range;
+        ++count;
+    }
+    glUniform1i(p.u.lightCount, count);
+    if (count) {
+        glUniform4fv(p.u.lightDiffuse, count, &diffuse[0][0]);
+        glUniform4fv(p.u.lightAmbient, count, &ambient[0][0]);
+        glUniform4fv(p.u.lightPosition, count, &position[0][0]);
+        glUniform3fv(p.u.lightDirection, count, &direction[0][0]);
+        glUniform4fv(p.u.lightAttenuation, count, &attenuation[0][0]);
+    }
 }
 
 ShaderVariant GlDevice::VariantOfState() const
@@ -690,6 +806,7 @@ ShaderVariant GlDevice::VariantOfState() const
     v.alphaFunc = func >= 1 && func <= 7 ? uint8_t(func) : 0;
     v.fog = s(GpuState::FogEnable) && (s(GpuState::FogTableMode) == 3 || s(GpuState::FogVertexMode) == 3);
     v.flat = s(GpuState::ShadeMode) == 1;
+    v.lit = s(GpuState::Lighting) != 0;
     return v;
 }
 
@@ -707,7 +824,7 @@ Program* GlDevice::FindProgram(const ShaderVariant& variant, std::string& error)
     return &m_programs.emplace(variant.Key(), p).first->second;
 }
 
-Program* GlDevice::ProgramFor(const Batch& batch)
+Program* GlDevice::ProgramFor(int draws, bool white)
 {
     if (m_programDirty) {
         m_stateVariant = VariantOfState();
@@ -718,7 +835,7 @@ Program* GlDevice::ProgramFor(const Batch& batch)
     // vertex is opaque white skip the multiply and the colour it needs from each vertex.
     // Fog mixes the colour on, where a last bit of interpolation could show, so it keeps
     // the multiply.
-    if (batch.draws > 1 && batch.white && !v.fog) {
+    if (draws > 1 && white && !v.fog && !v.lit) {
         if (v.color == StageSource::Modulate)
             v.color = StageSource::Texel;
         if (v.alpha == StageSource::Modulate)
@@ -825,6 +942,99 @@ void GlDevice::DrawPrimitiveUP(GpuPrimitive kind, int count, const void* vertice
     m_batch.Add(kind, count, vertices, n, stride, m_fvf);
 }
 
+// Points the attributes at the bound vertex buffer, with the layout of the format; what
+// the format lacks takes its fixed value (no normal, opaque white, no coordinates).
+void GlDevice::SetLayout(uint32_t fvf, int stride)
+{
+    size_t at = 12;
+    glEnableVertexAttribArray(kAttrPosition);
+    glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    auto attribute = [&](uint32_t bit, GLuint index, GLint size, GLenum type, GLboolean norm, size_t bytesOf, float dx, float dy,
+                         float dz, float dw) {
+        if (fvf & bit) {
+            glEnableVertexAttribArray(index);
+            glVertexAttribPointer(index, size, type, norm, stride, reinterpret_cast<const void*>(at));
+            at += bytesOf;
+        } else {
+            glDisableVertexAttribArray(index);
+            glVertexAttrib4f(index, dx, dy, dz, dw);
+        }
+    };
+    attribute(kFvfNormal, kAttrNormal, 3, GL_FLOAT, GL_FALSE, 12, 0, 0, 0, 0);
+    // ARGB in memory is b, g, r, a: the BGRA size reads it in that order.
+    attribute(kFvfDiffuse, kAttrDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4, 1, 1, 1, 1);
+    attribute(kFvfTex1, kAttrTexCoord, 2, GL_FLOAT, GL_FALSE, 8, 0, 0, 0, 0);
+    m_layoutStride = stride;
+    m_layoutFvf = fvf;
+}
+
+void GlDevice::SetLight(int index, const GpuLight& light)
+{
+    if (index < 0)
+        return;
+    Flush();
+    m_lights[index].light = light;
+    ++m_uniformGeneration;
+}
+
+void GlDevice::LightEnable(int index, bool on)
+{
+    if (index < 0)
+        return;
+    auto found = m_lights.find(index);
+    if (found != m_lights.end() && found->second.enabled == on)
+        return;
+    Flush();
+    m_lights[index].enabled = on;
+    ++m_uniformGeneration;
+}
+
+void GlDevice::SetMaterial(const GpuMaterial& material)
+{
+    Flush();
+    m_material = material;
+    ++m_uniformGeneration;
+}
+
+std::unique_ptr<GpuVertexBuffer> GlDevice::CreateVertexBuffer(int bytes)
+{
+    if (bytes <= 0)
+        return nullptr;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    glBindBuffer(GL_ARRAY_BUFFER, name);
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteBuffers(1, &name);
+        return nullptr;
+    }
+    return std::make_unique<GlVertexBuffer>(m_alive, name, bytes);
+}
+
+void GlDevice::DrawPrimitiveVB(GpuPrimitive kind, int count, GpuVertexBuffer* buffer, int stride)
+{
+    auto* vb = static_cast<GlVertexBuffer*>(buffer);
+    int n = VertexCount(kind, count);
+    if (!vb || count <= 0 || n <= 0 || stride <= 0 || !(m_fvf & kFvfXyz) || int64_t(n) * stride > vb->Bytes())
+        return;
+    Flush();
+    glBindBuffer(GL_ARRAY_BUFFER, vb->Name());
+    SetLayout(m_fvf, stride);
+    if (m_samplerDirty)
+        ApplySampler();
+    if (Program* program = ProgramFor(1, false)) {
+        if (program->uniformGeneration != m_uniformGeneration)
+            ApplyUniforms(*program);
+        glDrawArrays(PrimitiveMode(kind), 0, n);
+    }
+    // The batch's layout points into the stream buffer: it is set again at its next draw.
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    m_layoutStride = -1;
+}
+
 // Copies data into a stream buffer at the next offset that is a multiple of `align`,
 // starting the buffer anew when it is full; gives the offset.
 GLintptr GlDevice::Stream(GLenum target, GLintptr& cursor, GLsizeiptr align, GLsizeiptr bytes, const void* data)
@@ -847,31 +1057,11 @@ void GlDevice::Flush()
     // Vertices start at a multiple of the stride so the draw can start at a vertex index
     // and the layout stays put.
     GLint base = GLint(Stream(GL_ARRAY_BUFFER, m_streamOffset, b.stride, GLsizeiptr(b.bytes.size()), b.bytes.data()) / b.stride);
-    if (m_layoutStride != b.stride || m_layoutFvf != b.fvf) {
-        size_t at = 12;
-        glEnableVertexAttribArray(kAttrPosition);
-        glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, b.stride, nullptr);
-        auto attribute = [&](uint32_t bit, GLuint index, GLint size, GLenum type, GLboolean norm, size_t bytesOf, float dx, float dy,
-                             float dz, float dw) {
-            if (b.fvf & bit) {
-                glEnableVertexAttribArray(index);
-                glVertexAttribPointer(index, size, type, norm, b.stride, reinterpret_cast<const void*>(at));
-                at += bytesOf;
-            } else {
-                glDisableVertexAttribArray(index);
-                glVertexAttrib4f(index, dx, dy, dz, dw);
-            }
-        };
-        attribute(kFvfNormal, kAttrNormal, 3, GL_FLOAT, GL_FALSE, 12, 0, 0, 0, 0);
-        // ARGB in memory is b, g, r, a: the BGRA size reads it in that order.
-        attribute(kFvfDiffuse, kAttrDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4, 1, 1, 1, 1);
-        attribute(kFvfTex1, kAttrTexCoord, 2, GL_FLOAT, GL_FALSE, 8, 0, 0, 0, 0);
-        m_layoutStride = b.stride;
-        m_layoutFvf = b.fvf;
-    }
+    if (m_layoutStride != b.stride || m_layoutFvf != b.fvf)
+        SetLayout(b.fvf, b.stride);
     if (m_samplerDirty)
         ApplySampler();
-    Program* program = ProgramFor(b);
+    Program* program = ProgramFor(b.draws, b.white);
     if (program) {
         if (program->uniformGeneration != m_uniformGeneration)
             ApplyUniforms(*program);

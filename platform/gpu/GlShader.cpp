@@ -6,8 +6,12 @@ namespace {
 // Positions arrive in the device's own conventions and are turned into the library's
 // here: y is flipped so the top row of a target is stored first, the picture moves half
 // a pixel so whole coordinates are pixel centres, and depth 0..1 becomes -1..1.
-// Lighting will be computed where the colour is chosen (LightVertex): ambient, eight
-// lights with range and the material come in as further uniforms then.
+// Lit programs work out each vertex's colour as the fixed-function pipeline does, in
+// world space (the view is a rigid one, so distances and angles are the same as in eye
+// space): the material's emissive part, its ambient part under the ambient light and
+// each light's ambient, and the vertex colour as the diffuse part under each light,
+// by the angle to the light. A point light lights nothing beyond its range. Alpha is
+// the vertex's own.
 const char* kVertexSource = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -23,14 +27,53 @@ out vec2 v_texcoord;
 out float v_eyeDepth;
 #endif
 
-vec4 LightVertex(vec4 diffuse) { return diffuse; }
+#if LIT
+uniform mat3 u_normalMatrix;
+uniform bool u_normalize;
+uniform vec4 u_ambient;
+uniform vec4 u_materialAmbient;
+uniform vec4 u_materialEmissive;
+uniform int u_lightCount;
+uniform vec4 u_lightDiffuse[LIGHTS];
+uniform vec4 u_lightAmbient[LIGHTS];
+uniform vec4 u_lightPosition[LIGHTS];     // w 1 for a point light
+uniform vec3 u_lightDirection[LIGHTS];    // towards a directional light
+uniform vec4 u_lightAttenuation[LIGHTS];  // a0, a1, a2, range
+
+vec4 LightVertex(vec4 diffuse, vec3 world)
+{
+    vec3 n = u_normalMatrix * a_normal;
+    float len = length(n);
+    if (u_normalize && len > 0.0)
+        n /= len;
+    vec3 c = u_materialEmissive.rgb + u_materialAmbient.rgb * u_ambient.rgb;
+    for (int i = 0; i < u_lightCount; ++i) {
+        vec3 l = u_lightDirection[i];
+        float attenuation = 1.0;
+        if (u_lightPosition[i].w > 0.5) {
+            vec3 d = u_lightPosition[i].xyz - world;
+            float dist = length(d);
+            if (dist > u_lightAttenuation[i].w)
+                continue;
+            l = dist > 0.0 ? d / dist : vec3(0.0);
+            float fade = u_lightAttenuation[i].x + dist * (u_lightAttenuation[i].y + dist * u_lightAttenuation[i].z);
+            attenuation = fade > 0.0 ? 1.0 / fade : 1.0;
+        }
+        c += attenuation * (u_materialAmbient.rgb * u_lightAmbient[i].rgb + diffuse.rgb * u_lightDiffuse[i].rgb * max(dot(n, l), 0.0));
+    }
+    return vec4(clamp(c, 0.0, 1.0), diffuse.a);
+}
+#else
+vec4 LightVertex(vec4 diffuse, vec3 world) { return diffuse; }
+#endif
 
 void main()
 {
-    vec4 eye = u_view * (u_world * vec4(a_position, 1.0));
+    vec4 world = u_world * vec4(a_position, 1.0);
+    vec4 eye = u_view * world;
     vec4 c = u_projection * eye;
     gl_Position = vec4(c.x + c.w * u_pixelOffset.x, -c.y + c.w * u_pixelOffset.y, 2.0 * c.z - c.w, c.w);
-    v_color = LightVertex(a_diffuse);
+    v_color = LightVertex(a_diffuse, world.xyz);
     v_texcoord = a_texcoord;
 #if FOG
     v_eyeDepth = eye.z;
@@ -109,6 +152,8 @@ std::string Header(const ShaderVariant& v)
     std::string h = "#version 330 core\n";
     h += std::string("#define SHADING ") + (v.flat ? "flat" : "") + "\n";
     h += std::string("#define FOG ") + (v.fog ? "1" : "0") + "\n";
+    h += std::string("#define LIT ") + (v.lit ? "1" : "0") + "\n";
+    h += "#define LIGHTS " + std::to_string(kShaderLights) + "\n";
     h += std::string("#define TEXTURED ") + (UsesTexel(v.color) || UsesTexel(v.alpha) ? "1" : "0") + "\n";
     h += std::string("#define COLOR_SOURCE ") + SourceExpression(v.color) + "\n";
     h += std::string("#define ALPHA_SOURCE ") + SourceExpression(v.alpha) + "\n";
@@ -185,6 +230,11 @@ GLuint Shader_Build(const ShaderVariant& variant, ShaderUniforms& u, std::string
         {&u.world, "u_world"},       {&u.view, "u_view"},         {&u.projection, "u_projection"},
         {&u.pixelOffset, "u_pixelOffset"}, {&u.alphaRef, "u_alphaRef"}, {&u.fogColor, "u_fogColor"},
         {&u.fogStart, "u_fogStart"}, {&u.fogEnd, "u_fogEnd"},
+        {&u.normalMatrix, "u_normalMatrix"}, {&u.normalize, "u_normalize"}, {&u.ambient, "u_ambient"},
+        {&u.materialAmbient, "u_materialAmbient"}, {&u.materialEmissive, "u_materialEmissive"},
+        {&u.lightCount, "u_lightCount"}, {&u.lightDiffuse, "u_lightDiffuse"}, {&u.lightAmbient, "u_lightAmbient"},
+        {&u.lightPosition, "u_lightPosition"}, {&u.lightDirection, "u_lightDirection"},
+        {&u.lightAttenuation, "u_lightAttenuation"},
     };
     for (const Place& p : places)
         *p.where = glGetUniformLocation(program, p.name);

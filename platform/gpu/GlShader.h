@@ -25,10 +25,13 @@ struct ShaderVariant {
     uint8_t alphaFunc = 0;
     bool fog = false;
     bool flat = false;
+    // Vertex colours come from the lights, the ambient light and the material.
+    bool lit = false;
 
     uint32_t Key() const
     {
-        return (((uint32_t(color) * 5 + uint32_t(alpha)) * 8 + alphaFunc) * 2 + (fog ? 1 : 0)) * 2 + (flat ? 1 : 0);
+        return ((((uint32_t(color) * 5 + uint32_t(alpha)) * 8 + alphaFunc) * 2 + (fog ? 1 : 0)) * 2 + (flat ? 1 : 0)) * 2 +
+               (lit ? 1 : 0);
     }
 };
 
@@ -37,7 +40,14 @@ struct ShaderUniforms {
     GLint pixelOffset = -1;
     GLint alphaRef = -1;
     GLint fogColor = -1, fogStart = -1, fogEnd = -1;
+    // Only the lit programs have these.
+    GLint normalMatrix = -1, normalize = -1, ambient = -1, materialAmbient = -1, materialEmissive = -1;
+    GLint lightCount = -1, lightDiffuse = -1, lightAmbient = -1, lightPosition = -1, lightDirection = -1,
+          lightAttenuation = -1;
 };
+
+// Lights one program takes at once.
+constexpr int kShaderLights = 8;
 
 // Attribute locations, fixed before linking.
 constexpr GLuint kAttrPosition = 0, kAttrNormal = 1, kAttrDiffuse = 2, kAttrTexCoord = 3;

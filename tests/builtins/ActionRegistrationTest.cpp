@@ -105,6 +105,7 @@ TEST_F(ActionRegistrationTest, BuiltHandlersReplaceTheirStandIns)
         {kActionDrawingHandlers, kActionDrawingHandlerCount},   {kActionGameHandlers, kActionGameHandlerCount},
         {kActionTextHandlers, kActionTextHandlerCount},         {kActionScreenHandlers, kActionScreenHandlerCount},
         {kActionSoundHandlers, kActionSoundHandlerCount},
+        {kActionParticleHandlers, kActionParticleHandlerCount},
     };
     for (const auto& group : groups) {
         for (int32_t k = 0; k < group.count; ++k) {
@@ -125,7 +126,7 @@ TEST_F(ActionRegistrationTest, BuiltHandlersReplaceTheirStandIns)
 
 TEST_F(ActionRegistrationTest, ActionsNotPlayedYetReportThemselves)
 {
-    for (const char* name : {"action_cd_play", "action_if_question", "action_replace_sound", "action_highscore_show"}) {
+    for (const char* name : {"action_splash_web", "action_if_question", "action_splash_settings", "action_highscore_show"}) {
         int32_t id = -1;
         ASSERT_TRUE(Function_Resolve(name, id));
         EXPECT_TRUE(Placeholder_Is(id)) << name;

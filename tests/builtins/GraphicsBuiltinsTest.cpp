@@ -7,6 +7,7 @@
 #include <string>
 
 #include "builtins/GraphicsBuiltins.h"
+#include "builtins/ImageBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "builtins/Registration.h"
 #include "core/Settings.h"
@@ -24,16 +25,10 @@ using GraphicsBuiltinsTest = BuiltinsTest;
 
 double Real(const std::string& name, const std::vector<RValue>& args = {}) { return Call(name, args).val; }
 
-TEST_F(GraphicsBuiltinsTest, NoIdOfTheDisplayDrawingOrTextPartIsAStandIn)
+TEST_F(GraphicsBuiltinsTest, NoIdOfTheGraphicsAreaIsAStandIn)
 {
-    for (int32_t id = kGraphicsFirstId; id < kTextDrawingEndId; ++id)
+    for (int32_t id = kGraphicsFirstId; id < kActionFirstId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
-    // Sprites, backgrounds, tiles and surfaces are another area's, still to come.
-    for (const char* name : {"draw_self", "draw_sprite", "tile_add", "surface_create", "surface_copy_part"}) {
-        int32_t id = -1;
-        ASSERT_TRUE(Function_Resolve(name, id)) << name;
-        EXPECT_TRUE(Placeholder_Is(id)) << name;
-    }
     // Every handler found its id: none is named wrongly.
     EXPECT_EQ(kDisplayHandlerCount + kDrawHandlerCount, kTextDrawingFirstId - kGraphicsFirstId);
     Function_ResetTable();
@@ -41,6 +36,16 @@ TEST_F(GraphicsBuiltinsTest, NoIdOfTheDisplayDrawingOrTextPartIsAStandIn)
               kDisplayHandlerCount);
     Function_ResetTable();
     EXPECT_EQ(Builtins_RegisterArea(kGraphicsFirstId, kTextDrawingFirstId, kDrawHandlers, kDrawHandlerCount), kDrawHandlerCount);
+    // Sprites, backgrounds, tiles and surfaces: one handler for each of their ids.
+    const size_t images = kImageDrawGroup.size() + kTileGroup.size() + kSurfaceGroup.size();
+    EXPECT_EQ(images, size_t(kActionFirstId - kTextDrawingEndId));
+    for (RHandlerGroup group : {kImageDrawGroup, kTileGroup, kSurfaceGroup}) {
+        Function_ResetTable();
+        while (FunctionTable.size() < size_t(kTextDrawingEndId))
+            Placeholder_RegisterNext();
+        EXPECT_EQ(Builtins_RegisterAreaGroups(kTextDrawingEndId, kActionFirstId, {group}), int32_t(group.size()));
+    }
+    Builtins_RegisterAll();
     // make_color and make_color_rgb are one handler under two names.
     int32_t a = -1, b = -1;
     ASSERT_TRUE(Function_Resolve("make_color", a));

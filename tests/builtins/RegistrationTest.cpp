@@ -94,17 +94,18 @@ TEST_F(RegistrationTest, BuiltAreasHaveTheirOwnHandlers)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     for (int32_t id = kFileFirstId; id < kInteractionFirstId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
-    for (int32_t id = kDatesFirstId; id < kSoundFirstId; ++id)
+    for (int32_t id = kDatesFirstId; id < k3DFirstId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
-    EXPECT_TRUE(Placeholder_Is(IdOf("d3d_start")));
-    EXPECT_TRUE(Placeholder_Is(IdOf("cd_play")));
-    for (const char* built : {"sound_play", "sound_3d_set_sound_cone", "sound_name", "sound_delete"})
+    for (int32_t id = k3DFirstId; id < kBuiltinCount; ++id)
+        EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
+    for (const char* built : {"sound_play", "sound_3d_set_sound_cone", "sound_name", "sound_delete", "cd_play",
+                              "sound_effect_reverb", "MCI_command"})
         EXPECT_FALSE(Placeholder_Is(IdOf(built))) << built;
 }
 
 TEST_F(RegistrationTest, AStandInReportsThatItsFunctionIsMissing)
 {
-    for (const char* name : {"d3d_start", "cd_play", "splash_set_caption", "display_get_width"}) {
+    for (const char* name : {"d3d_start", "splash_show_text", "splash_set_caption", "display_get_width"}) {
         int32_t id = IdOf(name);
         if (!Placeholder_Is(id))
             continue;

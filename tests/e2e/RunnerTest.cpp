@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/Files.h"
+#include "tests/loop/LoopGames.h"
 #include "tests/support/Harness.h"
 #include "world/Room.h"
 
@@ -83,6 +84,46 @@ TEST(RunnerTest, APackedGameWithSoundsPlaysHeadless)
     auto result = bvtest::RunProgram(exe, {}, HeadlessEnvironment(temp.path()), 60, 10000);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     // Nothing was shown to the player: no missing device, no error of game code.
+    for (const char* shown : {"No sound device detected.", "not available in this runner", "Sound does not exist.",
+                              "ERROR", "Error"})
+        EXPECT_EQ(result.output.find(shown), std::string::npos) << result.output;
+}
+
+// A sound that plays through its effect chain, its effects changed while it loops, and
+// the CD built-ins on a machine without a drive: the game reads 0 everywhere, writes
+// what it read, and ends cleanly.
+TEST(RunnerTest, APackedGameWithSoundEffectsAndCdAudioPlaysHeadless)
+{
+    bvtest::TempDir dir, temp, work;
+    GameDescription game;
+    std::vector<uint8_t> wave = {'R', 'I', 'F', 'F', 36 + 8, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 8, 0,
+                                 0, 0, 0, 0x40, 0, 0x40, 0, 0x40, 0, 0x40};
+    game.sound.AddSound("beep", 0, wave, ".wav", 1.0, 0.0, true, 2 | 16);
+    const int actor = bvtest::AddObject(
+        game, "actor",
+        {{kEventCreate, 0,
+          "sound_loop(beep); sound_effect_echo(beep, 40, 30, 120, 90, 1); sound_effect_reverb(beep, 0, -6, 800, 0.5);"
+          "cd_init(); cd_play(1, 3); MCI_command(\"play cdaudio\");"
+          "got = string(cd_present()) + string(cd_number()) + string(cd_playing()) + string(cd_paused())"
+          " + string(cd_track()) + string(cd_length()) + string(cd_track_length(1)) + string(cd_position())"
+          " + string(cd_track_position()) + \"[\" + MCI_command(\"status cdaudio mode\") + \"]\";"
+          "steps = 0;"},
+         {kEventStep, kStepNormal,
+          "steps += 1;"
+          "if (steps == 5) { sound_effect_set(beep, 1 | 8 | 32 | 64 | 128 | 256); sound_effect_gargle(beep, 30, 1);"
+          "  sound_effect_compressor(beep, 3, 5, 100, -24, 4, 2); }"
+          "if (steps == 10) {"
+          "  if (!sound_isplaying(beep)) got += \" silent\";"
+          "  f = file_text_open_write(\"cd.txt\"); file_text_write_string(f, got); file_text_close(f);"
+          "  game_end(); }"}});
+    CRoom room = bvtest::MakeRoom(30);
+    Writer_PlaceInstance(room, 0, 0, actor, 100001);
+    game.world.AddRoom("only", std::move(room));
+    std::string exe = PackBesideRunner(dir, game);
+    auto result = bvtest::RunProgram(exe, {}, HeadlessEnvironment(temp.path()), 60, -1, work.path());
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(bvtest::ReadTextFile(work.File("cd.txt")), "000000000[]") << result.output;
     for (const char* shown : {"No sound device detected.", "not available in this runner", "Sound does not exist.",
                               "ERROR", "Error"})
         EXPECT_EQ(result.output.find(shown), std::string::npos) << result.output;

@@ -55,7 +55,7 @@ TEST_F(SpriteDrawTest, VariantsPlaceScaleTintAndWrapFrames)
         {"tiled both ways, scaled", [](const CSprite& s) { s.DrawTiled(1, 20, 10, 2, 1, true, true, 0, 0, 160, 120, 0xFFFFFF, 1); },
          [](DrawModel& m) {
              for (int cx = -12; cx < 160; cx += 16)
-                 for (int cy = -6; cy < 120; cy += 8)
+                 for (int cy = -6; cy - 3 < 120; cy += 8)  // the last row's picture starts above the edge
                      m.Image(kFrame1, cx - 4, cy - 3, 2, 1);
          }},
         {"onto four points", [](const CSprite& s) { s.DrawSpritePos(0, 10, 10, 30, 10, 30, 20, 10, 20, 1); },

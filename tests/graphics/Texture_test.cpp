@@ -183,6 +183,28 @@ TEST_F(TextureTest, TiledRegionStartingLeftOfTheAnchorIsCovered)
         EXPECT_EQ(Pixel(roomX + 10, 10), Texel(image, 4, ((roomX + 2) % 4 + 4) % 4, 0)) << roomX;
 }
 
+// An origin moves the picture off its anchor: the pictures, not the anchors, cover the
+// region, right to its far edges and from its start.
+TEST_F(TextureTest, TiledPicturesCoverTheRegionWhateverTheOrigin)
+{
+    auto image = Gradient(4, 2);
+    int id = MakeTexture(4, 2, image);
+    // Origin (3, 1): pictures start at anchor - 3; the last anchor lies beyond x = 20.
+    GR_Texture_Draw_Tiled(id, true, true, 0, 0, 3, 1, 1, 1, 0, 0, 20, 6, 0xFFFFFF, 1);
+    // Origin (-3, -1): pictures start at anchor + 3; the first anchor lies left of x = 0.
+    GR_Texture_Draw_Tiled(id, true, true, 0, 20, -3, -1, 1, 1, 0, 20, 20, 6, 0xFFFFFF, 1);
+    Grab();
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 6; ++y) {
+            EXPECT_EQ(Pixel(x, y), Texel(image, 4, (x + 3) % 4, (y + 1) % 2)) << x << "," << y;
+            EXPECT_EQ(Pixel(x, 20 + y), Texel(image, 4, (x + 1) % 4, (y + 1) % 2)) << x << "," << 20 + y;
+        }
+    // The last pictures reach out of the region by less than a tile, no further.
+    EXPECT_EQ(Pixel(24, 2), Argb(0, 0, 0));
+    EXPECT_EQ(Pixel(2, 7), Argb(0, 0, 0));
+    EXPECT_EQ(Pixel(24, 22), Argb(0, 0, 0));
+}
+
 TEST_F(TextureTest, TilesSmallerThanAPixelDrawNothing)
 {
     std::vector<uint32_t> px(32 * 2, Argb(255, 255, 255));

@@ -1,0 +1,7 @@
+#pragma once
+// The 3-D built-ins: 3-D mode and render settings, projections, world transforms and
+// their stack, lights, primitives, the ready-made shapes and 3-D models.
+#include "builtins/Registration.h"
+
+// The 3-D area (ids k3DFirstId to kBuiltinCount - 1).
+void Builtins_Register3D();

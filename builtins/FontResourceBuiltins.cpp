@@ -1,0 +1,119 @@
+// The font resources from game code: their properties, new fonts from installed faces
+// and from sprites, replacing and deleting.
+#include <string>
+
+#include "builtins/ImageBuiltins.h"
+#include "builtins/ImageBuiltinsKit.h"
+#include "graphics/Font.h"
+#include "graphics/Sprite.h"
+#include "script/ErrorReport.h"
+
+namespace {
+
+using namespace image_builtins;
+
+void Report(const std::string& text) { Code_ReportActionError(text, false); }
+
+const CFont* Existing(const RValue& a0) { return Font_Get(Int(a0)); }
+
+#define FONT_ROUTINE(name) void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& r)
+
+// A property of an existing font, -1 for one that does not exist.
+template <typename Field> void Property(const RValue& a0, RValue& r, Field field)
+{
+    const CFont* f = Existing(a0);
+    SetReal(r, f ? double(field(*f)) : -1);
+}
+
+FONT_ROUTINE(F_FontExists) { SetBool(r, Font_Exists(Int(a[0]))); }
+FONT_ROUTINE(F_FontGetName) { Value_SetString(r, Font_GetName(Int(a[0]))); }
+
+// The face of a font that does not exist is the empty text, not "<undefined>".
+FONT_ROUTINE(F_FontGetFontName)
+{
+    const CFont* f = Existing(a[0]);
+    Value_SetString(r, f ? f->s_name : std::string());
+}
+
+FONT_ROUTINE(F_FontGetSize) { Property(a[0], r, [](const CFont& f) { return f.s_size; }); }
+FONT_ROUTINE(F_FontGetBold) { Property(a[0], r, [](const CFont& f) { return f.s_bold ? 1 : 0; }); }
+FONT_ROUTINE(F_FontGetItalic) { Property(a[0], r, [](const CFont& f) { return f.s_italic ? 1 : 0; }); }
+FONT_ROUTINE(F_FontGetFirst) { Property(a[0], r, [](const CFont& f) { return f.s_first; }); }
+FONT_ROUTINE(F_FontGetLast) { Property(a[0], r, [](const CFont& f) { return f.s_last; }); }
+
+FONT_ROUTINE(F_FontAdd)
+{
+    SetReal(r, Font_Add(a[0].str, Int(a[1]), Flag(a[2]), Flag(a[3]), Int(a[4]), Int(a[5])));
+}
+
+FONT_ROUTINE(F_FontReplace)
+{
+    const int ind = Int(a[0]);
+    if (!Font_Exists(ind)) {
+        Report("Trying to replace non-existing font.");
+        return;
+    }
+    // The font exists, so the replacement cannot fail.
+    (void)Font_Replace(ind, a[1].str, Int(a[2]), Flag(a[3]), Flag(a[4]), Int(a[5]), Int(a[6]));
+    SetReal(r, 1);
+}
+
+// A sprite that does not exist makes no font: the error, and -1 for no index.
+FONT_ROUTINE(F_FontAddSprite)
+{
+    const int spr = Int(a[0]);
+    if (!Sprite_Exists(spr)) {
+        Report("Trying to create font from non-existing sprite.");
+        SetReal(r, -1);
+        return;
+    }
+    SetReal(r, Font_AddSprite(spr, Int(a[1]), Flag(a[2]), Int(a[3])));
+}
+
+FONT_ROUTINE(F_FontReplaceSprite)
+{
+    const int ind = Int(a[0]);
+    if (!Font_Exists(ind)) {
+        Report("Trying to replace non-existing font.");
+        return;
+    }
+    const int spr = Int(a[1]);
+    if (!Sprite_Exists(spr)) {
+        Report("Trying to replace font from non-existing sprite.");
+        return;
+    }
+    (void)Font_ReplaceSprite(ind, spr, Int(a[2]), Flag(a[3]), Int(a[4]));  // as above
+    SetReal(r, 1);
+}
+
+FONT_ROUTINE(F_FontDelete)
+{
+    if (!Font_Delete(Int(a[0]))) {
+        Report("Trying to delete non-existing font.");
+        return;
+    }
+    SetReal(r, 1);
+}
+
+#undef FONT_ROUTINE
+
+constexpr RBuiltinHandler kFontResourceHandlers[] = {
+    {"font_name", F_FontGetName},
+    {"font_exists", F_FontExists},
+    {"font_get_name", F_FontGetName},
+    {"font_get_fontname", F_FontGetFontName},
+    {"font_get_size", F_FontGetSize},
+    {"font_get_bold", F_FontGetBold},
+    {"font_get_italic", F_FontGetItalic},
+    {"font_get_first", F_FontGetFirst},
+    {"font_get_last", F_FontGetLast},
+    {"font_add", F_FontAdd},
+    {"font_replace", F_FontReplace},
+    {"font_add_sprite", F_FontAddSprite},
+    {"font_replace_sprite", F_FontReplaceSprite},
+    {"font_delete", F_FontDelete},
+};
+
+}  // namespace
+
+const RHandlerGroup kFontResourceGroup{kFontResourceHandlers};

@@ -1,0 +1,306 @@
+// The sprite resources from game code: their properties, new sprites from files, the
+// screen and surfaces, replacing, duplicating, merging, masks and saving frames.
+#include <string>
+
+#include "builtins/ImageBuiltins.h"
+#include "builtins/ImageBuiltinsKit.h"
+#include "graphics/Device.h"
+#include "graphics/Sprite.h"
+#include "graphics/Surface.h"
+#include "platform/PathTranslate.h"
+#include "script/ErrorReport.h"
+
+namespace {
+
+using namespace image_builtins;
+
+void Report(const std::string& text) { Code_ReportActionError(text, false); }
+
+void ReportUnloaded(const std::string& fname) { Report("Cannot load sprite from file \"" + fname + "\"."); }
+
+// The removeback of the screen and surface builders: truncated towards zero (1 removes
+// the background colour, -1 makes the frame opaque, 2 keeps the alpha read, anything
+// else converts with the alpha test).
+int RemoveBackMode(const RValue& v)
+{
+    const int64_t t = Real_Trunc(v.val);
+    return t >= -1 && t <= 2 ? int(t) : 0;
+}
+
+// Their other truth values hold only above 0.5.
+bool Above(const RValue& v) { return v.val > 0.5; }
+
+// The existing sprite a0, or null.
+CSprite* Existing(const RValue& a0) { return Sprite_Get(Int(a0)); }
+
+#define SPRITE_ROUTINE(name) void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& r)
+
+// A property of an existing sprite, -1 for one that does not exist.
+template <typename Field> void Property(const RValue& a0, RValue& r, Field field)
+{
+    const CSprite* s = Existing(a0);
+    SetReal(r, s ? double(field(*s)) : -1);
+}
+
+SPRITE_ROUTINE(F_SpriteExists) { SetBool(r, Sprite_Exists(Int(a[0]))); }
+SPRITE_ROUTINE(F_SpriteGetName) { Value_SetString(r, Sprite_GetName(Int(a[0]))); }
+SPRITE_ROUTINE(F_SpriteGetNumber) { Property(a[0], r, [](const CSprite& s) { return s.Count(); }); }
+SPRITE_ROUTINE(F_SpriteGetWidth) { Property(a[0], r, [](const CSprite& s) { return s.GetWidth(); }); }
+SPRITE_ROUTINE(F_SpriteGetHeight) { Property(a[0], r, [](const CSprite& s) { return s.GetHeight(); }); }
+SPRITE_ROUTINE(F_SpriteGetXOffset) { Property(a[0], r, [](const CSprite& s) { return s.i_xorig; }); }
+SPRITE_ROUTINE(F_SpriteGetYOffset) { Property(a[0], r, [](const CSprite& s) { return s.i_yorig; }); }
+SPRITE_ROUTINE(F_SpriteGetBboxLeft) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.left; }); }
+SPRITE_ROUTINE(F_SpriteGetBboxRight) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.right; }); }
+SPRITE_ROUTINE(F_SpriteGetBboxTop) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.top; }); }
+SPRITE_ROUTINE(F_SpriteGetBboxBottom) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.bottom; }); }
+
+SPRITE_ROUTINE(F_SpriteSetOffset)
+{
+    if (CSprite* s = Existing(a[0])) {
+        s->i_xorig = Int(a[1]);
+        s->i_yorig = Int(a[2]);
+    }
+}
+
+SPRITE_ROUTINE(F_SpriteSetAlphaFromSprite)
+{
+    CSprite* s = Existing(a[0]);
+    const CSprite* from = Existing(a[1]);
+    if (s && from)
+        s->SetAlphaFromSprite(*from);
+}
+
+SPRITE_ROUTINE(F_SpriteCreateFromScreen)
+{
+    const int ind = Sprite_AddEmpty();
+    platform::Image part;
+    if (GR_D3D_Read_Screen_Part(Pixel(a[0]), Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), part))
+        Sprite_Get(ind)->CreateFromBitmap(part, RemoveBackMode(a[4]), Above(a[5]), Int(a[6]), Int(a[7]));
+    SetReal(r, ind);
+}
+
+SPRITE_ROUTINE(F_SpriteAddFromScreen)
+{
+    CSprite* s = Existing(a[0]);
+    if (!s) {
+        Report("Trying to add to non-existing sprite.");
+        return;
+    }
+    platform::Image part;
+    if (GR_D3D_Read_Screen_Part(Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), part))
+        s->AddFromBitmap(part, Above(a[5]) ? 1 : 0, Above(a[6]));
+}
+
+// A surface that does not exist makes no sprite: the error, and -1 for no index.
+SPRITE_ROUTINE(F_SpriteCreateFromSurface)
+{
+    const int id = Int(a[0]);
+    if (!Surface_Exists(id)) {
+        Report("Trying to use non-existing surface.");
+        SetReal(r, -1);
+        return;
+    }
+    const int ind = Sprite_AddEmpty();
+    platform::Image part;
+    if (Surface_GetBitmapPart(id, Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), part))
+        Sprite_Get(ind)->CreateFromBitmap(part, RemoveBackMode(a[5]), Above(a[6]), Int(a[7]), Int(a[8]));
+    SetReal(r, ind);
+}
+
+SPRITE_ROUTINE(F_SpriteAddFromSurface)
+{
+    CSprite* s = Existing(a[0]);
+    if (!s) {
+        Report("Trying to add to non-existing sprite.");
+        return;
+    }
+    const int id = Int(a[1]);
+    if (!Surface_Exists(id)) {
+        Report("Trying to use non-existing surface.");
+        return;
+    }
+    platform::Image part;
+    if (Surface_GetBitmapPart(id, Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), Pixel(a[5]), part))
+        s->AddFromBitmap(part, Above(a[6]) ? 1 : 0, Above(a[7]));
+}
+
+std::string FileOf(const RValue& v) { return platform::Path_FromGame(v.str, ""); }
+
+SPRITE_ROUTINE(F_SpriteAdd)
+{
+    const int ind = Sprite_Add(FileOf(a[0]), Int(a[1]), Flag(a[2]), Flag(a[3]), Int(a[4]), Int(a[5]));
+    if (ind < 0)
+        ReportUnloaded(a[0].str);
+    SetReal(r, ind);
+}
+
+SPRITE_ROUTINE(F_SpriteReplace)
+{
+    const int ind = Int(a[0]);
+    if (!Sprite_Exists(ind)) {
+        Report("Trying to replace non-existing sprite.");
+        return;
+    }
+    const bool done = Sprite_Replace(ind, FileOf(a[1]), Int(a[2]), Flag(a[3]), Flag(a[4]), Int(a[5]), Int(a[6]));
+    if (!done)
+        ReportUnloaded(a[1].str);
+    SetBool(r, done);
+}
+
+SPRITE_ROUTINE(F_SpriteAddSprite)
+{
+    const int ind = Sprite_AddSprite(FileOf(a[0]));
+    if (ind < 0)
+        ReportUnloaded(a[0].str);
+    SetReal(r, ind);
+}
+
+SPRITE_ROUTINE(F_SpriteReplaceSprite)
+{
+    const int ind = Int(a[0]);
+    if (!Sprite_Exists(ind)) {
+        Report("Trying to replace non-existing sprite.");
+        return;
+    }
+    const bool done = Sprite_ReplaceSprite(ind, FileOf(a[1]));
+    if (!done)
+        ReportUnloaded(a[1].str);
+    SetBool(r, done);
+}
+
+SPRITE_ROUTINE(F_SpriteDelete)
+{
+    if (!Sprite_Delete(Int(a[0]))) {
+        Report("Trying to delete non-existing sprite.");
+        return;
+    }
+    SetReal(r, 1);
+}
+
+// A sprite that does not exist has no copy: the error, and -1 for no index.
+SPRITE_ROUTINE(F_SpriteDuplicate)
+{
+    const int ind = Sprite_Duplicate(Int(a[0]));
+    if (ind < 0)
+        Report("Trying to duplicate non-existing sprite.");
+    SetReal(r, ind);
+}
+
+// Only into an existing sprite: a deleted slot is not brought back under no name.
+SPRITE_ROUTINE(F_SpriteAssign)
+{
+    const int ind = Int(a[0]);
+    if (!Sprite_Exists(ind) || !Sprite_Assign(ind, Int(a[1])))
+        Report("Error assigning a sprite.");
+}
+
+SPRITE_ROUTINE(F_SpriteMerge)
+{
+    CSprite* to = Existing(a[0]);
+    if (!to) {
+        Report("Trying to merge to non-existing sprite.");
+        return;
+    }
+    const CSprite* from = Existing(a[1]);
+    if (!from) {
+        Report("Trying to merge from non-existing sprite.");
+        return;
+    }
+    to->AddFromSprite(*from);
+}
+
+// The checks of both savers; the sprite, or null when it may not be saved.
+const CSprite* Savable(const RValue& a0, const std::string& fname)
+{
+    const CSprite* s = Existing(a0);
+    if (!s) {
+        Report("Trying to save non-existing sprite bitmap.");
+        return nullptr;
+    }
+    if (fname.empty()) {
+        Report("Trying to save sprite bitmap to empty image file name.");
+        return nullptr;
+    }
+    return Image_RefuseWrite(fname) ? nullptr : s;
+}
+
+SPRITE_ROUTINE(F_SpriteSave)
+{
+    const CSprite* s = Savable(a[0], a[2].str);
+    if (!s)
+        return;
+    const int64_t frame = Real_Round(a[1].val);
+    if (frame >= 0 && frame < s->Count())
+        Image_WriteFile(a[2].str, s->i_bitmap[size_t(frame)], false);
+}
+
+// All frames side by side, copied as they are, always as PNG.
+SPRITE_ROUTINE(F_SpriteSaveStrip)
+{
+    const CSprite* s = Savable(a[0], a[1].str);
+    if (!s || s->Count() == 0)
+        return;
+    const int w = s->GetWidth(), h = s->GetHeight();
+    const int64_t total = int64_t(w) * s->Count();
+    if (total > int64_t(platform::kImageMaxPixels))
+        return;  // no picture that wide can be made
+    TBitmap32 strip(int(total), h);
+    if (strip.Empty())
+        return;
+    for (int i = 0; i < s->Count(); ++i)
+        strip.Draw(i * w, 0, &s->i_bitmap[size_t(i)], kBlendCopy);
+    Image_WriteFile(a[1].str, strip, true);
+}
+
+SPRITE_ROUTINE(F_SpriteCollisionMask)
+{
+    CSprite* s = Existing(a[0]);
+    if (!s) {
+        Report("Trying to set collision mode for non-existing sprite.");
+        return;
+    }
+    s->ComputeMask(Flag(a[1]), Int(a[2]), TRect{Int(a[3]), Int(a[4]), Int(a[5]), Int(a[6])}, Int(a[7]), Int(a[8]));
+}
+
+// The cache of earlier versions has nothing to do here.
+SPRITE_ROUTINE(F_SpriteSetCacheSize) {}
+
+#undef SPRITE_ROUTINE
+
+constexpr RBuiltinHandler kSpriteResourceHandlers[] = {
+    {"sprite_name", F_SpriteGetName},
+    {"sprite_exists", F_SpriteExists},
+    {"sprite_get_name", F_SpriteGetName},
+    {"sprite_get_number", F_SpriteGetNumber},
+    {"sprite_get_width", F_SpriteGetWidth},
+    {"sprite_get_height", F_SpriteGetHeight},
+    {"sprite_get_xoffset", F_SpriteGetXOffset},
+    {"sprite_get_yoffset", F_SpriteGetYOffset},
+    {"sprite_get_bbox_left", F_SpriteGetBboxLeft},
+    {"sprite_get_bbox_right", F_SpriteGetBboxRight},
+    {"sprite_get_bbox_top", F_SpriteGetBboxTop},
+    {"sprite_get_bbox_bottom", F_SpriteGetBboxBottom},
+    {"sprite_set_offset", F_SpriteSetOffset},
+    {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite},
+    {"sprite_create_from_screen", F_SpriteCreateFromScreen},
+    {"sprite_add_from_screen", F_SpriteAddFromScreen},
+    {"sprite_create_from_surface", F_SpriteCreateFromSurface},
+    {"sprite_add_from_surface", F_SpriteAddFromSurface},
+    {"sprite_add", F_SpriteAdd},
+    {"sprite_replace", F_SpriteReplace},
+    {"sprite_add_sprite", F_SpriteAddSprite},
+    {"sprite_replace_sprite", F_SpriteReplaceSprite},
+    {"sprite_delete", F_SpriteDelete},
+    {"sprite_duplicate", F_SpriteDuplicate},
+    {"sprite_assign", F_SpriteAssign},
+    {"sprite_merge", F_SpriteMerge},
+    {"sprite_save", F_SpriteSave},
+    {"sprite_save_strip", F_SpriteSaveStrip},
+    {"sprite_collision_mask", F_SpriteCollisionMask},
+    {"sprite_set_cache_size", F_SpriteSetCacheSize},
+    {"sprite_set_cache_size_ext", F_SpriteSetCacheSize},
+};
+
+}  // namespace
+
+const RHandlerGroup kSpriteResourceGroup{kSpriteResourceHandlers};

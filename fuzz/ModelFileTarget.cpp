@@ -1,0 +1,30 @@
+// 3-D model files, as a game finds them on disk: any text at all. A file the reader takes
+// must write out as a text that reads back to the same model; a file it refuses must
+// leave the model as it was.
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz/FuzzSupport.h"
+#include "graphics/Model.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(bvfuzz::AsText(data, size));
+    C3D_Model model;
+    model.AddEntry(10, {1, 2, 3, 4, 5, 6, 7, 8});
+    const std::string before = model.SaveToText();
+    if (!model.LoadFromText(text)) {
+        if (model.SaveToText() != before) {
+            std::fprintf(stderr, "a refused file changed the model\n");
+            std::abort();
+        }
+        return 0;
+    }
+    const std::string written = model.SaveToText();
+    C3D_Model again;
+    if (!again.LoadFromText(written) || again.SaveToText() != written) {
+        std::fprintf(stderr, "a model written from what was read reads back differently\n");
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,449 @@
+#include "graphics/D3DDraw.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "graphics/D3DColor.h"
+#include "graphics/D3DState.h"
+#include "graphics/Device.h"
+#include "graphics/Draw.h"
+#include "graphics/Model.h"
+#include "graphics/Texture.h"
+
+CGraphicsRecorder* D3D_Recorder = nullptr;
+
+namespace {
+
+using platform::GpuPrimitive;
+using platform::GpuTransform;
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct D3DDrawState {
+    // The stack is a fixed array: a push beyond it or a pop below it is refused before
+    // anything is read or written.
+    std::array<D3DXMATRIX, kTransformStackSize> stack{};
+    int top = -1;
+    std::vector<R3DVertex> vertices;
+    int kind = 0;
+    int texture = -1;
+};
+
+D3DDrawState& S()
+{
+    static D3DDrawState s;
+    return s;
+}
+
+// Game angles in degrees, turned the other way from the matrix helpers'.
+float Radians(double angle) { return float(-angle * kPi / 180); }
+
+D3DXVECTOR3 Vec(double x, double y, double z) { return D3DX_Vector3(float(x), float(y), float(z)); }
+
+void SetWorld(const D3DXMATRIX& m)
+{
+    if (GR_D3D_Device)
+        GR_D3D_Device->SetTransform(GpuTransform::World, m);
+}
+
+// The new transform after the existing one.
+void AddWorld(const D3DXMATRIX& m)
+{
+    if (GR_D3D_Device)
+        SetWorld(Matrix_Multiply(D3D_TransformGet(), m));
+}
+
+void SetView(double xfrom, double yfrom, double zfrom, double xto, double yto, double zto, double xup, double yup, double zup)
+{
+    GR_D3D_Device->SetTransform(GpuTransform::View, Matrix_LookAtLH(Vec(xfrom, yfrom, zfrom), Vec(xto, yto, zto), Vec(xup, yup, zup)));
+}
+
+// Colours of lights: r, g, b from the BGR colour, each 0..1, alpha 0.
+void LightColour(int col, float (&out)[4])
+{
+    uint32_t c = uint32_t(col);
+    out[0] = float(c & 0xFF) / 255.0f;
+    out[1] = float((c >> 8) & 0xFF) / 255.0f;
+    out[2] = float((c >> 16) & 0xFF) / 255.0f;
+    out[3] = 0;
+}
+
+void Append(double x, double y, double z, double nx, double ny, double nz, uint32_t color, double u, double v)
+{
+    D3DDrawState& s = S();
+    if (int(s.vertices.size()) >= k3DVertexListSize)
+        return;
+    s.vertices.push_back({float(x), float(y), float(z), float(nx), float(ny), float(nz), color, float(u), float(v)});
+}
+
+// Vertices in the drawing colour carry it with the lowest bit clear; those with their
+// own colour have it set.
+uint32_t PlainColour() { return Draw_GetD3DColor() & ~1u; }
+uint32_t OwnColour(int col, double alpha) { return D3D_MakeColor(col, alpha) | 1u; }
+
+// Every shape draws its texture repeated and leaves the repeat setting as it found it,
+// also when it draws nothing.
+class RepeatOn {
+public:
+    RepeatOn() : m_was(GR_D3D_Get_Texture_Repeat()) { GR_D3D_Set_Texture_Repeat(true); }
+    ~RepeatOn() { GR_D3D_Set_Texture_Repeat(m_was); }
+    RepeatOn(const RepeatOn&) = delete;
+    RepeatOn& operator=(const RepeatOn&) = delete;
+
+private:
+    bool m_was;
+};
+
+struct RCorner {
+    double x, y, z, u, v;
+};
+
+void Face(int texture, int kind, double nx, double ny, double nz, const RCorner* corners, int n)
+{
+    D3D_PrimitiveBegin(kind, texture);
+    for (int i = 0; i < n; ++i)
+        D3D_VertexNormalTexture(corners[i].x, corners[i].y, corners[i].z, nx, ny, nz, corners[i].u, corners[i].v);
+    D3D_PrimitiveEnd();
+}
+
+int ClampSteps(int steps) { return std::clamp(steps, 3, 128); }
+
+// The bottom cap of a cylinder or cone at z1, seen from below.
+void BottomCap(int texture, int steps, double cx, double cy, double rx, double ry, double z1)
+{
+    D3D_PrimitiveBegin(6, texture);
+    D3D_VertexNormalTexture(cx, cy, z1, 0, 0, -1, 0, 0);
+    for (int k = steps; k >= 0; --k) {
+        double a = 2 * kPi * k / steps;
+        D3D_VertexNormalTexture(cx + rx * std::cos(a), cy + ry * std::sin(a), z1, 0, 0, -1, 0, 0);
+    }
+    D3D_PrimitiveEnd();
+}
+
+}  // namespace
+
+int D3D_PrimitiveCountOf(int kind, int n)
+{
+    switch (kind) {
+    case 1: return n;
+    case 2: return n / 2;
+    case 3: return n - 1;
+    case 4: return n / 3;
+    case 5:
+    case 6: return n - 2;
+    default: return 0;
+    }
+}
+
+void D3D_SetProjection(double xfrom, double yfrom, double zfrom, double xto, double yto, double zto, double xup, double yup,
+                       double zup)
+{
+    if (GR_D3D_Device)
+        SetView(xfrom, yfrom, zfrom, xto, yto, zto, xup, yup, zup);
+}
+
+void D3D_SetProjectionExt(double xfrom, double yfrom, double zfrom, double xto, double yto, double zto, double xup, double yup,
+                          double zup, double angle, double aspect, double znear, double zfar)
+{
+    if (!GR_D3D_Device)
+        return;
+    SetView(xfrom, yfrom, zfrom, xto, yto, zto, xup, yup, zup);
+    GR_D3D_Device->SetTransform(GpuTransform::Projection,
+                                Matrix_PerspectiveFovLH(float(angle * kPi / 180), float(aspect), float(znear), float(zfar)));
+}
+
+void D3D_SetProjectionOrtho(double x, double y, double w, double h, double angle)
+{
+    GR_D3D_Set_Projection_Form(x, y, w, h, angle, false);
+}
+
+void D3D_SetProjectionPerspective(double x, double y, double w, double h, double angle)
+{
+    GR_D3D_Set_Projection_Form(x, y, w, h, angle, true);
+}
+
+D3DXMATRIX D3D_TransformGet() { return GR_D3D_Device ? GR_D3D_Device->GetTransform(GpuTransform::World) : D3DX_MatrixIdentity(); }
+
+void D3D_TransformSetIdentity() { SetWorld(D3DX_MatrixIdentity()); }
+void D3D_TransformSetTranslation(double x, double y, double z) { SetWorld(Matrix_Translation(float(x), float(y), float(z))); }
+void D3D_TransformSetScaling(double x, double y, double z) { SetWorld(Matrix_Scaling(float(x), float(y), float(z))); }
+void D3D_TransformSetRotationX(double angle) { SetWorld(Matrix_RotationX(Radians(angle))); }
+void D3D_TransformSetRotationY(double angle) { SetWorld(Matrix_RotationY(Radians(angle))); }
+void D3D_TransformSetRotationZ(double angle) { SetWorld(Matrix_RotationZ(Radians(angle))); }
+void D3D_TransformSetRotationAxis(double xa, double ya, double za, double angle)
+{
+    SetWorld(Matrix_RotationAxis(Vec(xa, ya, za), Radians(angle)));
+}
+void D3D_TransformAddTranslation(double x, double y, double z) { AddWorld(Matrix_Translation(float(x), float(y), float(z))); }
+void D3D_TransformAddScaling(double x, double y, double z) { AddWorld(Matrix_Scaling(float(x), float(y), float(z))); }
+void D3D_TransformAddRotationX(double angle) { AddWorld(Matrix_RotationX(Radians(angle))); }
+void D3D_TransformAddRotationY(double angle) { AddWorld(Matrix_RotationY(Radians(angle))); }
+void D3D_TransformAddRotationZ(double angle) { AddWorld(Matrix_RotationZ(Radians(angle))); }
+void D3D_TransformAddRotationAxis(double xa, double ya, double za, double angle)
+{
+    AddWorld(Matrix_RotationAxis(Vec(xa, ya, za), Radians(angle)));
+}
+
+void D3D_TransformStackClear() { S().top = -1; }
+bool D3D_TransformStackEmpty() { return S().top < 0; }
+int D3D_TransformStackSize() { return S().top + 1; }
+
+bool D3D_TransformStackPush()
+{
+    D3DDrawState& s = S();
+    if (s.top + 1 >= kTransformStackSize)
+        return false;
+    s.stack[size_t(++s.top)] = D3D_TransformGet();
+    return true;
+}
+
+bool D3D_TransformStackPop()
+{
+    D3DDrawState& s = S();
+    if (s.top < 0)
+        return false;
+    SetWorld(s.stack[size_t(s.top--)]);
+    return true;
+}
+
+bool D3D_TransformStackTop()
+{
+    D3DDrawState& s = S();
+    if (s.top < 0)
+        return false;
+    SetWorld(s.stack[size_t(s.top)]);
+    return true;
+}
+
+bool D3D_TransformStackDiscard()
+{
+    D3DDrawState& s = S();
+    if (s.top < 0)
+        return false;
+    --s.top;
+    return true;
+}
+
+void D3D_LightDefineAmbient(int col)
+{
+    if (!GR_D3D_Device)
+        return;
+    platform::GpuMaterial m;
+    for (int i = 0; i < 4; ++i)
+        m.diffuse[i] = m.ambient[i] = m.specular[i] = 1;
+    m.power = 1;
+    GR_D3D_Device->SetMaterial(m);
+    uint32_t c = uint32_t(col);
+    GR_D3D_Device->SetRenderState(platform::GpuState::Ambient, ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+}
+
+void D3D_LightDefineDirection(int index, double dx, double dy, double dz, int col)
+{
+    if (!GR_D3D_Device)
+        return;
+    platform::GpuLight l;
+    l.type = platform::GpuLight::Directional;
+    LightColour(col, l.diffuse);
+    l.direction[0] = float(dx);
+    l.direction[1] = float(dy);
+    l.direction[2] = float(dz);
+    GR_D3D_Device->SetLight(index, l);
+}
+
+void D3D_LightDefinePoint(int index, double x, double y, double z, double range, int col)
+{
+    if (!GR_D3D_Device)
+        return;
+    platform::GpuLight l;
+    l.type = platform::GpuLight::Point;
+    LightColour(col, l.diffuse);
+    l.direction[2] = 0;
+    l.position[0] = float(x);
+    l.position[1] = float(y);
+    l.position[2] = float(z);
+    l.range = float(range);
+    l.attenuation0 = 1;
+    l.attenuation1 = range > 0 ? float(4 / range) : 0;
+    GR_D3D_Device->SetLight(index, l);
+}
+
+void D3D_LightEnable(int index, bool on)
+{
+    if (GR_D3D_Device)
+        GR_D3D_Device->LightEnable(index, on);
+}
+
+void D3D_PrimitiveBegin(int kind, int texture)
+{
+    D3DDrawState& s = S();
+    s.vertices.clear();
+    s.kind = kind;
+    s.texture = texture;
+}
+
+void D3D_Vertex(double x, double y, double z) { Append(x, y, z, 0, 0, 0, PlainColour(), 0, 0); }
+void D3D_VertexColor(double x, double y, double z, int col, double alpha) { Append(x, y, z, 0, 0, 0, OwnColour(col, alpha), 0, 0); }
+void D3D_VertexTexture(double x, double y, double z, double u, double v) { Append(x, y, z, 0, 0, 0, PlainColour(), u, v); }
+void D3D_VertexTextureColor(double x, double y, double z, double u, double v, int col, double alpha)
+{
+    Append(x, y, z, 0, 0, 0, OwnColour(col, alpha), u, v);
+}
+void D3D_VertexNormal(double x, double y, double z, double nx, double ny, double nz)
+{
+    Append(x, y, z, nx, ny, nz, PlainColour(), 0, 0);
+}
+void D3D_VertexNormalColor(double x, double y, double z, double nx, double ny, double nz, int col, double alpha)
+{
+    Append(x, y, z, nx, ny, nz, OwnColour(col, alpha), 0, 0);
+}
+void D3D_VertexNormalTexture(double x, double y, double z, double nx, double ny, double nz, double u, double v)
+{
+    Append(x, y, z, nx, ny, nz, PlainColour(), u, v);
+}
+void D3D_VertexNormalTextureColor(double x, double y, double z, double nx, double ny, double nz, double u, double v, int col,
+                                  double alpha)
+{
+    Append(x, y, z, nx, ny, nz, OwnColour(col, alpha), u, v);
+}
+
+int D3D_PrimitiveVertexCount() { return int(S().vertices.size()); }
+const R3DVertex* D3D_PrimitiveVertices() { return S().vertices.data(); }
+
+void D3D_PrimitiveEnd()
+{
+    D3DDrawState& s = S();
+    if (s.kind < 1 || s.kind > 6)
+        return;
+    int n = int(s.vertices.size());
+    if (D3D_Recorder) {
+        D3D_Recorder->AddPrims(s.kind, n, s.vertices.data());
+        return;
+    }
+    int count = D3D_PrimitiveCountOf(s.kind, n);
+    if (!GR_D3D_Device || count <= 0)
+        return;
+    GR_Texture_Select(s.texture);
+    GR_D3D_Device->SetVertexFormat(k3DVertexFormat);
+    GR_D3D_Device->DrawPrimitiveUP(GpuPrimitive(s.kind), count, s.vertices.data(), sizeof(R3DVertex));
+    GR_Texture_Select(-1);
+}
+
+void D3D_DrawBlock(int texture, double x1, double y1, double z1, double x2, double y2, double z2, double hrepeat,
+                   double vrepeat)
+{
+    RepeatOn repeat;
+    const double H = hrepeat, V = vrepeat;
+    struct RFace {
+        double nx, ny, nz;
+        RCorner c[4];
+    };
+    const RFace faces[] = {
+        {0, 0, -1, {{x1, y1, z1, 0, 0}, {x1, y2, z1, 0, V}, {x2, y2, z1, H, V}, {x2, y1, z1, H, 0}}},
+        {0, 0, 1, {{x1, y1, z2, 0, 0}, {x2, y1, z2, H, 0}, {x2, y2, z2, H, V}, {x1, y2, z2, 0, V}}},
+        {0, 1, 0, {{x1, y2, z1, 0, 0}, {x1, y2, z2, 0, V}, {x2, y2, z2, H, V}, {x2, y2, z1, H, 0}}},
+        {1, 0, 0, {{x2, y2, z1, 0, 0}, {x2, y2, z2, 0, V}, {x2, y1, z2, H, V}, {x2, y1, z1, H, 0}}},
+        {0, -1, 0, {{x2, y1, z1, 0, 0}, {x2, y1, z2, 0, V}, {x1, y1, z2, H, V}, {x1, y1, z1, H, 0}}},
+        {-1, 0, 0, {{x1, y1, z1, 0, 0}, {x1, y1, z2, 0, V}, {x1, y2, z2, H, V}, {x1, y2, z1, H, 0}}},
+    };
+    for (const RFace& f : faces)
+        Face(texture, 6, f.nx, f.ny, f.nz, f.c, 4);
+}
+
+void D3D_DrawCylinder(int texture, bool closed, int steps, double x1, double y1, double z1, double x2, double y2, double z2,
+                      double hrepeat, double vrepeat)
+{
+    RepeatOn repeat;
+    steps = ClampSteps(steps);
+    double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
+    if (closed) {
+        D3D_PrimitiveBegin(6, texture);
+        D3D_VertexNormalTexture(cx, cy, z2, 0, 0, 1, 0, vrepeat);
+        for (int k = 0; k <= steps; ++k) {
+            double a = 2 * kPi * k / steps;
+            D3D_VertexNormalTexture(cx + rx * std::cos(a), cy + ry * std::sin(a), z2, 0, 0, 1, 0, vrepeat);
+        }
+        D3D_PrimitiveEnd();
+    }
+    D3D_PrimitiveBegin(5, texture);
+    for (int k = 0; k <= steps; ++k) {
+        double a = 2 * kPi * k / steps, c = std::cos(a), s = std::sin(a), u = k * hrepeat / steps;
+        D3D_VertexNormalTexture(cx + rx * c, cy + ry * s, z2, c, s, 0, u, vrepeat);
+        D3D_VertexNormalTexture(cx + rx * c, cy + ry * s, z1, c, s, 0, u, 0);
+    }
+    D3D_PrimitiveEnd();
+    if (closed)
+        BottomCap(texture, steps, cx, cy, rx, ry, z1);
+}
+
+void D3D_DrawCone(int texture, bool closed, int steps, double x1, double y1, double z1, double x2, double y2, double z2,
+                  double hrepeat, double vrepeat)
+{
+    RepeatOn repeat;
+    steps = ClampSteps(steps);
+    double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
+    D3D_PrimitiveBegin(5, texture);
+    for (int k = 0; k <= steps; ++k) {
+        double a = 2 * kPi * k / steps, c = std::cos(a), s = std::sin(a), u = k * hrepeat / steps;
+        D3D_VertexNormalTexture(cx, cy, z2, 0, 0, 1, u, vrepeat);
+        D3D_VertexNormalTexture(cx + rx * c, cy + ry * s, z1, c, s, 0, u, 0);
+    }
+    D3D_PrimitiveEnd();
+    if (closed)
+        BottomCap(texture, steps, cx, cy, rx, ry, z1);
+}
+
+void D3D_DrawEllipsoid(int texture, int steps, double x1, double y1, double z1, double x2, double y2, double z2, double hrepeat,
+                       double vrepeat)
+{
+    RepeatOn repeat;
+    steps = ClampSteps(steps);
+    double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, cz = (z1 + z2) / 2;
+    double rx = (x2 - x1) / 2, ry = (y2 - y1) / 2, rz = (z2 - z1) / 2;
+    int bands = (steps + 1) / 2;
+    for (int q = 0; q < bands; ++q) {
+        D3D_PrimitiveBegin(5, texture);
+        for (int k = 0; k <= steps; ++k) {
+            double a = 2 * kPi * k / steps, c = std::cos(a), s = std::sin(a), u = k * hrepeat / steps;
+            for (int band : {q, q + 1}) {
+                double t = band * kPi / bands, st = std::sin(t), ct = std::cos(t);
+                D3D_VertexNormalTexture(cx + st * rx * c, cy + st * ry * s, cz + ct * rz, st * c, st * s, ct, u,
+                                        band * vrepeat / bands);
+            }
+        }
+        D3D_PrimitiveEnd();
+    }
+}
+
+void D3D_DrawWall(int texture, double x1, double y1, double z1, double x2, double y2, double z2, double hrepeat,
+                  double vrepeat)
+{
+    RepeatOn repeat;
+    double length = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+    if (length == 0)
+        return;
+    const RCorner c[] = {{x1, y1, z1, 0, 0}, {x2, y2, z1, hrepeat, 0}, {x2, y2, z2, hrepeat, vrepeat}, {x1, y1, z2, 0, vrepeat}};
+    Face(texture, 6, (y2 - y1) / length, -(x2 - x1) / length, 0, c, 4);
+}
+
+void D3D_DrawFloor(int texture, double x1, double y1, double z1, double x2, double y2, double z2, double hrepeat,
+                   double vrepeat)
+{
+    RepeatOn repeat;
+    const RCorner c[] = {{x1, y1, z1, 0, 0}, {x1, y2, z1, 0, vrepeat}, {x2, y2, z2, hrepeat, vrepeat}, {x2, y1, z2, hrepeat, 0}};
+    Face(texture, 6, 0, 0, 1, c, 4);
+}
+
+void D3D_Reset()
+{
+    D3DDrawState& s = S();
+    s.top = -1;
+    s.vertices.clear();
+    s.vertices.shrink_to_fit();
+    s.kind = 0;
+    s.texture = -1;
+    D3D_Recorder = nullptr;
+    D3D_Mode = false;
+    D3D_Depth = 0;
+}
