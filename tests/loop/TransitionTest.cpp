@@ -272,11 +272,12 @@ TEST(TransitionTest, AUserKindIsDrawnByItsScriptAndMayReplaceABuiltInKind)
         "harness_trace(transition_define(5, \"bars\"), transition_exists(5), transition_define(0, \"bars\"),"
         "transition_define(1000000, \"bars\"), transition_exists(1000000), transition_define(7, \"none\"),"
         "transition_exists(22))");
-    // A green bar as wide as the fraction says over the old picture's top half.
+    // The old picture, the new one at the end, and a green bar as wide as the fraction
+    // says over the top half.
     g.script.scripts.push_back(
         {"bars", "harness_trace(\"frame\", argument0 != argument1, argument0 >= 0, argument2, argument3, "
-                 "argument4); draw_set_color(c_lime); draw_rectangle(0, 0, argument2 * argument4 - 1, argument3 / 2, "
-                 "false)"});
+                 "argument4); draw_surface(argument0, 0, 0); if (argument4 == 1) draw_surface(argument1, 0, 0);"
+                 "draw_set_color(c_lime); draw_rectangle(0, 0, argument2 * argument4 - 1, argument3 / 2, false)"});
     ASSERT_TRUE(h.Load()) << h.LoadMessages();
     h.Step(1);
     ASSERT_EQ(h.Frames().size(), 3u);
@@ -284,15 +285,19 @@ TEST(TransitionTest, AUserKindIsDrawnByItsScriptAndMayReplaceABuiltInKind)
     const std::string size = std::to_string(W) + " " + std::to_string(H);
     EXPECT_EQ(h.Trace(), (Lines{"1 1 1 1 0 0 0", "frame 1 1 " + size + " 0", "frame 1 1 " + size + " 0.5",
                                 "frame 1 1 " + size + " 1"}));
-    const auto green = [&](int frame, int x, int y) {
+    // The colour of a pixel as one letter: red, green, blue or something else.
+    const auto at = [&](int frame, int x, int y) {
         const uint8_t* p = &h.Frames()[size_t(frame)].bgra[size_t(y * W + x) * 4];
-        return p[1] > 200 && p[0] < 50 && p[2] < 50;
+        return p[2] > 200 && p[1] < 50 && p[0] < 50 ? 'r' : p[1] > 200 && p[0] < 50 && p[2] < 50 ? 'g'
+               : p[0] > 200 && p[1] < 50 && p[2] < 50                                      ? 'b'
+                                                                                            : '?';
     };
-    EXPECT_FALSE(green(0, 5, 5));
-    EXPECT_TRUE(green(1, W / 2 - 5, 5));
-    EXPECT_FALSE(green(1, W / 2 + 5, 5));
-    EXPECT_FALSE(green(1, W / 2 - 5, H - 5));
-    EXPECT_TRUE(green(2, W - 5, 5));
+    EXPECT_EQ(at(0, 5, 5), 'r');
+    EXPECT_EQ(at(1, W / 2 - 5, 5), 'g');
+    EXPECT_EQ(at(1, W / 2 + 5, 5), 'r');
+    EXPECT_EQ(at(1, W / 2 - 5, H - 5), 'r');
+    EXPECT_EQ(at(2, W - 5, 5), 'g');
+    EXPECT_EQ(at(2, W - 5, H - 5), 'b');
 }
 
 TEST(TransitionTest, AFailingUserKindIsReportedEachFrameAndTheAnimationGoesOn)
