@@ -10,6 +10,7 @@
 #include "core/Ids.h"
 #include "core/Settings.h"
 #include "core/TempFolder.h"
+#include "graphics/Transition.h"
 #include "platform/Files.h"
 #include "script/ErrorReport.h"
 #include "script/Script.h"
@@ -65,11 +66,12 @@ bool Get_ArgumentCount(CInstance*, int32_t, RValue& v) { return Var_Real(v, Code
 bool Get_RoomFirst(CInstance*, int32_t, RValue& v) { return Var_Real(v, RoomOrder_First()); }
 bool Get_RoomLast(CInstance*, int32_t, RValue& v) { return Var_Real(v, RoomOrder_Last()); }
 
-// Room transitions are not played yet: the steps read their initial number and a
-// write changes nothing.
-constexpr int32_t kTransitionStepsInitial = 80;
-bool Get_TransitionSteps(CInstance*, int32_t, RValue& v) { return Var_Real(v, kTransitionStepsInitial); }
-bool Set_TransitionSteps(CInstance*, int32_t, const RValue&) { return true; }
+bool Get_TransitionSteps(CInstance*, int32_t, RValue& v) { return Var_Real(v, Transition_GetSteps()); }
+bool Set_TransitionSteps(CInstance*, int32_t, const RValue& v)
+{
+    Transition_SetSteps(Var_ToInt(v));
+    return true;
+}
 
 // Falling from above 0 to 0 or below runs the no-more-lives event before the
 // assignment returns; staying at or below 0 runs nothing.

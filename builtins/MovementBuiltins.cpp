@@ -9,6 +9,7 @@
 #include "builtins/MotionPlanningBuiltins.h"
 #include "builtins/Random.h"
 #include "builtins/Registration.h"
+#include "builtins/TransitionBuiltins.h"
 #include "core/Ids.h"
 #include "core/Numeric.h"
 #include "graphics/Sprite.h"
@@ -670,5 +671,6 @@ void Builtins_RegisterMovement()
     // Motion planning lives in its own file; its built-ins sit inside this area.
     std::vector<RBuiltinHandler> handlers(std::begin(kMovementHandlers), std::end(kMovementHandlers));
     handlers.insert(handlers.end(), kMotionPlanningHandlers, kMotionPlanningHandlers + kMotionPlanningHandlerCount);
+    handlers.insert(handlers.end(), kTransitionGroup.begin(), kTransitionGroup.end());
     Builtins_RegisterArea(kMovementFirstId, kResourceFirstId, handlers.data(), static_cast<int32_t>(handlers.size()));
 }

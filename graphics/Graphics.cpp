@@ -9,10 +9,12 @@
 #include "graphics/Model.h"
 #include "graphics/Sprite.h"
 #include "graphics/Surface.h"
+#include "graphics/Transition.h"
 
 void Graphics_ResetAll()
 {
     Surface_Reset();
+    Transition_Reset();
     // Particles first: the shapes hold textures, like the sprites.
     Particle_ResetAll();
     Effect_Reset();

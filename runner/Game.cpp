@@ -12,6 +12,7 @@
 #include "graphics/GameWindow.h"
 #include "graphics/Particles.h"
 #include "graphics/Screenshot.h"
+#include "graphics/Transition.h"
 #include "multiplayer/Multiplayer.h"
 #include "platform/Window.h"
 #include "runner/InputPhases.h"
@@ -32,6 +33,7 @@
 #include "world/EventDispatch.h"
 #include "world/Input.h"
 #include "world/Instance.h"
+#include "world/Retired.h"
 #include "world/Room.h"
 #include "world/RunState.h"
 #include "world/Timer.h"
@@ -262,7 +264,11 @@ bool StepFrozen() { return Game_Settings.FreezeInactive && !g_windowActive; }
 
 void Game_SetWindowActive(bool active) { g_windowActive = active; }
 bool Game_WindowActive() { return g_windowActive; }
-void Game_SetFramePresentHook(TFramePresentHook hook) { g_presentHook = hook; }
+void Game_SetFramePresentHook(TFramePresentHook hook)
+{
+    g_presentHook = hook;
+    Transition_SetPresentHook(hook);  // a transition presents its own frames
+}
 
 void Game_Run(int32_t maxIterations)
 {
@@ -346,6 +352,8 @@ void Game_LoopOnce()
 
 void Game_Step()
 {
+    // No event runs between steps, so what game code took away can go now.
+    Retired_FreeAll();
     // The network is kept going even while the game stands still, so that the other
     // players' connections stay up and their searches are answered.
     Multiplayer_Poll();

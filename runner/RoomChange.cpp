@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "graphics/Device.h"
 #include "graphics/Effects.h"
 #include "graphics/GameWindow.h"
+#include "graphics/Transition.h"
 #include "script/Code.h"
 #include "script/CodeError.h"
 #include "script/ErrorReport.h"
 #include "script/Interpreter.h"
+#include "script/Script.h"
 #include "view/Screen.h"
 #include "world/Event.h"
 #include "world/EventDispatch.h"
@@ -133,12 +136,35 @@ void RunRoomCode(const CRoom& room, int32_t roomIndex)
     CreationCode_Run(room.r_code, &temporary, kErrorRoomCodeCompile, kErrorRoomCodeRun, Room_GetName(roomIndex));
 }
 
-// The first picture of the room, into the frame the next present shows.
+// The picture of the room being left, for the transition: drawn as a frame of the step
+// would be, so draw events run although the change is pending.
+void DrawLeavingFrame()
+{
+    const int32_t pending = std::exchange(Run_PendingCode, kPendingNone);
+    Screen_Redraw();
+    if (Run_PendingCode != kPendingAbort)
+        Run_PendingCode = pending;
+}
+
+// A user transition's frame: its script runs for a stand-in instance of object 0.
+bool CallTransitionScript(int32_t script, const RValue* args, int32_t argc)
+{
+    CInstance temporary(0, 0, 0, 0);
+    RValue result;
+    return Script_Call(script, &temporary, &temporary, result, false, args, argc);
+}
+
+// The first picture of the room, into the frame the next present shows; with a
+// transition prepared it went into the transition's new surface, and the animation
+// presents it. A room whose first picture is not drawn plays no transition.
 void DrawEntryFrame()
 {
-    if (Run_PendingCode != kPendingNone || !Run_AutomaticDraw)
+    if (Run_PendingCode != kPendingNone || !Run_AutomaticDraw) {
+        Transition_Cancel();
         return;
+    }
     Screen_Redraw();
+    (void)Transition_Perform(CallTransitionScript);  // without one the next step presents
     GR_D3D_Start_Frame();
     Run_TransitionKind = 0;
 }
@@ -165,6 +191,7 @@ void Room_Leave(bool gameEnd)
     CRoom* room = Run_CurrentRoom;
     if (!room)
         return;
+    Transition_Prepare(Run_TransitionKind, DrawLeavingFrame);
     room->RemoveMarked();
     RunLeaveEvents(gameEnd);
     CarryPersistentInstances(*room);
@@ -184,8 +211,12 @@ void Room_Enter(int32_t room, bool first)
     Run_CurrentRoom = live;
     if (!live) {
         Run_CarriedInstances.clear();
+        Transition_Cancel();
         return;
     }
+    // Objects' parents may have changed while a kept room waited.
+    if (!fresh)
+        live->RebuildObjectListsRecursive();
     Run_CurrentRoomIndex = room;
     Screen_UpdateRegionSize();
     if (first)

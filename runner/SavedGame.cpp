@@ -101,11 +101,16 @@ bool Saved_ReadGame(CStream& s, RSavedGame& g)
 // A resource index that may also be "none" (-1).
 bool IndexOrNone(int32_t index, bool (*exists)(int)) { return index == -1 || exists(index); }
 
+// A slot of a list, in use or emptied by game code: an instance keeps the object, path
+// and time line it had when game code deleted them.
+bool InList(int32_t index, int count) { return index >= 0 && index < count; }
+bool InListOrNone(int32_t index, int count) { return index == -1 || InList(index, count); }
+
 bool Instance_Fits(const CInstance& i)
 {
-    return Object_Exists(i.i_objectindex) && i.i_id >= kFirstInstanceId &&
+    return InList(i.i_objectindex, Object_Count()) && i.i_id >= kFirstInstanceId &&
            IndexOrNone(i.i_spriteindex, Sprite_Exists) && IndexOrNone(i.i_maskindex, Sprite_Exists) &&
-           IndexOrNone(i.i_pathindex, Path_Exists) && IndexOrNone(i.i_timelineindex, TimeLine_Exists);
+           InListOrNone(i.i_pathindex, Path_Count()) && InListOrNone(i.i_timelineindex, TimeLine_Count());
 }
 
 bool Room_Fits(const CRoom& room)

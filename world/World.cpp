@@ -7,6 +7,7 @@
 #include "world/MotionPlanning.h"
 #include "world/Object.h"
 #include "world/Path.h"
+#include "world/Retired.h"
 #include "world/Room.h"
 #include "world/RunState.h"
 #include "world/TimeLine.h"
@@ -23,6 +24,7 @@ void World_Reset()
     IncludedFile_ClearAll();
     RoomOrder.clear();
     EventState_Reset();
+    Retired_FreeAll();
 }
 
 void World_ResetAll()

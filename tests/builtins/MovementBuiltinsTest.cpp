@@ -176,13 +176,12 @@ TEST_F(MovementBuiltinsTest, RoomRequestsAndStandIns)
     RoomOrder = {0, 1};
     Call("room_goto", {R(1)});
     EXPECT_EQ(Run_PendingCode, 1);
-    for (const char* name : {"transition_define", "transition_exists"}) {
-        int32_t id = -1;
-        ASSERT_TRUE(Function_Resolve(name, id));
-        ClearError();
-        CallId(id, {R(0), R(0), R(0), R(0), R(0), R(0)});
-        EXPECT_EQ(LastError(), std::string("Function ") + name + " is not available in this runner.");
-    }
+    // The transition built-ins sit in the area with handlers of their own.
+    ClearError();
+    EXPECT_EQ(Call("transition_exists", {R(21)}).val, 1);
+    EXPECT_EQ(Call("transition_exists", {R(22)}).val, 0);
+    EXPECT_EQ(Call("transition_define", {R(22), S("no_such_script")}).val, 0);
+    EXPECT_EQ(LastError(), "");
 }
 
 TEST_F(MovementBuiltinsTest, SavedGamesAndMotionPlanningSitInTheArea)

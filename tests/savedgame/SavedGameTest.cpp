@@ -15,8 +15,11 @@
 #include "tests/loop/LoopGames.h"
 #include "tests/support/Harness.h"
 #include "world/Instance.h"
+#include "world/Object.h"
+#include "world/Path.h"
 #include "world/Room.h"
 #include "world/RunState.h"
+#include "world/TimeLine.h"
 
 namespace bvtest {
 namespace {
@@ -196,6 +199,26 @@ const DamageCase kDamage[] = {
      },
      ""},
 };
+
+// Game code may delete the object, path and time line an instance has; the instance
+// keeps them, and a saved game of that state reads back.
+TEST_F(SavedGameTest, AnInstanceOfResourcesDeletedByCodeIsSavedAndLoaded)
+{
+    Dress(m_h.InstanceById(100001));
+    ASSERT_TRUE(Object_Delete(m_object));
+    ASSERT_TRUE(Path_Delete(m_path));
+    ASSERT_TRUE(TimeLine_Delete(m_timeLine));
+    const std::string file = m_dir.File("deleted.sav");
+    ASSERT_TRUE(Game_Save(file));
+    const std::vector<uint8_t> saved = ReadBytes(file);
+    Wreck();
+    ASSERT_TRUE(Game_Load(file)) << Code_ErrorLast;
+    EXPECT_EQ(Snapshot(), saved);
+    const CInstance* kept = m_h.InstanceById(100001);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->i_objectindex, m_object);
+    EXPECT_EQ(kept->i_pathindex, m_path);
+}
 
 TEST_F(SavedGameTest, ADamagedOrForeignFileChangesNothing)
 {

@@ -1,0 +1,145 @@
+// Paths at run time: their properties and points, new, copied and deleted paths, and
+// the point and shape edits. An instance that follows a path reads it at every step, so
+// an edit takes effect on its next move.
+#include "builtins/ResourceGroups.h"
+#include "builtins/ResourceKit.h"
+#include "world/Path.h"
+
+namespace {
+
+CPath* PathOf(const RValue& v)
+{
+    const int32_t index = Res_Int(v);
+    return Path_Exists(index) ? Path_Get(index) : nullptr;
+}
+
+// A getter of the path a0, -1 when it does not exist.
+template <typename Get> void Path_Answer(const RValue* a, RValue& r, Get get)
+{
+    const CPath* path = PathOf(a[0]);
+    Value_SetReal(r, path ? get(*path) : -1.0);
+}
+
+RESOURCE_ROUTINE(F_PathGetLength) { Path_Answer(a, r, [](const CPath& p) { return p.PathLength(); }); }
+RESOURCE_ROUTINE(F_PathGetKind) { Path_Answer(a, r, [](const CPath& p) { return double(p.Kind()); }); }
+RESOURCE_ROUTINE(F_PathGetClosed) { Path_Answer(a, r, [](const CPath& p) { return p.Closed() ? 1.0 : 0.0; }); }
+RESOURCE_ROUTINE(F_PathGetPrecision) { Path_Answer(a, r, [](const CPath& p) { return double(p.Precision()); }); }
+RESOURCE_ROUTINE(F_PathGetNumber) { Path_Answer(a, r, [](const CPath& p) { return double(p.Count()); }); }
+RESOURCE_ROUTINE(F_PathGetPointX) { Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Res_Int(a[1])).x; }); }
+RESOURCE_ROUTINE(F_PathGetPointY) { Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Res_Int(a[1])).y; }); }
+RESOURCE_ROUTINE(F_PathGetPointSpeed)
+{
+    Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Res_Int(a[1])).speed; });
+}
+RESOURCE_ROUTINE(F_PathGetX) { Path_Answer(a, r, [a](const CPath& p) { return p.XPosition(a[1].val); }); }
+RESOURCE_ROUTINE(F_PathGetY) { Path_Answer(a, r, [a](const CPath& p) { return p.YPosition(a[1].val); }); }
+RESOURCE_ROUTINE(F_PathGetSpeed) { Path_Answer(a, r, [a](const CPath& p) { return p.Speed(a[1].val); }); }
+
+// An edit of the path a0; nothing when it does not exist.
+template <typename Edit> void Path_Edit(const RValue* a, Edit edit)
+{
+    if (CPath* path = PathOf(a[0]))
+        edit(*path);
+}
+
+RESOURCE_ROUTINE(F_PathSetKind) { Path_Edit(a, [a](CPath& p) { p.ChangeKind(Res_Int(a[1])); }); }
+RESOURCE_ROUTINE(F_PathSetClosed) { Path_Edit(a, [a](CPath& p) { p.ChangeClosed(Res_Flag(a[1])); }); }
+RESOURCE_ROUTINE(F_PathSetPrecision) { Path_Edit(a, [a](CPath& p) { p.ChangePrecision(Res_Int(a[1])); }); }
+RESOURCE_ROUTINE(F_PathAddPoint) { Path_Edit(a, [a](CPath& p) { p.AddPoint(a[1].val, a[2].val, a[3].val); }); }
+RESOURCE_ROUTINE(F_PathInsertPoint)
+{
+    Path_Edit(a, [a](CPath& p) { p.InsertPoint(Res_Int(a[1]), a[2].val, a[3].val, a[4].val); });
+}
+RESOURCE_ROUTINE(F_PathChangePoint)
+{
+    Path_Edit(a, [a](CPath& p) { p.ChangePoint(Res_Int(a[1]), a[2].val, a[3].val, a[4].val); });
+}
+RESOURCE_ROUTINE(F_PathDeletePoint) { Path_Edit(a, [a](CPath& p) { p.DeletePoint(Res_Int(a[1])); }); }
+RESOURCE_ROUTINE(F_PathClearPoints) { Path_Edit(a, [](CPath& p) { p.Clear(); }); }
+RESOURCE_ROUTINE(F_PathReverse) { Path_Edit(a, [](CPath& p) { p.Reverse(); }); }
+RESOURCE_ROUTINE(F_PathMirror) { Path_Edit(a, [](CPath& p) { p.Mirror(); }); }
+RESOURCE_ROUTINE(F_PathFlip) { Path_Edit(a, [](CPath& p) { p.Flip(); }); }
+RESOURCE_ROUTINE(F_PathRotate) { Path_Edit(a, [a](CPath& p) { p.Rotate(a[1].val); }); }
+RESOURCE_ROUTINE(F_PathScale) { Path_Edit(a, [a](CPath& p) { p.Scale(a[1].val, a[2].val); }); }
+RESOURCE_ROUTINE(F_PathShift) { Path_Edit(a, [a](CPath& p) { p.Shift(a[1].val, a[2].val); }); }
+
+RESOURCE_ROUTINE(F_PathAdd) { Value_SetReal(r, Path_Add()); }
+
+RESOURCE_ROUTINE(F_PathDuplicate)
+{
+    const int32_t index = Res_Int(a[0]);
+    if (!Path_Exists(index)) {
+        Res_Error("Trying to duplicate non-existing path.");
+        return;
+    }
+    Value_SetReal(r, Path_Duplicate(index));
+}
+
+RESOURCE_ROUTINE(F_PathAssign)
+{
+    if (!Path_Assign(Res_Int(a[0]), Res_Int(a[1])))
+        Res_Error("Error assigning a path.");
+}
+
+RESOURCE_ROUTINE(F_PathAppend)
+{
+    CPath* target = PathOf(a[0]);
+    if (!target) {
+        Res_Error("Appending to non-existing path.");
+        return;
+    }
+    const CPath* source = PathOf(a[1]);
+    if (!source) {
+        Res_Error("Appending a non-existing path.");
+        return;
+    }
+    target->Append(source);
+}
+
+// An instance that follows the path finds none at its next move and is no longer moved
+// along it.
+RESOURCE_ROUTINE(F_PathDelete)
+{
+    if (!Path_Delete(Res_Int(a[0]))) {
+        Res_Error("Trying to delete non-existing path.");
+        return;
+    }
+    Value_SetReal(r, 1);
+}
+
+constexpr RBuiltinHandler kPathHandlers[] = {
+    {"path_get_length", F_PathGetLength},
+    {"path_get_kind", F_PathGetKind},
+    {"path_get_closed", F_PathGetClosed},
+    {"path_get_precision", F_PathGetPrecision},
+    {"path_get_number", F_PathGetNumber},
+    {"path_get_point_x", F_PathGetPointX},
+    {"path_get_point_y", F_PathGetPointY},
+    {"path_get_point_speed", F_PathGetPointSpeed},
+    {"path_get_x", F_PathGetX},
+    {"path_get_y", F_PathGetY},
+    {"path_get_speed", F_PathGetSpeed},
+    {"path_set_kind", F_PathSetKind},
+    {"path_set_closed", F_PathSetClosed},
+    {"path_set_precision", F_PathSetPrecision},
+    {"path_add", F_PathAdd},
+    {"path_duplicate", F_PathDuplicate},
+    {"path_assign", F_PathAssign},
+    {"path_append", F_PathAppend},
+    {"path_delete", F_PathDelete},
+    {"path_add_point", F_PathAddPoint},
+    {"path_insert_point", F_PathInsertPoint},
+    {"path_change_point", F_PathChangePoint},
+    {"path_delete_point", F_PathDeletePoint},
+    {"path_clear_points", F_PathClearPoints},
+    {"path_reverse", F_PathReverse},
+    {"path_mirror", F_PathMirror},
+    {"path_flip", F_PathFlip},
+    {"path_rotate", F_PathRotate},
+    {"path_scale", F_PathScale},
+    {"path_shift", F_PathShift},
+};
+
+}  // namespace
+
+const RHandlerGroup kPathResourceGroup{kPathHandlers};

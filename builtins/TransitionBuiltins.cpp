@@ -1,0 +1,18 @@
+#include "builtins/TransitionBuiltins.h"
+
+#include "builtins/ResourceKit.h"
+#include "graphics/Transition.h"
+
+namespace {
+
+RESOURCE_ROUTINE(F_TransitionDefine) { Value_SetReal(r, Transition_Define(Res_Int(a[0]), a[1].str) ? 1 : 0); }
+RESOURCE_ROUTINE(F_TransitionExists) { Value_SetReal(r, Transition_Exists(Res_Int(a[0])) ? 1 : 0); }
+
+constexpr RBuiltinHandler kTransitionHandlers[] = {
+    {"transition_define", F_TransitionDefine},
+    {"transition_exists", F_TransitionExists},
+};
+
+}  // namespace
+
+const RHandlerGroup kTransitionGroup{kTransitionHandlers};
