@@ -85,7 +85,8 @@ void Language_Setup()
     Scripts.Append(std::make_unique<CScript>("return argument0 + argument1"), "add2");
     Script_InstallFinder();
     Constant_SetResourceFinder(EResourceKind::Script, [](std::string_view n) { return Script_Find(n); });
-    Script_CompileAll();
+    if (!Script_CompileAll())
+        std::fprintf(stderr, "the bench's scripts do not compile: %s\n", Code_ErrorMessage.c_str());
     World_Install();
 }
 

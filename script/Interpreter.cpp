@@ -139,6 +139,22 @@ int32_t Code_EvalVariableRef(RExecContext& ctx, const RToken& node, RVarRef& ref
     return kRunNormal;
 }
 
+// argument0..argument15 are the running call's frame: read and written there directly,
+// with no instance or getter involved, when they are registered in their order. -1 for
+// any other variable, and for owners that name other instances than self or other.
+inline int32_t Argument_Index(int32_t id, int32_t owner)
+{
+    const int32_t first = BuiltinVariable_Argument0Id;
+    if (first < 0 || BuiltinVariable_Argument15Id != first + kFrameValues - 1)
+        return -1;
+    const uint32_t n = static_cast<uint32_t>(id - first);
+    if (n >= static_cast<uint32_t>(kFrameValues))
+        return -1;
+    if (owner != kOwnerSelf && owner != kOwnerUnqualified && owner != kOwnerOther)
+        return -1;
+    return static_cast<int32_t>(n);
+}
+
 // The variable by owner; false when it is missing.
 bool Owner_Read(RExecContext& ctx, const RVarRef& ref, RValue& out, int32_t slot = -1)
 {
@@ -173,6 +189,13 @@ bool Owner_Write(RExecContext& ctx, const RVarRef& ref, const RValue& value, int
 {
     if (slot >= 0) {
         Value_Copy(Slot_Get(ctx, slot), value);
+        return true;
+    }
+    if (int32_t n = Argument_Index(ref.id, ref.owner); n >= 0 && ref.index == 0) {
+        const RBuiltinVariable& entry = BuiltinVariables[static_cast<size_t>(ref.id)];
+        if (!entry.settable || !entry.setter)
+            return false;
+        Value_Copy(Code_Arguments[static_cast<size_t>(n)], value);
         return true;
     }
     switch (ref.owner) {
@@ -220,6 +243,13 @@ int32_t Code_ReadVariable(RExecContext& ctx, const RToken& node, RValue& slot)
             return kRunNormal;
         }
     }
+    if (node.kind == kNodeOwnedVariable) {
+        if (int32_t n = Argument_Index(node.ind, node.ind2);
+            n >= 0 && BuiltinVariables[static_cast<size_t>(node.ind)].getter) {
+            Value_Copy(slot, Code_Arguments[static_cast<size_t>(n)]);
+            return kRunNormal;
+        }
+    }
     RVarRef ref;
     if (Code_EvalVariableRef(ctx, node, ref) != kRunNormal)
         return kRunError;
@@ -230,7 +260,9 @@ int32_t Code_ReadVariable(RExecContext& ctx, const RToken& node, RValue& slot)
 
 int32_t Code_ExecCall(RExecContext& ctx, const RToken& node, RValue& slot)
 {
-    RValue args[kMaxCallArguments];
+    // The arguments are evaluated straight into the frame the callee sees.
+    RCallFrame frame;
+    RValue* args = frame.values;
     int32_t argc = std::min<int32_t>(node.itemnumb(), kMaxCallArguments);
     for (int32_t k = 0; k < argc; ++k)
         if (Code_EvalExpression(ctx, node.items[static_cast<size_t>(k)], args[k]) != kRunNormal)
@@ -244,13 +276,15 @@ int32_t Code_ExecCall(RExecContext& ctx, const RToken& node, RValue& slot)
     if (id >= kScriptIdBase) {
         if (!Script_Exists(id - kScriptIdBase))
             return Fail(ctx, node.position, "Unknown script.");
-        return Script_Call(id - kScriptIdBase, ctx.self, ctx.other, slot, true, args, argc) ? kRunNormal : kRunError;
+        return Script_CallFrame(id - kScriptIdBase, ctx.self, ctx.other, slot, true, args, argc) ? kRunNormal
+                                                                                                 : kRunError;
     }
     if (id < 0 || static_cast<size_t>(id) >= FunctionTable.size() || !FunctionTable[static_cast<size_t>(id)].f_routine)
         return Fail(ctx, node.position, "Unknown function.");
-    RValue result;
-    FunctionTable[static_cast<size_t>(id)].f_routine(ctx.self, ctx.other, argc, args, result);
-    slot = std::move(result);
+    // The handler gets a fresh result: the slot itself, made the real 0. Nothing else
+    // refers to it while the handler runs (the arguments are in their own frame).
+    Value_SetReal(slot, 0);
+    FunctionTable[static_cast<size_t>(id)].f_routine(ctx.self, ctx.other, argc, args, slot);
     return kRunNormal;
 }
 

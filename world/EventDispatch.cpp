@@ -32,6 +32,8 @@ constexpr std::array<int32_t, kEventKindCount> kListedNumbers = {
 };
 
 std::array<std::vector<std::vector<int32_t>>, kEventKindCount> g_lists;
+std::array<std::vector<std::vector<RResolvedEvent>>, kEventKindCount> g_resolved;
+const std::vector<RResolvedEvent> g_noneResolved;
 std::vector<TColPair> g_pairs;
 const std::vector<int32_t> g_noObjects;
 
@@ -55,8 +57,12 @@ void Lists_MarkNumbers(int32_t object, int32_t kind, std::vector<char>& has)
 void Lists_BuildKind(int32_t kind)
 {
     auto& lists = g_lists[static_cast<size_t>(kind)];
+    auto& resolved = g_resolved[static_cast<size_t>(kind)];
     lists.resize(static_cast<size_t>(ListedNumbers(kind)));
+    resolved.resize(lists.size());
     for (auto& list : lists)
+        list.clear();
+    for (auto& list : resolved)
         list.clear();
     if (lists.empty())
         return;
@@ -66,9 +72,15 @@ void Lists_BuildKind(int32_t kind)
             continue;
         std::fill(has.begin(), has.end(), 0);
         Lists_MarkNumbers(i, kind, has);
-        for (size_t n = 0; n < has.size(); ++n)
-            if (has[n])
-                lists[n].push_back(i);
+        for (size_t n = 0; n < has.size(); ++n) {
+            if (!has[n])
+                continue;
+            lists[n].push_back(i);
+            RResolvedEvent found;
+            found.object = i;
+            found.event = Object_FindEvent(i, kind, static_cast<int32_t>(n), found.foundIn);
+            resolved[n].push_back(found);
+        }
     }
 }
 
@@ -141,6 +153,21 @@ const std::vector<int32_t>& Event_ListObjects(int32_t kind, int32_t number)
     return static_cast<size_t>(number) < lists.size() ? lists[static_cast<size_t>(number)] : g_noObjects;
 }
 
+const std::vector<RResolvedEvent>& Event_ListResolved(int32_t kind, int32_t number)
+{
+    if (kind < 0 || kind >= kEventKindCount || number < 0)
+        return g_noneResolved;
+    const auto& lists = g_resolved[static_cast<size_t>(kind)];
+    return static_cast<size_t>(number) < lists.size() ? lists[static_cast<size_t>(number)] : g_noneResolved;
+}
+
+void Event_ForgetResolved()
+{
+    for (auto& lists : g_resolved)
+        for (auto& list : lists)
+            list.clear();
+}
+
 const std::vector<TColPair>& Event_CollisionPairs() { return g_pairs; }
 
 CEvent* Event_FindInherited(int32_t object, int32_t kind, int32_t number, int32_t& foundIn)
@@ -162,6 +189,17 @@ void Event_PerformInstance(CInstance* instance, CInstance* other, int32_t kind, 
 {
     if (instance && !Code_Pending())
         Event_Perform(instance, other, instance->i_objectindex, kind, number);
+}
+
+void Event_PerformResolved(CInstance* instance, int32_t kind, int32_t number, const RResolvedEvent& found)
+{
+    if (!instance || Code_Pending())
+        return;
+    if (instance->i_objectindex != found.object || !found.event || found.event->Count() == 0) {
+        Event_Perform(instance, instance, instance->i_objectindex, kind, number);
+        return;
+    }
+    Event_RunAs(instance, instance, *found.event, found.foundIn, kind, number);
 }
 
 void Event_PerformAll(int32_t kind, int32_t number)
@@ -200,6 +238,8 @@ void Event_PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, in
 void EventDispatch_Reset()
 {
     for (auto& lists : g_lists)
+        lists.clear();
+    for (auto& lists : g_resolved)
         lists.clear();
     g_pairs.clear();
     Action_Relative = false;
