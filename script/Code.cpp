@@ -4,8 +4,10 @@
 #include <iterator>
 #include <vector>
 
+#include "script/BuiltinVariable.h"
 #include "script/CodeError.h"
 #include "script/Lexer.h"
+#include "script/Operator.h"
 #include "script/Parser.h"
 #include "script/VariableName.h"
 
@@ -36,6 +38,7 @@ bool CCode::Compile()
         return false;
 
     i_localSlots = Code_AssignLocalSlots(root);
+    Code_MarkPure(root);
     i_token = std::move(root);
     if (i_kind == kCodeExpression && Token_IsConstant(i_token)) {
         i_value = i_token.value;
@@ -106,3 +109,62 @@ int32_t Code_AssignLocalSlots(RToken& root)
     Locals_Number(root, ids);
     return static_cast<int32_t>(ids.size());
 }
+
+namespace {
+
+bool Pure_Operator(int32_t kind, int32_t op)
+{
+    if (kind == kNodeUnary)
+        return op == kOpNot || op == kOpPlus || op == kOpMinus;
+    switch (op) {
+    case kOpPlus: case kOpMinus: case kOpMultiply: case kOpDivide: case kOpMod: case kOpDiv:
+    case kOpAnd: case kOpOr: case kOpLess: case kOpLessEqual: case kOpGreater: case kOpGreaterEqual:
+    case kOpEqual: case kOpEqualSign: case kOpNotEqual:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A variable read with no effect: a plain local's slot, an argument, or a user variable
+// of self, of the unqualified owner or of global, without an index.
+bool Pure_Variable(const RToken& node)
+{
+    if (node.kind != kNodeOwnedVariable)
+        return false;
+    if (node.slot >= 0)
+        return true;
+    const int32_t first = BuiltinVariable_Argument0Id;
+    if (first >= 0 && node.ind >= first && node.ind < first + 16)
+        return node.ind2 == kOwnerSelf || node.ind2 == kOwnerUnqualified || node.ind2 == kOwnerOther;
+    if (node.ind < kUserVariableIdBase)
+        return false;
+    return node.ind2 == kOwnerSelf || node.ind2 == kOwnerUnqualified || node.ind2 == kOwnerGlobal;
+}
+
+bool Pure_Mark(RToken& node)
+{
+    bool children = true;
+    for (RToken& child : node.items)
+        children = Pure_Mark(child) && children;
+    switch (node.kind) {
+    case kNodeConstant:
+        node.pure = Value_IsReal(node.value);
+        break;
+    case kNodeOwnedVariable:
+        node.pure = Pure_Variable(node);
+        break;
+    case kNodeUnary:
+    case kNodeBinary:
+        node.pure = children && Pure_Operator(node.kind, node.ind);
+        break;
+    default:
+        node.pure = false;
+        break;
+    }
+    return node.pure;
+}
+
+}  // namespace
+
+void Code_MarkPure(RToken& root) { Pure_Mark(root); }

@@ -288,8 +288,71 @@ int32_t Code_ExecCall(RExecContext& ctx, const RToken& node, RValue& slot)
     return kRunNormal;
 }
 
+// The user variable of self, of the unqualified owner or of global, without an index:
+// the stored cell, none when missing.
+const RValue* Pure_Cell(const RExecContext& ctx, int32_t id, int32_t owner)
+{
+    if (owner == kOwnerGlobal || (owner == kOwnerUnqualified && GlobalVar_IsDeclared(id)))
+        return GlobalVariables.Find(id, 0);
+    const CVariableList* list = CodeWorld_InstanceVariables(ctx.self);
+    return list ? list->Find(id, 0) : nullptr;
+}
+
+// The number a pure expression (RToken::pure) comes to. False, having changed nothing
+// and reported nothing, when a value read is not a real or an operator would fail: the
+// general evaluation then does it again, with its checks and error texts.
+bool Eval_Real(const RExecContext& ctx, const RToken& node, double& out)
+{
+    switch (node.kind) {
+    case kNodeConstant:
+        out = node.value.val;
+        return true;
+    case kNodeOwnedVariable: {
+        const RValue* cell;
+        if (node.slot >= 0) {
+            cell = &Slot_Get(ctx, node.slot);
+        } else if (int32_t n = Argument_Index(node.ind, node.ind2); n >= 0) {
+            if (!BuiltinVariables[static_cast<size_t>(node.ind)].getter)
+                return false;
+            cell = &Code_Arguments[static_cast<size_t>(n)];
+        } else if (node.ind >= kUserVariableIdBase) {
+            cell = Pure_Cell(ctx, node.ind, node.ind2);
+            if (!cell)
+                return false;
+        } else {
+            return false;
+        }
+        if (cell->kind != kValueReal)
+            return false;
+        out = cell->val;
+        return true;
+    }
+    case kNodeUnary: {
+        double v;
+        if (!Eval_Real(ctx, node.items[0], v))
+            return false;
+        out = node.ind == kOpNot ? (v < 0.5 ? 1.0 : 0.0) : node.ind == kOpMinus ? -v : v;
+        return true;
+    }
+    case kNodeBinary: {
+        double l, r;
+        return Eval_Real(ctx, node.items[0], l) && Eval_Real(ctx, node.items[1], r) &&
+               Operator_RealFast(node.ind, l, r, out);
+    }
+    default:
+        return false;
+    }
+}
+
 int32_t Code_EvalExpression(RExecContext& ctx, const RToken& node, RValue& slot)
 {
+    if (node.pure) {
+        double v;
+        if (Eval_Real(ctx, node, v)) {
+            Value_SetReal(slot, v);
+            return kRunNormal;
+        }
+    }
     switch (node.kind) {
     case kNodeConstant:
         Value_Copy(slot, node.value);
@@ -344,6 +407,26 @@ int32_t Assign_Operator(int32_t code)
 
 int32_t Code_ExecAssign(RExecContext& ctx, const RToken& node, RValue& slot)
 {
+    // A plain local given a pure value needs neither a reference nor a copy of a value.
+    const RToken& target = node.items[0];
+    if (target.slot >= 0 && node.items[1].pure) {
+        RValue& local = Slot_Get(ctx, target.slot);
+        double v;
+        if (Eval_Real(ctx, node.items[1], v)) {
+            if (node.ind == 101) {
+                Value_SetReal(local, v);
+                Value_SetReal(slot, v);
+                return kRunNormal;
+            }
+            int32_t op = Assign_Operator(node.ind);
+            double result;
+            if (local.kind == kValueReal && Operator_RealFast(op, local.val, v, result)) {
+                local.val = result;
+                Value_SetReal(slot, result);
+                return kRunNormal;
+            }
+        }
+    }
     RVarRef ref;
     if (Code_EvalVariableRef(ctx, node.items[0], ref) != kRunNormal)
         return kRunError;
@@ -370,6 +453,11 @@ int32_t Code_ExecAssign(RExecContext& ctx, const RToken& node, RValue& slot)
 // A condition: 1 true, 0 false, -1 error (recorded with `wrongType` for a text).
 int32_t Condition_Eval(RExecContext& ctx, const RToken& node, const char* wrongType)
 {
+    if (node.pure) {
+        double v;
+        if (Eval_Real(ctx, node, v))
+            return Value_IsTrue(v) ? 1 : 0;
+    }
     RValue v;
     if (Code_EvalExpression(ctx, node, v) != kRunNormal)
         return -1;

@@ -53,9 +53,8 @@ constexpr long double kCompareTolerance = 1e-13L;
 // The operators on two reals that cannot fail short of overflow, computed in place for
 // the interpreter's hot paths; false when the operator or the kinds are not such a case
 // (the general routine then does it, with its checks and texts).
-[[nodiscard]] inline bool Operator_RealFast(int32_t op, double right, RValue& left)
+[[nodiscard]] inline bool Operator_RealFast(int32_t op, double l, double right, double& out)
 {
-    double l = left.val;
     double result;
     switch (op) {
     case kOpPlus: result = l + right; break;
@@ -99,8 +98,13 @@ constexpr long double kCompareTolerance = 1e-13L;
     // An overflow from finite operands is the general routine's error to report.
     if (result - result != 0.0)
         return false;
-    left.val = result;
+    out = result;
     return true;
+}
+
+[[nodiscard]] inline bool Operator_RealFast(int32_t op, double right, RValue& left)
+{
+    return Operator_RealFast(op, left.val, right, left.val);
 }
 
 // The printable form of an operator code ("+", "div", ...), or "?" for an unknown one.

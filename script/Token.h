@@ -42,6 +42,11 @@ struct RToken {
     std::vector<RToken> items;
     int32_t position = 0;  // 1-based, in UTF-16 code units of the code text
     int32_t slot = -1;     // a plain local variable's slot in its run, or -1
+    // An expression of reals only read, never written or called: constants, plain locals,
+    // the script's arguments, variables of self or global, and the operators on them that
+    // fail only on a text or a bad number. The interpreter computes it as one number and
+    // goes the general way only when a value read turns out not to be a real.
+    bool pure = false;
 
     RToken() = default;
     RToken(int32_t kind_, int32_t position_) : kind(kind_), position(position_) {}
