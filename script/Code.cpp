@@ -128,18 +128,26 @@ bool Pure_Operator(int32_t kind, int32_t op)
 
 // A variable read with no effect: a plain local's slot, an argument, or a user variable
 // of self, of the unqualified owner or of global, without an index.
-bool Pure_Variable(const RToken& node)
+int8_t Pure_Variable(const RToken& node)
 {
     if (node.kind != kNodeOwnedVariable)
-        return false;
+        return kPureNone;
     if (node.slot >= 0)
-        return true;
+        return kPureSlot;
     const int32_t first = BuiltinVariable_Argument0Id;
-    if (first >= 0 && node.ind >= first && node.ind < first + 16)
-        return node.ind2 == kOwnerSelf || node.ind2 == kOwnerUnqualified || node.ind2 == kOwnerOther;
+    if (first >= 0 && BuiltinVariable_Argument15Id == first + 15 && node.ind >= first && node.ind < first + 16) {
+        const bool readable = BuiltinVariables[static_cast<size_t>(node.ind)].getter != nullptr;
+        const bool owner = node.ind2 == kOwnerSelf || node.ind2 == kOwnerUnqualified || node.ind2 == kOwnerOther;
+        return readable && owner ? kPureArgument : kPureNone;
+    }
     if (node.ind < kUserVariableIdBase)
-        return false;
-    return node.ind2 == kOwnerSelf || node.ind2 == kOwnerUnqualified || node.ind2 == kOwnerGlobal;
+        return kPureNone;
+    switch (node.ind2) {
+    case kOwnerSelf: return kPureSelf;
+    case kOwnerUnqualified: return kPureUnqualified;
+    case kOwnerGlobal: return kPureGlobal;
+    default: return kPureNone;
+    }
 }
 
 bool Pure_Mark(RToken& node)
@@ -152,7 +160,8 @@ bool Pure_Mark(RToken& node)
         node.pure = Value_IsReal(node.value);
         break;
     case kNodeOwnedVariable:
-        node.pure = Pure_Variable(node);
+        node.pureRead = Pure_Variable(node);
+        node.pure = node.pureRead != kPureNone;
         break;
     case kNodeUnary:
     case kNodeBinary:

@@ -288,14 +288,29 @@ int32_t Code_ExecCall(RExecContext& ctx, const RToken& node, RValue& slot)
     return kRunNormal;
 }
 
-// The user variable of self, of the unqualified owner or of global, without an index:
-// the stored cell, none when missing.
-const RValue* Pure_Cell(const RExecContext& ctx, int32_t id, int32_t owner)
+// The cell a pure variable reads, none when missing.
+inline const RValue* Pure_Cell(const RExecContext& ctx, const RToken& node)
 {
-    if (owner == kOwnerGlobal || (owner == kOwnerUnqualified && GlobalVar_IsDeclared(id)))
-        return GlobalVariables.Find(id, 0);
-    const CVariableList* list = CodeWorld_InstanceVariables(ctx.self);
-    return list ? list->Find(id, 0) : nullptr;
+    switch (node.pureRead) {
+    case kPureSlot:
+        return &Slot_Get(ctx, node.slot);
+    case kPureArgument: {
+        const uint32_t n = static_cast<uint32_t>(node.ind - BuiltinVariable_Argument0Id);
+        return n < static_cast<uint32_t>(kFrameValues) ? &Code_Arguments[n] : nullptr;
+    }
+    case kPureUnqualified:
+        if (GlobalVar_IsDeclared(node.ind))
+            return GlobalVariables.Find(node.ind, 0);
+        [[fallthrough]];
+    case kPureSelf: {
+        const CVariableList* list = CodeWorld_InstanceVariables(ctx.self);
+        return list ? list->Find(node.ind, 0) : nullptr;
+    }
+    case kPureGlobal:
+        return GlobalVariables.Find(node.ind, 0);
+    default:
+        return nullptr;
+    }
 }
 
 // The number a pure expression (RToken::pure) comes to. False, having changed nothing
@@ -308,21 +323,8 @@ bool Eval_Real(const RExecContext& ctx, const RToken& node, double& out)
         out = node.value.val;
         return true;
     case kNodeOwnedVariable: {
-        const RValue* cell;
-        if (node.slot >= 0) {
-            cell = &Slot_Get(ctx, node.slot);
-        } else if (int32_t n = Argument_Index(node.ind, node.ind2); n >= 0) {
-            if (!BuiltinVariables[static_cast<size_t>(node.ind)].getter)
-                return false;
-            cell = &Code_Arguments[static_cast<size_t>(n)];
-        } else if (node.ind >= kUserVariableIdBase) {
-            cell = Pure_Cell(ctx, node.ind, node.ind2);
-            if (!cell)
-                return false;
-        } else {
-            return false;
-        }
-        if (cell->kind != kValueReal)
+        const RValue* cell = Pure_Cell(ctx, node);
+        if (!cell || cell->kind != kValueReal)
             return false;
         out = cell->val;
         return true;
@@ -405,23 +407,45 @@ int32_t Assign_Operator(int32_t code)
     }
 }
 
+// The cell an assignment to a pure variable writes in place: a local's slot (set or not),
+// or the plain value of a user variable that its list already has; none otherwise.
+RValue* Assign_Cell(const RExecContext& ctx, const RToken& target)
+{
+    switch (target.pureRead) {
+    case kPureSlot:
+        return &Slot_Get(ctx, target.slot);
+    case kPureUnqualified:
+        if (GlobalVar_IsDeclared(target.ind))
+            return GlobalVariables.FindPlain(target.ind);
+        [[fallthrough]];
+    case kPureSelf: {
+        CVariableList* list = CodeWorld_InstanceVariables(ctx.self);
+        return list ? list->FindPlain(target.ind) : nullptr;
+    }
+    case kPureGlobal:
+        return GlobalVariables.FindPlain(target.ind);
+    default:
+        return nullptr;
+    }
+}
+
 int32_t Code_ExecAssign(RExecContext& ctx, const RToken& node, RValue& slot)
 {
-    // A plain local given a pure value needs neither a reference nor a copy of a value.
+    // A plain local or a user variable of self or global that exists, given a pure value,
+    // is changed in place: no reference, no copy of a value.
     const RToken& target = node.items[0];
-    if (target.slot >= 0 && node.items[1].pure) {
-        RValue& local = Slot_Get(ctx, target.slot);
+    if (target.pureRead != kPureNone && target.pureRead != kPureArgument && node.items[1].pure) {
+        RValue* cell = Assign_Cell(ctx, target);
         double v;
-        if (Eval_Real(ctx, node.items[1], v)) {
+        if (cell && Eval_Real(ctx, node.items[1], v)) {
             if (node.ind == 101) {
-                Value_SetReal(local, v);
+                Value_SetReal(*cell, v);
                 Value_SetReal(slot, v);
                 return kRunNormal;
             }
-            int32_t op = Assign_Operator(node.ind);
             double result;
-            if (local.kind == kValueReal && Operator_RealFast(op, local.val, v, result)) {
-                local.val = result;
+            if (cell->kind == kValueReal && Operator_RealFast(Assign_Operator(node.ind), cell->val, v, result)) {
+                cell->val = result;
                 Value_SetReal(slot, result);
                 return kRunNormal;
             }

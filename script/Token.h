@@ -34,6 +34,14 @@ constexpr int32_t kNodeVar = 29;
 constexpr int32_t kNodeGlobalVar = 30;
 constexpr int32_t kNodeBlock = 1000;
 
+// How a pure variable node is read.
+constexpr int8_t kPureNone = 0;
+constexpr int8_t kPureSlot = 1;          // a plain local's slot
+constexpr int8_t kPureArgument = 2;      // argument0..15 of the running call
+constexpr int8_t kPureSelf = 3;          // a user variable of self
+constexpr int8_t kPureUnqualified = 4;   // self's, or the global one once declared globalvar
+constexpr int8_t kPureGlobal = 5;        // a user variable of global
+
 struct RToken {
     int32_t kind = kNodeEmpty;
     int32_t ind = 0;   // function id, variable id, operator or assignment code
@@ -47,6 +55,8 @@ struct RToken {
     // fail only on a text or a bad number. The interpreter computes it as one number and
     // goes the general way only when a value read turns out not to be a real.
     bool pure = false;
+    // How a pure variable is read (kPure...), resolved once when compiled.
+    int8_t pureRead = 0;
 
     RToken() = default;
     RToken(int32_t kind_, int32_t position_) : kind(kind_), position(position_) {}
