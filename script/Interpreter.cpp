@@ -289,28 +289,84 @@ int32_t Code_ExecCall(RExecContext& ctx, const RToken& node, RValue& slot)
 }
 
 // The cell a pure variable reads, none when missing.
-inline const RValue* Pure_Cell(const RExecContext& ctx, const RToken& node)
+inline const RValue* Pure_Cell(const RExecContext& ctx, int8_t read, int32_t id, int32_t slot)
 {
-    switch (node.pureRead) {
+    switch (read) {
     case kPureSlot:
-        return &Slot_Get(ctx, node.slot);
+        return &Slot_Get(ctx, slot);
     case kPureArgument: {
-        const uint32_t n = static_cast<uint32_t>(node.ind - BuiltinVariable_Argument0Id);
+        const uint32_t n = static_cast<uint32_t>(id - BuiltinVariable_Argument0Id);
         return n < static_cast<uint32_t>(kFrameValues) ? &Code_Arguments[n] : nullptr;
     }
     case kPureUnqualified:
-        if (GlobalVar_IsDeclared(node.ind))
-            return GlobalVariables.Find(node.ind, 0);
+        if (GlobalVar_IsDeclared(id))
+            return GlobalVariables.Find(id, 0);
         [[fallthrough]];
     case kPureSelf: {
         const CVariableList* list = CodeWorld_InstanceVariables(ctx.self);
-        return list ? list->Find(node.ind, 0) : nullptr;
+        return list ? list->Find(id, 0) : nullptr;
     }
     case kPureGlobal:
-        return GlobalVariables.Find(node.ind, 0);
+        return GlobalVariables.Find(id, 0);
     default:
         return nullptr;
     }
+}
+
+inline const RValue* Pure_Cell(const RExecContext& ctx, const RToken& node)
+{
+    return Pure_Cell(ctx, node.pureRead, node.ind, node.slot);
+}
+
+// Runs the flat form of a pure expression; false as Eval_Real below.
+bool Pure_Run(const RExecContext& ctx, const std::vector<RPureOp>& ops, double& out)
+{
+    double stack[kPureStackDepth + 1];
+    int32_t top = -1;
+    for (const RPureOp& o : ops) {
+        switch (o.code) {
+        case kPureOpConst:
+            stack[++top] = o.k;
+            break;
+        case kPureOpSlot: {
+            const RValue& v = Slot_Get(ctx, o.slot);
+            if (v.kind != kValueReal)
+                return false;
+            stack[++top] = v.val;
+            break;
+        }
+        case kPureOpVariable: {
+            const RValue* v = Pure_Cell(ctx, o.read, o.arg, -1);
+            if (!v || v->kind != kValueReal)
+                return false;
+            stack[++top] = v->val;
+            break;
+        }
+        case kPureOpUnary: {
+            const double v = stack[top];
+            stack[top] = o.arg == kOpNot ? (v < 0.5 ? 1.0 : 0.0) : o.arg == kOpMinus ? -v : v;
+            break;
+        }
+        case kPureOpBinary: {
+            const double r = stack[top--];
+            if (!Operator_RealFast(o.arg, stack[top], r, stack[top]))
+                return false;
+            break;
+        }
+        case kPureOpBinaryConst:
+            if (!Operator_RealFast(o.arg, stack[top], o.k, stack[top]))
+                return false;
+            break;
+        default: {
+            const RValue& v = Slot_Get(ctx, o.slot);
+            if (v.kind != kValueReal || !Operator_RealFast(o.arg, stack[top], v.val, stack[top]))
+                return false;
+            break;
+        }
+        }
+    }
+    out = stack[0];
+    return true;
 }
 
 // The number a pure expression (RToken::pure) comes to. False, having changed nothing
@@ -318,6 +374,8 @@ inline const RValue* Pure_Cell(const RExecContext& ctx, const RToken& node)
 // general evaluation then does it again, with its checks and error texts.
 bool Eval_Real(const RExecContext& ctx, const RToken& node, double& out)
 {
+    if (node.program)
+        return Pure_Run(ctx, *node.program, out);
     switch (node.kind) {
     case kNodeConstant:
         out = node.value.val;

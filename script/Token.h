@@ -2,6 +2,7 @@
 // One node of the compiled tree. The interpreter walks these directly: names are already
 // resolved to ids, constants already folded. Children are owned by their node.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/Ids.h"
@@ -42,6 +43,26 @@ constexpr int8_t kPureSelf = 3;          // a user variable of self
 constexpr int8_t kPureUnqualified = 4;   // self's, or the global one once declared globalvar
 constexpr int8_t kPureGlobal = 5;        // a user variable of global
 
+// A pure expression laid out flat for the interpreter: operands pushed on a small stack
+// of reals, operators applied to its top; a right operand that is a constant or a local
+// is fused into its operator.
+constexpr int8_t kPureOpConst = 0;
+constexpr int8_t kPureOpSlot = 1;
+constexpr int8_t kPureOpVariable = 2;   // `read` says how (kPure...), `arg` is the id
+constexpr int8_t kPureOpUnary = 3;
+constexpr int8_t kPureOpBinary = 4;
+constexpr int8_t kPureOpBinaryConst = 5;
+constexpr int8_t kPureOpBinarySlot = 6;
+constexpr int32_t kPureStackDepth = 32;
+
+struct RPureOp {
+    int8_t code;
+    int8_t read;
+    int32_t arg;   // the operator, the slot or the variable id
+    int32_t slot;  // a fused local's slot
+    double k;      // a constant
+};
+
 struct RToken {
     int32_t kind = kNodeEmpty;
     int32_t ind = 0;   // function id, variable id, operator or assignment code
@@ -57,6 +78,8 @@ struct RToken {
     bool pure = false;
     // How a pure variable is read (kPure...), resolved once when compiled.
     int8_t pureRead = 0;
+    // The flat form of a pure operator node that is not itself inside a pure expression.
+    std::unique_ptr<std::vector<RPureOp>> program;
 
     RToken() = default;
     RToken(int32_t kind_, int32_t position_) : kind(kind_), position(position_) {}
