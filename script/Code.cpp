@@ -150,6 +150,23 @@ int8_t Pure_Variable(const RToken& node)
     }
 }
 
+// An array cell of a user variable of self, of the unqualified owner or of global.
+int8_t Pure_Element(const RToken& node)
+{
+    const RToken& owner = node.items[0];
+    if (node.kind != kNodeVariable || node.items.size() < 2 || !Token_IsConstant(owner) ||
+        !Value_IsReal(owner.value) || node.ind < kUserVariableIdBase)
+        return kPureNone;
+    const double o = owner.value.val;
+    if (o == kOwnerSelf)
+        return kPureSelf;
+    if (o == kOwnerUnqualified)
+        return kPureUnqualified;
+    if (o == kOwnerGlobal)
+        return kPureGlobal;
+    return kPureNone;
+}
+
 bool Pure_Mark(RToken& node)
 {
     bool children = true;
@@ -163,6 +180,15 @@ bool Pure_Mark(RToken& node)
         node.pureRead = Pure_Variable(node);
         node.pure = node.pureRead != kPureNone;
         break;
+    case kNodeVariable: {
+        // The owner child is a constant; the indices must be pure.
+        bool indices = true;
+        for (size_t k = 1; k < node.items.size(); ++k)
+            indices = indices && node.items[k].pure;
+        node.pureRead = indices ? Pure_Element(node) : kPureNone;
+        node.pure = node.pureRead != kPureNone;
+        break;
+    }
     case kNodeUnary:
     case kNodeBinary:
         node.pure = children && Pure_Operator(node.kind, node.ind);
@@ -195,6 +221,14 @@ bool Pure_Emit(const RToken& node, std::vector<RPureOp>& ops, int32_t depth, int
             return false;
         ops.push_back({kPureOpUnary, kPureNone, node.ind, -1, 0});
         return true;
+    case kNodeVariable: {
+        const int32_t count = static_cast<int32_t>(node.items.size()) - 1;
+        for (int32_t k = 0; k < count; ++k)
+            if (!Pure_Emit(node.items[static_cast<size_t>(k + 1)], ops, depth + k, deepest))
+                return false;
+        ops.push_back({kPureOpElement, node.pureRead, node.ind, count, 0});
+        return true;
+    }
     default: {
         if (!Pure_Emit(node.items[0], ops, depth, deepest))
             return false;
@@ -218,7 +252,7 @@ bool Pure_Emit(const RToken& node, std::vector<RPureOp>& ops, int32_t depth, int
 // Gives each outermost pure operator node its flat form.
 void Pure_Compile(RToken& node)
 {
-    if (node.pure && (node.kind == kNodeUnary || node.kind == kNodeBinary)) {
+    if (node.pure && (node.kind == kNodeUnary || node.kind == kNodeBinary || node.kind == kNodeVariable)) {
         auto ops = std::make_unique<std::vector<RPureOp>>();
         int32_t deepest = 0;
         if (Pure_Emit(node, *ops, 1, deepest))

@@ -313,6 +313,34 @@ inline const RValue* Pure_Cell(const RExecContext& ctx, int8_t read, int32_t id,
     }
 }
 
+// A rounded array index in 0..31999; false for anything else (the general way reports it).
+inline bool Pure_Index(double v, int32_t& out)
+{
+    int64_t r;
+    if (!Real_ToInt64(v, r) || r < 0 || r >= kArrayDimension)
+        return false;
+    out = static_cast<int32_t>(r);
+    return true;
+}
+
+// The list holding a user variable of self, of the unqualified owner or of global.
+inline CVariableList* Pure_List(const RExecContext& ctx, int8_t read, int32_t id)
+{
+    if (read == kPureGlobal || (read == kPureUnqualified && GlobalVar_IsDeclared(id)))
+        return &GlobalVariables;
+    return CodeWorld_InstanceVariables(ctx.self);
+}
+
+// The flat index of an array cell whose index values are given.
+inline bool Pure_FlatIndex(const double* values, int32_t count, int32_t& flat)
+{
+    int32_t i, j = 0;
+    if (!Pure_Index(values[0], i) || (count > 1 && !Pure_Index(values[1], j)))
+        return false;
+    flat = count > 1 ? i * kArrayDimension + j : i;
+    return true;
+}
+
 inline const RValue* Pure_Cell(const RExecContext& ctx, const RToken& node)
 {
     return Pure_Cell(ctx, node.pureRead, node.ind, node.slot);
@@ -357,6 +385,18 @@ bool Pure_Run(const RExecContext& ctx, const std::vector<RPureOp>& ops, double& 
             if (!Operator_RealFast(o.arg, stack[top], o.k, stack[top]))
                 return false;
             break;
+        case kPureOpElement: {
+            top -= o.slot - 1;
+            int32_t flat;
+            const CVariableList* list = Pure_List(ctx, o.read, o.arg);
+            if (!list || !Pure_FlatIndex(&stack[top], o.slot, flat))
+                return false;
+            const RValue* v = list->Find(o.arg, flat);
+            if (!v || v->kind != kValueReal)
+                return false;
+            stack[top] = v->val;
+            break;
+        }
         default: {
             const RValue& v = Slot_Get(ctx, o.slot);
             if (v.kind != kValueReal || !Operator_RealFast(o.arg, stack[top], v.val, stack[top]))
@@ -385,6 +425,22 @@ bool Eval_Real(const RExecContext& ctx, const RToken& node, double& out)
         if (!cell || cell->kind != kValueReal)
             return false;
         out = cell->val;
+        return true;
+    }
+    case kNodeVariable: {
+        double index[2] = {0, 0};
+        const int32_t count = static_cast<int32_t>(node.items.size()) - 1;
+        for (int32_t k = 0; k < count && k < 2; ++k)
+            if (!Eval_Real(ctx, node.items[static_cast<size_t>(k + 1)], index[k]))
+                return false;
+        int32_t flat;
+        const CVariableList* list = Pure_List(ctx, node.pureRead, node.ind);
+        if (!list || !Pure_FlatIndex(index, count, flat))
+            return false;
+        const RValue* v = list->Find(node.ind, flat);
+        if (!v || v->kind != kValueReal)
+            return false;
+        out = v->val;
         return true;
     }
     case kNodeUnary: {
@@ -492,7 +548,8 @@ int32_t Code_ExecAssign(RExecContext& ctx, const RToken& node, RValue& slot)
     // A plain local or a user variable of self or global that exists, given a pure value,
     // is changed in place: no reference, no copy of a value.
     const RToken& target = node.items[0];
-    if (target.pureRead != kPureNone && target.pureRead != kPureArgument && node.items[1].pure) {
+    if (target.kind == kNodeOwnedVariable && target.pureRead != kPureNone && target.pureRead != kPureArgument &&
+        node.items[1].pure) {
         RValue* cell = Assign_Cell(ctx, target);
         double v;
         if (cell && Eval_Real(ctx, node.items[1], v)) {
@@ -507,6 +564,23 @@ int32_t Code_ExecAssign(RExecContext& ctx, const RToken& node, RValue& slot)
                 Value_SetReal(slot, result);
                 return kRunNormal;
             }
+        }
+    }
+    // An array cell of a user variable given a pure value with `=`: written straight into
+    // its list (made or grown there as any write does).
+    if (target.kind == kNodeVariable && target.pureRead != kPureNone && node.ind == 101 && node.items[1].pure) {
+        double index[2] = {0, 0};
+        const int32_t count = static_cast<int32_t>(target.items.size()) - 1;
+        bool ok = count <= 2;
+        for (int32_t k = 0; ok && k < count; ++k)
+            ok = Eval_Real(ctx, target.items[static_cast<size_t>(k + 1)], index[k]);
+        int32_t flat;
+        double v;
+        CVariableList* list = ok ? Pure_List(ctx, target.pureRead, target.ind) : nullptr;
+        if (list && Pure_FlatIndex(index, count, flat) && Eval_Real(ctx, node.items[1], v)) {
+            Value_SetReal(slot, v);
+            list->SetVar(target.ind, flat, slot);
+            return kRunNormal;
         }
     }
     RVarRef ref;

@@ -53,6 +53,7 @@ constexpr int8_t kPureOpUnary = 3;
 constexpr int8_t kPureOpBinary = 4;
 constexpr int8_t kPureOpBinaryConst = 5;
 constexpr int8_t kPureOpBinarySlot = 6;
+constexpr int8_t kPureOpElement = 7;    // an array cell: `slot` holds the index count (1 or 2)
 constexpr int32_t kPureStackDepth = 32;
 
 struct RPureOp {

@@ -242,6 +242,8 @@ private:
             {"c", false, 3, "", false},      {"t", true, 0, "ab", false},      {"p", false, 4, "", false},
             {"self.q", false, 0.25, "", false}, {"global.g", false, 2, "", false},
             {"argument0", false, 5, "", false}, {"argument1", true, 0, "zz", false},
+            {"arr[1]", false, 6, "", false},  {"arr[c - 1]", true, 0, "w", false},
+            {"arr[b + 3.4]", false, 6, "", false}, {"global.ga[1, 0.5]", false, 9, "", false},
         };
         const RLeaf& pick = kLeaves[Pick(std::size(kLeaves))];
         RNode node;
@@ -319,7 +321,7 @@ TEST_F(EvaluatorFuzzTest, RandomExpressionsGiveTheModelsValuesAndErrors)
         RNode second = gen.Expression(4);
         static const int kAssign[] = {kOpPlus, kOpMinus, kOpMultiply, kOpDivide};
         const int assignOp = kAssign[gen.Pick(4)];
-        const std::string body = "var a, b, c, t; a = 1.5; b = -2; c = 3; t = 'ab'; p = 4; q = 0.25; global.g = 2; a " +
+        const std::string body = "var a, b, c, t; a = 1.5; b = -2; c = 3; t = 'ab'; p = 4; q = 0.25; global.g = 2; arr[1] = 6; arr[2] = 'w'; global.ga[1, 0] = 9; a " +
                                  std::string(Symbol(assignOp)) + "= " + Source(first) + "; r = " + Source(second) + ";";
         bool compiles = true;
         const std::string expected = Expected(first, assignOp, second, compiles);
