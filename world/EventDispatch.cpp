@@ -34,6 +34,9 @@ constexpr std::array<int32_t, kEventKindCount> kListedNumbers = {
 std::array<std::vector<std::vector<int32_t>>, kEventKindCount> g_lists;
 std::array<std::vector<std::vector<RResolvedEvent>>, kEventKindCount> g_resolved;
 const std::vector<RResolvedEvent> g_noneResolved;
+// The resolved events belong to the objects as they are: set by a build, cleared when
+// objects are freed or the dispatch is reset.
+bool g_resolvedValid = false;
 std::vector<TColPair> g_pairs;
 const std::vector<int32_t> g_noObjects;
 
@@ -143,6 +146,7 @@ void Object_Lists_Build()
     for (int32_t kind = 0; kind < kEventKindCount; ++kind)
         Lists_BuildKind(kind);
     Pairs_Build();
+    g_resolvedValid = true;
 }
 
 const std::vector<int32_t>& Event_ListObjects(int32_t kind, int32_t number)
@@ -163,6 +167,7 @@ const std::vector<RResolvedEvent>& Event_ListResolved(int32_t kind, int32_t numb
 
 void Event_ForgetResolved()
 {
+    g_resolvedValid = false;
     for (auto& lists : g_resolved)
         for (auto& list : lists)
             list.clear();
@@ -200,6 +205,28 @@ void Event_PerformResolved(CInstance* instance, int32_t kind, int32_t number, co
         return;
     }
     Event_RunAs(instance, instance, *found.event, found.foundIn, kind, number);
+}
+
+void Event_PerformListed(CInstance* instance, int32_t kind, int32_t number)
+{
+    if (!instance || Code_Pending())
+        return;
+    const bool covered = g_resolvedValid && kind >= 0 && kind < kEventKindCount && number >= 0 &&
+                         static_cast<size_t>(number) < g_resolved[static_cast<size_t>(kind)].size();
+    if (!covered) {
+        Event_PerformInstance(instance, instance, kind, number);
+        return;
+    }
+    const auto& objects = g_lists[static_cast<size_t>(kind)][static_cast<size_t>(number)];
+    const auto& resolved = g_resolved[static_cast<size_t>(kind)][static_cast<size_t>(number)];
+    const auto it = std::lower_bound(objects.begin(), objects.end(), instance->i_objectindex);
+    if (it == objects.end() || *it != instance->i_objectindex)
+        return;
+    const size_t k = static_cast<size_t>(it - objects.begin());
+    if (k < resolved.size())
+        Event_PerformResolved(instance, kind, number, resolved[k]);
+    else
+        Event_PerformInstance(instance, instance, kind, number);
 }
 
 void Event_PerformAll(int32_t kind, int32_t number)
@@ -241,6 +268,7 @@ void EventDispatch_Reset()
         lists.clear();
     for (auto& lists : g_resolved)
         lists.clear();
+    g_resolvedValid = false;
     g_pairs.clear();
     Action_Relative = false;
 }

@@ -38,6 +38,11 @@ const std::vector<RResolvedEvent>& Event_ListResolved(int32_t kind, int32_t numb
 // Forgets the resolved events (objects are being freed); the lists' users then find the
 // events as Event_PerformInstance does, until the next build.
 void Event_ForgetResolved();
+// Event_PerformInstance (with the instance as other) through the event lists: an instance
+// whose object is not listed for the event has none, and nothing is looked up; a listed
+// one runs its resolved event. Before the lists are built, after objects were freed, and
+// for numbers the lists do not cover, it is Event_PerformInstance.
+void Event_PerformListed(CInstance* instance, int32_t kind, int32_t number);
 // Event_PerformInstance (with the instance as other) for an instance listed for the
 // event with `found`: the parent chain is not walked again. An event emptied since the
 // lists were built, or an instance of another object than found's, is looked up as usual.
