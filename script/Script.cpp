@@ -1,7 +1,6 @@
 #include "script/Script.h"
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 #include <vector>
 
@@ -32,13 +31,8 @@ RValue* Frame_Push()
         g_frameChunks.push_back(std::make_unique<RValue[]>(kChunkFrames * kFrameValues));
     RValue* frame = &g_frameChunks[chunk][(g_frameTop % kChunkFrames) * kFrameValues];
     ++g_frameTop;
-    // Most entries are still the real 0 from the frame's last use: only the others are
-    // written (a -0 counts as another value).
-    for (int32_t k = 0; k < kFrameValues; ++k) {
-        RValue& v = frame[k];
-        if (v.kind != kValueReal || std::bit_cast<uint64_t>(v.val) != 0 || !v.str.empty())
-            Value_SetReal(v, 0);
-    }
+    for (int32_t k = 0; k < kFrameValues; ++k)
+        Value_SetReal(frame[k], 0);
     return frame;
 }
 
