@@ -143,29 +143,27 @@ bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& resul
     return Script_CallFrame(index, self, other, result, checkCount, frame.values, argc);
 }
 
-namespace {
+RArgumentScope::RArgumentScope(RValue* frame, int32_t argc, std::string name)
+    : m_frame(Code_Arguments.Show(frame)), m_count(Code_ArgumentCount), m_name(std::move(Code_ScriptName))
+{
+    Code_ArgumentCount = argc;
+    Code_ScriptName = std::move(name);
+}
 
-// The caller's argument block, count and name, put back when the call ends however it
-// ends. The name is moved aside, never copied.
-struct RCallerBlock {
-    RValue* frame;
-    int32_t count = Code_ArgumentCount;
-    RScriptName name = std::move(Code_ScriptName);
+RArgumentScope::RArgumentScope(RValue* frame, int32_t argc, int32_t script)
+    : m_frame(Code_Arguments.Show(frame)), m_count(Code_ArgumentCount), m_name(std::move(Code_ScriptName))
+{
+    Code_ArgumentCount = argc;
+    Code_ScriptName.SetScript(script);
+}
 
-    RCallerBlock(RValue* callee, int32_t argc, int32_t script) : frame(Code_Arguments.Show(callee))
-    {
-        Code_ArgumentCount = argc;
-        Code_ScriptName.SetScript(script);
-    }
-    ~RCallerBlock()
-    {
-        Code_Arguments.Show(frame);
-        Code_ArgumentCount = count;
-        Code_ScriptName = std::move(name);
-    }
-};
-
-}  // namespace
+// The name is moved aside and back, never copied.
+RArgumentScope::~RArgumentScope()
+{
+    Code_Arguments.Show(m_frame);
+    Code_ArgumentCount = m_count;
+    Code_ScriptName = std::move(m_name);
+}
 
 bool Script_CallFrame(int32_t index, CInstance* self, CInstance* other, RValue& result, bool checkCount,
                       RValue* frame, int32_t argc)
@@ -174,7 +172,7 @@ bool Script_CallFrame(int32_t index, CInstance* self, CInstance* other, RValue& 
     if (!script)
         return false;
     argc = std::clamp(argc, 0, kFrameValues);
-    RCallerBlock caller(frame, argc, index);
+    RArgumentScope caller(frame, argc, index);
 
     Value_SetReal(result, 0);
     bool ok = false;

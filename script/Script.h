@@ -71,6 +71,10 @@ public:
     RValue* Show(RValue* frame) { RValue* old = m_frame; m_frame = frame; return old; }
 
     explicit RArgumentBlock(RValue* frame) : m_frame(frame) {}
+    // A copy would share the frame, not save its values: a call saves the block with an
+    // RArgumentScope instead.
+    RArgumentBlock(const RArgumentBlock&) = delete;
+    RArgumentBlock& operator=(const RArgumentBlock&) = delete;
 
 private:
     RValue* m_frame;
@@ -112,6 +116,24 @@ private:
 extern RArgumentBlock Code_Arguments;
 extern int32_t Code_ArgumentCount;
 extern RScriptName Code_ScriptName;
+
+// For as long as it lives, `frame` (a frame the caller pushed, its first `argc` values the
+// arguments) is the argument block, with that count and the name of the script or
+// extension function; the caller's block, count and name come back when it ends.
+class RArgumentScope {
+public:
+    RArgumentScope(RValue* frame, int32_t argc, std::string name);
+    // The name of script `index`, looked up only when asked for.
+    RArgumentScope(RValue* frame, int32_t argc, int32_t script);
+    ~RArgumentScope();
+    RArgumentScope(const RArgumentScope&) = delete;
+    RArgumentScope& operator=(const RArgumentScope&) = delete;
+
+private:
+    RValue* m_frame;
+    int32_t m_count;
+    RScriptName m_name;
+};
 
 // Reads the section and installs the script finder for the compiler.
 [[nodiscard]] bool Script_LoadAll(CStream& stream);
