@@ -85,7 +85,8 @@ void Language_Setup()
     Scripts.Append(std::make_unique<CScript>("return argument0 + argument1"), "add2");
     Script_InstallFinder();
     Constant_SetResourceFinder(EResourceKind::Script, [](std::string_view n) { return Script_Find(n); });
-    Script_CompileAll();
+    if (!Script_CompileAll())
+        std::fprintf(stderr, "the bench's scripts do not compile: %s\n", Code_ErrorMessage.c_str());
     World_Install();
 }
 
@@ -117,6 +118,8 @@ const RProgram kPrograms[] = {
      "local s = 0; local i = 0; local sqrt, sin, abs = math.sqrt, math.sin, math.abs; while i < 20000 do s = s + sqrt(i) + sin(i) + abs(-i); i = i + 1 end"},
     {"strings", "var i, s, n; n = 0; for (i = 0; i < 20000; i += 1) { s = 'ab' + 'cd'; if s == 'abcd' n += 1; t = s + 'x'; if t < s n -= 1 }",
      "local n = 0; local i = 0; local ab = 'ab'; while i < 20000 do local s = ab .. 'cd'; if s == 'abcd' then n = n + 1 end; local t = s .. 'x'; if t < s then n = n - 1 end; i = i + 1 end"},
+    {"text_build", "var i, s, n; n = 0; s = ''; for (i = 0; i < 5000; i += 1) { s += 'xy'; if s != '' n += 1 }",
+     "local s = ''; local n = 0; local i = 0; while i < 5000 do s = s .. 'xy'; if s ~= '' then n = n + 1 end; i = i + 1 end"},
     {"switch_vs_if", "var i, k, s; s = 0; for (i = 0; i < 50000; i += 1) { k = i mod 5; switch (k) { case 0: s += 1; break; case 1: s += 2; break; case 2: s += 3; break; case 3: s += 4; break; default: s += 5 } }",
      "local s = 0; local i = 0; while i < 50000 do local k = i % 5; if k == 0 then s = s + 1 elseif k == 1 then s = s + 2 elseif k == 2 then s = s + 3 elseif k == 3 then s = s + 4 else s = s + 5 end; i = i + 1 end"},
     {"globals", "var i; global.g = 0; for (i = 0; i < 100000; i += 1) global.g += 1",

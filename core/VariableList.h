@@ -37,6 +37,13 @@ public:
     bool GetVar(int32_t id, int32_t index, RValue& value) const;
     // The stored cell, or none when missing; no setting is consulted.
     const RValue* Find(int32_t id, int32_t index) const;
+    // The plain value (index 0) of the variable, to be changed in place; none when the
+    // list has no such variable.
+    RValue* FindPlain(int32_t id)
+    {
+        int32_t pos = Position(id);
+        return pos < 0 ? nullptr : &v_vars[static_cast<size_t>(pos)].simplevalue;
+    }
     void Init(int32_t id);
     void SaveToStream(CStream& stream) const;
     // Clears first; another version leaves the list empty. False on damaged data.

@@ -230,7 +230,7 @@ void AnimateInstances()
         const int32_t images = instance->ImageCount();
         if (Real_Floor(instance->i_imageindex) >= images) {
             instance->i_imageindex -= images;
-            Event_PerformInstance(instance, instance, kEventOther, kOtherAnimationEnd);
+            Event_PerformListed(instance, kEventOther, kOtherAnimationEnd);
         }
     }
 }

@@ -32,14 +32,24 @@ template <typename Visit> void Listed_ForEach(int32_t kind, int32_t number, Visi
         for (int i = 0; i < count && !Code_Pending(); ++i) {
             CInstance* instance = room->Obj_Instance(object, i);
             if (instance && !instance->i_marked)
-                visit(instance);
+                visit(instance, k);
         }
     }
 }
 
+// The event each listed object resolved to when the lists were built runs without a
+// walk of the parent chain per instance.
 void Listed_Perform(int32_t kind, int32_t number)
 {
-    Listed_ForEach(kind, number, [=](CInstance* i) { Event_PerformInstance(i, i, kind, number); });
+    if (Event_ListObjects(kind, number).empty())
+        return;
+    Listed_ForEach(kind, number, [=](CInstance* i, size_t k) {
+        const auto& resolved = Event_ListResolved(kind, number);
+        if (k < resolved.size())
+            Event_PerformResolved(i, kind, number, resolved[k]);
+        else
+            Event_PerformInstance(i, i, kind, number);
+    });
 }
 
 // The condition's truth for the instance; a failed run is shown and counts as false.
@@ -63,7 +73,7 @@ void Triggers_Test(int32_t moment)
         const CTrigger* trigger = Trigger_Get(t);
         if (!trigger || trigger->Moment() != moment || Event_ListObjects(kEventTrigger, t).empty())
             continue;
-        Listed_ForEach(kEventTrigger, t, [=](CInstance* i) {
+        Listed_ForEach(kEventTrigger, t, [=](CInstance* i, size_t) {
             // The trigger slot may be emptied by the code it runs.
             const CTrigger* current = Trigger_Get(t);
             if (current && Trigger_Holds(*current, t, i))
@@ -126,7 +136,7 @@ bool Instance_Inside(const CInstance& i, double left, double top, double right, 
 
 void Region_Perform(int32_t number, double left, double top, double right, double bottom, bool wholly)
 {
-    Listed_ForEach(kEventOther, number, [=](CInstance* i) {
+    Listed_ForEach(kEventOther, number, [=](CInstance* i, size_t) {
         if (!Instance_Inside(*i, left, top, right, bottom, wholly))
             Event_PerformInstance(i, i, kEventOther, number);
     });
@@ -212,7 +222,7 @@ void Handle_TimeLines()
 void Handle_Alarms()
 {
     for (int32_t alarm = 0; alarm < CInstance::kAlarmCount; ++alarm) {
-        Listed_ForEach(kEventAlarm, alarm, [=](CInstance* i) {
+        Listed_ForEach(kEventAlarm, alarm, [=](CInstance* i, size_t) {
             const int32_t value = i->GetAlarm(alarm);
             if (value < 0)
                 return;

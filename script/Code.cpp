@@ -4,8 +4,10 @@
 #include <iterator>
 #include <vector>
 
+#include "script/BuiltinVariable.h"
 #include "script/CodeError.h"
 #include "script/Lexer.h"
+#include "script/Operator.h"
 #include "script/Parser.h"
 #include "script/VariableName.h"
 
@@ -36,6 +38,7 @@ bool CCode::Compile()
         return false;
 
     i_localSlots = Code_AssignLocalSlots(root);
+    Code_MarkPure(root);
     i_token = std::move(root);
     if (i_kind == kCodeExpression && Token_IsConstant(i_token)) {
         i_value = i_token.value;
@@ -105,4 +108,165 @@ int32_t Code_AssignLocalSlots(RToken& root)
                         std::back_inserter(ids));
     Locals_Number(root, ids);
     return static_cast<int32_t>(ids.size());
+}
+
+namespace {
+
+bool Pure_Operator(int32_t kind, int32_t op)
+{
+    if (kind == kNodeUnary)
+        return op == kOpNot || op == kOpPlus || op == kOpMinus;
+    switch (op) {
+    case kOpPlus: case kOpMinus: case kOpMultiply: case kOpDivide: case kOpMod: case kOpDiv:
+    case kOpAnd: case kOpOr: case kOpLess: case kOpLessEqual: case kOpGreater: case kOpGreaterEqual:
+    case kOpEqual: case kOpEqualSign: case kOpNotEqual:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A variable read with no effect: a plain local's slot, an argument, or a user variable
+// of self, of the unqualified owner or of global, without an index.
+int8_t Pure_Variable(const RToken& node)
+{
+    if (node.kind != kNodeOwnedVariable)
+        return kPureNone;
+    if (node.slot >= 0)
+        return kPureSlot;
+    const int32_t first = BuiltinVariable_Argument0Id;
+    if (first >= 0 && BuiltinVariable_Argument15Id == first + 15 && node.ind >= first && node.ind < first + 16) {
+        const bool readable = BuiltinVariables[static_cast<size_t>(node.ind)].getter != nullptr;
+        const bool owner = node.ind2 == kOwnerSelf || node.ind2 == kOwnerUnqualified || node.ind2 == kOwnerOther;
+        return readable && owner ? kPureArgument : kPureNone;
+    }
+    if (node.ind < kUserVariableIdBase)
+        return kPureNone;
+    switch (node.ind2) {
+    case kOwnerSelf: return kPureSelf;
+    case kOwnerUnqualified: return kPureUnqualified;
+    case kOwnerGlobal: return kPureGlobal;
+    default: return kPureNone;
+    }
+}
+
+// An array cell of a user variable of self, of the unqualified owner or of global.
+int8_t Pure_Element(const RToken& node)
+{
+    const RToken& owner = node.items[0];
+    if (node.kind != kNodeVariable || node.items.size() < 2 || !Token_IsConstant(owner) ||
+        !Value_IsReal(owner.value) || node.ind < kUserVariableIdBase)
+        return kPureNone;
+    const double o = owner.value.val;
+    if (o == kOwnerSelf)
+        return kPureSelf;
+    if (o == kOwnerUnqualified)
+        return kPureUnqualified;
+    if (o == kOwnerGlobal)
+        return kPureGlobal;
+    return kPureNone;
+}
+
+bool Pure_Mark(RToken& node)
+{
+    bool children = true;
+    for (RToken& child : node.items)
+        children = Pure_Mark(child) && children;
+    switch (node.kind) {
+    case kNodeConstant:
+        node.pure = Value_IsReal(node.value);
+        break;
+    case kNodeOwnedVariable:
+        node.pureRead = Pure_Variable(node);
+        node.pure = node.pureRead != kPureNone;
+        break;
+    case kNodeVariable: {
+        // The owner child is a constant; the indices must be pure.
+        bool indices = true;
+        for (size_t k = 1; k < node.items.size(); ++k)
+            indices = indices && node.items[k].pure;
+        node.pureRead = indices ? Pure_Element(node) : kPureNone;
+        node.pure = node.pureRead != kPureNone;
+        break;
+    }
+    case kNodeUnary:
+    case kNodeBinary:
+        node.pure = children && Pure_Operator(node.kind, node.ind);
+        break;
+    default:
+        node.pure = false;
+        break;
+    }
+    return node.pure;
+}
+
+// Appends the flat form of a pure node; false when it needs a deeper stack than there is.
+bool Pure_Emit(const RToken& node, std::vector<RPureOp>& ops, int32_t depth, int32_t& deepest)
+{
+    deepest = std::max(deepest, depth);
+    if (depth > kPureStackDepth)
+        return false;
+    switch (node.kind) {
+    case kNodeConstant:
+        ops.push_back({kPureOpConst, kPureNone, 0, 0, node.value.val});
+        return true;
+    case kNodeOwnedVariable:
+        if (node.pureRead == kPureSlot)
+            ops.push_back({kPureOpSlot, kPureSlot, node.slot, node.slot, 0});
+        else
+            ops.push_back({kPureOpVariable, node.pureRead, node.ind, -1, 0});
+        return true;
+    case kNodeUnary:
+        if (!Pure_Emit(node.items[0], ops, depth, deepest))
+            return false;
+        ops.push_back({kPureOpUnary, kPureNone, node.ind, -1, 0});
+        return true;
+    case kNodeVariable: {
+        const int32_t count = static_cast<int32_t>(node.items.size()) - 1;
+        for (int32_t k = 0; k < count; ++k)
+            if (!Pure_Emit(node.items[static_cast<size_t>(k + 1)], ops, depth + k, deepest))
+                return false;
+        ops.push_back({kPureOpElement, node.pureRead, node.ind, count, 0});
+        return true;
+    }
+    default: {
+        if (!Pure_Emit(node.items[0], ops, depth, deepest))
+            return false;
+        const RToken& right = node.items[1];
+        if (right.kind == kNodeConstant) {
+            ops.push_back({kPureOpBinaryConst, kPureNone, node.ind, -1, right.value.val});
+            return true;
+        }
+        if (right.kind == kNodeOwnedVariable && right.pureRead == kPureSlot) {
+            ops.push_back({kPureOpBinarySlot, kPureSlot, node.ind, right.slot, 0});
+            return true;
+        }
+        if (!Pure_Emit(right, ops, depth + 1, deepest))
+            return false;
+        ops.push_back({kPureOpBinary, kPureNone, node.ind, -1, 0});
+        return true;
+    }
+    }
+}
+
+// Gives each outermost pure operator node its flat form.
+void Pure_Compile(RToken& node)
+{
+    if (node.pure && (node.kind == kNodeUnary || node.kind == kNodeBinary || node.kind == kNodeVariable)) {
+        auto ops = std::make_unique<std::vector<RPureOp>>();
+        int32_t deepest = 0;
+        if (Pure_Emit(node, *ops, 1, deepest))
+            node.program = std::move(ops);
+        return;
+    }
+    for (RToken& child : node.items)
+        Pure_Compile(child);
+}
+
+}  // namespace
+
+void Code_MarkPure(RToken& root)
+{
+    Pure_Mark(root);
+    Pure_Compile(root);
 }

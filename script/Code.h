@@ -56,6 +56,9 @@ private:
 // none when some variable's owner is computed at run time (it might name the locals).
 int32_t Code_AssignLocalSlots(RToken& root);
 
+// Marks the expressions that the interpreter may compute as one real (RToken::pure).
+void Code_MarkPure(RToken& root);
+
 // Phase 4: marks locals, gives variables with a constant owner their fast form and folds
 // operations on constants. Visits children before their parent and stops at the first error.
 [[nodiscard]] bool Code_OptimizeTree(const CCode& code, RToken& root);

@@ -139,6 +139,22 @@ int32_t Code_EvalVariableRef(RExecContext& ctx, const RToken& node, RVarRef& ref
     return kRunNormal;
 }
 
+// argument0..argument15 are the running call's frame: read and written there directly,
+// with no instance or getter involved, when they are registered in their order. -1 for
+// any other variable, and for owners that name other instances than self or other.
+inline int32_t Argument_Index(int32_t id, int32_t owner)
+{
+    const int32_t first = BuiltinVariable_Argument0Id;
+    if (first < 0 || BuiltinVariable_Argument15Id != first + kFrameValues - 1)
+        return -1;
+    const uint32_t n = static_cast<uint32_t>(id - first);
+    if (n >= static_cast<uint32_t>(kFrameValues))
+        return -1;
+    if (owner != kOwnerSelf && owner != kOwnerUnqualified && owner != kOwnerOther)
+        return -1;
+    return static_cast<int32_t>(n);
+}
+
 // The variable by owner; false when it is missing.
 bool Owner_Read(RExecContext& ctx, const RVarRef& ref, RValue& out, int32_t slot = -1)
 {
@@ -173,6 +189,13 @@ bool Owner_Write(RExecContext& ctx, const RVarRef& ref, const RValue& value, int
 {
     if (slot >= 0) {
         Value_Copy(Slot_Get(ctx, slot), value);
+        return true;
+    }
+    if (int32_t n = Argument_Index(ref.id, ref.owner); n >= 0 && ref.index == 0) {
+        const RBuiltinVariable& entry = BuiltinVariables[static_cast<size_t>(ref.id)];
+        if (!entry.settable || !entry.setter)
+            return false;
+        Value_Copy(Code_Arguments[static_cast<size_t>(n)], value);
         return true;
     }
     switch (ref.owner) {
@@ -220,6 +243,13 @@ int32_t Code_ReadVariable(RExecContext& ctx, const RToken& node, RValue& slot)
             return kRunNormal;
         }
     }
+    if (node.kind == kNodeOwnedVariable) {
+        if (int32_t n = Argument_Index(node.ind, node.ind2);
+            n >= 0 && BuiltinVariables[static_cast<size_t>(node.ind)].getter) {
+            Value_Copy(slot, Code_Arguments[static_cast<size_t>(n)]);
+            return kRunNormal;
+        }
+    }
     RVarRef ref;
     if (Code_EvalVariableRef(ctx, node, ref) != kRunNormal)
         return kRunError;
@@ -230,7 +260,9 @@ int32_t Code_ReadVariable(RExecContext& ctx, const RToken& node, RValue& slot)
 
 int32_t Code_ExecCall(RExecContext& ctx, const RToken& node, RValue& slot)
 {
-    RValue args[kMaxCallArguments];
+    // The arguments are evaluated straight into the frame the callee sees.
+    RCallFrame frame;
+    RValue* args = frame.values;
     int32_t argc = std::min<int32_t>(node.itemnumb(), kMaxCallArguments);
     for (int32_t k = 0; k < argc; ++k)
         if (Code_EvalExpression(ctx, node.items[static_cast<size_t>(k)], args[k]) != kRunNormal)
@@ -244,18 +276,199 @@ int32_t Code_ExecCall(RExecContext& ctx, const RToken& node, RValue& slot)
     if (id >= kScriptIdBase) {
         if (!Script_Exists(id - kScriptIdBase))
             return Fail(ctx, node.position, "Unknown script.");
-        return Script_Call(id - kScriptIdBase, ctx.self, ctx.other, slot, true, args, argc) ? kRunNormal : kRunError;
+        return Script_CallFrame(id - kScriptIdBase, ctx.self, ctx.other, slot, true, args, argc) ? kRunNormal
+                                                                                                 : kRunError;
     }
     if (id < 0 || static_cast<size_t>(id) >= FunctionTable.size() || !FunctionTable[static_cast<size_t>(id)].f_routine)
         return Fail(ctx, node.position, "Unknown function.");
-    RValue result;
-    FunctionTable[static_cast<size_t>(id)].f_routine(ctx.self, ctx.other, argc, args, result);
-    slot = std::move(result);
+    // The handler gets a fresh result: the slot itself, made the real 0. Nothing else
+    // refers to it while the handler runs (the arguments are in their own frame).
+    Value_SetReal(slot, 0);
+    FunctionTable[static_cast<size_t>(id)].f_routine(ctx.self, ctx.other, argc, args, slot);
     return kRunNormal;
+}
+
+// The cell a pure variable reads, none when missing.
+inline const RValue* Pure_Cell(const RExecContext& ctx, int8_t read, int32_t id, int32_t slot)
+{
+    switch (read) {
+    case kPureSlot:
+        return &Slot_Get(ctx, slot);
+    case kPureArgument: {
+        const uint32_t n = static_cast<uint32_t>(id - BuiltinVariable_Argument0Id);
+        return n < static_cast<uint32_t>(kFrameValues) ? &Code_Arguments[n] : nullptr;
+    }
+    case kPureUnqualified:
+        if (GlobalVar_IsDeclared(id))
+            return GlobalVariables.Find(id, 0);
+        [[fallthrough]];
+    case kPureSelf: {
+        const CVariableList* list = CodeWorld_InstanceVariables(ctx.self);
+        return list ? list->Find(id, 0) : nullptr;
+    }
+    case kPureGlobal:
+        return GlobalVariables.Find(id, 0);
+    default:
+        return nullptr;
+    }
+}
+
+// A rounded array index in 0..31999; false for anything else (the general way reports it).
+inline bool Pure_Index(double v, int32_t& out)
+{
+    int64_t r;
+    if (!Real_ToInt64(v, r) || r < 0 || r >= kArrayDimension)
+        return false;
+    out = static_cast<int32_t>(r);
+    return true;
+}
+
+// The list holding a user variable of self, of the unqualified owner or of global.
+inline CVariableList* Pure_List(const RExecContext& ctx, int8_t read, int32_t id)
+{
+    if (read == kPureGlobal || (read == kPureUnqualified && GlobalVar_IsDeclared(id)))
+        return &GlobalVariables;
+    return CodeWorld_InstanceVariables(ctx.self);
+}
+
+// The flat index of an array cell whose index values are given.
+inline bool Pure_FlatIndex(const double* values, int32_t count, int32_t& flat)
+{
+    int32_t i, j = 0;
+    if (!Pure_Index(values[0], i) || (count > 1 && !Pure_Index(values[1], j)))
+        return false;
+    flat = count > 1 ? i * kArrayDimension + j : i;
+    return true;
+}
+
+inline const RValue* Pure_Cell(const RExecContext& ctx, const RToken& node)
+{
+    return Pure_Cell(ctx, node.pureRead, node.ind, node.slot);
+}
+
+// Runs the flat form of a pure expression; false as Eval_Real below.
+bool Pure_Run(const RExecContext& ctx, const std::vector<RPureOp>& ops, double& out)
+{
+    double stack[kPureStackDepth + 1];
+    int32_t top = -1;
+    for (const RPureOp& o : ops) {
+        switch (o.code) {
+        case kPureOpConst:
+            stack[++top] = o.k;
+            break;
+        case kPureOpSlot: {
+            const RValue& v = Slot_Get(ctx, o.slot);
+            if (v.kind != kValueReal)
+                return false;
+            stack[++top] = v.val;
+            break;
+        }
+        case kPureOpVariable: {
+            const RValue* v = Pure_Cell(ctx, o.read, o.arg, -1);
+            if (!v || v->kind != kValueReal)
+                return false;
+            stack[++top] = v->val;
+            break;
+        }
+        case kPureOpUnary: {
+            const double v = stack[top];
+            stack[top] = o.arg == kOpNot ? (v < 0.5 ? 1.0 : 0.0) : o.arg == kOpMinus ? -v : v;
+            break;
+        }
+        case kPureOpBinary: {
+            const double r = stack[top--];
+            if (!Operator_RealFast(o.arg, stack[top], r, stack[top]))
+                return false;
+            break;
+        }
+        case kPureOpBinaryConst:
+            if (!Operator_RealFast(o.arg, stack[top], o.k, stack[top]))
+                return false;
+            break;
+        case kPureOpElement: {
+            top -= o.slot - 1;
+            int32_t flat;
+            const CVariableList* list = Pure_List(ctx, o.read, o.arg);
+            if (!list || !Pure_FlatIndex(&stack[top], o.slot, flat))
+                return false;
+            const RValue* v = list->Find(o.arg, flat);
+            if (!v || v->kind != kValueReal)
+                return false;
+            stack[top] = v->val;
+            break;
+        }
+        default: {
+            const RValue& v = Slot_Get(ctx, o.slot);
+            if (v.kind != kValueReal || !Operator_RealFast(o.arg, stack[top], v.val, stack[top]))
+                return false;
+            break;
+        }
+        }
+    }
+    out = stack[0];
+    return true;
+}
+
+// The number a pure expression (RToken::pure) comes to. False, having changed nothing
+// and reported nothing, when a value read is not a real or an operator would fail: the
+// general evaluation then does it again, with its checks and error texts.
+bool Eval_Real(const RExecContext& ctx, const RToken& node, double& out)
+{
+    if (node.program)
+        return Pure_Run(ctx, *node.program, out);
+    switch (node.kind) {
+    case kNodeConstant:
+        out = node.value.val;
+        return true;
+    case kNodeOwnedVariable: {
+        const RValue* cell = Pure_Cell(ctx, node);
+        if (!cell || cell->kind != kValueReal)
+            return false;
+        out = cell->val;
+        return true;
+    }
+    case kNodeVariable: {
+        double index[2] = {0, 0};
+        const int32_t count = static_cast<int32_t>(node.items.size()) - 1;
+        for (int32_t k = 0; k < count && k < 2; ++k)
+            if (!Eval_Real(ctx, node.items[static_cast<size_t>(k + 1)], index[k]))
+                return false;
+        int32_t flat;
+        const CVariableList* list = Pure_List(ctx, node.pureRead, node.ind);
+        if (!list || !Pure_FlatIndex(index, count, flat))
+            return false;
+        const RValue* v = list->Find(node.ind, flat);
+        if (!v || v->kind != kValueReal)
+            return false;
+        out = v->val;
+        return true;
+    }
+    case kNodeUnary: {
+        double v;
+        if (!Eval_Real(ctx, node.items[0], v))
+            return false;
+        out = node.ind == kOpNot ? (v < 0.5 ? 1.0 : 0.0) : node.ind == kOpMinus ? -v : v;
+        return true;
+    }
+    case kNodeBinary: {
+        double l, r;
+        return Eval_Real(ctx, node.items[0], l) && Eval_Real(ctx, node.items[1], r) &&
+               Operator_RealFast(node.ind, l, r, out);
+    }
+    default:
+        return false;
+    }
 }
 
 int32_t Code_EvalExpression(RExecContext& ctx, const RToken& node, RValue& slot)
 {
+    if (node.pure) {
+        double v;
+        if (Eval_Real(ctx, node, v)) {
+            Value_SetReal(slot, v);
+            return kRunNormal;
+        }
+    }
     switch (node.kind) {
     case kNodeConstant:
         Value_Copy(slot, node.value);
@@ -308,8 +521,68 @@ int32_t Assign_Operator(int32_t code)
     }
 }
 
+// The cell an assignment to a pure variable writes in place: a local's slot (set or not),
+// or the plain value of a user variable that its list already has; none otherwise.
+RValue* Assign_Cell(const RExecContext& ctx, const RToken& target)
+{
+    switch (target.pureRead) {
+    case kPureSlot:
+        return &Slot_Get(ctx, target.slot);
+    case kPureUnqualified:
+        if (GlobalVar_IsDeclared(target.ind))
+            return GlobalVariables.FindPlain(target.ind);
+        [[fallthrough]];
+    case kPureSelf: {
+        CVariableList* list = CodeWorld_InstanceVariables(ctx.self);
+        return list ? list->FindPlain(target.ind) : nullptr;
+    }
+    case kPureGlobal:
+        return GlobalVariables.FindPlain(target.ind);
+    default:
+        return nullptr;
+    }
+}
+
 int32_t Code_ExecAssign(RExecContext& ctx, const RToken& node, RValue& slot)
 {
+    // A plain local or a user variable of self or global that exists, given a pure value,
+    // is changed in place: no reference, no copy of a value.
+    const RToken& target = node.items[0];
+    if (target.kind == kNodeOwnedVariable && target.pureRead != kPureNone && target.pureRead != kPureArgument &&
+        node.items[1].pure) {
+        RValue* cell = Assign_Cell(ctx, target);
+        double v;
+        if (cell && Eval_Real(ctx, node.items[1], v)) {
+            if (node.ind == 101) {
+                Value_SetReal(*cell, v);
+                Value_SetReal(slot, v);
+                return kRunNormal;
+            }
+            double result;
+            if (cell->kind == kValueReal && Operator_RealFast(Assign_Operator(node.ind), cell->val, v, result)) {
+                cell->val = result;
+                Value_SetReal(slot, result);
+                return kRunNormal;
+            }
+        }
+    }
+    // An array cell of a user variable given a pure value with `=`: written straight into
+    // its list (made or grown there as any write does).
+    if (target.kind == kNodeVariable && target.pureRead != kPureNone && node.ind == 101 && node.items[1].pure) {
+        double index[2] = {0, 0};
+        const int32_t count = static_cast<int32_t>(target.items.size()) - 1;
+        bool ok = count <= 2;
+        for (int32_t k = 0; ok && k < count; ++k)
+            ok = Eval_Real(ctx, target.items[static_cast<size_t>(k + 1)], index[k]);
+        int32_t flat;
+        double v;
+        CVariableList* list = ok ? Pure_List(ctx, target.pureRead, target.ind) : nullptr;
+        if (list && Pure_FlatIndex(index, count, flat) && Eval_Real(ctx, node.items[1], v)) {
+            Value_SetReal(slot, v);
+            list->SetVar(target.ind, flat, slot);
+            return kRunNormal;
+        }
+    }
     RVarRef ref;
     if (Code_EvalVariableRef(ctx, node.items[0], ref) != kRunNormal)
         return kRunError;
@@ -336,6 +609,11 @@ int32_t Code_ExecAssign(RExecContext& ctx, const RToken& node, RValue& slot)
 // A condition: 1 true, 0 false, -1 error (recorded with `wrongType` for a text).
 int32_t Condition_Eval(RExecContext& ctx, const RToken& node, const char* wrongType)
 {
+    if (node.pure) {
+        double v;
+        if (Eval_Real(ctx, node, v))
+            return Value_IsTrue(v) ? 1 : 0;
+    }
     RValue v;
     if (Code_EvalExpression(ctx, node, v) != kRunNormal)
         return -1;

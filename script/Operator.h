@@ -2,6 +2,7 @@
 // The unary and binary operators of the language. The interpreter calls them for every
 // operator node and compound assignment, the constant folder on constant operands; an
 // error is recorded through Code_SetError at the given position.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -53,9 +54,24 @@ constexpr long double kCompareTolerance = 1e-13L;
 // The operators on two reals that cannot fail short of overflow, computed in place for
 // the interpreter's hot paths; false when the operator or the kinds are not such a case
 // (the general routine then does it, with its checks and texts).
-[[nodiscard]] inline bool Operator_RealFast(int32_t op, double right, RValue& left)
+// The two doubles next to the tolerance, below and above it. A difference d of two
+// doubles is itself a double, so comparing it with the tolerance is comparing it with
+// these: d < -tolerance exactly when d < -kToleranceBelow, and so on, with no extended
+// arithmetic in the hot path.
+constexpr double kToleranceNear = static_cast<double>(kCompareTolerance);
+constexpr double Double_Next(double v, int64_t step)
 {
-    double l = left.val;
+    return std::bit_cast<double>(std::bit_cast<int64_t>(v) + step);
+}
+constexpr bool kToleranceNearAbove = static_cast<long double>(kToleranceNear) > kCompareTolerance;
+constexpr double kToleranceAbove = kToleranceNearAbove ? kToleranceNear : Double_Next(kToleranceNear, 1);
+constexpr double kToleranceBelow = kToleranceNearAbove ? Double_Next(kToleranceNear, -1) : kToleranceNear;
+static_assert(static_cast<long double>(kToleranceBelow) < kCompareTolerance &&
+              static_cast<long double>(kToleranceAbove) > kCompareTolerance &&
+              Double_Next(kToleranceBelow, 1) == kToleranceAbove);
+
+[[nodiscard]] inline bool Operator_RealFast(int32_t op, double l, double right, double& out)
+{
     double result;
     switch (op) {
     case kOpPlus: result = l + right; break;
@@ -79,19 +95,19 @@ constexpr long double kCompareTolerance = 1e-13L;
     }
     case kOpAnd: result = Value_IsTrue(l) && Value_IsTrue(right); break;
     case kOpOr: result = Value_IsTrue(l) || Value_IsTrue(right); break;
-    case kOpLess: result = static_cast<long double>(l - right) < -kCompareTolerance; break;
-    case kOpLessEqual: result = static_cast<long double>(l - right) <= kCompareTolerance; break;
-    case kOpGreater: result = static_cast<long double>(l - right) > kCompareTolerance; break;
-    case kOpGreaterEqual: result = static_cast<long double>(l - right) >= -kCompareTolerance; break;
+    case kOpLess: result = l - right < -kToleranceBelow; break;
+    case kOpLessEqual: result = l - right < kToleranceAbove; break;
+    case kOpGreater: result = l - right > kToleranceBelow; break;
+    case kOpGreaterEqual: result = l - right > -kToleranceAbove; break;
     case kOpEqual:
     case kOpEqualSign: {
-        long double d = l - right;
-        result = -kCompareTolerance < d && d < kCompareTolerance;
+        const double d = l - right;
+        result = -kToleranceAbove < d && d < kToleranceAbove;
         break;
     }
     case kOpNotEqual: {
-        long double d = l - right;
-        result = d < -kCompareTolerance || d > kCompareTolerance;
+        const double d = l - right;
+        result = d < -kToleranceBelow || d > kToleranceBelow;
         break;
     }
     default: return false;
@@ -99,8 +115,13 @@ constexpr long double kCompareTolerance = 1e-13L;
     // An overflow from finite operands is the general routine's error to report.
     if (result - result != 0.0)
         return false;
-    left.val = result;
+    out = result;
     return true;
+}
+
+[[nodiscard]] inline bool Operator_RealFast(int32_t op, double right, RValue& left)
+{
+    return Operator_RealFast(op, left.val, right, left.val);
 }
 
 // The printable form of an operator code ("+", "div", ...), or "?" for an unknown one.

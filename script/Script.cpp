@@ -1,6 +1,8 @@
 #include "script/Script.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "core/CStream.h"
 #include "core/Settings.h"
@@ -10,9 +12,47 @@
 #include "script/Interpreter.h"
 
 CResourceList<CScript> Scripts("script");
-std::array<RValue, 16> Code_Arguments;
+
+namespace {
+
+// The stack of call frames, in chunks that are kept once made: pushing never moves a
+// frame that is in use, and a call allocates nothing once the chunks exist.
+constexpr size_t kChunkFrames = 256;
+std::vector<std::unique_ptr<RValue[]>> g_frameChunks;
+size_t g_frameTop = 0;
+
+// The block seen outside every call.
+RValue g_baseFrame[kFrameValues];
+
+RValue* Frame_Push()
+{
+    const size_t chunk = g_frameTop / kChunkFrames;
+    if (chunk >= g_frameChunks.size())
+        g_frameChunks.push_back(std::make_unique<RValue[]>(kChunkFrames * kFrameValues));
+    RValue* frame = &g_frameChunks[chunk][(g_frameTop % kChunkFrames) * kFrameValues];
+    ++g_frameTop;
+    for (int32_t k = 0; k < kFrameValues; ++k)
+        Value_SetReal(frame[k], 0);
+    return frame;
+}
+
+}  // namespace
+
+RArgumentBlock Code_Arguments(g_baseFrame);
 int32_t Code_ArgumentCount = 0;
-std::string Code_ScriptName = "<unknown>";
+RScriptName Code_ScriptName("<unknown>");
+
+RCallFrame::RCallFrame() : values(Frame_Push()) {}
+RCallFrame::~RCallFrame() { --g_frameTop; }
+
+const std::string& RScriptName::Text() const
+{
+    if (m_script >= 0) {
+        m_text = Scripts.GetName(m_script);
+        m_script = -1;
+    }
+    return m_text;
+}
 
 CScript& CScript::operator=(const CScript& other)
 {
@@ -55,51 +95,6 @@ namespace {
 int32_t Finder_Find(std::string_view name) { return Script_Find(name); }
 std::string Finder_Name(int32_t index) { return Script_Exists(index) ? Scripts.GetName(index) : std::string(); }
 
-// The argument block of the caller, put back when the call ends. Reals are kept as
-// their two fields; only texts that exist are moved or copied, so a call among reals
-// touches no string storage.
-struct RSavedArguments {
-    int32_t kinds[16];
-    double vals[16];
-    std::array<std::string, 16> texts;
-    uint32_t withText = 0;
-    int32_t count = 0;
-    std::string name;
-
-    void Take(int32_t argc)
-    {
-        for (size_t k = 0; k < 16; ++k) {
-            RValue& v = Code_Arguments[k];
-            kinds[k] = v.kind;
-            vals[k] = v.val;
-            if (v.str.empty())
-                continue;
-            withText |= 1u << k;
-            if (static_cast<int32_t>(k) < argc)
-                texts[k] = std::move(v.str);
-            else
-                texts[k] = v.str;  // the entry keeps its text while the script runs
-        }
-        count = Code_ArgumentCount;
-        name = std::move(Code_ScriptName);
-    }
-
-    void Restore()
-    {
-        for (size_t k = 0; k < 16; ++k) {
-            RValue& v = Code_Arguments[k];
-            v.kind = kinds[k];
-            v.val = vals[k];
-            if (withText & (1u << k))
-                v.str = std::move(texts[k]);
-            else if (!v.str.empty())
-                v.str.clear();
-        }
-        Code_ArgumentCount = count;
-        Code_ScriptName = std::move(name);
-    }
-};
-
 std::string Count_Error(const std::string& name, bool atLeast, int32_t required, int32_t supplied)
 {
     return "Illegal argument count calling script \"" + name + "\".\r" +
@@ -139,21 +134,45 @@ void Script_InstallFinder() { Function_SetScriptFinder(Finder_Find, Finder_Name)
 bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& result, bool checkCount,
                  const RValue* args, int32_t argc)
 {
+    if (!Scripts.Get(index))
+        return false;
+    argc = std::clamp(argc, 0, kFrameValues);
+    RCallFrame frame;
+    for (int32_t k = 0; k < argc; ++k)
+        Value_Copy(frame.values[k], args[k]);
+    return Script_CallFrame(index, self, other, result, checkCount, frame.values, argc);
+}
+
+RArgumentScope::RArgumentScope(RValue* frame, int32_t argc, std::string name)
+    : m_frame(Code_Arguments.Show(frame)), m_count(Code_ArgumentCount), m_name(std::move(Code_ScriptName))
+{
+    Code_ArgumentCount = argc;
+    Code_ScriptName = std::move(name);
+}
+
+RArgumentScope::RArgumentScope(RValue* frame, int32_t argc, int32_t script)
+    : m_frame(Code_Arguments.Show(frame)), m_count(Code_ArgumentCount), m_name(std::move(Code_ScriptName))
+{
+    Code_ArgumentCount = argc;
+    Code_ScriptName.SetScript(script);
+}
+
+// The name is moved aside and back, never copied.
+RArgumentScope::~RArgumentScope()
+{
+    Code_Arguments.Show(m_frame);
+    Code_ArgumentCount = m_count;
+    Code_ScriptName = std::move(m_name);
+}
+
+bool Script_CallFrame(int32_t index, CInstance* self, CInstance* other, RValue& result, bool checkCount,
+                      RValue* frame, int32_t argc)
+{
     CScript* script = Scripts.Get(index);
     if (!script)
         return false;
-    argc = std::clamp(argc, 0, 16);
-    std::string name = Scripts.GetName(index);
-    RSavedArguments saved;
-    saved.Take(argc);
-    Code_ArgumentCount = argc;
-    Code_ScriptName = name;
-    for (int32_t k = 0; k < argc; ++k)
-        Value_Copy(Code_Arguments[static_cast<size_t>(k)], args[k]);
-    for (int32_t k = argc; k < 16; ++k) {
-        Code_Arguments[static_cast<size_t>(k)].kind = kValueReal;
-        Code_Arguments[static_cast<size_t>(k)].val = 0;
-    }
+    argc = std::clamp(argc, 0, kFrameValues);
+    RArgumentScope caller(frame, argc, index);
 
     Value_SetReal(result, 0);
     bool ok = false;
@@ -169,28 +188,27 @@ bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& resul
     if (code && code->Compiled())
         ok = Code_Execute(self, other, *code, result);
     if (!ok)
-        Code_ErrorMessage = "In script " + name + ":\r" + Code_ErrorMessage;
+        Code_ErrorMessage = "In script " + Scripts.GetName(index) + ":\r" + Code_ErrorMessage;
 
     if (checkCount && Game_Settings.CheckArgumentCount && code && code->Compiled()) {
         int32_t required = code->Args();
         bool atLeast = code->ArgsArray();
         bool wrong = atLeast ? argc < required : argc != required;
         if (wrong) {
-            Code_ErrorMessage = Count_Error(name, atLeast, required, argc);
+            Code_ErrorMessage = Count_Error(Scripts.GetName(index), atLeast, required, argc);
             Code_ErrorFlag = true;
             ok = false;
         }
     }
-
-    saved.Restore();
     return ok;
 }
 
 void Script_Reset()
 {
     Scripts.ClearAll();
-    for (RValue& v : Code_Arguments)
+    for (RValue& v : g_baseFrame)
         Value_SetReal(v, 0);
+    Code_Arguments.Show(g_baseFrame);
     Code_ArgumentCount = 0;
     Code_ScriptName = "<unknown>";
     Script_InstallFinder();

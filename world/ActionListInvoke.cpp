@@ -14,27 +14,19 @@
 
 namespace {
 
-// Every argument an action can carry, in the 16 slots that functions are handed; the
-// unused ones stay the real 0.
-struct RActionArguments {
-    RValue values[kMaxCallArguments];
-    int32_t count = 0;
-};
-
 int32_t Arguments_Count(const CAction& action)
 {
     return std::clamp<int32_t>(action.act_argumentcount, 0, CAction::kMaxArguments);
 }
 
-void Arguments_Evaluate(CInstance* self, CInstance* other, const CAction& action, RActionArguments& args)
+void Arguments_Evaluate(CInstance* self, CInstance* other, const CAction& action, RValue* values, int32_t count)
 {
-    args.count = Arguments_Count(action);
-    for (int32_t i = 0; i < args.count; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         const auto& code = action.act_argcode[static_cast<size_t>(i)];
         if (code)
-            Code_ExecuteShowError(self, other, *code, args.values[i]);
+            Code_ExecuteShowError(self, other, *code, values[i]);
         else
-            Value_Copy(args.values[i], action.act_argvalue[static_cast<size_t>(i)]);
+            Value_Copy(values[i], action.act_argvalue[static_cast<size_t>(i)]);
     }
 }
 
@@ -48,33 +40,47 @@ void Call_ShowFailure(bool ok)
     Code_ClearError();
 }
 
-void Call_Function(CInstance* self, CInstance* other, int32_t id, RActionArguments& args, RValue& result)
+// The arguments are evaluated into a call frame: the 16 values functions are handed,
+// the unused ones the real 0, and for a script the frame it sees as its arguments.
+void Call_Function(CInstance* self, CInstance* other, const CAction& action, RValue& result)
 {
+    const int32_t id = action.act_functionid;
+    RCallFrame frame;
+    const int32_t count = Arguments_Count(action);
+    Arguments_Evaluate(self, other, action, frame.values, count);
     if (id >= kExtensionIdBase) {
         if (TExtensionCall call = Code_ExtensionCaller())
-            Call_ShowFailure(call(id - kExtensionIdBase, self, other, result, args.values, args.count));
+            Call_ShowFailure(call(id - kExtensionIdBase, self, other, result, frame.values, count));
     } else if (id >= kScriptIdBase) {
         if (Script_Exists(id - kScriptIdBase))
-            Call_ShowFailure(Script_Call(id - kScriptIdBase, self, other, result, true, args.values, args.count));
+            Call_ShowFailure(
+                Script_CallFrame(id - kScriptIdBase, self, other, result, true, frame.values, count));
     } else if (id >= 0 && static_cast<size_t>(id) < FunctionTable.size()) {
         if (TRoutine routine = FunctionTable[static_cast<size_t>(id)].f_routine)
-            routine(self, other, args.count, args.values, result);
+            routine(self, other, count, frame.values, result);
     }
 }
 
 // Code actions see their arguments in the shared argument block, the caller's values
 // put back afterwards. They are evaluated before the block changes, so an argument
-// expression reads the arguments of the code around the action.
+// expression reads the arguments of the code around the action. Only the arguments the
+// action has are made and exchanged.
 void Run_Code(CInstance* self, CInstance* other, const CAction& action, RValue& result)
 {
-    RActionArguments args;
-    Arguments_Evaluate(self, other, action, args);
-    for (int32_t i = 0; i < args.count; ++i)
-        std::swap(Code_Arguments[static_cast<size_t>(i)], args.values[i]);
+    const int32_t count = Arguments_Count(action);
+    if (count == 0) {
+        if (action.act_codecode)
+            Code_ExecuteShowError(self, other, *action.act_codecode, result);
+        return;
+    }
+    RValue values[CAction::kMaxArguments];
+    Arguments_Evaluate(self, other, action, values, count);
+    for (int32_t i = 0; i < count; ++i)
+        std::swap(Code_Arguments[static_cast<size_t>(i)], values[i]);
     if (action.act_codecode)
         Code_ExecuteShowError(self, other, *action.act_codecode, result);
-    for (int32_t i = 0; i < args.count; ++i)
-        std::swap(Code_Arguments[static_cast<size_t>(i)], args.values[i]);
+    for (int32_t i = 0; i < count; ++i)
+        std::swap(Code_Arguments[static_cast<size_t>(i)], values[i]);
 }
 
 // The relative flag of the running action; the outer action's flag comes back when a
@@ -90,9 +96,7 @@ bool Action_Run(CInstance* self, CInstance* other, const CAction& action, RValue
 {
     if (action.act_exetype == kActionExecuteFunction) {
         RRelativeScope relative(action);
-        RActionArguments args;
-        Arguments_Evaluate(self, other, action, args);
-        Call_Function(self, other, action.act_functionid, args, result);
+        Call_Function(self, other, action, result);
         return true;
     }
     if (action.act_exetype == kActionExecuteCode) {

@@ -32,6 +32,11 @@ constexpr std::array<int32_t, kEventKindCount> kListedNumbers = {
 };
 
 std::array<std::vector<std::vector<int32_t>>, kEventKindCount> g_lists;
+std::array<std::vector<std::vector<RResolvedEvent>>, kEventKindCount> g_resolved;
+const std::vector<RResolvedEvent> g_noneResolved;
+// The resolved events belong to the objects as they are: set by a build, cleared when
+// objects are freed or the dispatch is reset.
+bool g_resolvedValid = false;
 std::vector<TColPair> g_pairs;
 const std::vector<int32_t> g_noObjects;
 
@@ -55,8 +60,12 @@ void Lists_MarkNumbers(int32_t object, int32_t kind, std::vector<char>& has)
 void Lists_BuildKind(int32_t kind)
 {
     auto& lists = g_lists[static_cast<size_t>(kind)];
+    auto& resolved = g_resolved[static_cast<size_t>(kind)];
     lists.resize(static_cast<size_t>(ListedNumbers(kind)));
+    resolved.resize(lists.size());
     for (auto& list : lists)
+        list.clear();
+    for (auto& list : resolved)
         list.clear();
     if (lists.empty())
         return;
@@ -66,9 +75,15 @@ void Lists_BuildKind(int32_t kind)
             continue;
         std::fill(has.begin(), has.end(), 0);
         Lists_MarkNumbers(i, kind, has);
-        for (size_t n = 0; n < has.size(); ++n)
-            if (has[n])
-                lists[n].push_back(i);
+        for (size_t n = 0; n < has.size(); ++n) {
+            if (!has[n])
+                continue;
+            lists[n].push_back(i);
+            RResolvedEvent found;
+            found.object = i;
+            found.event = Object_FindEvent(i, kind, static_cast<int32_t>(n), found.foundIn);
+            resolved[n].push_back(found);
+        }
     }
 }
 
@@ -131,6 +146,7 @@ void Object_Lists_Build()
     for (int32_t kind = 0; kind < kEventKindCount; ++kind)
         Lists_BuildKind(kind);
     Pairs_Build();
+    g_resolvedValid = true;
 }
 
 const std::vector<int32_t>& Event_ListObjects(int32_t kind, int32_t number)
@@ -139,6 +155,22 @@ const std::vector<int32_t>& Event_ListObjects(int32_t kind, int32_t number)
         return g_noObjects;
     const auto& lists = g_lists[static_cast<size_t>(kind)];
     return static_cast<size_t>(number) < lists.size() ? lists[static_cast<size_t>(number)] : g_noObjects;
+}
+
+const std::vector<RResolvedEvent>& Event_ListResolved(int32_t kind, int32_t number)
+{
+    if (kind < 0 || kind >= kEventKindCount || number < 0)
+        return g_noneResolved;
+    const auto& lists = g_resolved[static_cast<size_t>(kind)];
+    return static_cast<size_t>(number) < lists.size() ? lists[static_cast<size_t>(number)] : g_noneResolved;
+}
+
+void Event_ForgetResolved()
+{
+    g_resolvedValid = false;
+    for (auto& lists : g_resolved)
+        for (auto& list : lists)
+            list.clear();
 }
 
 const std::vector<TColPair>& Event_CollisionPairs() { return g_pairs; }
@@ -162,6 +194,39 @@ void Event_PerformInstance(CInstance* instance, CInstance* other, int32_t kind, 
 {
     if (instance && !Code_Pending())
         Event_Perform(instance, other, instance->i_objectindex, kind, number);
+}
+
+void Event_PerformResolved(CInstance* instance, int32_t kind, int32_t number, const RResolvedEvent& found)
+{
+    if (!instance || Code_Pending())
+        return;
+    if (instance->i_objectindex != found.object || !found.event || found.event->Count() == 0) {
+        Event_Perform(instance, instance, instance->i_objectindex, kind, number);
+        return;
+    }
+    Event_RunAs(instance, instance, *found.event, found.foundIn, kind, number);
+}
+
+void Event_PerformListed(CInstance* instance, int32_t kind, int32_t number)
+{
+    if (!instance || Code_Pending())
+        return;
+    const bool covered = g_resolvedValid && kind >= 0 && kind < kEventKindCount && number >= 0 &&
+                         static_cast<size_t>(number) < g_resolved[static_cast<size_t>(kind)].size();
+    if (!covered) {
+        Event_PerformInstance(instance, instance, kind, number);
+        return;
+    }
+    const auto& objects = g_lists[static_cast<size_t>(kind)][static_cast<size_t>(number)];
+    const auto& resolved = g_resolved[static_cast<size_t>(kind)][static_cast<size_t>(number)];
+    const auto it = std::lower_bound(objects.begin(), objects.end(), instance->i_objectindex);
+    if (it == objects.end() || *it != instance->i_objectindex)
+        return;
+    const size_t k = static_cast<size_t>(it - objects.begin());
+    if (k < resolved.size())
+        Event_PerformResolved(instance, kind, number, resolved[k]);
+    else
+        Event_PerformInstance(instance, instance, kind, number);
 }
 
 void Event_PerformAll(int32_t kind, int32_t number)
@@ -201,6 +266,9 @@ void EventDispatch_Reset()
 {
     for (auto& lists : g_lists)
         lists.clear();
+    for (auto& lists : g_resolved)
+        lists.clear();
+    g_resolvedValid = false;
     g_pairs.clear();
     Action_Relative = false;
 }

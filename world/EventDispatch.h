@@ -21,9 +21,32 @@ struct TColPair {
     int32_t obj2 = -1;
 };
 
-// Rebuilds the event lists and the collision pairs from the current objects; at every
-// game start and whenever an object's events or parent change.
+// An event as found for one object of an event list: the object, its event and the
+// object of the chain that holds it.
+struct RResolvedEvent {
+    int32_t object = -1;
+    const CEvent* event = nullptr;
+    int32_t foundIn = -1;
+};
+
+// Rebuilds the event lists, the events they resolve to and the collision pairs from the
+// current objects; at every game start and whenever an object's events or parent change.
 void Object_Lists_Build();
+// The events of Event_ListObjects(kind, number), position by position, as resolved when
+// the lists were built; shorter (or empty) once objects were freed since.
+const std::vector<RResolvedEvent>& Event_ListResolved(int32_t kind, int32_t number);
+// Forgets the resolved events (objects are being freed); the lists' users then find the
+// events as Event_PerformInstance does, until the next build.
+void Event_ForgetResolved();
+// Event_PerformInstance (with the instance as other) through the event lists: an instance
+// whose object is not listed for the event has none, and nothing is looked up; a listed
+// one runs its resolved event. Before the lists are built, after objects were freed, and
+// for numbers the lists do not cover, it is Event_PerformInstance.
+void Event_PerformListed(CInstance* instance, int32_t kind, int32_t number);
+// Event_PerformInstance (with the instance as other) for an instance listed for the
+// event with `found`: the parent chain is not walked again. An event emptied since the
+// lists were built, or an instance of another object than found's, is looked up as usual.
+void Event_PerformResolved(CInstance* instance, int32_t kind, int32_t number, const RResolvedEvent& found);
 // The objects (ascending) that have the event, directly or inherited; empty for a kind
 // or number outside the covered ranges.
 const std::vector<int32_t>& Event_ListObjects(int32_t kind, int32_t number);

@@ -1,5 +1,7 @@
 #include "world/Object.h"
 
+#include "world/EventDispatch.h"
+
 #include "core/CStream.h"
 #include "world/EventState.h"
 
@@ -217,17 +219,27 @@ bool Object_LoadAll(CStream& stream)
 {
     // A parent chain that comes back to its start would make every inherited lookup
     // meaningless, so such data is refused.
+    Event_ForgetResolved();
     return Objects.LoadAll(stream) && !Object_ParentsLoop();
 }
 
-void Object_ClearAll() { Objects.ClearAll(); }
+// Freeing objects frees their events, so the events resolved for the lists go first.
+void Object_ClearAll()
+{
+    Event_ForgetResolved();
+    Objects.ClearAll();
+}
 int Object_Count() { return Objects.Count(); }
 bool Object_Exists(int index) { return Objects.Exists(index); }
 std::string Object_GetName(int index) { return Objects.GetName(index); }
 int Object_Find(const std::string& name) { return Objects.Find(name); }
 CObject* Object_Get(int index) { return Objects.Get(index); }
 int Object_Add() { return Objects.Add(); }
-bool Object_Delete(int index) { return Objects.Delete(index); }
+bool Object_Delete(int index)
+{
+    Event_ForgetResolved();
+    return Objects.Delete(index);
+}
 
 bool Object_CompileAll()
 {

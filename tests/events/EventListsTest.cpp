@@ -65,6 +65,46 @@ TEST_F(EventListsTest, ListsHoldTheObjectsWithTheEventInheritedToo)
     EXPECT_EQ(Event_ListObjects(kEventStep, 2), (std::vector<int32_t>{parent, own}));
 }
 
+// Each listed object comes with the event it resolves to and the object that holds it;
+// running through the lists runs exactly those, and nothing for an object not listed.
+TEST_F(EventListsTest, ListedObjectsRunTheEventsResolvedWhenTheListsWereBuilt)
+{
+    const int32_t parent = AddObject();
+    const int32_t child = AddObject(parent);
+    const int32_t own = AddObject(parent);
+    const int32_t plain = AddObject();
+    AddFunction(Event(parent, kEventOther, kOtherAnimationEnd), "note", {"'p'"});
+    AddFunction(Event(own, kEventOther, kOtherAnimationEnd), "note", {"'o'"});
+    Prepare();
+
+    const auto& resolved = Event_ListResolved(kEventOther, kOtherAnimationEnd);
+    ASSERT_EQ(resolved.size(), 3u);
+    const int32_t holders[] = {parent, parent, own};
+    const int32_t objects[] = {parent, child, own};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(resolved[k].object, objects[k]);
+        EXPECT_EQ(resolved[k].foundIn, holders[k]);
+        EXPECT_EQ(resolved[k].event, Object_Get(holders[k])->GetEventDirect(kEventOther, kOtherAnimationEnd));
+    }
+
+    for (int32_t object : {parent, child, own, plain})
+        Event_PerformListed(Add(object), kEventOther, kOtherAnimationEnd);
+    EXPECT_EQ(Log, "p p o ");
+
+    // An event emptied since the build is looked up again: the child now finds nothing
+    // of its own parent's and runs nothing.
+    Log.clear();
+    Object_Get(parent)->GetEventDirect(kEventOther, kOtherAnimationEnd)->Clear();
+    Event_PerformListed(Add(child), kEventOther, kOtherAnimationEnd);
+    EXPECT_EQ(Log, "");
+
+    // Freeing objects forgets what was resolved; the walk takes over until a rebuild.
+    EXPECT_TRUE(Object_Delete(plain));
+    EXPECT_TRUE(Event_ListResolved(kEventOther, kOtherAnimationEnd).empty());
+    Event_PerformListed(Add(own), kEventOther, kOtherAnimationEnd);
+    EXPECT_EQ(Log, "o ");
+}
+
 TEST_F(EventListsTest, CollisionPairsCoverParentsOnEitherSide)
 {
     const int32_t p = AddObject();

@@ -197,6 +197,41 @@ TEST_F(OperatorTest, OverflowFromFiniteOperandsIsAnError)
     }
 }
 
+// The interpreter's inline path for two reals must answer every comparison as the general
+// routine does, above all for differences right at the tolerance.
+TEST_F(OperatorTest, TheInlinePathComparesAsTheGeneralRoutineAtTheTolerance)
+{
+    CCode code("x", true);
+    const double near = static_cast<double>(kCompareTolerance);
+    const double diffs[] = {0,
+                            near,
+                            std::nextafter(near, 0.0),
+                            std::nextafter(near, 1.0),
+                            std::nextafter(std::nextafter(near, 1.0), 1.0),
+                            1e-14,
+                            2e-13,
+                            1,
+                            std::nan("")};
+    const int32_t ops[] = {kOpLess, kOpLessEqual, kOpGreater, kOpGreaterEqual, kOpEqual, kOpEqualSign, kOpNotEqual};
+    for (double base : {0.0, 1.0, -3.5}) {
+        for (double d : diffs) {
+            for (double sign : {1.0, -1.0}) {
+                const double right = base;
+                const double left = base + sign * d;
+                if (left - right != sign * d && !std::isnan(d))
+                    continue;  // the difference is not the one meant
+                for (int32_t op : ops) {
+                    RValue general = Value_Real(left);
+                    ASSERT_TRUE(Code_ApplyBinaryOperator(code, 1, op, Value_Real(right), general));
+                    double fast = -1;
+                    ASSERT_TRUE(Operator_RealFast(op, left, right, fast));
+                    EXPECT_EQ(fast, general.val) << "op " << op << " difference " << sign * d;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(OperatorTest, FailureLeavesTheLeftOperandUnchanged)
 {
     CCode code("x", true);

@@ -26,6 +26,39 @@ TEST_F(ScriptCallTest, ResultsAndArguments)
     EXPECT_EQ(Run("twice(4)"), "8");
 }
 
+// What an extension function written in code does: its arguments in a frame of its own,
+// its name in the texts, and the caller's block back afterwards, however deep the calls.
+TEST_F(ScriptCallTest, AnArgumentScopeShowsItsFrameAndPutsTheCallersBack)
+{
+    AddScript("inner", "return argument0 + argument_count + argument1 * 0");
+    Value_SetString(Code_Arguments[0], "outer");
+    Code_ArgumentCount = 1;
+    Code_ScriptName = "caller";
+    {
+        RCallFrame frame;
+        Value_SetReal(frame.values[0], 10);
+        RArgumentScope scope(frame.values, 1, std::string("ext_fn"));
+        EXPECT_EQ(Code_ScriptName.Text(), "ext_fn");
+        EXPECT_EQ(std::string("in ") + Code_ScriptName, "in ext_fn");
+        EXPECT_EQ(Run("r = argument0 + inner(5, 6)"), "17");
+        EXPECT_EQ(Code_ArgumentCount, 1);
+        EXPECT_EQ(Code_Arguments[1].val, 0);
+        EXPECT_EQ(Code_ScriptName.Text(), "ext_fn");
+    }
+    EXPECT_EQ(Code_Arguments[0].str, "outer");
+    EXPECT_EQ(Code_ArgumentCount, 1);
+    EXPECT_EQ(Code_ScriptName.Text(), "caller");
+    // A script's own name is there while it runs, looked up when asked for.
+    Function_Register(
+        "name_of_running", [](CInstance*, CInstance*, int32_t, RValue*, RValue& r) {
+            Value_SetString(r, Code_ScriptName.Text());
+        },
+        0);
+    AddScript("named", "return name_of_running()");
+    EXPECT_EQ(Run("r = named()"), "'named'");
+    EXPECT_EQ(Code_ScriptName.Text(), "caller");
+}
+
 TEST_F(ScriptCallTest, ExitEndsOnlyTheScript)
 {
     AddScript("early", "y = 5; exit; y = 6");
