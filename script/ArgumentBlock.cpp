@@ -2,32 +2,23 @@
 
 #include <algorithm>
 
-#include "script/Script.h"
-
-CArgumentBlockKeeper::CArgumentBlockKeeper() : m_values(Code_Arguments), m_count(Code_ArgumentCount), m_name(Code_ScriptName) {}
-
-CArgumentBlockKeeper::~CArgumentBlockKeeper()
+void CArgumentBlockKeeper::Fill(const RValue* args, int32_t argc)
 {
-    Code_Arguments = std::move(m_values);
-    Code_ArgumentCount = m_count;
-    Code_ScriptName = std::move(m_name);
+    argc = std::clamp(argc, 0, kFrameValues);
+    for (int32_t k = 0; k < argc; ++k)
+        Value_Copy(m_frame.values[k], args[k]);
 }
 
 void CArgumentBlockKeeper::SetValues(const RValue* args, int32_t argc)
 {
-    argc = std::clamp(argc, 0, 16);
-    for (int32_t k = 0; k < 16; ++k) {
-        RValue& v = Code_Arguments[static_cast<size_t>(k)];
-        if (k < argc)
-            Value_Copy(v, args[k]);
-        else
-            Value_SetReal(v, 0);
-    }
+    Fill(args, argc);
+    if (!m_scope)
+        m_scope.emplace(m_frame.values, Code_ArgumentCount, Code_ScriptName.Text());
 }
 
 void CArgumentBlockKeeper::SetCall(const std::string& name, const RValue* args, int32_t argc)
 {
-    SetValues(args, argc);
-    Code_ArgumentCount = std::clamp(argc, 0, 16);
-    Code_ScriptName = name;
+    Fill(args, argc);
+    m_scope.reset();
+    m_scope.emplace(m_frame.values, std::clamp(argc, 0, kFrameValues), name);
 }

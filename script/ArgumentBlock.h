@@ -1,18 +1,19 @@
 #pragma once
 // Keeps the argument block of the running script (its 16 argument values, their count
 // and the running name) while other code runs with arguments of its own: extension
-// functions, and texts that game code has executed. The block is put back when the
-// keeper goes, whatever the run did.
-#include <array>
+// functions, and texts that game code has executed. The keeper pushes a call frame of
+// its own, so the caller's block comes back untouched when the keeper goes, whatever
+// the run did.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/Value.h"
+#include "script/Script.h"
 
 class CArgumentBlockKeeper {
 public:
-    CArgumentBlockKeeper();
-    ~CArgumentBlockKeeper();
+    CArgumentBlockKeeper() = default;
     CArgumentBlockKeeper(const CArgumentBlockKeeper&) = delete;
     CArgumentBlockKeeper& operator=(const CArgumentBlockKeeper&) = delete;
 
@@ -23,7 +24,9 @@ public:
     void SetCall(const std::string& name, const RValue* args, int32_t argc);
 
 private:
-    std::array<RValue, 16> m_values;
-    int32_t m_count;
-    std::string m_name;
+    void Fill(const RValue* args, int32_t argc);
+
+    // Declared in this order so that the scope ends before its frame is popped.
+    RCallFrame m_frame;
+    std::optional<RArgumentScope> m_scope;
 };
