@@ -1,8 +1,9 @@
 // The runner's own windows opened for real on an X server (Xvfb): what the screen shows
-// of the message box (designed and skinned), the high-score table with a new entry, and
-// the game information in its own window and over the game window, and keys driven into
-// them changing the answer. The test runs itself again under xvfb-run; without xvfb-run
-// it is skipped. BV_XVFB_KEEP names a folder that keeps the screenshots.
+// of the message box (designed, skinned, and with see-through holes that show the screen
+// behind), the high-score table with a new entry, and the game information in its own
+// window and over the game window, and keys driven into them changing the answer. The
+// test runs itself again under xvfb-run; without xvfb-run it is skipped. BV_XVFB_KEEP
+// names a folder that keeps the screenshots.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
