@@ -93,7 +93,7 @@ public:
     // the client area from its top-left corner. False when the window has no surface.
     [[nodiscard]] bool ShowPicture(const Image& picture);
     // Pixels of the picture with exactly this colour (r, g, b) become holes in a shaped
-    // window; false when the window is not shaped.
+    // window, which keeps its place; false when the window is not shaped.
     [[nodiscard]] bool SetShapeColorKey(const Image& picture, uint8_t r, uint8_t g, uint8_t b);
     // 0 transparent .. 1 opaque, where the window system can blend windows.
     void SetOpacity(double opacity);

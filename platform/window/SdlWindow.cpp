@@ -134,6 +134,10 @@ bool Video_Init()
     // The signals that ask the program to end are ours (platform/QuitRequest.h): game
     // code that never returns to the pump must see them too.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Windows the program draws itself reach the screen through the window system's own
+    // buffers. Through the GPU instead, the first picture would make each such window
+    // again as a GPU window, and a shaped window would lose its shape (and its holes).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "Video: %s\n", SDL_GetError());
         return false;
@@ -356,7 +360,13 @@ bool Window::SetShapeColorKey(const Image& picture, uint8_t r, uint8_t g, uint8_
     SDL_WindowShapeMode mode;
     mode.mode = ShapeModeColorKey;
     mode.parameters.colorKey = SDL_Color{r, g, b, 255};
+    // The video system parks a resized shaped window off the screen until its shape comes
+    // and then puts it back where it was before the resize, not where it was placed since:
+    // the window stays where it is now.
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(w, &x, &y);
     bool ok = SDL_SetWindowShape(w, source, &mode) == 0;
+    SDL_SetWindowPosition(w, x, y);
     SDL_FreeSurface(source);
     return ok;
 }

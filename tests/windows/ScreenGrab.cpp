@@ -29,4 +29,18 @@ bool Screen_Grab(int x, int y, int w, int h, RScreenShot& out)
     return true;
 }
 
+bool Screen_SetBackground(int32_t color)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    const unsigned long pixel = (unsigned long)(((color & 255) << 16) | (color & 0xFF00) | ((color >> 16) & 255));
+    XSetWindowBackground(display, root, pixel);
+    XClearWindow(display, root);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
 }  // namespace bvtest

@@ -26,5 +26,8 @@ struct RScreenShot {
 
 // False when there is no X server to read from.
 bool Screen_Grab(int x, int y, int w, int h, RScreenShot& out);
+// The screen's own background (what shows where no window is) becomes this colour (red
+// in the low byte); false when there is no X server.
+bool Screen_SetBackground(int32_t color);
 
 }  // namespace bvtest

@@ -1,8 +1,9 @@
 // The runner's own windows opened for real on an X server (Xvfb): what the screen shows
-// of the message box (designed and skinned), the high-score table with a new entry, and
-// the game information in its own window and over the game window, and keys driven into
-// them changing the answer. The test runs itself again under xvfb-run; without xvfb-run
-// it is skipped. BV_XVFB_KEEP names a folder that keeps the screenshots.
+// of the message box (designed, skinned, and with see-through holes that show the screen
+// behind), the high-score table with a new entry, and the game information in its own
+// window and over the game window, and keys driven into them changing the answer. The
+// test runs itself again under xvfb-run; without xvfb-run it is skipped. BV_XVFB_KEEP
+// names a folder that keeps the screenshots.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/Device.h"
@@ -167,6 +169,40 @@ void SkinnedMessageBox()
     Message_Reset();
 }
 
+// A picture whose bottom-left corner is see-through: the window has holes there, which
+// show the screen's background rather than the key colour.
+void KeyedMessageBox()
+{
+    static constexpr int32_t kRoot = 0x336699, kFace = 0x804000, kKey = 0xFF00FF;
+    static constexpr int kW = 260, kH = 90, kCorner = 16;
+    ASSERT_TRUE(bvtest::Screen_SetBackground(kRoot));
+    platform::Image back = Paint_NewImage(kW, kH, kFace);
+    for (int y = kH - kCorner; y < kH; ++y)
+        for (int x = 0; x < kCorner; ++x) {
+            uint8_t* p = &back.bgra[(size_t(y) * kW + size_t(x)) * 4];
+            p[0] = uint8_t(kKey >> 16), p[1] = uint8_t(kKey >> 8), p[2] = uint8_t(kKey), p[3] = 0;
+        }
+    Message_SetBackground(&back);
+    Message_SetSize(kW, kH);
+    TMessageForm& form = Message_Form();
+    ASSERT_TRUE(form.transparent);
+    Watch(
+        "message_keyed", [](const RScreenShot& s) { return s.At(s.width - 3, 2) == kFace; },
+        [&](const RScreenShot& s) {
+            ASSERT_EQ(s.width, kW);
+            ASSERT_EQ(s.height, kH);
+            for (const TMyButton& b : form.buttons)
+                ASSERT_TRUE(!b.visible || b.left >= kCorner || b.top + b.height <= kH - kCorner) << "a button covers it";
+            for (auto [x, y] : {std::pair{0, kH - 1}, {kCorner / 2, kH - kCorner / 2}, {kCorner - 1, kH - kCorner}})
+                EXPECT_EQ(s.At(x, y), kRoot) << x << "," << y << ": the key colour is not a hole";
+            EXPECT_EQ(s.At(kCorner, kH - 1), kFace);       // just right of the hole
+            EXPECT_EQ(s.At(0, kH - kCorner - 1), kFace);   // just above it
+        },
+        [] { Key(platform::kVkEscape); });
+    EXPECT_EQ(Message_Show("A box with holes", "", "OK", ""), 0);
+    Message_Reset();
+}
+
 void HighscoreTable()
 {
     Run_GameId = 5;
@@ -275,6 +311,7 @@ void RunOnTheServer(const std::string& folder)
     probe.reset();
     DefaultMessageBox();
     SkinnedMessageBox();
+    KeyedMessageBox();
     HighscoreTable();
     InformationWindow();
     InformationInGameWindow();

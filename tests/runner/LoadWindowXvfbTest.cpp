@@ -1,0 +1,118 @@
+// The loading window opened for real on an X server (Xvfb): with a see-through colour
+// its picture's key-coloured pixels are holes that show what lies under the window. The
+// test runs itself again under xvfb-run; without xvfb-run it is skipped.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Settings.h"
+#include "platform/Files.h"
+#include "platform/Window.h"
+#include "runner/LoadWindow.h"
+#include "tests/support/Harness.h"
+#include "tests/windows/ScreenGrab.h"
+
+namespace {
+
+std::string FindOnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        std::string folder = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string candidate = platform::Path_Join(folder.empty() ? "." : folder, program);
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string SelfPath()
+{
+    char buffer[PATH_MAX] = {};
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, size_t(n)) : "";
+}
+
+// Colours with red in the low byte, as the screenshots have them.
+constexpr int32_t kRoot = 0x336699, kFace = 0x2080C0, kKey = 0x00FF00;
+constexpr int kW = 200, kH = 120, kCorner = 24;
+
+platform::Image KeyedPicture()
+{
+    platform::Image image;
+    image.width = kW;
+    image.height = kH;
+    image.bgra.resize(size_t(kW) * kH * 4);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const int32_t c = x < kCorner && y >= kH - kCorner ? kKey : kFace;
+            uint8_t* p = &image.bgra[(size_t(y) * kW + size_t(x)) * 4];
+            p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = 255;
+        }
+    return image;
+}
+
+void RunOnTheServer()
+{
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    // The server forgets its background when its last client goes: the video system is
+    // connected first.
+    ASSERT_TRUE(platform::Video_Init());
+    ASSERT_TRUE(bvtest::Screen_SetBackground(kRoot));
+    Settings_Defaults(Game_Settings);
+    Game_Settings.LoadPicture = KeyedPicture();
+    Game_Settings.LoadTransparent = true;
+    Game_Settings.ShowProgress = false;
+    Loading_SetUpWindow(false);
+    const platform::Window* window = LoadForm.Window();
+    ASSERT_NE(window, nullptr);
+    int x = 0, y = 0, w = 0, h = 0;
+    window->GetPosition(x, y);
+    window->GetSize(w, h);
+    ASSERT_TRUE(x >= 0 && y >= 0) << x << "," << y << ": the window is off the screen";
+    ASSERT_EQ(w, kW);
+    ASSERT_EQ(h, kH);
+    // Looked at in turns of the event pump, never by time, until the picture shows.
+    bvtest::RScreenShot shot;
+    int turns = 0;
+    while (bvtest::Screen_Grab(x, y, w, h, shot) && shot.At(kW - 3, 2) != kFace && ++turns < 2000)
+        platform::Events_Pump();
+    ASSERT_LT(turns, 2000) << "the loading window never showed its picture";
+    for (auto [px, py] : {std::pair{0, kH - 1}, {kCorner / 2, kH - kCorner / 2}, {kCorner - 1, kH - kCorner}})
+        EXPECT_EQ(shot.At(px, py), kRoot) << px << "," << py << ": the key colour is not a hole";
+    EXPECT_EQ(shot.At(kCorner, kH - 1), kFace);
+    EXPECT_EQ(shot.At(0, kH - kCorner - 1), kFace);
+    Loading_CloseWindow();
+    Settings_Defaults(Game_Settings);
+}
+
+TEST(LoadWindowXvfb, KeyColouredPixelsAreHoles)
+{
+    if (std::getenv("BV_XVFB_LOADING")) {
+        RunOnTheServer();
+        return;
+    }
+    const std::string xvfbRun = FindOnPath("xvfb-run");
+    if (xvfbRun.empty())
+        GTEST_SKIP() << "xvfb-run is not installed (apt-get install -y xvfb); the real-window test is skipped";
+    std::vector<std::string> env = {"BV_XVFB_LOADING=1", "LSAN_OPTIONS=print_suppressions=0:suppressions=" +
+                                                             bvtest::SourceDir() + "/tests/support/lsan-mesa.supp"};
+    auto result = bvtest::RunProgram(
+        xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", SelfPath(), "--gtest_filter=LoadWindowXvfb.KeyColouredPixelsAreHoles"},
+        env, 120);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;
+}
+
+}  // namespace
