@@ -140,8 +140,10 @@ int D3D_PrimitiveCountOf(int kind, int n)
 void D3D_SetProjection(double xfrom, double yfrom, double zfrom, double xto, double yto, double zto, double xup, double yup,
                        double zup)
 {
-    if (GR_D3D_Device)
-        SetView(xfrom, yfrom, zfrom, xto, yto, zto, xup, yup, zup);
+    if (!GR_D3D_Device)
+        return;
+    SetView(xfrom, yfrom, zfrom, xto, yto, zto, xup, yup, zup);
+    GR_D3D_Plain_Perspective_For_View();
 }
 
 void D3D_SetProjectionExt(double xfrom, double yfrom, double zfrom, double xto, double yto, double zto, double xup, double yup,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 
@@ -337,6 +338,15 @@ void GR_D3D_Get_Size(int& w, int& h)
     h = GR_D3D_Height;
 }
 
+namespace {
+
+// The room's perspective form as set (turned to show y growing downwards), and the same
+// form with y growing upwards.
+D3DXMATRIX g_roomPerspective{};
+D3DXMATRIX g_plainPerspective{};
+
+}  // namespace
+
 void GR_D3D_Set_Viewport(int x, int y, int w, int h)
 {
     if (GR_D3D_Device)
@@ -361,12 +371,23 @@ void GR_D3D_Set_Projection_Form(double x, double y, double w, double h, double a
     if (perspective) {
         view = Matrix_LookAtLH(D3DX_Vector3(target.x, target.y, float(-w)), target, up);
         projection = Matrix_PerspectiveLH(1.0f, float(-h / w), 1.0f, 32000.0f);
+        g_roomPerspective = projection;
+        g_plainPerspective = Matrix_PerspectiveLH(1.0f, float(h / w), 1.0f, 32000.0f);
     } else {
         view = Matrix_LookAtLH(D3DX_Vector3(target.x, target.y, -16000.0f), target, up);
         projection = Matrix_OrthoLH(float(w), float(-h), 1.0f, 32000.0f);
     }
     GR_D3D_Device->SetTransform(platform::GpuTransform::View, view);
     GR_D3D_Device->SetTransform(platform::GpuTransform::Projection, projection);
+}
+
+void GR_D3D_Plain_Perspective_For_View()
+{
+    if (!GR_D3D_Device)
+        return;
+    const D3DXMATRIX current = GR_D3D_Device->GetTransform(platform::GpuTransform::Projection);
+    if (std::memcmp(&current, &g_roomPerspective, sizeof current) == 0)
+        GR_D3D_Device->SetTransform(platform::GpuTransform::Projection, g_plainPerspective);
 }
 
 void GR_D3D_Set_Synchronization(bool on) { GR_D3D_Synchronization = on; }

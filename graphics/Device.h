@@ -48,6 +48,10 @@ void GR_D3D_Set_Projection(double x, double y, double w, double h, double angle)
 // The same in the form asked for, whatever the mode: perspective (the eye w in front of
 // the room) or orthographic.
 void GR_D3D_Set_Projection_Form(double x, double y, double w, double h, double angle, bool perspective);
+// A game that sets its own look-at view over the room's perspective form sees its world
+// through that form as it is made, with y growing upwards: only the room's own picture is
+// turned the room's way up. Anything else the game has set stays.
+void GR_D3D_Plain_Perspective_For_View();
 
 void GR_D3D_Set_Synchronization(bool on);
 void GR_D3D_Set_Perspective(bool on);

@@ -2,6 +2,7 @@
 // the vertex colour marks, and pixels drawn headless with lighting, fog, culling,
 // depth, the alpha test and flat shading, each expectation worked out here.
 #include <cmath>
+#include <utility>
 
 #include "graphics/D3DDraw.h"
 #include "graphics/Model.h"
@@ -544,6 +545,39 @@ TEST_F(D3DDrawTest, ThePerspectiveRoomProjectionShowsTheRoomTheSameWayUp)
         EXPECT_TRUE(Near(135, 100, Argb(0, 255, 0))) << bvtest::Hex(Pixel(135, 100));
         EXPECT_TRUE(Near(25, 100, Argb(0, 0, 0))) << bvtest::Hex(Pixel(25, 100));
         EXPECT_TRUE(Near(135, 20, Argb(0, 0, 0))) << bvtest::Hex(Pixel(135, 20));
+    }
+}
+
+// Only the room's own picture is turned: a world seen through a game's look-at view keeps
+// its up vector pointing up on the screen, whichever room form was set before.
+TEST_F(D3DDrawTest, AGameViewOverTheRoomFormsKeepsItsUpVectorUp)
+{
+    ASSERT_TRUE(D3D_SetMode(true));
+    for (bool perspective : {true, false}) {
+        SCOPED_TRACE(perspective ? "perspective" : "orthographic");
+        GR_D3D_Set_Perspective(perspective);
+        GR_D3D_Set_Projection(0, 0, kWidth, kHeight, 0);
+        // Looking along +y at a wall in the plane y = 0: red above z = 0, green below.
+        D3D_SetProjection(0, -100, 0, 0, 0, 0, 0, 0, 1);
+        Draw_Clear(0);
+        D3D_PrimitiveBegin(6, -1);
+        for (auto [x, z] : {std::pair{-30, 0}, {30, 0}, {30, 30}, {-30, 30}})
+            D3D_VertexColor(x, 0, z, 0x0000FF, 1);
+        D3D_PrimitiveEnd();
+        D3D_PrimitiveBegin(6, -1);
+        for (auto [x, z] : {std::pair{-30, -30}, {30, -30}, {30, 0}, {-30, 0}})
+            D3D_VertexColor(x, 0, z, 0x00FF00, 1);
+        D3D_PrimitiveEnd();
+        Grab();
+        if (perspective) {
+            // The centre of the screen looks at the origin; the wall fills a band around it.
+            EXPECT_TRUE(Near(kWidth / 2, kHeight / 2 - 10, Argb(255, 0, 0))) << bvtest::Hex(Pixel(kWidth / 2, kHeight / 2 - 10));
+            EXPECT_TRUE(Near(kWidth / 2, kHeight / 2 + 10, Argb(0, 255, 0))) << bvtest::Hex(Pixel(kWidth / 2, kHeight / 2 + 10));
+        } else {
+            // The room's orthographic form keeps y growing downwards for every view.
+            EXPECT_TRUE(Near(kWidth / 2, kHeight / 2 - 10, Argb(0, 255, 0))) << bvtest::Hex(Pixel(kWidth / 2, kHeight / 2 - 10));
+            EXPECT_TRUE(Near(kWidth / 2, kHeight / 2 + 10, Argb(255, 0, 0))) << bvtest::Hex(Pixel(kWidth / 2, kHeight / 2 + 10));
+        }
     }
 }
 
