@@ -10,6 +10,8 @@
 
 #include "builtins/ActionBuiltins.h"
 #include "core/Settings.h"
+#include "graphics/Effects.h"
+#include "graphics/Particles.h"
 #include "script/Script.h"
 #include "tests/builtins/ActionCall.h"
 #include "tests/builtins/ActionFixtureTest.h"
@@ -254,6 +256,13 @@ TEST_F(ActionLibraryTest, ResourcesSoundsCdAndParticles)
 {
     const std::string sprite = std::to_string(m_sprite);
     const auto system = [] { return std::string(Action_ParticleSystem >= 0 ? "system " : "none ") + Error(); };
+    const auto slots = [] {
+        std::string seen = Action_ParticleSystem >= 0 ? "system " : "none ";
+        for (int i = 0; i < kActionParticleSlots; ++i)
+            seen += std::string(Action_ParticleTypes[size_t(i)] >= 0 ? std::to_string(i) + ":T" : "") +
+                    (Action_ParticleEmitters[size_t(i)] >= 0 ? std::to_string(i) + ":E" : "");
+        return seen + Error();
+    };
     RunTable({
         {"action_replace_sprite", {"99", "\"a.png\"", "1"}, nullptr, Error, "Trying to replace non-existing resource."},
         {"action_replace_sprite", {sprite, "\"not-here.png\"", "1"}, nullptr, Error, "File does not exist."},
@@ -273,6 +282,28 @@ TEST_F(ActionLibraryTest, ResourcesSoundsCdAndParticles)
          "system The particle emitter must first be created."},
         {"action_partemit_stream", {"3", "0", "5"}, nullptr, system,
          "system The particle emitter must first be created."},
+        // The slot tables: each type action makes the type of its own slot (and the
+        // system) when it has none; the secondary action reads the other slots as they are.
+        {"action_parttype_create", {"0", "1", "-1", "0.5", "1", "0"}, nullptr, slots, "system 0:T"},
+        {"action_parttype_create_old", {"1", "0", "1", "2", "255", "65280"}, nullptr, slots, "system 1:T"},
+        {"action_parttype_color", {"2", "0", "255", "65280", "1", "0"}, nullptr, slots, "system 2:T"},
+        {"action_parttype_life", {"3", "10", "20"}, nullptr, slots, "system 3:T"},
+        {"action_parttype_speed", {"4", "1", "2", "0", "360", "0.1"}, nullptr, slots, "system 4:T"},
+        {"action_parttype_gravity", {"5", "0.1", "270"}, nullptr, slots, "system 5:T"},
+        {"action_parttype_secondary", {"6", "0", "1", "0", "1"}, nullptr, slots, "system 6:T"},
+        {"action_parttype_life", {"16", "10", "20"}, nullptr, slots, "none "},
+        {"action_partemit_create", {"0", "0", "0", "10", "0", "10"}, nullptr, slots, "system 0:E"},
+        {"action_partemit_destroy", {"1"}, nullptr, slots, "system "},
+        {"action_partsyst_destroy", {}, [] { (void)Particle_Type_Create(), Action_ParticleSystem = Particle_System_Create(); },
+         slots, "none "},
+        {"action_partsyst_clear", {}, nullptr, slots, "none "},
+        {"action_effect", {"6", "5", "6", "0", "255", "0"}, [] { Effect_Reset(); },
+         [] {
+             const int32_t below = Particle_Particles_Count(Effect_SystemBelow);
+             const auto& p = Particle_System_Get(Effect_SystemBelow)->particles;
+             return std::to_string(below) + (p.empty() ? "" : " at " + Num(p[0].x) + " " + Num(p[0].y));
+         },
+         "1 at 5 6", "1 at 105 56"},
         {"action_set_cursor", {"3", "0"}, nullptr,
          [] { return std::to_string(Game_CursorSprite) + (Game_Settings.ShowCursor ? " arrow" : " none"); }, "3 none"},
     });
