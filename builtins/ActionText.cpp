@@ -2,6 +2,7 @@
 // current font and alignment, and the choice of font and alignment.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "builtins/ActionArgs.h"
 #include "builtins/ActionBuiltins.h"
@@ -46,15 +47,19 @@ void Action_Font(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 
 }  // namespace
 
-// Texts as they are; whole reals as integers; other reals with two decimals.
+// Texts as they are; whole reals as integers (however large); other reals with two
+// decimals of the value kept to ten significant digits.
 std::string Action_ValueText(const RValue& value)
 {
     if (value.kind == kValueString)
         return value.str;
-    if (value.val == static_cast<double>(Real_Round(value.val)))
-        return std::to_string(Real_Round(value.val));
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value.val);
+    char buffer[400];
+    if (!std::isfinite(value.val) || value.val == std::round(value.val)) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", value.val);
+        return std::string(buffer) == "-0" ? "0" : buffer;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.9e", value.val);
+    std::snprintf(buffer, sizeof buffer, "%.2f", std::strtod(buffer, nullptr));
     return buffer;
 }
 

@@ -125,6 +125,25 @@ TEST_F(ActionRegistrationTest, BuiltHandlersReplaceTheirStandIns)
     }
 }
 
+// Every action of the library plays, except those of the splash screens, videos and web
+// pages (built with those windows).
+TEST_F(ActionRegistrationTest, NoOtherActionIsAStandIn)
+{
+    const std::set<std::string> windowed = {"action_show_video", "action_splash_video", "action_splash_text",
+                                            "action_splash_image", "action_splash_web", "action_splash_settings",
+                                            "action_webpage"};
+    int32_t built = 0;
+    for (int32_t id = kActionFirstId; id < kActionFirstId + kActionBuiltinCount; ++id) {
+        const std::string& name = FunctionTable[static_cast<size_t>(id)].f_name;
+        ASSERT_EQ(name.rfind("action_", 0), 0u) << name;
+        if (windowed.count(name) == 0) {
+            EXPECT_FALSE(Placeholder_Is(id)) << name;
+            ++built;
+        }
+    }
+    EXPECT_EQ(built, kActionBuiltinCount - 7);
+}
+
 TEST_F(ActionRegistrationTest, ActionsNotPlayedYetReportThemselves)
 {
     for (const char* name : {"action_splash_web", "action_splash_text", "action_splash_settings", "action_splash_image"}) {

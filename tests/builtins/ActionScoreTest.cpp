@@ -255,7 +255,10 @@ TEST(ActionValueTextTest, TextsWholeRealsAndOthers)
         RValue value;
         const char* text;
     } cases[] = {{bvtest::R(7), "7"},       {bvtest::R(7.126), "7.13"}, {bvtest::S("ab"), "ab"},
-                 {bvtest::R(-3), "-3"},     {bvtest::R(3.14159), "3.14"}, {bvtest::R(-0.5), "-0.50"}};
+                 {bvtest::R(-3), "-3"},     {bvtest::R(3.14159), "3.14"}, {bvtest::R(-0.5), "-0.50"},
+                 // Whole reals beyond any integer type; ten significant digits first.
+                 {bvtest::R(1e20), "100000000000000000000"}, {bvtest::R(123456789.126), "123456789.10"},
+                 {bvtest::R(-0.0), "0"}};
     for (const auto& c : cases)
         EXPECT_EQ(Action_ValueText(c.value), c.text);
 }
