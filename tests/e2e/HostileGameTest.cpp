@@ -51,7 +51,9 @@ std::string Describe(const ProcessResult& r)
 
 TEST(HostileGameTest, EndlessCodeEndsWhenTheSystemAsksTheProgramToEnd)
 {
-    const int kAskAfterMs = 1500;
+    // Late enough that even a loaded machine has started the runner and its handlers (a
+    // request before them ends the process the system's way, which is not under test).
+    const int kAskAfterMs = 3000;
     // The code stops at once, and the process ends within a second on an idle machine;
     // the bound leaves room for a machine busy with the other tests (more under the
     // sanitizers). Code that cannot be stopped runs into the ten-second limit instead.
