@@ -4,6 +4,7 @@
 #include "windows/GameInfoWindow.h"
 #include "windows/Highscore.h"
 #include "windows/MessageBox.h"
+#include "windows/Splash.h"
 
 void Windows_ResetAll()
 {
@@ -11,4 +12,5 @@ void Windows_ResetAll()
     GameInfo_Clear();
     Message_Reset();
     Highscore_Reset();
+    Splash_ResetAll();
 }
