@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -29,6 +31,7 @@
 #include "runner/SavedGame.h"
 #include "script/Constant.h"
 #include "script/Script.h"
+#include "tools/writer/MovieWriter.h"
 #include "tests/platform/TestImageFiles.h"
 #include "windows/GameInfo.h"
 #include "windows/Highscore.h"
@@ -564,6 +567,29 @@ void HighscoreSeeds()
     }
 }
 
+// Short videos from our own encoder, with and without a sound track.
+void MovieSeeds()
+{
+    RMovieSpec spec;
+    spec.width = 16;
+    spec.height = 16;
+    spec.colors = {0x0000FF, 0x00FF00, 0xFF0000};
+    for (bool sound : {false, true}) {
+        spec.sound = sound;
+        const fs::path file = g_out / (sound ? "movie_sound.avi" : "movie.avi");
+        if (!Movie_Write(file.string(), spec)) {
+            std::fprintf(stderr, "cannot write the video seed\n");
+            g_failed = true;
+            continue;
+        }
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        fs::remove(file);
+        Seed("movie", sound ? "with_sound" : "pictures", bytes);
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -590,5 +616,6 @@ int main(int argc, char** argv)
     ModelFileSeeds();
     RtfSeeds();
     HighscoreSeeds();
+    MovieSeeds();
     return g_failed ? 1 : 0;
 }
