@@ -319,7 +319,10 @@ void Form_Show(int naturalW, int naturalH, int32_t delayMs, std::unique_ptr<plat
     platform::Cursor_SetShape(Splash_Settings.cursor ? 0 : -1);
     if (delayMs > 0)
         g_session->closeAtUs = Now() + int64_t(delayMs) * 1000;
-    if (g_session->movie) {
+    if (form.kind == TSplashKind::Video && !g_session->movie) {
+        // A file that holds no video that decodes ends as a video does.
+        g_session->closeAtUs = Now() + kVideoEndWatchUs;
+    } else if (g_session->movie) {
         g_session->startUs = Now();
         Sound_Start(*g_session);
         if (!Video_Fetch(*g_session))
@@ -407,7 +410,6 @@ bool Splash_ShowVideo(const std::string& fileName, bool loop)
     std::unique_ptr<platform::Movie> movie;
     if (platform::Display_Available())
         movie = platform::Movie::OpenFile(fileName);
-    // A file that holds no video shows the empty panel until it is closed.
     const int w = movie ? movie->Width() : 0, h = movie ? movie->Height() : 0;
     Form_Show(w, h, 0, std::move(movie));
     return true;

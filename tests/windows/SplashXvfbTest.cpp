@@ -306,6 +306,11 @@ void GameWindow(const RFiles& f)
     EXPECT_TRUE(Splash_ShowVideo(f.video, false));
     EXPECT_FALSE(Splash_IsEmbeddedShown());
 
+    // A file that is no video ends at once, as a video at its end.
+    ModalWindow_SetShownHook(nullptr);
+    EXPECT_TRUE(Splash_ShowVideo(f.text, false));
+    EXPECT_FALSE(Splash_IsEmbeddedShown());
+
     GR_D3D_ResetState();
     Window_Reset();
 }
