@@ -97,7 +97,14 @@ public:
             m_format->pb = m_io;
             m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
         }
-        if (avformat_open_input(&m_format, source.inMemory ? "" : source.path.c_str(), nullptr, nullptr) < 0) {
+        // A name from the game is a file and nothing else: never a protocol or a list of
+        // other files that the library would follow.
+        const std::string url = source.inMemory ? std::string() : "file:" + source.path;
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        const int opened = avformat_open_input(&m_format, url.c_str(), nullptr, &options);
+        av_dict_free(&options);
+        if (opened < 0) {
             m_format = nullptr;  // freed by the failed open
             return false;
         }
