@@ -16,6 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
   clang libclang-rt-14-dev
   libgtk-3-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   xvfb xauth
 )
 

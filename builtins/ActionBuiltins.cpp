@@ -30,5 +30,6 @@ void Builtins_RegisterActions()
                                  group(kActionScreenHandlers, kActionScreenHandlerCount),
                                  group(kActionSoundHandlers, kActionSoundHandlerCount),
                                  group(kActionParticleHandlers, kActionParticleHandlerCount),
-                                 group(kActionMessageHandlers, kActionMessageHandlerCount)});
+                                 group(kActionMessageHandlers, kActionMessageHandlerCount),
+                                 group(kActionSplashHandlers, kActionSplashHandlerCount)});
 }

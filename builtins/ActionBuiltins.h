@@ -45,6 +45,8 @@ extern std::array<int32_t, kActionParticleSlots> Action_ParticleEmitters;
 void Action_ParticlesReset();
 extern const RBuiltinHandler kActionMessageHandlers[];
 extern const int32_t kActionMessageHandlerCount;
+extern const RBuiltinHandler kActionSplashHandlers[];
+extern const int32_t kActionSplashHandlerCount;
 
 // The text of a value as the variable-drawing action shows it: a text as it is, a
 // whole real as an integer, any other real with two decimals.

@@ -442,5 +442,8 @@ const int32_t kInteractionMessageHandlerCount = static_cast<int32_t>(std::size(k
 
 void Builtins_RegisterInteraction()
 {
-    Builtins_RegisterAreaGroups(kInteractionFirstId, kInputFirstId, {kInteractionMessageHandlers});
+    Builtins_RegisterAreaGroups(
+        kInteractionFirstId, kInputFirstId,
+        {kInteractionMessageHandlers,
+         RHandlerGroup(kInteractionSplashHandlers, static_cast<size_t>(kInteractionSplashHandlerCount))});
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The interaction area: messages, questions and text input in the message box, the game
-// information, the high-score table, pop-up menus and the system's dialogs. The splash
-// functions of the same area keep their stand-ins.
+// information, the high-score table, pop-up menus, the system's dialogs and the splash
+// screens.
 #include <string>
 
 #include "builtins/Registration.h"
@@ -11,6 +11,8 @@ void Builtins_RegisterInteraction();
 
 extern const RBuiltinHandler kInteractionMessageHandlers[];
 extern const int32_t kInteractionMessageHandlerCount;
+extern const RBuiltinHandler kInteractionSplashHandlers[];
+extern const int32_t kInteractionSplashHandlerCount;
 
 // The text of a message: a text as it is, a whole real as an integer, any other real
 // with two decimals; then "#" line breaks.

@@ -46,7 +46,7 @@ constexpr RAreaStep kAreaSteps[] = {
     {kResourceFirstId, Builtins_RegisterResources},
     {kParticlesFirstId, Builtins_RegisterParticles},
     {kFileFirstId, Builtins_RegisterFiles},
-    {kInteractionFirstId, Builtins_RegisterInteraction},  // messages, high scores, menus, dialogs (splash later)
+    {kInteractionFirstId, Builtins_RegisterInteraction},  // splash screens, messages, high scores, menus, dialogs
     {kInputFirstId, Builtins_RegisterInput},
     {kMultiplayerFirstId, Builtins_RegisterMultiplayer},
     {kMiscFirstId, Builtins_RegisterMisc},  // events, libraries, code, variables by name, clipboard

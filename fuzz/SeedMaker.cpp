@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -29,6 +31,7 @@
 #include "runner/SavedGame.h"
 #include "script/Constant.h"
 #include "script/Script.h"
+#include "tools/writer/MovieWriter.h"
 #include "tests/platform/TestImageFiles.h"
 #include "windows/GameInfo.h"
 #include "windows/Highscore.h"
@@ -529,6 +532,8 @@ void EffectSeeds()
                       {3, {20, 0}}, {4, {8000, 12, 0}}, {5, {0, 0, 1000, 0.001f}}, {6, {0, 10, 200, -20, 3, 4}}});
     seed("edges", 1 | 2 | 32, {{0, {100, 100, -99, 10, 0, 20, 4}}, {1, {0, 100, 1, 2000, 1}}, {6, {60, 0.01f, 50, -60, 100, 0}}});
     seed("refused", 64 | 16, {{4, {79, 12, 0}}, {5, {0, 0, 3001, 0.5f}}, {3, {0, 0}}});
+}
+
 // Model files: one of every entry kind as the runner writes them, and one written by
 // hand where the decimal separator is a comma.
 void ModelFileSeeds()
@@ -540,6 +545,8 @@ void ModelFileSeeds()
     Seed("model_file", "every_kind", std::vector<uint8_t>(written.begin(), written.end()));
     const std::string byHand = "100\n2\n0 4,0000 0 0 0 0 0 0 0 0 0\n2 1,5 -2 +3 0 0 0 0 0 0 0\n";
     Seed("model_file", "commas", std::vector<uint8_t>(byHand.begin(), byHand.end()));
+}
+
 void RtfSeeds()
 {
     const std::string document =
@@ -561,6 +568,29 @@ void HighscoreSeeds()
                                       uint8_t(gameId >> 24)};
         bytes.insert(bytes.end(), text.begin(), text.end());
         Seed("highscore", "rank_" + std::to_string(gameId), bytes);
+    }
+}
+
+// Short videos from our own encoder, with and without a sound track.
+void MovieSeeds()
+{
+    RMovieSpec spec;
+    spec.width = 16;
+    spec.height = 16;
+    spec.colors = {0x0000FF, 0x00FF00, 0xFF0000};
+    for (bool sound : {false, true}) {
+        spec.sound = sound;
+        const fs::path file = g_out / (sound ? "movie_sound.avi" : "movie.avi");
+        if (!Movie_Write(file.string(), spec)) {
+            std::fprintf(stderr, "cannot write the video seed\n");
+            g_failed = true;
+            continue;
+        }
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        fs::remove(file);
+        Seed("movie", sound ? "with_sound" : "pictures", bytes);
     }
 }
 
@@ -590,5 +620,6 @@ int main(int argc, char** argv)
     ModelFileSeeds();
     RtfSeeds();
     HighscoreSeeds();
+    MovieSeeds();
     return g_failed ? 1 : 0;
 }

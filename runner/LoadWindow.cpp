@@ -9,6 +9,7 @@
 #include "core/Trace.h"
 #include "platform/Window.h"
 #include "runner/GameData.h"
+#include "windows/FormPaint.h"
 
 TLoadForm LoadForm;
 
@@ -138,6 +139,16 @@ platform::Image TLoadForm::Compose() const
     if (BarsVisible) {
         DrawInto(picture, LoadEmptyShape, EmptyBar, true);
         DrawInto(picture, LoadFullShape, FullBar, StretchBar);
+    }
+    if (LabelVisible && !LabelText.empty() && picture.width > 0) {
+        // The step's text in black over the bar, centred in the label's height.
+        // Kept for the run and never torn down at exit.
+        static TPaintFontCache* fonts = new TPaintFontCache;
+        RFormFont look;
+        look.size = 8;
+        TPaintFont& font = fonts->Get(look);
+        const RFormRect clip{Label.x, Label.y, Label.w, Label.h};
+        (void)font.Draw(picture, Label.x, Label.y + (Label.h - font.LineHeight()) / 2, Paint_Utf32(LabelText), 0, clip);
     }
     return picture;
 }

@@ -5,6 +5,7 @@
 #include "windows/GameInfoWindow.h"
 #include "windows/Highscore.h"
 #include "windows/MessageBox.h"
+#include "windows/Splash.h"
 
 void Windows_ResetAll()
 {
@@ -13,4 +14,5 @@ void Windows_ResetAll()
     Message_Reset();
     Highscore_Reset();
     Debug_SetMessageSink(nullptr);
+    Splash_ResetAll();
 }

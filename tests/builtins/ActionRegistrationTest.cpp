@@ -1,6 +1,5 @@
 // The action area's place in the function table: 135 names at ids 209 to 343 in their
-// fixed order with their argument counts, the handlers built in this runner, and the
-// stand-ins for the rest.
+// fixed order with their argument counts, and every one of them built in this runner.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -107,6 +106,7 @@ TEST_F(ActionRegistrationTest, BuiltHandlersReplaceTheirStandIns)
         {kActionSoundHandlers, kActionSoundHandlerCount},
         {kActionParticleHandlers, kActionParticleHandlerCount},
         {kActionMessageHandlers, kActionMessageHandlerCount},
+        {kActionSplashHandlers, kActionSplashHandlerCount},
     };
     for (const auto& group : groups) {
         for (int32_t k = 0; k < group.count; ++k) {
@@ -125,35 +125,10 @@ TEST_F(ActionRegistrationTest, BuiltHandlersReplaceTheirStandIns)
     }
 }
 
-// Every action of the library plays, except those of the splash screens, videos and web
-// pages (built with those windows).
-TEST_F(ActionRegistrationTest, NoOtherActionIsAStandIn)
+TEST_F(ActionRegistrationTest, NoActionIsAStandIn)
 {
-    const std::set<std::string> windowed = {"action_show_video", "action_splash_video", "action_splash_text",
-                                            "action_splash_image", "action_splash_web", "action_splash_settings",
-                                            "action_webpage"};
-    int32_t built = 0;
-    for (int32_t id = kActionFirstId; id < kActionFirstId + kActionBuiltinCount; ++id) {
-        const std::string& name = FunctionTable[static_cast<size_t>(id)].f_name;
-        ASSERT_EQ(name.rfind("action_", 0), 0u) << name;
-        if (windowed.count(name) == 0) {
-            EXPECT_FALSE(Placeholder_Is(id)) << name;
-            ++built;
-        }
-    }
-    EXPECT_EQ(built, kActionBuiltinCount - 7);
-}
-
-TEST_F(ActionRegistrationTest, ActionsNotPlayedYetReportThemselves)
-{
-    for (const char* name : {"action_splash_web", "action_splash_text", "action_splash_settings", "action_splash_image"}) {
-        int32_t id = -1;
-        ASSERT_TRUE(Function_Resolve(name, id));
-        EXPECT_TRUE(Placeholder_Is(id)) << name;
-        bvtest::ClearError();
-        bvtest::CallId(id, {});
-        EXPECT_EQ(bvtest::LastError(), Placeholder_Message(name));
-    }
+    for (int32_t id = kActionFirstId; id < kActionFirstId + kActionBuiltinCount; ++id)
+        EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST_F(InteractionBuiltinsTest, MissingPicturesAreReported)
     EXPECT_EQ(bvtest::LastError(), "Trying to set a non-existing message button");
 }
 
-TEST_F(InteractionBuiltinsTest, TheAreaHasItsHandlersAndTheSplashKeepsItsStandIns)
+TEST_F(InteractionBuiltinsTest, TheAreaHasItsHandlersTheSplashIncluded)
 {
     for (int32_t k = 0; k < kInteractionMessageHandlerCount; ++k) {
         int32_t id = -1;
@@ -192,10 +192,15 @@ TEST_F(InteractionBuiltinsTest, TheAreaHasItsHandlersAndTheSplashKeepsItsStandIn
     EXPECT_EQ(id, kInteractionFirstId + 22);
     ASSERT_TRUE(Function_Resolve("get_directory_alt", id));
     EXPECT_EQ(id, kInputFirstId - 1);
-    for (const char* splash : {"splash_set_caption", "splash_show_web", "show_image", "show_text"}) {
-        ASSERT_TRUE(Function_Resolve(splash, id));
-        EXPECT_TRUE(Placeholder_Is(id)) << splash;
+    for (int32_t k = 0; k < kInteractionSplashHandlerCount; ++k) {
+        ASSERT_TRUE(Function_Resolve(kInteractionSplashHandlers[k].name, id));
+        EXPECT_GE(id, kInteractionFirstId);
+        EXPECT_LT(id, kInteractionFirstId + 22);
+        EXPECT_EQ(FunctionTable[static_cast<size_t>(id)].f_routine, kInteractionSplashHandlers[k].routine);
     }
+    // No stand-in is left in the area.
+    for (id = kInteractionFirstId; id < kInputFirstId; ++id)
+        EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
 }
 
 TEST_F(InteractionBuiltinsTest, LoadInfoReplacesTheDocumentOnlyFromAFile)

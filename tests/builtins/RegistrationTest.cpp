@@ -94,6 +94,8 @@ TEST_F(RegistrationTest, BuiltAreasHaveTheirOwnHandlers)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     for (int32_t id = kFileFirstId; id < kInteractionFirstId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
+    for (int32_t id = kInteractionFirstId; id < kMultiplayerFirstId; ++id)
+        EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     for (int32_t id = kMiscFirstId; id < k3DFirstId; ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     for (int32_t id = k3DFirstId; id < kBuiltinCount; ++id)
@@ -105,7 +107,7 @@ TEST_F(RegistrationTest, BuiltAreasHaveTheirOwnHandlers)
 
 TEST_F(RegistrationTest, AStandInReportsThatItsFunctionIsMissing)
 {
-    for (const char* name : {"d3d_start", "splash_show_text", "splash_set_caption", "display_get_width"}) {
+    for (const char* name : {"d3d_start", "execute_string", "event_perform", "display_get_width"}) {
         int32_t id = IdOf(name);
         if (!Placeholder_Is(id))
             continue;

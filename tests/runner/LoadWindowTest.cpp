@@ -91,6 +91,34 @@ TEST_F(LoadWindowTest, LayoutFollowsThePictureAndTheBarGrowsWithProgress)
     EXPECT_EQ(PixelAt(picture, 100, 10), 0u);
 }
 
+// In debug mode the label shows each step's text over the bar; otherwise nothing is drawn there.
+TEST_F(LoadWindowTest, InDebugModeTheStepTextIsDrawnOverTheBar)
+{
+    for (bool debug : {true, false}) {
+        Game_Settings.LoadPicture = Filled(400, 100, 0xFF, 0xFF, 0xFF);
+        Game_Settings.BackImage = Filled(10, 4, 0xFF, 0xFF, 0xFF);
+        Game_Settings.FrontImage = Filled(10, 4, 0xFF, 0xFF, 0xFF);
+        Loading_SetUpWindow(debug);
+        LoadForm.ShowProgress(62, "Compiling scripts");
+        const platform::Image picture = LoadForm.Compose();
+        int dark = 0, above = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const bool ink = PixelAt(picture, x, y) < 0x808080u;
+                const bool inLabel = x >= LoadForm.Label.x && x < LoadForm.Label.x + LoadForm.Label.w &&
+                                     y >= LoadForm.Label.y && y < LoadForm.Label.y + LoadForm.Label.h;
+                dark += ink && inLabel;
+                above += ink && !inLabel;
+            }
+        if (debug)
+            EXPECT_GT(dark, 30);
+        else
+            EXPECT_EQ(dark, 0);
+        EXPECT_EQ(above, 0);
+        LoadForm.Close();
+    }
+}
+
 TEST_F(LoadWindowTest, AnUnstretchedBarIsCutNotScaled)
 {
     Game_Settings.StretchBar = false;

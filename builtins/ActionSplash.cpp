@@ -1,0 +1,97 @@
+// The splash-screen actions, and opening a web page in the desktop's browser.
+#include <filesystem>
+#include <system_error>
+
+#include "builtins/ActionArgs.h"
+#include "builtins/ActionBuiltins.h"
+#include "builtins/FileBuiltins.h"
+#include "core/SecureMode.h"
+#include "platform/Process.h"
+#include "windows/Splash.h"
+#include "world/Input.h"
+
+namespace {
+
+constexpr const char* kVideoNotFound = "Video file not found (or name too long).";
+
+// The key or click that closed the splash is kept from the game, after a failure too.
+void Shown(bool ok, const char* failure)
+{
+    IO_Clear();
+    if (!ok)
+        Act_Error(failure);
+}
+
+std::string Path(const RValue& v) { return File_GamePath(v.str); }
+
+// The desktop's browser; false with the refusal or failure reported.
+bool Browser_Open(const std::string& address)
+{
+    if (Run_SecureMode) {
+        Act_Error("In secure mode you cannot open webpages.");
+        return false;
+    }
+    std::error_code ec;
+    const std::string folder = std::filesystem::current_path(ec).string();
+    if (address.empty() || !platform::Shell_Open(address, {}, ec ? "" : folder)) {
+        Act_Error("Failed to open the webpage.");
+        return false;
+    }
+    return true;
+}
+
+void Action_ShowVideo(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Splash_Settings.fullScreen = Act_Int(a[1]) > 0;
+    Splash_Settings.inGameWindow = !Splash_Settings.fullScreen;
+    Shown(Splash_ShowVideo(Path(a[0]), Act_Int(a[2]) > 0), kVideoNotFound);
+}
+
+void Action_SplashVideo(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Shown(Splash_ShowVideo(Path(a[0]), Act_Int(a[1]) > 0), kVideoNotFound);
+}
+
+void Action_SplashText(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Shown(Splash_ShowText(Path(a[0]), 0), "Text file not found.");
+}
+
+void Action_SplashImage(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Shown(Splash_ShowImage(Path(a[0]), 0), "Image file not found.");
+}
+
+void Action_SplashWeb(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    if (Act_Int(a[1]) < 1) {
+        Shown(Splash_ShowWeb(a[0].str, 0), "Web page not found.");
+        return;
+    }
+    // A refusal ends the action before any input is cleared.
+    if (Browser_Open(a[0].str) || !Run_SecureMode)
+        IO_Clear();
+}
+
+void Action_SplashSettings(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+{
+    Splash_Settings.caption = a[0].str;
+    const int32_t where = Act_Int(a[1]);
+    Splash_Settings.fullScreen = where == 2;
+    Splash_Settings.inGameWindow = where == 0;
+    Splash_Settings.closeButton = Act_Int(a[2]) == 0;
+    Splash_Settings.stopKey = Act_Int(a[3]) == 0;
+    Splash_Settings.stopMouse = Act_Int(a[4]) == 0;
+}
+
+void Action_Webpage(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { (void)Browser_Open(a[0].str); }
+
+}  // namespace
+
+const RBuiltinHandler kActionSplashHandlers[] = {
+    {"action_show_video", Action_ShowVideo},   {"action_splash_video", Action_SplashVideo},
+    {"action_splash_text", Action_SplashText}, {"action_splash_image", Action_SplashImage},
+    {"action_splash_web", Action_SplashWeb},   {"action_splash_settings", Action_SplashSettings},
+    {"action_webpage", Action_Webpage},
+};
+const int32_t kActionSplashHandlerCount = static_cast<int32_t>(std::size(kActionSplashHandlers));

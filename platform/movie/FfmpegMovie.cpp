@@ -1,0 +1,356 @@
+#include <cstring>
+
+#include "platform/Movie.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform {
+
+namespace {
+
+constexpr int kIoBufferSize = 32768;
+constexpr int kMaxSide = 8192;      // larger pictures are refused: a splash never needs them
+constexpr int kMaxPacketsPerFrame = 4096;
+constexpr int kSoundRate = 44100;
+
+// Where the bytes come from: a file by name, or a copy in memory read through our own
+// reader, so that damaged bytes never reach a file of their own.
+struct RSource {
+    std::string path;
+    std::vector<uint8_t> bytes;
+    bool inMemory = false;
+};
+
+struct RMemoryReader {
+    const std::vector<uint8_t>* bytes = nullptr;
+    int64_t position = 0;
+};
+
+int Memory_Read(void* opaque, uint8_t* buffer, int size)
+{
+    auto* reader = static_cast<RMemoryReader*>(opaque);
+    const int64_t left = static_cast<int64_t>(reader->bytes->size()) - reader->position;
+    if (left <= 0)
+        return AVERROR_EOF;
+    const int n = static_cast<int>(std::min<int64_t>(left, size));
+    std::memcpy(buffer, reader->bytes->data() + reader->position, static_cast<size_t>(n));
+    reader->position += n;
+    return n;
+}
+
+int64_t Memory_Seek(void* opaque, int64_t offset, int whence)
+{
+    auto* reader = static_cast<RMemoryReader*>(opaque);
+    const int64_t size = static_cast<int64_t>(reader->bytes->size());
+    if (whence == AVSEEK_SIZE)
+        return size;
+    int64_t base = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = reader->position; break;
+    case SEEK_END: base = size; break;
+    default: return -1;
+    }
+    const int64_t target = base + offset;
+    if (target < 0 || target > size)
+        return -1;
+    reader->position = target;
+    return target;
+}
+
+// One opened container with the decoder of one of its streams.
+class TDemuxer {
+public:
+    ~TDemuxer()
+    {
+        avcodec_free_context(&m_codec);
+        if (m_format)
+            avformat_close_input(&m_format);
+        if (m_io) {
+            av_freep(&m_io->buffer);
+            avio_context_free(&m_io);
+        }
+    }
+
+    bool Open(const RSource& source, AVMediaType type)
+    {
+        m_format = avformat_alloc_context();
+        if (!m_format)
+            return false;
+        if (source.inMemory) {
+            m_reader.bytes = &source.bytes;
+            auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+            if (!buffer)
+                return false;
+            m_io = avio_alloc_context(buffer, kIoBufferSize, 0, &m_reader, Memory_Read, nullptr, Memory_Seek);
+            if (!m_io) {
+                av_free(buffer);
+                return false;
+            }
+            m_format->pb = m_io;
+            m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        }
+        // A name from the game is a file and nothing else: never a protocol or a list of
+        // other files that the library would follow.
+        const std::string url = source.inMemory ? std::string() : "file:" + source.path;
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        const int opened = avformat_open_input(&m_format, url.c_str(), nullptr, &options);
+        av_dict_free(&options);
+        if (opened < 0) {
+            m_format = nullptr;  // freed by the failed open
+            return false;
+        }
+        if (avformat_find_stream_info(m_format, nullptr) < 0)
+            return false;
+        m_stream = av_find_best_stream(m_format, type, -1, -1, nullptr, 0);
+        if (m_stream < 0)
+            return false;
+        const AVCodecParameters* parameters = m_format->streams[m_stream]->codecpar;
+        const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
+        if (!decoder)
+            return false;
+        m_codec = avcodec_alloc_context3(decoder);
+        if (!m_codec || avcodec_parameters_to_context(m_codec, parameters) < 0)
+            return false;
+        m_codec->thread_count = 1;
+        return avcodec_open2(m_codec, decoder, nullptr) >= 0;
+    }
+
+    // The next decoded frame of the stream; false at the end or on damage.
+    bool Next(AVFrame* frame)
+    {
+        for (int guard = 0; guard < kMaxPacketsPerFrame; ++guard) {
+            const int got = avcodec_receive_frame(m_codec, frame);
+            if (got == 0)
+                return true;
+            if (got != AVERROR(EAGAIN))
+                return false;
+            if (m_drained)
+                return false;
+            AVPacket* packet = av_packet_alloc();
+            if (!packet)
+                return false;
+            const int read = av_read_frame(m_format, packet);
+            if (read < 0) {
+                m_drained = true;
+                (void)avcodec_send_packet(m_codec, nullptr);
+            } else if (packet->stream_index == m_stream) {
+                // A packet the decoder refuses is skipped; the next one may decode.
+                (void)avcodec_send_packet(m_codec, packet);
+            }
+            av_packet_free(&packet);
+        }
+        return false;
+    }
+
+    bool Rewind()
+    {
+        if (av_seek_frame(m_format, m_stream, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
+            avformat_seek_file(m_format, -1, INT64_MIN, 0, INT64_MAX, 0) < 0)
+            return false;
+        avcodec_flush_buffers(m_codec);
+        m_drained = false;
+        return true;
+    }
+
+    AVCodecContext* Codec() const { return m_codec; }
+    AVRational TimeBase() const { return m_format->streams[m_stream]->time_base; }
+
+private:
+    AVFormatContext* m_format = nullptr;
+    AVIOContext* m_io = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    RMemoryReader m_reader;
+    int m_stream = -1;
+    bool m_drained = false;
+};
+
+void Append16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void Append32(std::vector<uint8_t>& out, uint32_t v)
+{
+    Append16(out, v & 0xFFFF);
+    Append16(out, v >> 16);
+}
+
+std::vector<uint8_t> Wave_Make(const std::vector<int16_t>& samples)
+{
+    std::vector<uint8_t> out;
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    out.reserve(44 + dataBytes);
+    for (char c : std::string("RIFF"))
+        out.push_back(uint8_t(c));
+    Append32(out, 36 + dataBytes);
+    for (char c : std::string("WAVEfmt "))
+        out.push_back(uint8_t(c));
+    Append32(out, 16);
+    Append16(out, 1);  // PCM
+    Append16(out, 2);
+    Append32(out, kSoundRate);
+    Append32(out, kSoundRate * 4);
+    Append16(out, 4);
+    Append16(out, 16);
+    for (char c : std::string("data"))
+        out.push_back(uint8_t(c));
+    Append32(out, dataBytes);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(samples.data());
+    out.insert(out.end(), bytes, bytes + dataBytes);
+    return out;
+}
+
+class TFfmpegMovie final : public Movie {
+public:
+    explicit TFfmpegMovie(RSource source) : m_source(std::move(source)) {}
+    ~TFfmpegMovie() override
+    {
+        sws_freeContext(m_scaler);
+        av_frame_free(&m_frame);
+    }
+
+    bool Open()
+    {
+        m_frame = av_frame_alloc();
+        if (!m_frame || !m_video.Open(m_source, AVMEDIA_TYPE_VIDEO))
+            return false;
+        m_width = m_video.Codec()->width;
+        m_height = m_video.Codec()->height;
+        return m_width > 0 && m_height > 0 && m_width <= kMaxSide && m_height <= kMaxSide;
+    }
+
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+
+    bool NextFrame(Image& out, int64_t& timeUs) override
+    {
+        if (!m_video.Next(m_frame))
+            return false;
+        // The picture is drawn at the size the stream declared; a frame of another size
+        // (a damaged or changing stream) is scaled to it.
+        if (m_frame->width <= 0 || m_frame->height <= 0 || m_frame->width > kMaxSide || m_frame->height > kMaxSide)
+            return false;
+        m_scaler = sws_getCachedContext(m_scaler, m_frame->width, m_frame->height,
+                                        static_cast<AVPixelFormat>(m_frame->format), m_width, m_height,
+                                        AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!m_scaler)
+            return false;
+        out.width = m_width;
+        out.height = m_height;
+        out.hasAlpha = false;
+        out.bgra.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
+        uint8_t* planes[4] = {out.bgra.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {m_width * 4, 0, 0, 0};
+        if (sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides) <= 0)
+            return false;
+        for (size_t i = 3; i < out.bgra.size(); i += 4)
+            out.bgra[i] = 255;
+        const int64_t pts = m_frame->best_effort_timestamp;
+        if (pts != AV_NOPTS_VALUE) {
+            const AVRational base = m_video.TimeBase();
+            timeUs = av_rescale_q(pts, base, AVRational{1, 1000000});
+            if (m_firstUs < 0)
+                m_firstUs = timeUs;
+            timeUs -= m_firstUs;
+        } else {
+            timeUs = m_lastUs + 40000;
+        }
+        if (timeUs < 0)
+            timeUs = 0;
+        m_lastUs = timeUs;
+        av_frame_unref(m_frame);
+        return true;
+    }
+
+    bool Rewind() override
+    {
+        m_lastUs = -40000;
+        return m_video.Rewind();
+    }
+
+    std::vector<uint8_t> SoundTrack(int maxSeconds) override
+    {
+        TDemuxer audio;
+        if (!audio.Open(m_source, AVMEDIA_TYPE_AUDIO))
+            return {};
+        AVCodecContext* codec = audio.Codec();
+        if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)
+            return {};
+        SwrContext* resampler = nullptr;
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, kSoundRate, &codec->ch_layout,
+                                codec->sample_fmt, codec->sample_rate, 0, nullptr) < 0 ||
+            swr_init(resampler) < 0) {
+            swr_free(&resampler);
+            return {};
+        }
+        const size_t limit = static_cast<size_t>(std::max(0, maxSeconds)) * kSoundRate * 2;
+        std::vector<int16_t> samples;
+        AVFrame* frame = av_frame_alloc();
+        std::vector<int16_t> block;
+        while (frame && samples.size() < limit && audio.Next(frame)) {
+            const int room = swr_get_out_samples(resampler, frame->nb_samples);
+            if (room > 0) {
+                block.resize(static_cast<size_t>(room) * 2);
+                uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(block.data())};
+                const int made = swr_convert(resampler, outPlanes, room, const_cast<const uint8_t**>(frame->extended_data),
+                                             frame->nb_samples);
+                if (made > 0)
+                    samples.insert(samples.end(), block.begin(), block.begin() + made * 2);
+            }
+            av_frame_unref(frame);
+        }
+        av_frame_free(&frame);
+        swr_free(&resampler);
+        if (samples.size() > limit)
+            samples.resize(limit);
+        if (samples.empty())
+            return {};
+        return Wave_Make(samples);
+    }
+
+private:
+    RSource m_source;
+    TDemuxer m_video;
+    AVFrame* m_frame = nullptr;
+    SwsContext* m_scaler = nullptr;
+    int m_width = 0, m_height = 0;
+    int64_t m_firstUs = -1, m_lastUs = -40000;
+};
+
+std::unique_ptr<Movie> Movie_Open(RSource source)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    auto movie = std::make_unique<TFfmpegMovie>(std::move(source));
+    if (!movie->Open())
+        return nullptr;
+    return movie;
+}
+
+}  // namespace
+
+std::unique_ptr<Movie> Movie::OpenFile(const std::string& path)
+{
+    RSource source;
+    source.path = path;
+    return Movie_Open(std::move(source));
+}
+
+std::unique_ptr<Movie> Movie::OpenMemory(std::vector<uint8_t> bytes)
+{
+    RSource source;
+    source.bytes = std::move(bytes);
+    source.inMemory = true;
+    return Movie_Open(std::move(source));
+}
+
+}  // namespace platform

@@ -1,0 +1,188 @@
+// The splash screens without a display: where a picture goes in its panel, what the
+// panel shows of a picture, a text and the close button, which keys and clicks close it,
+// and that a show with nothing to show it on ends at once.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "graphics/PngWriter.h"
+#include "graphics/TBitmap32.h"
+#include "tests/support/TempDir.h"
+#include "tools/writer/MovieWriter.h"
+#include "windows/Splash.h"
+
+namespace {
+
+int32_t At(const platform::Image& image, int x, int y)
+{
+    const uint8_t* p = &image.bgra[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+    return p[2] | (p[1] << 8) | (p[0] << 16);
+}
+
+// A picture whose left half is red and right half blue.
+platform::Image TwoColours(int w, int h)
+{
+    platform::Image image = Paint_NewImage(w, h, 0x0000FF);
+    Paint_Fill(image, {w / 2, 0, w - w / 2, h}, 0xFF0000);
+    return image;
+}
+
+class SplashTest : public ::testing::Test {
+protected:
+    void SetUp() override { Splash_ResetAll(); }
+    void TearDown() override { Splash_ResetAll(); }
+    bvtest::TempDir m_dir;
+};
+
+TEST_F(SplashTest, APictureIsFittedOrScaledAndCentred)
+{
+    const struct {
+        int w, h, panelW, panelH;
+        double scale;
+        RFormRect expected;
+    } cases[] = {
+        {320, 240, 640, 480, -1, {0, 0, 640, 480}},     // stretched to fit
+        {320, 240, 800, 480, -1, {80, 0, 640, 480}},    // fitted by its height, centred
+        {320, 240, 640, 480, 1, {160, 120, 320, 240}},  // its own size
+        {320, 240, 640, 480, 0.5, {240, 180, 160, 120}},
+        {100, 100, 640, 480, 0, {80, 0, 480, 480}},
+        {0, 0, 640, 480, -1, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const RFormRect r = Splash_AreaRect(c.w, c.h, c.panelW, c.panelH, c.scale);
+        EXPECT_EQ(r.x, c.expected.x) << c.w << "x" << c.h << " in " << c.panelW << "x" << c.panelH;
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.w, c.expected.w);
+        EXPECT_EQ(r.h, c.expected.h);
+    }
+}
+
+TEST_F(SplashTest, ThePanelShowsThePictureOnTheColourWithTheCloseButton)
+{
+    TSplashForm& form = Splash_Form();
+    form.kind = TSplashKind::Image;
+    form.picture = TwoColours(320, 240);
+    form.hasPicture = true;
+    form.color = 0x00FF00;
+    form.scale = -1;
+    const platform::Image panel = form.Compose(800, 480);
+    EXPECT_EQ(At(panel, 40, 240), 0x00FF00);   // the border in the splash colour
+    EXPECT_EQ(At(panel, 760, 470), 0x00FF00);
+    EXPECT_EQ(At(panel, 81, 240), 0x0000FF);   // the left half, stretched from x 80
+    EXPECT_EQ(At(panel, 399, 240), 0x0000FF);
+    EXPECT_EQ(At(panel, 401, 240), 0xFF0000);
+    EXPECT_EQ(At(panel, 718, 240), 0xFF0000);  // up to x 720
+    EXPECT_EQ(At(panel, 800 - 22, 1), 0xC0C0C0);  // the close button, top right
+    form.closeButton = false;
+    EXPECT_EQ(At(form.Compose(800, 480), 800 - 22, 1), 0x00FF00);
+
+    form.scale = 1;  // its own size, not stretched
+    const platform::Image natural = form.Compose(640, 480);
+    EXPECT_EQ(At(natural, 159, 200), 0x00FF00);
+    EXPECT_EQ(At(natural, 160, 200), 0x0000FF);
+    EXPECT_EQ(At(natural, 479, 200), 0xFF0000);
+    EXPECT_EQ(At(natural, 480, 200), 0x00FF00);
+}
+
+TEST_F(SplashTest, ATextFillsThePanelOnTheToolTipColour)
+{
+    TSplashForm& form = Splash_Form();
+    form.kind = TSplashKind::Text;
+    form.closeButton = false;
+    form.view.SetDocument(Rtf_Read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf1\\fs40 Splash text\\par}"));
+    const platform::Image panel = form.Compose(300, 200);
+    EXPECT_EQ(At(panel, 299, 199), TSplashForm::kTextBackground);
+    int red = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 150; ++x)
+            red += At(panel, x, y) == 0x0000FF;
+    EXPECT_GT(red, 20);
+}
+
+TEST_F(SplashTest, KeysAndClicksCloseAsTheSettingsSay)
+{
+    const struct {
+        bool stopKey, stopMouse, closeButton;
+        int32_t key;        // 0: a click instead
+        int x, y;
+        bool closes;
+    } cases[] = {
+        {true, true, true, 27, 0, 0, true},
+        {false, true, true, 27, 0, 0, false},
+        {true, true, true, 13, 0, 0, false},      // only Escape
+        {true, true, false, 0, 100, 100, true},   // a click anywhere
+        {true, false, true, 0, 100, 100, false},
+        {true, false, true, 0, 300 - 5, 5, true}, // the close button
+        {true, false, false, 0, 300 - 5, 5, false},
+    };
+    for (const auto& c : cases) {
+        TSplashForm form;
+        form.stopKey = c.stopKey;
+        form.stopMouse = c.stopMouse;
+        form.closeButton = c.closeButton;
+        if (c.key)
+            form.KeyDown(c.key);
+        else
+            form.MouseDown(c.x, c.y, 300);
+        EXPECT_EQ(form.done, c.closes) << c.key << " " << c.x << "," << c.y;
+    }
+}
+
+TEST_F(SplashTest, WithoutADisplayAShowEndsAtOnceAndMissingFilesFail)
+{
+    TBitmap32 bitmap(8, 6);
+    const std::string image = m_dir.File("splash.png");
+    ASSERT_TRUE(BM32_SavePng(&bitmap, image));
+    const std::string text = m_dir.File("splash.rtf");
+    std::ofstream(text) << "{\\rtf1 Hello\\par}";
+    const std::string plain = m_dir.File("splash.txt");
+    std::ofstream(plain) << "Plain words";
+    RMovieSpec spec;
+    spec.colors = {0xFF, 0xFF00};
+    const std::string video = m_dir.File("splash.avi");
+    ASSERT_TRUE(Movie_Write(video, spec));
+
+    for (bool inGameWindow : {true, false}) {
+        Splash_Settings.inGameWindow = inGameWindow;
+        EXPECT_TRUE(Splash_ShowImage(image, 0));
+        EXPECT_TRUE(Splash_Form().done);
+        EXPECT_EQ(Splash_Form().kind, TSplashKind::Image);
+        EXPECT_TRUE(Splash_ShowText(text, 5000));
+        EXPECT_TRUE(Splash_ShowText(plain, 0));
+        EXPECT_EQ(Splash_Form().kind, TSplashKind::Text);
+        EXPECT_TRUE(Splash_ShowVideo(video, true));  // even a looping one
+        EXPECT_TRUE(Splash_ShowWeb("https://example.invalid/", 0));
+        EXPECT_FALSE(Splash_IsEmbeddedShown());
+        EXPECT_FALSE(Splash_IsWindowShown());
+    }
+    EXPECT_FALSE(Splash_ShowImage(m_dir.File("missing.png"), 0));
+    EXPECT_FALSE(Splash_ShowText(m_dir.File("missing.rtf"), 0));
+    EXPECT_FALSE(Splash_ShowVideo(m_dir.File("missing.avi"), false));
+    // A video's name of 127 characters or more is refused, even when the file exists.
+    std::string longName = m_dir.File("v");
+    longName += std::string(127 - longName.size(), 'v');
+    ASSERT_EQ(longName.size(), 127u);
+    std::ofstream(longName) << "x";
+    EXPECT_FALSE(Splash_ShowVideo(longName, false));
+    // A file that is no picture.
+    EXPECT_FALSE(Splash_ShowImage(text, 0));
+}
+
+TEST_F(SplashTest, AKeyInTheGameWindowEndsAnEmbeddedSplashAsTheStopKeySays)
+{
+    Splash_Embedded = true;
+    Splash_Form().stopKey = false;
+    Splash_HandleKey(27);
+    EXPECT_FALSE(Splash_Form().done);
+    Splash_HandleKey(0);  // the window's close button
+    EXPECT_TRUE(Splash_Form().done);
+    Splash_Form().done = false;
+    Splash_Form().stopKey = true;
+    Splash_HandleKey(65);
+    EXPECT_FALSE(Splash_Form().done);
+    Splash_HandleKey(27);
+    EXPECT_TRUE(Splash_Form().done);
+    Splash_Embedded = false;
+}
+
+}  // namespace
