@@ -28,6 +28,7 @@
 #include "script/ScriptReset.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
+#include "windows/DebugWindow.h"
 #include "windows/Windows.h"
 #include "world/IncludedFile.h"
 #include "world/RunState.h"
@@ -112,8 +113,10 @@ bool Runner_LoadAndRun()
     try {
         if (!Runner_PrepareGame())
             return false;
-        // The debugger window is not built: a game in debug mode plays as any other. A
+        // In debug mode the debugger shows beside the game, where there is a display; a
         // request to end that came while loading is honoured before play starts.
+        if (Run_DebugMode && !platform::App_Terminated())
+            (void)DebugWindow_Open();
         if (!platform::App_Terminated())
             Game_Run();
         return true;
@@ -130,6 +133,7 @@ bool Runner_LoadAndRun()
 
 void Runner_CleanUp()
 {
+    DebugWindow_Close();
     // Whatever holds a texture of the device goes before the device: surfaces, the
     // default font, the game's fonts, sprites and backgrounds. Done here, not left to
     // the exit handlers, which run without the device's context and after the trace log.

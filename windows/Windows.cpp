@@ -1,6 +1,8 @@
 #include "windows/Windows.h"
 
+#include "windows/DebugForm.h"
 #include "windows/DebugMessage.h"
+#include "windows/DebugWindow.h"
 #include "windows/GameInfo.h"
 #include "windows/GameInfoWindow.h"
 #include "windows/Highscore.h"
@@ -12,5 +14,7 @@ void Windows_ResetAll()
     GameInfo_Clear();
     Message_Reset();
     Highscore_Reset();
+    DebugWindow_Close();
+    Debug_Destroy();
     Debug_SetMessageSink(nullptr);
 }
