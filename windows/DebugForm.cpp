@@ -213,32 +213,17 @@ bool TDebugForm::LoadWatches(const std::string& path, std::string& error)
         error = "Cannot open file \"" + path + "\".";
         return false;
     }
-    // Lines end with CR LF, LF or CR; a last line needs no end.
-    std::string line;
-    bool open = false;
-    for (size_t k = 0; k < bytes.size(); ++k) {
-        const char ch = char(bytes[k]);
-        if (ch == '\r' || ch == '\n') {
-            if (ch == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n')
-                ++k;
-            AddWatch(line);
-            line.clear();
-            open = false;
-        } else {
-            line += ch;
-            open = true;
-        }
-    }
-    if (open)
+    for (const std::string& line : Debug_WatchLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
         AddWatch(line);
     return true;
 }
 
 bool TDebugForm::SaveWatches(const std::string& path) const
 {
-    std::string text;
+    std::vector<std::string> expressions;
     for (const RDebugWatch& w : m_watches)
-        text += w.expression + "\r\n";
+        expressions.push_back(w.expression);
+    const std::string text = Debug_WatchFileText(expressions);
     return platform::File_WriteAtomic(path, text.data(), text.size(), 0666);
 }
 
@@ -355,6 +340,37 @@ void TDebugForm::Message(const std::string& line)
     m_messages->text += line + "\r\n";
     if (m_view)
         m_view->MessageAdded(*m_messages, line);
+}
+
+std::vector<std::string> Debug_WatchLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    bool open = false;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const char ch = text[k];
+        if (ch == '\r' || ch == '\n') {
+            if (ch == '\r' && k + 1 < text.size() && text[k + 1] == '\n')
+                ++k;
+            lines.push_back(std::move(line));
+            line.clear();
+            open = false;
+        } else {
+            line += ch;
+            open = true;
+        }
+    }
+    if (open)
+        lines.push_back(std::move(line));
+    return lines;
+}
+
+std::string Debug_WatchFileText(const std::vector<std::string>& expressions)
+{
+    std::string text;
+    for (const std::string& e : expressions)
+        text += e + "\r\n";
+    return text;
 }
 
 TDebugForm* DebugForm = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class EDebugAction : int32_t {
@@ -184,6 +185,11 @@ private:
     std::vector<RInfoRec> m_locals;
     bool m_stepping = false;
 };
+
+// The lines of a watch file: ended by CR LF, LF or CR; a last line needs no end.
+std::vector<std::string> Debug_WatchLines(std::string_view text);
+// The watch file of these expressions, one a line.
+std::string Debug_WatchFileText(const std::vector<std::string>& expressions);
 
 // The one debugger of the run, or none (outside debug mode, or with no display).
 extern TDebugForm* DebugForm;

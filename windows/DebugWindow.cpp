@@ -177,7 +177,7 @@ bool TDebugGtkView::Build()
     geometry.min_width = 276;
     geometry.min_height = 400;
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
-    gtk_window_set_default_size(GTK_WINDOW(window), 276, 400);
+    gtk_window_set_default_size(GTK_WINDOW(window), 380, 440);
     gtk_window_move(GTK_WINDOW(window), 10, 10);
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), nullptr);
 
@@ -218,6 +218,7 @@ bool TDebugGtkView::Build()
 
     GtkWidget* tools = gtk_toolbar_new();
     gtk_toolbar_set_style(GTK_TOOLBAR(tools), GTK_TOOLBAR_ICONS);
+    gtk_toolbar_set_icon_size(GTK_TOOLBAR(tools), GTK_ICON_SIZE_SMALL_TOOLBAR);
     for (EDebugAction a : Debug_ToolBar()) {
         if (a == EDebugAction::Count) {
             gtk_toolbar_insert(GTK_TOOLBAR(tools), gtk_separator_tool_item_new(), -1);
@@ -403,11 +404,15 @@ RInfoWindow& TDebugGtkView::InfoWindow(TDebugInfoForm& form)
     w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_keep_above(GTK_WINDOW(w.window), TRUE);
     gtk_window_set_default_size(GTK_WINDOW(w.window), 360, 420);
+    // Beside the debugger, each new one a little further down.
+    const int placed = int(infos.size()) - 1;
+    gtk_window_move(GTK_WINDOW(w.window), 300 + 24 * (placed % 10), 10 + 24 * (placed % 10));
     g_signal_connect(w.window, "delete-event", G_CALLBACK(OnInfoDelete), &form);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(w.window), box);
     GtkWidget* tools = gtk_toolbar_new();
     gtk_toolbar_set_style(GTK_TOOLBAR(tools), GTK_TOOLBAR_ICONS);
+    gtk_toolbar_set_icon_size(GTK_TOOLBAR(tools), GTK_ICON_SIZE_SMALL_TOOLBAR);
     GtkWidget* save = ToolButton("Save", "document-save", "Save the information");
     GtkWidget* print = ToolButton("Print", "document-print", "Print the information");
     g_signal_connect(save, "clicked", G_CALLBACK(OnInfoSave), &form);
