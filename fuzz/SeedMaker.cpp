@@ -539,6 +539,8 @@ void EffectSeeds()
                       {3, {20, 0}}, {4, {8000, 12, 0}}, {5, {0, 0, 1000, 0.001f}}, {6, {0, 10, 200, -20, 3, 4}}});
     seed("edges", 1 | 2 | 32, {{0, {100, 100, -99, 10, 0, 20, 4}}, {1, {0, 100, 1, 2000, 1}}, {6, {60, 0.01f, 50, -60, 100, 0}}});
     seed("refused", 64 | 16, {{4, {79, 12, 0}}, {5, {0, 0, 3001, 0.5f}}, {3, {0, 0}}});
+}
+
 // Model files: one of every entry kind as the runner writes them, and one written by
 // hand where the decimal separator is a comma.
 void ModelFileSeeds()
