@@ -552,6 +552,8 @@ void ModelFileSeeds()
     Seed("model_file", "every_kind", std::vector<uint8_t>(written.begin(), written.end()));
     const std::string byHand = "100\n2\n0 4,0000 0 0 0 0 0 0 0 0 0\n2 1,5 -2 +3 0 0 0 0 0 0 0\n";
     Seed("model_file", "commas", std::vector<uint8_t>(byHand.begin(), byHand.end()));
+}
+
 void RtfSeeds()
 {
     const std::string document =
