@@ -57,7 +57,10 @@ bool TRunnerForm::FormCreate(const std::string& title)
         // play ends as if the player had ended it, so nothing is left half done.
         if (e.kind != platform::Event::Quit)
             return;
-        if (Run_Running)
+        // A game the debugger holds paused runs no step that could end it: it stops now.
+        if (Run_Running && Run_Paused)
+            Game_Stop();
+        else if (Run_Running)
             Game_End();
         else
             platform::App_Terminate();

@@ -146,7 +146,7 @@ GtkWidget* ToolButton(const char* label, const char* icon, const char* hint)
 {
     GtkToolItem* item = gtk_tool_button_new(nullptr, label);
     gtk_tool_button_set_icon_name(GTK_TOOL_BUTTON(item), icon);
-    gtk_tool_item_set_is_important(item, TRUE);
+    gtk_tool_item_set_homogeneous(item, FALSE);
     if (hint && *hint)
         gtk_widget_set_tooltip_text(GTK_WIDGET(item), hint);
     return GTK_WIDGET(item);
@@ -497,6 +497,7 @@ bool DebugWindow_Open()
     form.Update();
     gtk_widget_show_all(g_view->window);
     gtk_window_move(GTK_WINDOW(g_view->window), 10, 10);
+    gtk_window_resize(GTK_WINDOW(g_view->window), 380, 440);
     // The buttons and the mouse panel follow the game every 50 ms; the toolkit is served
     // also while the game is paused and the runner only waits for events.
     g_view->timer = platform::Timer_Create(50, true, [] {

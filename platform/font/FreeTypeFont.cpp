@@ -25,14 +25,17 @@ constexpr FT_Fixed kObliqueShear = 0x0366A;
 
 FcConfig* g_config = nullptr;
 FontRasterizer* g_override = nullptr;
+bool g_shared = false;
 
-// fontconfig keeps caches of its own beside the configuration; both go at exit.
+// fontconfig keeps caches of its own beside the configuration; both go at exit, unless
+// someone else still holds the caches (freeing them then aborts the process).
 void Config_Release()
 {
     if (g_config)
         FcConfigDestroy(g_config);
     g_config = nullptr;
-    FcFini();
+    if (!g_shared)
+        FcFini();
 }
 
 FcConfig* Config()
@@ -44,6 +47,12 @@ FcConfig* Config()
     }
     return g_config;
 }
+
+}  // namespace
+
+void Font_ShareFontconfig() { g_shared = true; }
+
+namespace {
 
 FT_Library Library()
 {

@@ -8,6 +8,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Font.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -134,6 +135,7 @@ void OnDone(GtkPrintOperation*, GtkPrintOperationResult result, gpointer data)
 
 bool Print_TextToPdf(const std::string& title, const std::string& text, const std::string& path)
 {
+    Font_ShareFontconfig();
     cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), kA4Width, kA4Height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
@@ -155,6 +157,7 @@ bool Print_TextToPdf(const std::string& title, const std::string& text, const st
 
 int Print_PdfPageCount(const std::string& text)
 {
+    Font_ShareFontconfig();
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
         [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }, nullptr, kA4Width, kA4Height);
     cairo_t* cr = cairo_create(surface);
