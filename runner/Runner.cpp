@@ -28,6 +28,7 @@
 #include "script/ScriptReset.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
+#include "windows/DebugForm.h"
 #include "windows/DebugWindow.h"
 #include "windows/Windows.h"
 #include "world/IncludedFile.h"
@@ -99,7 +100,8 @@ void TRunnerForm::StartTimerTimer()
 
 void TRunnerForm::EndTimerTimer()
 {
-    if (Run_Running)
+    // A question of the debugger still open waits for its answer before the end.
+    if (Run_Running || Debug_Busy())
         return;
     platform::Timer_SetEnabled(m_endTimer, false);
     Runner_CleanUp();

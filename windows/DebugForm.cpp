@@ -93,6 +93,7 @@ void TDebugForm::Execute(EDebugAction action)
 {
     if (!Guard(action))
         return;
+    RBusy busy(m_busy);
     switch (action) {
     case A::Run:
         if (g_control.Run)
@@ -320,6 +321,7 @@ void TDebugForm::ShowLocal()
 
 void TDebugForm::SaveInfo(TDebugInfoForm& form)
 {
+    RBusy busy(m_busy);
     std::string path;
     if (!m_view || !m_view->SaveDialog(path))
         return;
@@ -329,6 +331,7 @@ void TDebugForm::SaveInfo(TDebugInfoForm& form)
 
 void TDebugForm::PrintInfo(TDebugInfoForm& form)
 {
+    RBusy busy(m_busy);
     if (m_view)
         (void)m_view->Print(kCaption, form.text);
 }
@@ -405,6 +408,8 @@ void Debug_Update()
     if (Run_DebugMode && DebugForm)
         DebugForm->Update();
 }
+
+bool Debug_Busy() { return DebugForm && DebugForm->Busy(); }
 
 void Debug_Shortcut(int32_t key, uint32_t modifiers)
 {

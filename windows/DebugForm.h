@@ -170,8 +170,17 @@ public:
     void Message(const std::string& line);
 
     std::string Debug_LastCode;
+    // An action or an information window's button is under way (its questions may be
+    // open): the debugger must not go away meanwhile.
+    [[nodiscard]] bool Busy() const { return m_busy > 0; }
 
 private:
+    struct RBusy {
+        explicit RBusy(int32_t& n) : count(n) { ++count; }
+        ~RBusy() { --count; }
+        int32_t& count;
+    };
+
     bool Guard(EDebugAction action) const;
     void ShowInfo(std::unique_ptr<TDebugInfoForm>& form, TDebugInfoForm::EKind kind, const char* caption);
     void ShowLocal();
@@ -184,6 +193,7 @@ private:
     std::unique_ptr<TDebugInfoForm> m_globals, m_instances, m_messages;
     std::vector<RInfoRec> m_locals;
     bool m_stepping = false;
+    int32_t m_busy = 0;
 };
 
 // The lines of a watch file: ended by CR LF, LF or CR; a last line needs no end.
@@ -199,5 +209,7 @@ TDebugForm& Debug_Create(IDebugView* view);
 void Debug_Destroy();
 // After every step in debug mode.
 void Debug_Update();
+// The debugger exists and is in the middle of an action.
+[[nodiscard]] bool Debug_Busy();
 // The game window's keys in debug mode: Ctrl+E, Ctrl+Alt+R, P, S, N.
 void Debug_Shortcut(int32_t key, uint32_t modifiers);

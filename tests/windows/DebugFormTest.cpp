@@ -34,11 +34,14 @@ public:
     std::string path;
     std::string printedTitle, printedText;
     std::string pdfPath;
+    // The debugger says it is busy while its questions are open (so the program waits).
+    bool busyWhileAsked = true;
 
     bool InputQuery(const std::string& caption, const std::string&, std::string& text) override
     {
         captions.push_back(caption);
         initials.push_back(text);
+        busyWhileAsked = busyWhileAsked && Debug_Busy();
         if (answers.empty())
             return false;
         text = answers.front();
@@ -213,6 +216,8 @@ TEST_F(DebugFormTest, WatchRowsAreAddedChangedDeletedAndCleared)
     EXPECT_EQ(form->Watch(0).expression, "b");
     form->Execute(EDebugAction::WatchClear);
     EXPECT_EQ(form->WatchCount(), 0);
+    EXPECT_TRUE(view.busyWhileAsked);
+    EXPECT_FALSE(Debug_Busy());
 }
 
 TEST_F(DebugFormTest, WatchListsAreSavedAndLoadedLineByLine)
