@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/Print.h"
 #include "platform/Window.h"
 
@@ -36,14 +37,22 @@ std::string Plain(const char* caption)
     return out;
 }
 
+std::function<bool()> g_queryHook;
+GtkWidget* g_queryDialog = nullptr;
+GtkWidget* g_queryEntry = nullptr;
+
 // The toolkit and the runner's own events both served until `done`.
 void Modal_RunUntil(const bool& done)
 {
+    bool watched = !g_queryHook;
     while (!done && !platform::App_Terminated()) {
         while (gtk_events_pending())
             gtk_main_iteration_do(FALSE);
         platform::Events_Pump();
-        platform::Clock_SleepMicroseconds(5000);
+        if (!watched && !done)
+            watched = g_queryHook();
+        if (!done)
+            platform::Clock_SleepMicroseconds(5000);
     }
 }
 
@@ -317,7 +326,10 @@ bool TDebugGtkView::InputQuery(const std::string& caption, const std::string& pr
     g_signal_connect(dialog, "response", G_CALLBACK(OnQueryResponse), &run);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_widget_show_all(dialog);
+    g_queryDialog = dialog;
+    g_queryEntry = entry;
     Modal_RunUntil(run.done);
+    g_queryDialog = g_queryEntry = nullptr;
     const bool ok = run.response == GTK_RESPONSE_OK;
     if (ok)
         text = gtk_entry_get_text(GTK_ENTRY(entry));
@@ -333,7 +345,18 @@ bool TDebugGtkView::SaveDialog(std::string& path)
     const size_t slash = path.find_last_of('/');
     if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
         path += ".txt";
-    return true;
+    if (!platform::File_Exists(path))
+        return true;
+    GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                               GTK_BUTTONS_YES_NO, "%s already exists.\nDo you want to replace it?",
+                                               path.c_str());
+    RQueryRun run;
+    g_signal_connect(dialog, "response", G_CALLBACK(OnQueryResponse), &run);
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    gtk_widget_show_all(dialog);
+    Modal_RunUntil(run.done);
+    gtk_widget_destroy(dialog);
+    return run.response == GTK_RESPONSE_YES;
 }
 
 void TDebugGtkView::ShowMessage(const std::string& text)
@@ -581,4 +604,15 @@ std::string DebugWindow_InfoText(const TDebugInfoForm& form)
 bool DebugWindow_InfoShown(const TDebugInfoForm& form)
 {
     return g_view && g_view->infos.count(&form) && gtk_widget_get_mapped(g_view->infos[&form].window);
+}
+
+void DebugWindow_SetQueryHook(std::function<bool()> hook) { g_queryHook = std::move(hook); }
+
+bool DebugWindow_AnswerQuery(const std::string& text)
+{
+    if (!g_queryDialog)
+        return false;
+    gtk_entry_set_text(GTK_ENTRY(g_queryEntry), text.c_str());
+    gtk_widget_activate(g_queryEntry);  // Enter: the dialog's default button
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The debugger on the desktop: its window with the menus, the tool bar, the watch grid
 // and the status bar, and its information windows, all over the state of TDebugForm.
+#include <functional>
 #include <string>
 
 #include "windows/DebugForm.h"
@@ -22,3 +23,10 @@ std::string DebugWindow_Panel(int index);
 // The shown text of an information window.
 std::string DebugWindow_InfoText(const TDebugInfoForm& form);
 [[nodiscard]] bool DebugWindow_InfoShown(const TDebugInfoForm& form);
+
+// Tests watch an open question of the debugger: called at each turn of its loop until it
+// returns true. Null removes it.
+void DebugWindow_SetQueryHook(std::function<bool()> hook);
+// Answers the open input query with the text, as if typed and confirmed; false when none
+// is open.
+[[nodiscard]] bool DebugWindow_AnswerQuery(const std::string& text);

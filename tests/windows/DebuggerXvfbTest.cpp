@@ -155,6 +155,14 @@ void RunOnTheServer()
     ASSERT_TRUE(PumpUntil([&] { return bvtest::Screen_Grab(x, y, w, hgt, shot) && shot.pixels != before.pixels; }))
         << "the debugger's window never showed the steps";
     Keep(shot, "debugger");
+    // A watch typed into the desktop's input query.
+    DebugWindow_SetQueryHook([] { return DebugWindow_AnswerQuery("global.n * 10"); });
+    DebugForm->Execute(EDebugAction::WatchAdd);
+    DebugWindow_SetQueryHook(nullptr);
+    EXPECT_EQ(DebugWindow_RowCount(), 4);
+    EXPECT_EQ(DebugWindow_Cell(2, 0), "global.n * 10");
+    EXPECT_EQ(DebugWindow_Cell(2, 1), "40");
+
     DebugForm->Execute(EDebugAction::ShowInstances);
     const TDebugInfoForm& info = *DebugForm->InstancesForm();
     ASSERT_TRUE(PumpUntil([&] { return DebugWindow_InfoShown(info); }));
