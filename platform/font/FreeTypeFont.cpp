@@ -38,11 +38,16 @@ void Config_Release()
         FcFini();
 }
 
+void Config_ReleaseAtExit()
+{
+    static const bool released = std::atexit(Config_Release) == 0;
+    (void)released;
+}
+
 FcConfig* Config()
 {
     if (!g_config) {
-        static const bool released = std::atexit(Config_Release) == 0;
-        (void)released;
+        Config_ReleaseAtExit();
         g_config = FcInitLoadConfigAndFonts();
     }
     return g_config;
@@ -51,6 +56,7 @@ FcConfig* Config()
 }  // namespace
 
 void Font_ShareFontconfig() { g_shared = true; }
+void Font_ReleaseFontconfigAtExit() { Config_ReleaseAtExit(); }
 
 namespace {
 

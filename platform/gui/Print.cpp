@@ -101,6 +101,21 @@ void Print_DrawPage(cairo_t* cr, const RPrintLayout& layout, size_t page, double
     }
 }
 
+// Without the toolkit nothing else holds the text layer's fonts: they are let go after
+// each print, so that fontconfig's caches can be freed at exit. The toolkit keeps them
+// for its widgets to the end.
+struct RTextLayerRelease {
+    RTextLayerRelease() { Font_ReleaseFontconfigAtExit(); }
+    ~RTextLayerRelease()
+    {
+        if (Gui_Started())
+            return;
+        pango_cairo_font_map_set_default(nullptr);
+    }
+    RTextLayerRelease(const RTextLayerRelease&) = delete;
+    RTextLayerRelease& operator=(const RTextLayerRelease&) = delete;
+};
+
 struct RPrintJob {
     std::string text;
     RPrintLayout layout;
@@ -135,7 +150,7 @@ void OnDone(GtkPrintOperation*, GtkPrintOperationResult result, gpointer data)
 
 bool Print_TextToPdf(const std::string& title, const std::string& text, const std::string& path)
 {
-    Font_ShareFontconfig();
+    RTextLayerRelease release;
     cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), kA4Width, kA4Height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
@@ -157,7 +172,7 @@ bool Print_TextToPdf(const std::string& title, const std::string& text, const st
 
 int Print_PdfPageCount(const std::string& text)
 {
-    Font_ShareFontconfig();
+    RTextLayerRelease release;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
         [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }, nullptr, kA4Width, kA4Height);
     cairo_t* cr = cairo_create(surface);
