@@ -34,6 +34,7 @@
 #include "tools/writer/MovieWriter.h"
 #include "tests/platform/TestImageFiles.h"
 #include "windows/GameInfo.h"
+#include "windows/DebugForm.h"
 #include "windows/Highscore.h"
 #include "world/IncludedFile.h"
 #include "world/Room.h"
@@ -486,6 +487,15 @@ void IniSeeds()
     Seed("ini", "by_hand", std::vector<uint8_t>(byHand.begin(), byHand.end()));
 }
 
+// A watch list as the debugger saves it, and one written by hand with every line end.
+void WatchListSeeds()
+{
+    const std::string saved = Debug_WatchFileText({"global.score * 2", "x + y", "", "string(instance_count)"});
+    Seed("watch_list", "saved", std::vector<uint8_t>(saved.begin(), saved.end()));
+    const std::string byHand = "a\rb\n\r\nobj.hp[3, 2]\n1 +\r";
+    Seed("watch_list", "by_hand", std::vector<uint8_t>(byHand.begin(), byHand.end()));
+}
+
 // Replies of a drive with a disc that plays, of one without, and of one that answers
 // oddly: an argument, then one reply a line, in the order the operations ask.
 void CdSeeds()
@@ -613,6 +623,7 @@ int main(int argc, char** argv)
     ImageSeeds();
     ScriptSeeds();
     IniSeeds();
+    WatchListSeeds();
     AudioSeeds();
     MessageSeeds();
     CdSeeds();

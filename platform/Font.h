@@ -73,6 +73,11 @@ void Font_SetRasterizer(FontRasterizer* rasterizer);
 void Font_ReloadConfig();
 // The file name of the face that would answer a request ("" when none); for diagnostics.
 std::string Font_MatchFile(const FontRequest& request);
+// Another part of the program (the desktop toolkit's text) uses fontconfig's own
+// caches to the end: they are then left to the process's end instead of being freed.
+void Font_ShareFontconfig();
+// fontconfig's caches freed at exit (unless shared), also when no font was matched here.
+void Font_ReleaseFontconfigAtExit();
 
 // Windows code pages (1250..1258, 874, 932, 936, 949, 950, 1361).
 // UTF-8 text into the code page's bytes; characters without a mapping become '?'.

@@ -28,6 +28,7 @@
 #include "script/Interpreter.h"
 #include "script/Variable.h"
 #include "view/Screen.h"
+#include "windows/DebugForm.h"
 #include "windows/GameInfo.h"
 #include "world/Event.h"
 #include "world/EventDispatch.h"
@@ -378,6 +379,8 @@ void Game_Step()
     // The count goes through its whole range and starts again at 0, so a long game (or a
     // saved game at the end of the range) never overflows it.
     Run_StepCount = static_cast<int32_t>((static_cast<uint32_t>(Run_StepCount) + 1u) & 0x7FFFFFFFu);
+    if (Run_DebugMode)
+        Debug_Update();
     IO_ClearStepState();
 }
 

@@ -28,6 +28,8 @@
 #include "script/ScriptReset.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
+#include "windows/DebugForm.h"
+#include "windows/DebugWindow.h"
 #include "windows/Windows.h"
 #include "world/IncludedFile.h"
 #include "world/RunState.h"
@@ -56,7 +58,10 @@ bool TRunnerForm::FormCreate(const std::string& title)
         // play ends as if the player had ended it, so nothing is left half done.
         if (e.kind != platform::Event::Quit)
             return;
-        if (Run_Running)
+        // A game the debugger holds paused runs no step that could end it: it stops now.
+        if (Run_Running && Run_Paused)
+            Game_Stop();
+        else if (Run_Running)
             Game_End();
         else
             platform::App_Terminate();
@@ -95,7 +100,8 @@ void TRunnerForm::StartTimerTimer()
 
 void TRunnerForm::EndTimerTimer()
 {
-    if (Run_Running)
+    // A question of the debugger still open waits for its answer before the end.
+    if (Run_Running || Debug_Busy())
         return;
     platform::Timer_SetEnabled(m_endTimer, false);
     Runner_CleanUp();
@@ -112,8 +118,10 @@ bool Runner_LoadAndRun()
     try {
         if (!Runner_PrepareGame())
             return false;
-        // The debugger window is not built: a game in debug mode plays as any other. A
+        // In debug mode the debugger shows beside the game, where there is a display; a
         // request to end that came while loading is honoured before play starts.
+        if (Run_DebugMode && !platform::App_Terminated())
+            (void)DebugWindow_Open();
         if (!platform::App_Terminated())
             Game_Run();
         return true;
@@ -130,6 +138,7 @@ bool Runner_LoadAndRun()
 
 void Runner_CleanUp()
 {
+    DebugWindow_Close();
     // Whatever holds a texture of the device goes before the device: surfaces, the
     // default font, the game's fonts, sprites and backgrounds. Done here, not left to
     // the exit handlers, which run without the device's context and after the trace log.

@@ -9,6 +9,7 @@
 #include "graphics/Background.h"
 #include "graphics/Font.h"
 #include "graphics/Sprite.h"
+#include "runner/Game.h"
 #include "runner/WorldHooks.h"
 #include "script/BuiltinVariable.h"
 #include "script/Constant.h"
@@ -18,7 +19,9 @@
 #include "script/Script.h"
 #include "script/Variable.h"
 #include "sound/Sound.h"
+#include "windows/DebugForm.h"
 #include "windows/ErrorWindow.h"
+#include "world/Input.h"
 #include "world/Instance.h"
 #include "world/Object.h"
 #include "world/Path.h"
@@ -49,6 +52,21 @@ void InstallResourceFinders()
     Script_InstallFinder();
 }
 
+// The debugger drives the game through the loop's own operations, and the game window
+// hands it its short-cut keys in debug mode.
+void InstallDebugger()
+{
+    RDebugControl control;
+    control.Run = [] { Game_Run(); };
+    control.Pause = Game_Pause;
+    control.StepPaused = Game_StepPaused;
+    control.Stop = Game_Stop;
+    Debug_SetControl(control);
+    RInputHost host;
+    host.DebugShortcut = Debug_Shortcut;
+    IO_SetHost(host);
+}
+
 // Constant texts are evaluated for a stand-in instance at (0, 0) of no object.
 CInstance* Constant_MakeInstance() { return new CInstance(0, 0, 0, -1); }
 void Constant_FreeInstance(CInstance* instance) { delete instance; }
@@ -67,5 +85,6 @@ void Startup_InitModules()
     Extension_SetInstanceMaker(Constant_MakeInstance, Constant_FreeInstance);
     World_InstallHooks();
     ErrorWindow_Install();
+    InstallDebugger();
     Random_Randomize();
 }

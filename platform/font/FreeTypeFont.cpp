@@ -25,25 +25,40 @@ constexpr FT_Fixed kObliqueShear = 0x0366A;
 
 FcConfig* g_config = nullptr;
 FontRasterizer* g_override = nullptr;
+bool g_shared = false;
 
-// fontconfig keeps caches of its own beside the configuration; both go at exit.
+// fontconfig keeps caches of its own beside the configuration; both go at exit, unless
+// someone else still holds the caches (freeing them then aborts the process).
 void Config_Release()
 {
     if (g_config)
         FcConfigDestroy(g_config);
     g_config = nullptr;
-    FcFini();
+    if (!g_shared)
+        FcFini();
+}
+
+void Config_ReleaseAtExit()
+{
+    static const bool released = std::atexit(Config_Release) == 0;
+    (void)released;
 }
 
 FcConfig* Config()
 {
     if (!g_config) {
-        static const bool released = std::atexit(Config_Release) == 0;
-        (void)released;
+        Config_ReleaseAtExit();
         g_config = FcInitLoadConfigAndFonts();
     }
     return g_config;
 }
+
+}  // namespace
+
+void Font_ShareFontconfig() { g_shared = true; }
+void Font_ReleaseFontconfigAtExit() { Config_ReleaseAtExit(); }
+
+namespace {
 
 FT_Library Library()
 {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/Clock.h"
+#include "platform/Font.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -140,6 +141,8 @@ void OnDeactivate(GtkMenuShell*, gpointer data) { static_cast<RMenuRun*>(data)->
 bool Gui_Start()
 {
     if (g_gui == EGui::Untried) {
+        // The toolkit's text layer holds fontconfig's caches to the end of the process.
+        Font_ShareFontconfig();
         const bool display = Display_Available() && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
         g_gui = display && gtk_init_check(nullptr, nullptr) ? EGui::Started : EGui::Unavailable;
     }

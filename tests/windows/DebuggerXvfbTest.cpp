@@ -1,0 +1,200 @@
+// The debugger opened for real on an X server (Xvfb) beside a game that runs: its
+// window shows where it belongs, its grid and panels follow the steps, its buttons
+// follow pause and run, and an information window shows its text. The test runs
+// itself again under xvfb-run; without xvfb-run it is skipped. BV_XVFB_KEEP names a
+// folder that keeps a screenshot.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "graphics/PngWriter.h"
+#include "graphics/TBitmap32.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Window.h"
+#include "tests/support/GameHarness.h"
+#include "tests/support/Harness.h"
+#include "tests/support/TempDir.h"
+#include "tests/windows/ScreenGrab.h"
+#include "tools/writer/GameWriter.h"
+#include "windows/DebugForm.h"
+#include "windows/DebugWindow.h"
+#include "world/Event.h"
+#include "world/Object.h"
+#include "world/Room.h"
+#include "world/RunState.h"
+
+namespace {
+
+std::string FindOnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        std::string folder = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string candidate = platform::Path_Join(folder.empty() ? "." : folder, program);
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string SelfPath()
+{
+    char buffer[PATH_MAX] = {};
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, size_t(n)) : "";
+}
+
+// Serves the toolkit until `ready` holds, in turns, never by time.
+template <typename F> bool PumpUntil(F ready)
+{
+    for (int turn = 0; turn < 3000; ++turn) {
+        platform::Gui_Pump();
+        platform::Events_Pump();
+        if (ready())
+            return true;
+        usleep(2000);
+    }
+    return false;
+}
+
+// Colours in the picture of the window: a drawn window has many, an empty one a few.
+int Colours(const bvtest::RScreenShot& s)
+{
+    std::vector<int32_t> seen;
+    for (int32_t c : s.pixels)
+        if (std::find(seen.begin(), seen.end(), c) == seen.end() && seen.size() < 64)
+            seen.push_back(c);
+    return int(seen.size());
+}
+
+void Keep(const bvtest::RScreenShot& shot, const std::string& name)
+{
+    const char* keep = std::getenv("BV_XVFB_KEEP");
+    if (!keep)
+        return;
+    TBitmap32 bitmap(shot.width, shot.height);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const int32_t c = shot.At(x, y);
+            bitmap.Data()[size_t(y) * size_t(shot.width) + size_t(x)] =
+                TColor32{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255};
+        }
+    EXPECT_TRUE(BM32_SavePng(&bitmap, platform::Path_Join(keep, name + ".png")));
+}
+
+void RunOnTheServer()
+{
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    bvtest::HarnessOptions options;
+    options.graphics = true;
+    bvtest::GameHarness h(options);
+    GameDescription& g = h.Game();
+    g.debug = true;
+    auto counter = std::make_unique<CObject>();
+    counter->CreateEvent(kEventCreate, 0)->AddCodeAction("global.n = 0;");
+    counter->CreateEvent(kEventStep, 0)->AddCodeAction("global.n += 1;");
+    const int object = g.world.AddObject("obj_counter", std::move(counter));
+    CRoom room;
+    room.r_width = 320;
+    room.r_height = 240;
+    Writer_PlaceInstance(room, 0, 0, object, 100001);
+    g.world.AddRoom("only", std::move(room));
+    ASSERT_TRUE(h.Load()) << h.LoadMessages();
+    ASSERT_TRUE(DebugWindow_Open());
+    ASSERT_NE(DebugForm, nullptr);
+    DebugForm->AddWatch("global.n");
+    DebugForm->AddWatch("global.n +");
+    ASSERT_TRUE(PumpUntil([] { return DebugWindow_Shown(); })) << "the debugger never showed";
+    // The window as first drawn, before the game has stepped.
+    int x = 0, y = 0, w = 0, hgt = 0;
+    bvtest::RScreenShot before;
+    ASSERT_TRUE(PumpUntil([&] {
+        DebugWindow_GetBounds(x, y, w, hgt);
+        return bvtest::Screen_Grab(x, y, w, hgt, before) && Colours(before) > 8;
+    })) << "the debugger's window shows nothing";
+    h.Start();
+    h.Step(3);
+    EXPECT_EQ(DebugWindow_RowCount(), 3);  // two watches and the empty row
+    EXPECT_EQ(DebugWindow_Cell(0, 0), "global.n");
+    EXPECT_EQ(DebugWindow_Cell(0, 1), "3");
+    EXPECT_EQ(DebugWindow_Cell(1, 1), "COMPILE ERROR");
+    EXPECT_EQ(DebugWindow_Cell(2, 0), "");
+    EXPECT_EQ(DebugWindow_Panel(1), "1 inst");
+    DebugForm->Timer();
+    EXPECT_TRUE(DebugWindow_ActionSensitive(EDebugAction::Pause));
+    EXPECT_FALSE(DebugWindow_ActionSensitive(EDebugAction::Run));
+
+    // Paused, a step refreshes the grid.
+    DebugForm->DoPause();
+    DebugForm->Timer();
+    EXPECT_TRUE(DebugWindow_ActionSensitive(EDebugAction::Run));
+    EXPECT_TRUE(DebugWindow_ActionSensitive(EDebugAction::Step));
+    EXPECT_FALSE(DebugWindow_ActionSensitive(EDebugAction::Pause));
+    DebugForm->DoStep();
+    EXPECT_EQ(DebugWindow_Cell(0, 1), "4");
+
+    // The window stands at the top left, at least as large as its smallest size, and
+    // shows its widgets.
+    EXPECT_GE(w, 276);
+    EXPECT_GE(hgt, 400);
+    EXPECT_LT(x, 100);
+    EXPECT_LT(y, 100);
+    // The steps show on the screen: the picture changes.
+    bvtest::RScreenShot shot;
+    ASSERT_TRUE(PumpUntil([&] { return bvtest::Screen_Grab(x, y, w, hgt, shot) && shot.pixels != before.pixels; }))
+        << "the debugger's window never showed the steps";
+    Keep(shot, "debugger");
+    // A watch typed into the desktop's input query.
+    DebugWindow_SetQueryHook([] { return DebugWindow_AnswerQuery("global.n * 10"); });
+    DebugForm->Execute(EDebugAction::WatchAdd);
+    DebugWindow_SetQueryHook(nullptr);
+    EXPECT_EQ(DebugWindow_RowCount(), 4);
+    EXPECT_EQ(DebugWindow_Cell(2, 0), "global.n * 10");
+    EXPECT_EQ(DebugWindow_Cell(2, 1), "40");
+
+    DebugForm->Execute(EDebugAction::ShowInstances);
+    const TDebugInfoForm& info = *DebugForm->InstancesForm();
+    ASSERT_TRUE(PumpUntil([&] { return DebugWindow_InfoShown(info); }));
+    EXPECT_NE(DebugWindow_InfoText(info).find("100001    obj_counter"), std::string::npos)
+        << DebugWindow_InfoText(info);
+
+    DebugWindow_Close();
+    EXPECT_EQ(DebugForm, nullptr);
+}
+
+TEST(DebuggerXvfb, TheDebuggerShowsBesideTheGameAndFollowsItsSteps)
+{
+    if (std::getenv("BV_XVFB_FOLDER")) {
+        RunOnTheServer();
+        return;
+    }
+    std::string xvfbRun = FindOnPath("xvfb-run");
+    if (xvfbRun.empty())
+        GTEST_SKIP() << "xvfb-run is not installed (apt-get install -y xvfb); the real-window test is skipped";
+    bvtest::TempDir dir;
+    std::vector<std::string> env = {"BV_XVFB_FOLDER=" + dir.path(),
+                                    "LSAN_OPTIONS=print_suppressions=0:suppressions=" + bvtest::SourceDir() +
+                                        "/tests/support/lsan-gtk.supp"};
+    if (const char* keep = std::getenv("BV_XVFB_KEEP"))
+        env.push_back(std::string("BV_XVFB_KEEP=") + keep);
+    auto result = bvtest::RunProgram(xvfbRun,
+                                     {"-a", "-s", "-screen 0 1024x768x24", SelfPath(),
+                                      "--gtest_filter=DebuggerXvfb.TheDebuggerShowsBesideTheGameAndFollowsItsSteps"},
+                                     env, 120);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;
+}
+
+}  // namespace
