@@ -202,14 +202,14 @@ void Surface_CopyPart(int dest, int x, int y, int src, int xs, int ys, int ws, i
     if (!from || !to)
         return;
     if (from != to) {
-        GR_D3D_Device->CopyRect(from, xs, ys, ws, hs, to, x, y);
+        (void)GR_D3D_Device->CopyRect(from, xs, ys, ws, hs, to, x, y);
         return;
     }
     // A copy within one surface may overlap itself, which the device cannot do in
     // place: the part goes through memory.
     std::vector<uint8_t> pixels;
     if (GR_D3D_Device->ReadTexture(from, xs, ys, ws, hs, pixels))
-        to->Upload(x, y, ws, hs, pixels.data(), ws * 4);
+        (void)to->Upload(x, y, ws, hs, pixels.data(), ws * 4);
 }
 
 void Surface_Copy(int dest, int x, int y, int src)

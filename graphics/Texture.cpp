@@ -210,7 +210,7 @@ void GR_Texture_Free(int id)
         return;
     RTexture& t = GR_Texture_Items[size_t(id)];
     if (GR_D3D_Device && GR_D3D_Device->GetRenderTarget() == t.tex.get())
-        GR_D3D_Device->SetRenderTarget(nullptr, nullptr);
+        (void)GR_D3D_Device->SetRenderTarget(nullptr, nullptr);
     if (GR_D3D_Device)
         GR_D3D_Device->SetTexture(nullptr);
     t.tex.reset();

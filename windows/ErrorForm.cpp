@@ -20,7 +20,6 @@ struct RColour {
 };
 constexpr RColour kFace{212, 208, 200};
 constexpr RColour kPaper{255, 255, 255};
-constexpr RColour kInk{0, 0, 0};
 constexpr RColour kShadow{128, 128, 128};
 
 const char* ButtonLabel(EErrorButton button)

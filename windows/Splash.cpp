@@ -29,7 +29,6 @@ namespace {
 constexpr size_t kVideoNameLimit = 127;
 // The end of a video is noticed by a watch every 100 ms, so the last picture stays that long.
 constexpr int64_t kVideoEndWatchUs = 100000;
-constexpr int64_t kDefaultFrameUs = 40000;
 constexpr int kSoundTrackSeconds = 600;
 constexpr uint32_t kModelessTickMs = 10;
 
