@@ -101,11 +101,13 @@ void Print_DrawPage(cairo_t* cr, const RPrintLayout& layout, size_t page, double
     }
 }
 
-// Without the toolkit nothing else holds the text layer's fonts: they are let go after
-// each print, so that fontconfig's caches can be freed at exit. The toolkit keeps them
-// for its widgets to the end.
+// The text layer's font map loads fontconfig's caches on a thread of its own and may still
+// hold them after it is let go, so once it has printed, fontconfig is left to the end of
+// the process instead of being freed at exit (which aborts when the caches are held).
+// Without the toolkit the font map itself is let go after each print; the toolkit keeps
+// it for its widgets to the end.
 struct RTextLayerRelease {
-    RTextLayerRelease() { Font_ReleaseFontconfigAtExit(); }
+    RTextLayerRelease() { Font_ShareFontconfig(); }
     ~RTextLayerRelease()
     {
         if (Gui_Started())
