@@ -130,7 +130,7 @@ GameDescription SeedGame()
     external.s_argcount = 2;
     library.s_functions = {external};
     CExtensionFile code;
-    code.s_filename = "seed.gml";
+    code.s_filename = "seed.txt";
     code.s_kind = kExtensionFileScript;
     code.s_init = "ext_hello";
     CExtensionFunction hello;

@@ -27,16 +27,16 @@ function = extern:bv_s1s greet string string
 function = extern:bv_count_up count_up real
 init = count_up
 
-[extension_file greet.gml]
+[extension_file greet.txt]
 kind = script
-data = @greet.gml
+data = @greet.txt
 function = shout string string
 function = farewell real
 final = farewell
 constant = GREETING 'hello'
 
 [object talker]
-code.create = @talker.gml
+code.create = @talker.txt
 
 [room first]
 instance = talker 0 0
@@ -65,8 +65,8 @@ TEST(ExtensionGameTest, APackedGameWithAPackageAndALibraryCallPlaysHeadless)
 {
     bvtest::TempDir source, dir, temp;
     { std::ofstream(source.File("game.ini")) << kManifest; }
-    { std::ofstream(source.File("greet.gml"), std::ios::binary) << kScripts; }
-    { std::ofstream(source.File("talker.gml")) << kTalker; }
+    { std::ofstream(source.File("greet.txt"), std::ios::binary) << kScripts; }
+    { std::ofstream(source.File("talker.txt")) << kTalker; }
     ASSERT_TRUE(platform::File_Copy(BV_TEST_LIBRARY_PATH, source.File("lib.so")));
 
     PackContext context;

@@ -104,7 +104,7 @@ protected:
         lib.s_functions[4].s_argtype[2] = kExtensionString;
         lib.s_init = "lib_count_up";
         lib.s_constants = {{"SAMPLE_TEN", "5 * 2"}, {"SAMPLE_WORD", "'word'"}};
-        CExtensionFile scripts = File("code.gml", kExtensionFileScript,
+        CExtensionFile scripts = File("code.txt", kExtensionFileScript,
                                       {Function("sc_one", 4, 0, "a"), Function("sc_twice", 5, 1, "b"),
                                        Function("sc_final", 6, 0, "fin"), Function("sc_nothing", 7, 0, "missing")});
         scripts.s_final = "sc_final";
@@ -160,7 +160,7 @@ TEST_F(ExtensionPackageTest, APackageLoadsWritesItsFilesAndItsFunctionsRun)
     EXPECT_TRUE(platform::File_Exists(folder + "/sample.dll"));
     EXPECT_EQ(bvtest::ReadTextFile(folder + "/readme.txt"), "read me");
     EXPECT_FALSE(fs::exists(folder + "/nothing"));
-    EXPECT_FALSE(fs::exists(folder + "/code.gml"));
+    EXPECT_FALSE(fs::exists(folder + "/code.txt"));
 
     ASSERT_TRUE(Extension_Prepare()) << Code_ErrorMessage;
     Game_Settings.CheckArgumentCount = false;
@@ -238,10 +238,10 @@ TEST_F(ExtensionPackageTest, TheFirstPackageWithANameWins)
     RExtensionPackageDescription first, second;
     first.package.s_name = "first";
     first.package.s_folder = "..";
-    first.package.s_includes = {File("a.gml", kExtensionFileScript, {Function("same", 3, 0, "s")})};
+    first.package.s_includes = {File("a.txt", kExtensionFileScript, {Function("same", 3, 0, "s")})};
     first.data = {Bytes("#define s\rreturn 'first';")};
     second.package.s_name = "second";
-    second.package.s_includes = {File("b.gml", kExtensionFileScript, {Function("same", 8, 0, "s")})};
+    second.package.s_includes = {File("b.txt", kExtensionFileScript, {Function("same", 8, 0, "s")})};
     second.data = {Bytes("#define s\rreturn 'second';")};
     ASSERT_TRUE(Load({first, second}));
     ASSERT_TRUE(Extension_Prepare());
@@ -256,7 +256,7 @@ TEST_F(ExtensionPackageTest, NamesAreTrimmedAndAnEmptyExternalNameIsTheName)
     RExtensionPackageDescription d;
     d.package.s_name = "trim";
     d.package.s_folder = "C:\\games\\..\\..\\trimmed";
-    d.package.s_includes = {File("t.gml", kExtensionFileScript, {Function(" \tspaced \r", 0, 0, ""), Function("x", 1, 0, " y\n")})};
+    d.package.s_includes = {File("t.txt", kExtensionFileScript, {Function(" \tspaced \r", 0, 0, ""), Function("x", 1, 0, " y\n")})};
     d.data = {Bytes("#define spaced\rreturn 1;\r#define y\rreturn 2;")};
     ASSERT_TRUE(Load({d}));
     const CExtensionFile& file = ExtensionPackages[0].s_includes[0];
@@ -272,7 +272,7 @@ TEST_F(ExtensionPackageTest, ACompileErrorInAScriptFunctionIsFatal)
 {
     RExtensionPackageDescription d;
     d.package.s_name = "broken";
-    d.package.s_includes = {File("b.gml", kExtensionFileScript, {Function("bad", 0, 0, "bad")})};
+    d.package.s_includes = {File("b.txt", kExtensionFileScript, {Function("bad", 0, 0, "bad")})};
     d.data = {Bytes("#define bad\rreturn (1;")};
     ASSERT_TRUE(Load({d}));
     EXPECT_FALSE(Extension_Prepare());
@@ -284,7 +284,7 @@ TEST_F(ExtensionPackageTest, DamagedRecordsAreRefused)
 {
     const auto withId = [](int32_t id) {
         RExtensionPackageDescription d;
-        d.package.s_includes = {File("x.gml", kExtensionFileScript, {Function("f", id, 0, "f")})};
+        d.package.s_includes = {File("x.txt", kExtensionFileScript, {Function("f", id, 0, "f")})};
         d.data = {Bytes("#define f\rreturn 1;")};
         return d;
     };
@@ -341,7 +341,7 @@ TEST_F(ExtensionPackageTest, DamagedRecordsAreRefused)
         huge.WriteString("huge");
         huge.WriteInteger(1);
         huge.WriteInteger(kExtensionVersion);
-        huge.WriteString("f.gml");
+        huge.WriteString("f.txt");
         huge.WriteInteger(kExtensionFileScript);
         huge.WriteString("");
         huge.WriteString("");

@@ -26,7 +26,7 @@ bool Build(const std::string& folder, const std::string& ini, PackContext& conte
 TEST(PackWorldTest, AManifestDescribesTheWholeWorld)
 {
     bvtest::TempDir dir;
-    { std::ofstream(dir.File("step.gml")) << "x += 1;"; }
+    { std::ofstream(dir.File("step.txt")) << "x += 1;"; }
     { std::ofstream(dir.File("levels.txt")) << "abc"; }
     const std::string ini = R"(
 [object player]
@@ -34,7 +34,7 @@ parent = base
 depth = -3
 persistent = 1
 code.create = hp = 3;
-code.step.1 = @step.gml
+code.step.1 = @step.txt
 action.collision.base = relative question not object:base move_to | 10 | text:fast
 code.trigger.low = y = 0;
 code.keypress.37 = x -= 4;
