@@ -385,6 +385,18 @@ bool Pure_Run(const RExecContext& ctx, const std::vector<RPureOp>& ops, double& 
             if (!Operator_RealFast(o.arg, stack[top], o.k, stack[top]))
                 return false;
             break;
+        case kPureOpSlotConst: {
+            const RValue& v = Slot_Get(ctx, o.slot);
+            if (v.kind != kValueReal || !Operator_RealFast(o.arg, v.val, o.k, stack[++top]))
+                return false;
+            break;
+        }
+        case kPureOpVariableConst: {
+            const RValue* v = Pure_Cell(ctx, o.read, o.slot, -1);
+            if (!v || v->kind != kValueReal || !Operator_RealFast(o.arg, v->val, o.k, stack[++top]))
+                return false;
+            break;
+        }
         case kPureOpElement: {
             top -= o.slot - 1;
             int32_t flat;
