@@ -828,9 +828,15 @@ int32_t Code_ExecSwitch(RExecContext& ctx, const RToken& node, RValue& slot)
         }
         if (child.kind != kNodeCase)
             continue;
-        if (Code_EvalExpression(ctx, child.items[0], label) != kRunNormal)
-            return kRunError;
-        if (Switch_Matches(value, label)) {
+        // A constant label is compared as it stands: evaluating it would only copy it.
+        const RToken& labelNode = child.items[0];
+        const RValue* compared = &labelNode.value;
+        if (labelNode.kind != kNodeConstant) {
+            if (Code_EvalExpression(ctx, labelNode, label) != kRunNormal)
+                return kRunError;
+            compared = &label;
+        }
+        if (Switch_Matches(value, *compared)) {
             start = k;
             break;
         }
