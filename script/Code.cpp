@@ -233,6 +233,15 @@ bool Pure_Emit(const RToken& node, std::vector<RPureOp>& ops, int32_t depth, int
         if (!Pure_Emit(node.items[0], ops, depth, deepest))
             return false;
         const RToken& right = node.items[1];
+        // A plain variable with a constant: the load just emitted takes the operator too.
+        if (right.kind == kNodeConstant && node.items[0].kind == kNodeOwnedVariable) {
+            RPureOp& load = ops.back();
+            load.slot = load.code == kPureOpSlot ? load.slot : load.arg;
+            load.code = load.code == kPureOpSlot ? kPureOpSlotConst : kPureOpVariableConst;
+            load.arg = node.ind;
+            load.k = right.value.val;
+            return true;
+        }
         if (right.kind == kNodeConstant) {
             ops.push_back({kPureOpBinaryConst, kPureNone, node.ind, -1, right.value.val});
             return true;

@@ -385,6 +385,18 @@ bool Pure_Run(const RExecContext& ctx, const std::vector<RPureOp>& ops, double& 
             if (!Operator_RealFast(o.arg, stack[top], o.k, stack[top]))
                 return false;
             break;
+        case kPureOpSlotConst: {
+            const RValue& v = Slot_Get(ctx, o.slot);
+            if (v.kind != kValueReal || !Operator_RealFast(o.arg, v.val, o.k, stack[++top]))
+                return false;
+            break;
+        }
+        case kPureOpVariableConst: {
+            const RValue* v = Pure_Cell(ctx, o.read, o.slot, -1);
+            if (!v || v->kind != kValueReal || !Operator_RealFast(o.arg, v->val, o.k, stack[++top]))
+                return false;
+            break;
+        }
         case kPureOpElement: {
             top -= o.slot - 1;
             int32_t flat;
@@ -816,9 +828,15 @@ int32_t Code_ExecSwitch(RExecContext& ctx, const RToken& node, RValue& slot)
         }
         if (child.kind != kNodeCase)
             continue;
-        if (Code_EvalExpression(ctx, child.items[0], label) != kRunNormal)
-            return kRunError;
-        if (Switch_Matches(value, label)) {
+        // A constant label is compared as it stands: evaluating it would only copy it.
+        const RToken& labelNode = child.items[0];
+        const RValue* compared = &labelNode.value;
+        if (labelNode.kind != kNodeConstant) {
+            if (Code_EvalExpression(ctx, labelNode, label) != kRunNormal)
+                return kRunError;
+            compared = &label;
+        }
+        if (Switch_Matches(value, *compared)) {
             start = k;
             break;
         }

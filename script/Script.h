@@ -86,6 +86,21 @@ class RScriptName {
 public:
     RScriptName() = default;
     explicit RScriptName(std::string text) : m_text(std::move(text)) {}
+    RScriptName(const RScriptName&) = default;
+    RScriptName& operator=(const RScriptName&) = default;
+    // A name not looked up yet moves as its index alone: the text is not read then.
+    RScriptName(RScriptName&& other) noexcept : m_script(other.m_script)
+    {
+        if (m_script < 0)
+            m_text = std::move(other.m_text);
+    }
+    RScriptName& operator=(RScriptName&& other) noexcept
+    {
+        m_script = other.m_script;
+        if (m_script < 0)
+            m_text = std::move(other.m_text);
+        return *this;
+    }
     RScriptName& operator=(std::string text)
     {
         m_text = std::move(text);

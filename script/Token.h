@@ -54,6 +54,10 @@ constexpr int8_t kPureOpBinary = 4;
 constexpr int8_t kPureOpBinaryConst = 5;
 constexpr int8_t kPureOpBinarySlot = 6;
 constexpr int8_t kPureOpElement = 7;    // an array cell: `slot` holds the index count (1 or 2)
+// A read of a local or of a variable with a constant right operand, in one step: `slot`
+// is the local's slot or the variable's id, `arg` the operator, `k` the constant.
+constexpr int8_t kPureOpSlotConst = 8;
+constexpr int8_t kPureOpVariableConst = 9;  // `read` says how (kPure...)
 constexpr int32_t kPureStackDepth = 32;
 
 struct RPureOp {
