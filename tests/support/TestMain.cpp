@@ -10,6 +10,12 @@ int main(int argc, char** argv)
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("GALLIUM_DRIVER", "llvmpipe", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check at exit stops every thread to look at it, and its tracer can crash on
+    // the software GL driver's worker threads as they end: under the sanitizers the driver
+    // draws on the thread that asks instead.
+    setenv("LP_NUM_THREADS", "0", 0);
+#endif
     // Programs the tests start (the runner under the sanitizers) share the suppressions
     // for what system libraries keep until the process ends.
     setenv("LSAN_OPTIONS", "suppressions=" BV_SOURCE_DIR "/tests/support/lsan-mesa.supp", 0);
