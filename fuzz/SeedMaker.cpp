@@ -317,12 +317,12 @@ void ImageSeeds()
     const platform::Image picture = bvtest::MakeImage(3, 2, {0xFFFF0000, 0x8000FF00, 0x000000FF, 0xFF123456, 0xFFFFFFFF, 0x7F000000});
     image(K::Bmp, "bmp", platform::Image_EncodeBmp(picture));
 
-    bvtest::RPngSpec png;
+    bvtest::RPngRecipe png;
     png.width = 3;
     png.height = 2;
     png.rows.assign(picture.bgra.begin(), picture.bgra.end());
     image(K::Png, "png_rgba", bvtest::MakePng(png));
-    bvtest::RPngSpec palette;
+    bvtest::RPngRecipe palette;
     palette.width = 4;
     palette.height = 2;
     palette.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -584,14 +584,14 @@ void HighscoreSeeds()
 // Short videos from our own encoder, with and without a sound track.
 void MovieSeeds()
 {
-    RMovieSpec spec;
-    spec.width = 16;
-    spec.height = 16;
-    spec.colors = {0x0000FF, 0x00FF00, 0xFF0000};
+    RMovieRecipe recipe;
+    recipe.width = 16;
+    recipe.height = 16;
+    recipe.colors = {0x0000FF, 0x00FF00, 0xFF0000};
     for (bool sound : {false, true}) {
-        spec.sound = sound;
+        recipe.sound = sound;
         const fs::path file = g_out / (sound ? "movie_sound.avi" : "movie.avi");
-        if (!Movie_Write(file.string(), spec)) {
+        if (!Movie_Write(file.string(), recipe)) {
             std::fprintf(stderr, "cannot write the video seed\n");
             g_failed = true;
             continue;

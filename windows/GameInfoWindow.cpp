@@ -97,16 +97,16 @@ void FreeWindow_Show()
 
 void Modal_Show()
 {
-    RModalWindowSpec spec;
-    spec.title = GameInfo.caption;
-    spec.left = GameInfo.left;
-    spec.top = GameInfo.top;
-    spec.width = GameInfo.width;
-    spec.height = GameInfo.height;
-    spec.border = GameInfo.showBorder;
-    spec.sizeable = GameInfo.showBorder && GameInfo.sizeable;
-    spec.stayOnTop = GameInfo.stayOnTop;
-    int clientHeight = spec.height;
+    RModalWindowSetup setup;
+    setup.title = GameInfo.caption;
+    setup.left = GameInfo.left;
+    setup.top = GameInfo.top;
+    setup.width = GameInfo.width;
+    setup.height = GameInfo.height;
+    setup.border = GameInfo.showBorder;
+    setup.sizeable = GameInfo.showBorder && GameInfo.sizeable;
+    setup.stayOnTop = GameInfo.stayOnTop;
+    int clientHeight = setup.height;
     RModalForm modal;
     modal.compose = [&](int w, int h) {
         clientHeight = h;
@@ -123,7 +123,7 @@ void Modal_Show()
         }
         return false;
     };
-    (void)ModalWindow_Run(spec, modal);  // no window: there is nothing to wait for
+    (void)ModalWindow_Run(setup, modal);  // no window: there is nothing to wait for
 }
 
 // One frame of the document over the whole game window.

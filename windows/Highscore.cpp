@@ -221,14 +221,14 @@ void Highscore_Show(int32_t score)
     TScoreForm form;
     form.Load();
     if (platform::Display_Available()) {
-        RModalWindowSpec spec;
-        spec.title = Score_Settings.caption;
-        spec.width = TScoreForm::kClientWidth;
-        spec.height = TScoreForm::kClientHeight;
-        spec.left = (platform::Display_GetWidth() - spec.width) / 2;
-        spec.top = (platform::Display_GetHeight() - spec.height) / 2;
-        spec.border = Score_Settings.border;
-        spec.stayOnTop = true;
+        RModalWindowSetup setup;
+        setup.title = Score_Settings.caption;
+        setup.width = TScoreForm::kClientWidth;
+        setup.height = TScoreForm::kClientHeight;
+        setup.left = (platform::Display_GetWidth() - setup.width) / 2;
+        setup.top = (platform::Display_GetHeight() - setup.height) / 2;
+        setup.border = Score_Settings.border;
+        setup.stayOnTop = true;
         RModalForm modal;
         modal.compose = [&](int, int) { return form.Compose(); };
         modal.input = [&](const platform::InputEvent& e, bool& redraw) {
@@ -237,7 +237,7 @@ void Highscore_Show(int32_t score)
             redraw = true;
             return form.KeyPress(e.character);
         };
-        (void)ModalWindow_Run(spec, modal);  // no window: the name stays as typed so far
+        (void)ModalWindow_Run(setup, modal);  // no window: the name stays as typed so far
     }
     if (Score_NewRank > 0)
         Highscore_WriteEntry(Score_NewRank, Score_TypedName, Highscore_ReadValue(Score_NewRank));

@@ -34,17 +34,17 @@ void Message_Run(TMessageForm& form)
     form.CalculatePositions(platform::Display_GetWidth(), platform::Display_GetHeight());
     if (!platform::Display_Available())
         return;
-    RModalWindowSpec spec;
-    spec.title = form.caption;
-    spec.left = form.windowLeft;
-    spec.top = form.windowTop;
-    spec.width = form.clientWidth;
-    spec.height = form.clientHeight;
-    spec.border = form.border;
-    spec.stayOnTop = true;
-    spec.opacity = form.alphaBlend ? form.alphaValue / 255.0 : 1.0;
-    spec.colorKey = form.transparent;
-    spec.keyColor = form.transparentColor;
+    RModalWindowSetup setup;
+    setup.title = form.caption;
+    setup.left = form.windowLeft;
+    setup.top = form.windowTop;
+    setup.width = form.clientWidth;
+    setup.height = form.clientHeight;
+    setup.border = form.border;
+    setup.stayOnTop = true;
+    setup.opacity = form.alphaBlend ? form.alphaValue / 255.0 : 1.0;
+    setup.colorKey = form.transparent;
+    setup.keyColor = form.transparentColor;
     RModalForm modal;
     modal.compose = [&](int, int) { return form.Compose(); };
     modal.input = [&](const platform::InputEvent& e, bool& redraw) {
@@ -65,7 +65,7 @@ void Message_Run(TMessageForm& form)
         form.Tag = 0;
         return true;
     };
-    (void)ModalWindow_Run(spec, modal);  // no window: the answer stays the default
+    (void)ModalWindow_Run(setup, modal);  // no window: the answer stays the default
 }
 
 }  // namespace

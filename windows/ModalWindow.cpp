@@ -16,26 +16,26 @@ void ModalWindow_SetShownHook(TModalShownHook hook) { ShownHook() = std::move(ho
 
 bool ModalWindow_Watch(platform::Window& window) { return !ShownHook() || ShownHook()(window); }
 
-bool ModalWindow_Run(const RModalWindowSpec& spec, const RModalForm& form)
+bool ModalWindow_Run(const RModalWindowSetup& setup, const RModalForm& form)
 {
-    std::unique_ptr<platform::Window> window = spec.colorKey && !spec.border
-                                                   ? platform::Window::CreateShaped(spec.title, spec.width, spec.height)
-                                                   : platform::Window::Create(spec.title, false);
+    std::unique_ptr<platform::Window> window = setup.colorKey && !setup.border
+                                                   ? platform::Window::CreateShaped(setup.title, setup.width, setup.height)
+                                                   : platform::Window::Create(setup.title, false);
     if (!window)
         return false;
-    window->SetBordered(spec.border);
-    window->SetResizable(spec.sizeable);
-    window->SetSize(spec.width, spec.height);
-    window->SetPosition(spec.left, spec.top);
-    window->SetStayOnTop(spec.stayOnTop);
-    if (spec.opacity < 1)
-        window->SetOpacity(spec.opacity);
+    window->SetBordered(setup.border);
+    window->SetResizable(setup.sizeable);
+    window->SetSize(setup.width, setup.height);
+    window->SetPosition(setup.left, setup.top);
+    window->SetStayOnTop(setup.stayOnTop);
+    if (setup.opacity < 1)
+        window->SetOpacity(setup.opacity);
     // The see-through colour is taken from the first picture, before the window shows.
-    if (spec.colorKey)
-        (void)window->SetShapeColorKey(form.compose(spec.width, spec.height), uint8_t(spec.keyColor),
-                                       uint8_t(spec.keyColor >> 8), uint8_t(spec.keyColor >> 16));  // else opaque
+    if (setup.colorKey)
+        (void)window->SetShapeColorKey(form.compose(setup.width, setup.height), uint8_t(setup.keyColor),
+                                       uint8_t(setup.keyColor >> 8), uint8_t(setup.keyColor >> 16));  // else opaque
     // A shaped window goes where its shape puts it; it is placed again.
-    window->SetPosition(spec.left, spec.top);
+    window->SetPosition(setup.left, setup.top);
     window->Show();
     const uint32_t id = window->Id();
     bool done = false, redraw = true;
@@ -56,7 +56,7 @@ bool ModalWindow_Run(const RModalWindowSpec& spec, const RModalForm& form)
     while (!done && !platform::App_Terminated()) {
         if (redraw) {
             redraw = false;
-            int w = spec.width, h = spec.height;
+            int w = setup.width, h = setup.height;
             window->GetSize(w, h);
             const platform::Image picture = form.compose(w, h);
             // A window without a surface of its own shows nothing; its keys still work.

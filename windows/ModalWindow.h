@@ -9,7 +9,7 @@
 #include "platform/Input.h"
 #include "platform/Window.h"
 
-struct RModalWindowSpec {
+struct RModalWindowSetup {
     std::string title;
     int left = 0, top = 0, width = 1, height = 1;
     bool border = false;
@@ -31,7 +31,7 @@ struct RModalForm {
 
 // Shows the form until it is done (or the application is ending). False when no window
 // could be made; the form then stays as it was.
-[[nodiscard]] bool ModalWindow_Run(const RModalWindowSpec& spec, const RModalForm& form);
+[[nodiscard]] bool ModalWindow_Run(const RModalWindowSetup& setup, const RModalForm& form);
 
 // Tests watch a shown window: the hook is called once the window shows its first
 // picture, and again at each turn of the loop until it returns true. Null removes it.

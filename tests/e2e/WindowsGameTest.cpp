@@ -48,9 +48,9 @@ TEST(WindowsGameTest, SplashesCloseAtOnceHeadless)
     TBitmap32 bitmap(8, 8);
     ASSERT_TRUE(BM32_SavePng(&bitmap, dir.File("splash.png")));
     std::ofstream(dir.File("splash.rtf")) << "{\\rtf1 Hello\\par}";
-    RMovieSpec spec;
-    spec.colors = {0xFF, 0xFF00};
-    ASSERT_TRUE(Movie_Write(dir.File("splash.avi"), spec));
+    RMovieRecipe recipe;
+    recipe.colors = {0xFF, 0xFF00};
+    ASSERT_TRUE(Movie_Write(dir.File("splash.avi"), recipe));
     GameDescription game;
     CRoom room;
     const std::string folder = dir.path() + "/";

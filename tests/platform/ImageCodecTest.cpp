@@ -289,7 +289,7 @@ TEST(BmpTest, UnknownCompressionAndDepthsFail)
 
 TEST(PngTest, KeepsAlpha)
 {
-    bvtest::RPngSpec s;
+    bvtest::RPngRecipe s;
     s.width = 2;
     s.height = 2;
     s.rows = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
@@ -305,7 +305,7 @@ TEST(PngTest, KeepsAlpha)
 
 TEST(PngTest, PaletteTransparencyGreyAndSixteenBitsBecomeEightBitBgra)
 {
-    bvtest::RPngSpec pal;
+    bvtest::RPngRecipe pal;
     pal.width = 3;
     pal.height = 1;
     pal.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -320,7 +320,7 @@ TEST(PngTest, PaletteTransparencyGreyAndSixteenBitsBecomeEightBitBgra)
     EXPECT_EQ(Pixel(img, 1, 0), 0xFF0000FFu);
     EXPECT_EQ(Pixel(img, 2, 0), 0xFF010203u);
 
-    bvtest::RPngSpec grey;
+    bvtest::RPngRecipe grey;
     grey.width = 8;
     grey.height = 1;
     grey.colorType = PNG_COLOR_TYPE_GRAY;
@@ -333,7 +333,7 @@ TEST(PngTest, PaletteTransparencyGreyAndSixteenBitsBecomeEightBitBgra)
     EXPECT_EQ(Pixel(img, 1, 0), 0xFF000000u);
     EXPECT_EQ(Pixel(img, 2, 0), 0xFFFFFFFFu);
 
-    bvtest::RPngSpec deep;
+    bvtest::RPngRecipe deep;
     deep.width = 1;
     deep.height = 1;
     deep.colorType = PNG_COLOR_TYPE_RGB;
@@ -346,7 +346,7 @@ TEST(PngTest, PaletteTransparencyGreyAndSixteenBitsBecomeEightBitBgra)
 
 TEST(PngTest, InterlacedFileDecodes)
 {
-    bvtest::RPngSpec s;
+    bvtest::RPngRecipe s;
     s.width = 9;
     s.height = 9;
     s.colorType = PNG_COLOR_TYPE_RGB;
@@ -727,7 +727,7 @@ std::vector<RSample> Samples()
     s.push_back({"bmpCore", platform::ImageFormat::Bmp, BuildBmp(BmpVariants()[14])});
     s.push_back({"rle8", platform::ImageFormat::Bmp, RleFile(8, 1, {3, 1, 0, 0, 3, 2, 0, 1}, 3, 2)});
     s.push_back({"rle4", platform::ImageFormat::Bmp, RleFile(4, 2, {0, 3, 0x12, 0x30, 0, 1}, 3, 1)});
-    bvtest::RPngSpec png;
+    bvtest::RPngRecipe png;
     png.width = 5;
     png.height = 4;
     png.rows.assign(5 * 4 * 4, 0x5A);

@@ -56,11 +56,11 @@ void ReadsTheFrames(platform::Movie& movie)
 TEST(MovieTest, FramesComeInOrderWithTheirTimesFromAFileAndFromBytes)
 {
     bvtest::TempDir dir;
-    RMovieSpec spec;
-    spec.colors = {kRed, kGreen, kBlue};
-    spec.sound = true;
+    RMovieRecipe recipe;
+    recipe.colors = {kRed, kGreen, kBlue};
+    recipe.sound = true;
     const std::string path = dir.File("clip.avi");
-    ASSERT_TRUE(Movie_Write(path, spec));
+    ASSERT_TRUE(Movie_Write(path, recipe));
 
     std::unique_ptr<platform::Movie> movie = platform::Movie::OpenFile(path);
     ASSERT_TRUE(movie);
@@ -86,9 +86,9 @@ TEST(MovieTest, DataThatIsNoVideoOpensNothing)
     EXPECT_FALSE(platform::Movie::OpenMemory({}));
     EXPECT_FALSE(platform::Movie::OpenMemory(std::vector<uint8_t>(300, 0x41)));
     // A video without its pictures' data: the header alone.
-    RMovieSpec spec;
-    spec.colors = {kRed, kGreen};
-    ASSERT_TRUE(Movie_Write(dir.File("clip.avi"), spec));
+    RMovieRecipe recipe;
+    recipe.colors = {kRed, kGreen};
+    ASSERT_TRUE(Movie_Write(dir.File("clip.avi"), recipe));
     std::ifstream in(dir.File("clip.avi"), std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     bytes.resize(bytes.size() / 3);

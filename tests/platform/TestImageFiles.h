@@ -36,7 +36,7 @@ inline platform::Image MakeImage(int w, int h, const std::vector<uint32_t>& argb
 
 // --- PNG ------------------------------------------------------------------------------
 
-struct RPngSpec {
+struct RPngRecipe {
     int width = 0;
     int height = 0;
     int colorType = PNG_COLOR_TYPE_RGBA;
@@ -53,7 +53,7 @@ inline void PngWriteToVector(png_structp png, png_bytep data, png_size_t n)
     out->insert(out->end(), data, data + n);
 }
 
-inline std::vector<uint8_t> MakePng(const RPngSpec& s)
+inline std::vector<uint8_t> MakePng(const RPngRecipe& s)
 {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -137,10 +137,10 @@ TEST_F(SplashTest, WithoutADisplayAShowEndsAtOnceAndMissingFilesFail)
     std::ofstream(text) << "{\\rtf1 Hello\\par}";
     const std::string plain = m_dir.File("splash.txt");
     std::ofstream(plain) << "Plain words";
-    RMovieSpec spec;
-    spec.colors = {0xFF, 0xFF00};
+    RMovieRecipe recipe;
+    recipe.colors = {0xFF, 0xFF00};
     const std::string video = m_dir.File("splash.avi");
-    ASSERT_TRUE(Movie_Write(video, spec));
+    ASSERT_TRUE(Movie_Write(video, recipe));
 
     for (bool inGameWindow : {true, false}) {
         Splash_Settings.inGameWindow = inGameWindow;

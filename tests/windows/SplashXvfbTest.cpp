@@ -151,14 +151,14 @@ RFiles Files_Make(const bvtest::TempDir& dir)
     EXPECT_TRUE(BM32_SavePng(&bitmap, f.image));
     f.text = dir.File("splash.rtf");
     std::ofstream(f.text) << "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf1\\fs48 Splash text\\par}";
-    RMovieSpec spec;
-    spec.width = 80;
-    spec.height = 60;
-    spec.framesPerSecond = 10;
-    spec.colors = {kRed, kRed, kGreen, kGreen, kBlue, kBlue};
-    spec.sound = true;
+    RMovieRecipe recipe;
+    recipe.width = 80;
+    recipe.height = 60;
+    recipe.framesPerSecond = 10;
+    recipe.colors = {kRed, kRed, kGreen, kGreen, kBlue, kBlue};
+    recipe.sound = true;
     f.video = dir.File("splash.avi");
-    EXPECT_TRUE(Movie_Write(f.video, spec));
+    EXPECT_TRUE(Movie_Write(f.video, recipe));
     return f;
 }
 

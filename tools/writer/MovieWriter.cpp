@@ -51,7 +51,7 @@ void Color_ToYuv(int32_t color, uint8_t& y, uint8_t& u, uint8_t& v)
 
 }  // namespace
 
-bool Movie_Write(const std::string& path, const RMovieSpec& spec)
+bool Movie_Write(const std::string& path, const RMovieRecipe& recipe)
 {
     AVFormatContext* format = nullptr;
     if (avformat_alloc_output_context2(&format, nullptr, "avi", path.c_str()) < 0 || !format)
@@ -67,10 +67,10 @@ bool Movie_Write(const std::string& path, const RMovieSpec& spec)
         ok = video.stream && video.codec;
     }
     if (ok) {
-        video.codec->width = spec.width;
-        video.codec->height = spec.height;
-        video.codec->time_base = AVRational{1, spec.framesPerSecond};
-        video.codec->framerate = AVRational{spec.framesPerSecond, 1};
+        video.codec->width = recipe.width;
+        video.codec->height = recipe.height;
+        video.codec->time_base = AVRational{1, recipe.framesPerSecond};
+        video.codec->framerate = AVRational{recipe.framesPerSecond, 1};
         video.codec->pix_fmt = AV_PIX_FMT_YUV420P;
         video.codec->gop_size = 1;
         video.codec->max_b_frames = 0;
@@ -81,8 +81,8 @@ bool Movie_Write(const std::string& path, const RMovieSpec& spec)
              avcodec_parameters_from_context(video.stream->codecpar, video.codec) >= 0;
         video.stream->time_base = video.codec->time_base;
     }
-    const AVCodec* audioCodec = spec.sound ? avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE) : nullptr;
-    if (ok && spec.sound) {
+    const AVCodec* audioCodec = recipe.sound ? avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE) : nullptr;
+    if (ok && recipe.sound) {
         ok = audioCodec != nullptr;
         if (ok) {
             audio.stream = avformat_new_stream(format, nullptr);
@@ -103,28 +103,28 @@ bool Movie_Write(const std::string& path, const RMovieSpec& spec)
     if (ok && !(format->oformat->flags & AVFMT_NOFILE))
         ok = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0;
     ok = ok && avformat_write_header(format, nullptr) >= 0;
-    for (size_t i = 0; ok && i < spec.colors.size(); ++i) {
+    for (size_t i = 0; ok && i < recipe.colors.size(); ++i) {
         av_frame_unref(frame);
         frame->format = AV_PIX_FMT_YUV420P;
-        frame->width = spec.width;
-        frame->height = spec.height;
+        frame->width = recipe.width;
+        frame->height = recipe.height;
         ok = av_frame_get_buffer(frame, 0) >= 0;
         if (!ok)
             break;
         uint8_t y, u, v;
-        Color_ToYuv(spec.colors[i], y, u, v);
-        for (int row = 0; row < spec.height; ++row)
-            std::fill_n(frame->data[0] + row * frame->linesize[0], spec.width, y);
-        for (int row = 0; row < (spec.height + 1) / 2; ++row) {
-            std::fill_n(frame->data[1] + row * frame->linesize[1], (spec.width + 1) / 2, u);
-            std::fill_n(frame->data[2] + row * frame->linesize[2], (spec.width + 1) / 2, v);
+        Color_ToYuv(recipe.colors[i], y, u, v);
+        for (int row = 0; row < recipe.height; ++row)
+            std::fill_n(frame->data[0] + row * frame->linesize[0], recipe.width, y);
+        for (int row = 0; row < (recipe.height + 1) / 2; ++row) {
+            std::fill_n(frame->data[1] + row * frame->linesize[1], (recipe.width + 1) / 2, u);
+            std::fill_n(frame->data[2] + row * frame->linesize[2], (recipe.width + 1) / 2, v);
         }
         frame->pts = static_cast<int64_t>(i);
         ok = Encode(format, video, frame);
     }
     ok = ok && Encode(format, video, nullptr);
-    if (ok && spec.sound) {
-        const int total = static_cast<int>(spec.colors.size()) * kToneRate / spec.framesPerSecond;
+    if (ok && recipe.sound) {
+        const int total = static_cast<int>(recipe.colors.size()) * kToneRate / recipe.framesPerSecond;
         const int block = 1024;
         for (int start = 0; ok && start < total; start += block) {
             av_frame_unref(frame);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct RMovieSpec {
+struct RMovieRecipe {
     int width = 64, height = 48;
     int framesPerSecond = 10;
     std::vector<int32_t> colors;  // one per frame, red in the low byte
@@ -13,4 +13,4 @@ struct RMovieSpec {
 };
 
 // False when the encoder or the file could not be made.
-[[nodiscard]] bool Movie_Write(const std::string& path, const RMovieSpec& spec);
+[[nodiscard]] bool Movie_Write(const std::string& path, const RMovieRecipe& recipe);
