@@ -22,31 +22,6 @@ using bvtest::Argb;
 
 constexpr int kRegionW = 200, kRegionH = 150;
 
-std::string FindOnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::string all = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(':', start);
-        std::string folder = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::string candidate = platform::Path_Join(folder.empty() ? "." : folder, program);
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return "";
-}
-
-std::string SelfPath()
-{
-    char buffer[PATH_MAX] = {};
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, size_t(n)) : "";
-}
-
 // What each frame shows: the window colour around a blue region with a white square.
 void DrawFrame()
 {
@@ -126,12 +101,12 @@ TEST(GameWindowXvfb, OpensForRealAndItsScreenshotShowsTheFrame)
         RunOnTheServer(folder);
         return;
     }
-    std::string xvfbRun = FindOnPath("xvfb-run");
+    std::string xvfbRun = bvtest::FindOnPath("xvfb-run");
     if (xvfbRun.empty())
         GTEST_SKIP() << "xvfb-run is not installed (apt-get install -y xvfb); the real-window smoke test is skipped";
     bvtest::TempDir dir;
     auto result = bvtest::RunProgram(xvfbRun,
-                                     {"-a", "-s", "-screen 0 1024x768x24", SelfPath(),
+                                     {"-a", "-s", "-screen 0 1024x768x24", platform::Program_Path(),
                                       "--gtest_filter=GameWindowXvfb.OpensForRealAndItsScreenshotShowsTheFrame"},
                                      {"BV_XVFB_FOLDER=" + dir.path(),
                                       // Under the sanitizers: the X11 driver's session bus keeps

@@ -19,31 +19,6 @@
 
 namespace {
 
-std::string FindOnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::string all = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(':', start);
-        std::string folder = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::string candidate = platform::Path_Join(folder.empty() ? "." : folder, program);
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return "";
-}
-
-std::string SelfPath()
-{
-    char buffer[PATH_MAX] = {};
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, size_t(n)) : "";
-}
-
 // Colours with red in the low byte, as the screenshots have them.
 constexpr int32_t kRoot = 0x336699, kFace = 0x2080C0, kKey = 0x00FF00;
 constexpr int kW = 200, kH = 120, kCorner = 24;
@@ -103,13 +78,13 @@ TEST(LoadWindowXvfb, KeyColouredPixelsAreHoles)
         RunOnTheServer();
         return;
     }
-    const std::string xvfbRun = FindOnPath("xvfb-run");
+    const std::string xvfbRun = bvtest::FindOnPath("xvfb-run");
     if (xvfbRun.empty())
         GTEST_SKIP() << "xvfb-run is not installed (apt-get install -y xvfb); the real-window test is skipped";
     std::vector<std::string> env = {"BV_XVFB_LOADING=1", "LSAN_OPTIONS=print_suppressions=0:suppressions=" +
                                                              bvtest::SourceDir() + "/tests/support/lsan-mesa.supp"};
     auto result = bvtest::RunProgram(
-        xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", SelfPath(), "--gtest_filter=LoadWindowXvfb.KeyColouredPixelsAreHoles"},
+        xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", platform::Program_Path(), "--gtest_filter=LoadWindowXvfb.KeyColouredPixelsAreHoles"},
         env, 120);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     ASSERT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;

@@ -24,6 +24,24 @@ namespace fs = std::filesystem;
 
 namespace bvtest {
 
+std::string FindOnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        std::string folder = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string candidate = (std::filesystem::path(folder.empty() ? "." : folder) / program).string();
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return "";
+}
+
 std::string RunnerPath() { return BV_RUNNER_PATH; }
 std::string TestRunnerPath() { return BV_RUNNER_TEST_PATH; }
 std::string DemoGamePath() { return BV_DEMO_GAME_PATH; }

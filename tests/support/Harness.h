@@ -45,4 +45,8 @@ struct LoadResult {
 LoadResult LoadGame(const std::vector<uint8_t>& bytes);
 
 
+// The full path of `program` on the search path, or "" when it is not there (tests that
+// need a tool this machine may lack skip without it).
+std::string FindOnPath(const std::string& program);
+
 }  // namespace bvtest

@@ -17,31 +17,6 @@
 
 namespace {
 
-std::string FindOnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::string all = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(':', start);
-        std::string folder = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::string candidate = platform::Path_Join(folder.empty() ? "." : folder, program);
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return "";
-}
-
-std::string SelfPath()
-{
-    char buffer[PATH_MAX] = {};
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, size_t(n)) : "";
-}
-
 // Types the keys once the dialog or menu has had some turns of its loop to appear.
 void TypeWhenOpen(const std::string& keys)
 {
@@ -88,12 +63,12 @@ TEST(DialogsXvfb, MenusAndDialogsAnswerTheKeysTyped)
         RunOnTheServer(folder);
         return;
     }
-    const std::string xvfbRun = FindOnPath("xvfb-run");
-    if (xvfbRun.empty() || FindOnPath("xdotool").empty())
+    const std::string xvfbRun = bvtest::FindOnPath("xvfb-run");
+    if (xvfbRun.empty() || bvtest::FindOnPath("xdotool").empty())
         GTEST_SKIP() << "xvfb-run or xdotool is not installed; the real-dialog test is skipped";
     bvtest::TempDir dir;
     auto result = bvtest::RunProgram(xvfbRun,
-                                     {"-a", "-s", "-screen 0 1024x768x24", SelfPath(),
+                                     {"-a", "-s", "-screen 0 1024x768x24", platform::Program_Path(),
                                       "--gtest_filter=DialogsXvfb.MenusAndDialogsAnswerTheKeysTyped"},
                                      {"BV_XVFB_FOLDER=" + dir.path(),
                                       // The desktop toolkit keeps its type system and caches for the

@@ -37,31 +37,6 @@ using bvtest::Screen_Grab;
 
 constexpr int32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kYellow = 0x00FFFF, kGrey = 0x808080;
 
-std::string FindOnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::string all = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= all.size()) {
-        const size_t end = all.find(':', start);
-        const std::string folder = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const std::string candidate = platform::Path_Join(folder.empty() ? "." : folder, program);
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return "";
-}
-
-std::string SelfPath()
-{
-    char buffer[PATH_MAX] = {};
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, size_t(n)) : "";
-}
-
 void Screen_Keep(const RScreenShot& shot, const std::string& name)
 {
     const char* keep = std::getenv("BV_XVFB_KEEP");
@@ -347,7 +322,7 @@ TEST(SplashXvfb, EverySplashShowsAndClosesInBothHosts)
         RunOnTheServer(folder);
         return;
     }
-    const std::string xvfbRun = FindOnPath("xvfb-run");
+    const std::string xvfbRun = bvtest::FindOnPath("xvfb-run");
     if (xvfbRun.empty())
         GTEST_SKIP() << "xvfb-run is not installed (apt-get install -y xvfb); the real-window test is skipped";
     bvtest::TempDir dir;
@@ -357,7 +332,7 @@ TEST(SplashXvfb, EverySplashShowsAndClosesInBothHosts)
     if (const char* keep = std::getenv("BV_XVFB_KEEP"))
         env.push_back(std::string("BV_XVFB_KEEP=") + keep);
     const auto result = bvtest::RunProgram(
-        xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", SelfPath(), "--gtest_filter=SplashXvfb.EverySplashShowsAndClosesInBothHosts"},
+        xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", platform::Program_Path(), "--gtest_filter=SplashXvfb.EverySplashShowsAndClosesInBothHosts"},
         env, 120);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     ASSERT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;

@@ -39,31 +39,6 @@ namespace {
 using bvtest::RScreenShot;
 using bvtest::Screen_Grab;
 
-std::string FindOnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::string all = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(':', start);
-        std::string folder = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::string candidate = platform::Path_Join(folder.empty() ? "." : folder, program);
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return "";
-}
-
-std::string SelfPath()
-{
-    char buffer[PATH_MAX] = {};
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, size_t(n)) : "";
-}
-
 void Screen_Keep(const RScreenShot& shot, const std::string& name)
 {
     const char* keep = std::getenv("BV_XVFB_KEEP");
@@ -327,7 +302,7 @@ TEST(WindowsXvfb, WindowsShowTheirPicturesAndKeysChangeTheAnswer)
         RunOnTheServer(folder);
         return;
     }
-    std::string xvfbRun = FindOnPath("xvfb-run");
+    std::string xvfbRun = bvtest::FindOnPath("xvfb-run");
     if (xvfbRun.empty())
         GTEST_SKIP() << "xvfb-run is not installed (apt-get install -y xvfb); the real-window test is skipped";
     bvtest::TempDir dir;
@@ -337,7 +312,7 @@ TEST(WindowsXvfb, WindowsShowTheirPicturesAndKeysChangeTheAnswer)
     if (const char* keep = std::getenv("BV_XVFB_KEEP"))
         env.push_back(std::string("BV_XVFB_KEEP=") + keep);
     auto result = bvtest::RunProgram(xvfbRun,
-                                     {"-a", "-s", "-screen 0 1024x768x24", SelfPath(),
+                                     {"-a", "-s", "-screen 0 1024x768x24", platform::Program_Path(),
                                       "--gtest_filter=WindowsXvfb.WindowsShowTheirPicturesAndKeysChangeTheAnswer"},
                                      env, 120);
     ASSERT_EQ(result.exitCode, 0) << result.output;
