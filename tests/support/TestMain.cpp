@@ -15,6 +15,9 @@ int main(int argc, char** argv)
     // the software GL driver's worker threads as they end: under the sanitizers the driver
     // draws on the thread that asks instead.
     setenv("LP_NUM_THREADS", "0", 0);
+    // The same holds for the thread that writes the driver's shader cache, which may still be
+    // writing when the check starts.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 #endif
     // Programs the tests start (the runner under the sanitizers) share the suppressions
     // for what system libraries keep until the process ends.
