@@ -261,9 +261,9 @@ int32_t Code_ReadVariable(RExecContext& ctx, const RToken& node, RValue& slot)
 int32_t Code_ExecCall(RExecContext& ctx, const RToken& node, RValue& slot)
 {
     // The arguments are evaluated straight into the frame the callee sees.
-    RCallFrame frame;
-    RValue* args = frame.values;
     int32_t argc = std::min<int32_t>(node.itemnumb(), kMaxCallArguments);
+    RCallFrame frame(argc);
+    RValue* args = frame.values;
     for (int32_t k = 0; k < argc; ++k)
         if (Code_EvalExpression(ctx, node.items[static_cast<size_t>(k)], args[k]) != kRunNormal)
             return kRunError;
@@ -274,10 +274,12 @@ int32_t Code_ExecCall(RExecContext& ctx, const RToken& node, RValue& slot)
         return g_extensionCall(id - kExtensionIdBase, ctx.self, ctx.other, slot, args, argc) ? kRunNormal : kRunError;
     }
     if (id >= kScriptIdBase) {
-        if (!Script_Exists(id - kScriptIdBase))
+        CScript* script = Script_Get(id - kScriptIdBase);
+        if (!script)
             return Fail(ctx, node.position, "Unknown script.");
-        return Script_CallFrame(id - kScriptIdBase, ctx.self, ctx.other, slot, true, args, argc) ? kRunNormal
-                                                                                                 : kRunError;
+        return Script_CallFrame(*script, id - kScriptIdBase, ctx.self, ctx.other, slot, true, frame, argc)
+                   ? kRunNormal
+                   : kRunError;
     }
     if (id < 0 || static_cast<size_t>(id) >= FunctionTable.size() || !FunctionTable[static_cast<size_t>(id)].f_routine)
         return Fail(ctx, node.position, "Unknown function.");

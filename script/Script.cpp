@@ -1,6 +1,7 @@
 #include "script/Script.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -16,40 +17,58 @@ CResourceList<CScript> Scripts("script");
 namespace {
 
 // The stack of call frames, in chunks that are kept once made: pushing never moves a
-// frame that is in use, and a call allocates nothing once the chunks exist.
-constexpr size_t kChunkFrames = 256;
+// frame that is in use, and a call allocates nothing once the chunks exist. Every value
+// of a frame not in use is the real 0 with no text; a new chunk starts so.
+constexpr size_t kChunkValues = 256 * kFrameValues;
 std::vector<std::unique_ptr<RValue[]>> g_frameChunks;
-size_t g_frameTop = 0;
 
 // The block seen outside every call.
 RValue g_baseFrame[kFrameValues];
 
-RValue* Frame_Push()
-{
-    const size_t chunk = g_frameTop / kChunkFrames;
-    if (chunk >= g_frameChunks.size())
-        g_frameChunks.push_back(std::make_unique<RValue[]>(kChunkFrames * kFrameValues));
-    RValue* frame = &g_frameChunks[chunk][(g_frameTop % kChunkFrames) * kFrameValues];
-    ++g_frameTop;
-    for (int32_t k = 0; k < kFrameValues; ++k)
-        Value_SetReal(frame[k], 0);
-    return frame;
-}
-
 }  // namespace
+
+frame_stack::RState frame_stack::State;
+
+RValue* frame_stack::Grow()
+{
+    size_t next = 0;
+    if (State.end) {
+        while (g_frameChunks[next].get() + kChunkValues != State.end)
+            ++next;
+        ++next;
+    }
+    if (next == g_frameChunks.size())
+        g_frameChunks.push_back(std::make_unique<RValue[]>(kChunkValues));
+    RValue* first = g_frameChunks[next].get();
+    State.end = first + kChunkValues;
+    return first;
+}
 
 RArgumentBlock Code_Arguments(g_baseFrame);
 int32_t Code_ArgumentCount = 0;
 RScriptName Code_ScriptName("<unknown>");
 
-RCallFrame::RCallFrame() : values(Frame_Push()) {}
-RCallFrame::~RCallFrame() { --g_frameTop; }
+uint32_t* RArgumentBlock::Record(RValue* frame)
+{
+    for (RCallFrame* f = frame_stack::State.top; f; f = f->m_below)
+        if (f->values == frame)
+            return &f->m_written;
+    return &m_unframed;
+}
+
+RValue* RArgumentBlock::Show(RValue* frame)
+{
+    RValue* old = m_frame;
+    m_frame = frame;
+    m_written = Record(frame);
+    return old;
+}
 
 const std::string& RScriptName::Text() const
 {
-    if (m_script >= 0) {
+    if (m_script >= 0 && m_looked != m_script) {
         m_text = Scripts.GetName(m_script);
-        m_script = -1;
+        m_looked = m_script;
     }
     return m_text;
 }
@@ -125,7 +144,6 @@ bool Script_CompileAll()
 }
 
 bool Script_Exists(int32_t index) { return Scripts.Exists(index); }
-CScript* Script_Get(int32_t index) { return Scripts.Get(index); }
 std::string Script_GetName(int32_t index) { return Scripts.GetName(index); }
 int32_t Script_Find(std::string_view name) { return Scripts.Find(std::string(name)); }
 
@@ -134,36 +152,83 @@ void Script_InstallFinder() { Function_SetScriptFinder(Finder_Find, Finder_Name)
 bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& result, bool checkCount,
                  const RValue* args, int32_t argc)
 {
-    if (!Scripts.Get(index))
+    CScript* script = Scripts.Get(index);
+    if (!script)
         return false;
     argc = std::clamp(argc, 0, kFrameValues);
-    RCallFrame frame;
+    RCallFrame frame(argc);
     for (int32_t k = 0; k < argc; ++k)
         Value_Copy(frame.values[k], args[k]);
-    return Script_CallFrame(index, self, other, result, checkCount, frame.values, argc);
+    return Script_CallFrame(*script, index, self, other, result, checkCount, frame, argc);
 }
 
 RArgumentScope::RArgumentScope(RValue* frame, int32_t argc, std::string name)
-    : m_frame(Code_Arguments.Show(frame)), m_count(Code_ArgumentCount), m_name(std::move(Code_ScriptName))
+    : m_frame(Code_Arguments.m_frame), m_written(Code_Arguments.m_written), m_count(Code_ArgumentCount)
 {
+    SaveName();
+    Code_Arguments.m_frame = frame;
+    Code_Arguments.m_written = Code_Arguments.Record(frame);
     Code_ArgumentCount = argc;
     Code_ScriptName = std::move(name);
 }
 
 RArgumentScope::RArgumentScope(RValue* frame, int32_t argc, int32_t script)
-    : m_frame(Code_Arguments.Show(frame)), m_count(Code_ArgumentCount), m_name(std::move(Code_ScriptName))
+    : m_frame(Code_Arguments.m_frame), m_written(Code_Arguments.m_written), m_count(Code_ArgumentCount)
 {
+    SaveName();
+    Code_Arguments.m_frame = frame;
+    Code_Arguments.m_written = Code_Arguments.Record(frame);
     Code_ArgumentCount = argc;
     Code_ScriptName.SetScript(script);
 }
 
-// The name is moved aside and back, never copied.
-RArgumentScope::~RArgumentScope()
+namespace {
+
+// The texts of a failed call, made only then.
+[[gnu::cold, gnu::noinline]] void Script_PrefixError(int32_t index)
 {
-    Code_Arguments.Show(m_frame);
-    Code_ArgumentCount = m_count;
-    Code_ScriptName = std::move(m_name);
+    Code_ErrorMessage = "In script " + Scripts.GetName(index) + ":\r" + Code_ErrorMessage;
 }
+
+[[gnu::cold, gnu::noinline]] void Script_CountError(int32_t index, bool atLeast, int32_t required, int32_t supplied)
+{
+    Code_ErrorMessage = Count_Error(Scripts.GetName(index), atLeast, required, supplied);
+    Code_ErrorFlag = true;
+}
+
+// Runs the script of slot `index` once its argument scope is in place.
+[[gnu::always_inline]] inline bool Script_Run(CScript& script, int32_t index, CInstance* self, CInstance* other,
+                                              RValue& result, bool checkCount, int32_t argc)
+{
+    Value_SetReal(result, 0);
+    bool ok = false;
+    const CCode* code = script.Code();
+    if (!code) [[unlikely]] {
+        // A script added after the game was prepared is compiled when first called.
+        ok = script.Compile();
+        code = script.Code();
+        if (!ok) {
+            Value_SetString(result, "ERROR");
+        }
+    }
+    if (code && code->Compiled())
+        ok = Code_Execute(self, other, *code, result);
+    if (!ok) [[unlikely]]
+        Script_PrefixError(index);
+
+    if (checkCount && Game_Settings.CheckArgumentCount && code && code->Compiled()) {
+        int32_t required = code->Args();
+        bool atLeast = code->ArgsArray();
+        bool wrong = atLeast ? argc < required : argc != required;
+        if (wrong) [[unlikely]] {
+            Script_CountError(index, atLeast, required, argc);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
 
 bool Script_CallFrame(int32_t index, CInstance* self, CInstance* other, RValue& result, bool checkCount,
                       RValue* frame, int32_t argc)
@@ -173,34 +238,15 @@ bool Script_CallFrame(int32_t index, CInstance* self, CInstance* other, RValue& 
         return false;
     argc = std::clamp(argc, 0, kFrameValues);
     RArgumentScope caller(frame, argc, index);
+    return Script_Run(*script, index, self, other, result, checkCount, argc);
+}
 
-    Value_SetReal(result, 0);
-    bool ok = false;
-    const CCode* code = script->Code();
-    if (!code) {
-        // A script added after the game was prepared is compiled when first called.
-        ok = script->Compile();
-        code = script->Code();
-        if (!ok) {
-            Value_SetString(result, "ERROR");
-        }
-    }
-    if (code && code->Compiled())
-        ok = Code_Execute(self, other, *code, result);
-    if (!ok)
-        Code_ErrorMessage = "In script " + Scripts.GetName(index) + ":\r" + Code_ErrorMessage;
-
-    if (checkCount && Game_Settings.CheckArgumentCount && code && code->Compiled()) {
-        int32_t required = code->Args();
-        bool atLeast = code->ArgsArray();
-        bool wrong = atLeast ? argc < required : argc != required;
-        if (wrong) {
-            Code_ErrorMessage = Count_Error(Scripts.GetName(index), atLeast, required, argc);
-            Code_ErrorFlag = true;
-            ok = false;
-        }
-    }
-    return ok;
+bool Script_CallFrame(CScript& script, int32_t index, CInstance* self, CInstance* other, RValue& result,
+                      bool checkCount, RCallFrame& frame, int32_t argc)
+{
+    argc = std::clamp(argc, 0, kFrameValues);
+    RArgumentScope caller(frame, argc, index);
+    return Script_Run(script, index, self, other, result, checkCount, argc);
 }
 
 void Script_Reset()

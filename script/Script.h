@@ -2,6 +2,7 @@
 // Scripts: the script resource, the list of scripts (the Script section of the game
 // data), the argument block shared by scripts and extension functions, and the call.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,41 +44,106 @@ extern CResourceList<CScript> Scripts;
 // The values a call hands on: one frame of 16 values per call under way, on one stack.
 constexpr int32_t kFrameValues = 16;
 
-// A frame pushed for one call: its 16 values start as the real 0 with no text; the first
-// ones take the call's arguments. The frame is popped when this ends. Frames never move
-// while they live, so a handler may keep the address for as long as its call lasts.
+// A frame pushed for one call. Its 16 values start as the real 0 with no text; the first
+// ones take the call's arguments. Nothing is cleared when a frame is pushed: a frame comes
+// off the stack clean, as its pop clears only the values that were written, the first
+// `argc` the caller wrote through `values` and any others written through the argument
+// block while the frame was shown. So a call costs only the values it uses, and an unused
+// argument still reads as the real 0. Frames never move while they live, so a handler may
+// keep the address for as long as its call lasts.
+class RCallFrame;
+
+namespace frame_stack {
+// Where the next frame goes, the end of its chunk, and the newest frame in use.
+struct RState {
+    RValue* next = nullptr;
+    RValue* end = nullptr;
+    RCallFrame* top = nullptr;
+};
+extern RState State;
+// The first frame of the chunk after the full one, made when first needed.
+RValue* Grow();
+}  // namespace frame_stack
+
 class RCallFrame {
 public:
-    RCallFrame();
-    ~RCallFrame();
+    // The caller may write any of the 16 values through `values`.
+    RCallFrame() : RCallFrame(kFrameValues) {}
+    // The caller writes at most the first `argc` values through `values`.
+    explicit RCallFrame(int32_t argc)
+    {
+        frame_stack::RState& s = frame_stack::State;
+        RValue* v = s.next;
+        if (v == s.end) [[unlikely]]
+            v = frame_stack::Grow();
+        values = v;
+        s.next = v + kFrameValues;
+        m_end = s.end;
+        m_below = s.top;
+        s.top = this;
+        m_written = argc >= kFrameValues ? kAllValues : argc <= 0 ? 0 : (uint32_t(1) << argc) - 1;
+    }
+    // Only what was written is cleared, so the frame goes back to the stack clean.
+    ~RCallFrame()
+    {
+        for (uint32_t w = m_written; w != 0; w &= w - 1)
+            Value_SetReal(values[std::countr_zero(w)], 0);
+        frame_stack::RState& s = frame_stack::State;
+        s.next = values;
+        s.end = m_end;
+        s.top = m_below;
+    }
     RCallFrame(const RCallFrame&) = delete;
     RCallFrame& operator=(const RCallFrame&) = delete;
     RValue* values;
+
+private:
+    friend class RArgumentBlock;
+    friend class RArgumentScope;
+    static constexpr uint32_t kAllValues = (uint32_t(1) << kFrameValues) - 1;
+    RCallFrame* m_below;
+    RValue* m_end;
+    // Bit k: value k may have been written and is cleared at the pop.
+    uint32_t m_written;
 };
 
 // The argument block of the running script or extension function: a view of the frame
 // its call pushed (a block of its own outside any call), so a call saves nothing and a
-// caller sees its own arguments again once the call returns.
+// caller sees its own arguments again once the call returns. Each value reached through
+// the block is noted in its frame, which clears it when popped.
 class RArgumentBlock {
 public:
-    RValue& operator[](size_t k) { return m_frame[k]; }
+    RValue& operator[](size_t k)
+    {
+        *m_written |= uint32_t(1) << (k & 31);
+        return m_frame[k];
+    }
     const RValue& operator[](size_t k) const { return m_frame[k]; }
-    RValue* begin() { return m_frame; }
+    // The whole frame may be written through these.
+    RValue* begin() { *m_written = kAllValues; return m_frame; }
     RValue* end() { return m_frame + kFrameValues; }
-    RValue* data() { return m_frame; }
+    RValue* data() { return begin(); }
     static constexpr size_t size() { return kFrameValues; }
 
     // The frame the block shows, and the one it showed before (put back by the caller).
-    RValue* Show(RValue* frame) { RValue* old = m_frame; m_frame = frame; return old; }
+    RValue* Show(RValue* frame);
 
-    explicit RArgumentBlock(RValue* frame) : m_frame(frame) {}
+    explicit RArgumentBlock(RValue* frame) : m_frame(frame), m_written(&m_unframed) {}
     // A copy would share the frame, not save its values: a call saves the block with an
     // RArgumentScope instead.
     RArgumentBlock(const RArgumentBlock&) = delete;
     RArgumentBlock& operator=(const RArgumentBlock&) = delete;
 
 private:
+    friend class RArgumentScope;
+    static constexpr uint32_t kAllValues = (uint32_t(1) << kFrameValues) - 1;
+    // Where the shown frame notes what was reached: its call frame's record, or, for a
+    // block that is no pushed frame (the one outside every call), a record nobody reads.
+    uint32_t* Record(RValue* frame);
+
     RValue* m_frame;
+    uint32_t* m_written;
+    uint32_t m_unframed = 0;
 };
 
 // The name of the running script or extension function. A script's name is looked up only
@@ -97,6 +163,7 @@ public:
     RScriptName& operator=(RScriptName&& other) noexcept
     {
         m_script = other.m_script;
+        m_looked = -1;
         if (m_script < 0)
             m_text = std::move(other.m_text);
         return *this;
@@ -109,7 +176,11 @@ public:
     }
     RScriptName& operator=(const char* text) { return *this = std::string(text); }
     // The name of script `index`, looked up when read.
-    void SetScript(int32_t index) { m_script = index; }
+    void SetScript(int32_t index)
+    {
+        m_script = index;
+        m_looked = -1;
+    }
 
     const std::string& Text() const;
     operator const std::string&() const { return Text(); }
@@ -124,8 +195,12 @@ public:
     friend bool operator==(const RScriptName& a, std::string_view b) { return a.Text() == b; }
 
 private:
+    friend class RArgumentScope;
+    // The name itself when m_script is -1; else the looked-up name of script m_looked, when
+    // that is m_script.
     mutable std::string m_text;
-    mutable int32_t m_script = -1;
+    int32_t m_script = -1;
+    mutable int32_t m_looked = -1;
 };
 
 extern RArgumentBlock Code_Arguments;
@@ -140,14 +215,43 @@ public:
     RArgumentScope(RValue* frame, int32_t argc, std::string name);
     // The name of script `index`, looked up only when asked for.
     RArgumentScope(RValue* frame, int32_t argc, int32_t script);
-    ~RArgumentScope();
+    // As above for the frame `frame` itself, with no search for it.
+    RArgumentScope(RCallFrame& frame, int32_t argc, int32_t script)
+        : m_frame(Code_Arguments.m_frame), m_written(Code_Arguments.m_written), m_count(Code_ArgumentCount)
+    {
+        SaveName();
+        Code_Arguments.m_frame = frame.values;
+        Code_Arguments.m_written = &frame.m_written;
+        Code_ArgumentCount = argc;
+        Code_ScriptName.SetScript(script);
+    }
+    ~RArgumentScope()
+    {
+        Code_Arguments.m_frame = m_frame;
+        Code_Arguments.m_written = m_written;
+        Code_ArgumentCount = m_count;
+        Code_ScriptName.SetScript(m_nameScript);
+        if (m_nameScript < 0)
+            Code_ScriptName.m_text = std::move(m_nameText);
+    }
     RArgumentScope(const RArgumentScope&) = delete;
     RArgumentScope& operator=(const RArgumentScope&) = delete;
 
 private:
+    // A caller's name that is a script's is kept as its index alone; a text name is moved
+    // aside and back, never copied.
+    void SaveName()
+    {
+        m_nameScript = Code_ScriptName.m_script;
+        if (m_nameScript < 0)
+            m_nameText = std::move(Code_ScriptName.m_text);
+    }
+
     RValue* m_frame;
+    uint32_t* m_written;
     int32_t m_count;
-    RScriptName m_name;
+    int32_t m_nameScript;
+    std::string m_nameText;
 };
 
 // Reads the section and installs the script finder for the compiler.
@@ -156,7 +260,7 @@ void Script_ClearAll();
 // Compiles every filled slot; the first failure is a fatal compilation error.
 [[nodiscard]] bool Script_CompileAll();
 [[nodiscard]] bool Script_Exists(int32_t index);
-CScript* Script_Get(int32_t index);
+inline CScript* Script_Get(int32_t index) { return Scripts.Get(index); }
 std::string Script_GetName(int32_t index);
 int32_t Script_Find(std::string_view name);
 // Makes the compiler see the current list of scripts.
@@ -170,6 +274,9 @@ void Script_InstallFinder();
 // (and pops); the values after the first `argc` are the real 0.
 [[nodiscard]] bool Script_CallFrame(int32_t index, CInstance* self, CInstance* other, RValue& result,
                                     bool checkCount, RValue* frame, int32_t argc);
+// Script_CallFrame for `script`, the script of slot `index` (from Script_Get), in `frame`.
+[[nodiscard]] bool Script_CallFrame(CScript& script, int32_t index, CInstance* self, CInstance* other,
+                                    RValue& result, bool checkCount, RCallFrame& frame, int32_t argc);
 
 // Script list, argument block and the finder back to their start state.
 void Script_Reset();

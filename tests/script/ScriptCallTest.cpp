@@ -75,6 +75,30 @@ TEST_F(ScriptCallTest, InnerCallsSeeTheirOwnArguments)
     EXPECT_EQ(Notes, "1 9 0 0 3 1 2 3");
 }
 
+// A call's frame is cleared of what it wrote when it ends, arguments written beyond the
+// count included, so the next call in the same place sees only its own arguments and a
+// function gets its unused entries as the real 0.
+TEST_F(ScriptCallTest, ArgumentsWrittenBeyondTheCountEndWithTheCall)
+{
+    Game_Settings.CheckArgumentCount = false;
+    Function_Register(
+        "unused_clean", [](CInstance*, CInstance*, int32_t argc, RValue* a, RValue& r) {
+            int32_t clean = 0;
+            for (int32_t k = argc; k < 16; ++k)
+                clean += Value_ToText(a[k]) == "0";
+            Value_SetReal(r, clean);
+        },
+        kAnyArgumentCount);
+    AddScript("writer", "argument5 = 'left'; argument[9] = 7; argument0 = 'x'; argument15 = argument1");
+    AddScript("reader", "note(argument_count, argument0, argument1, argument5, argument9, argument15)");
+    AddScript("owner", "argument5 = 'mine'; writer('a', 'b'); note(argument5, argument0)");
+    EXPECT_EQ(Run("writer(1, 'two'); reader(); r = unused_clean(2)"), "15");
+    EXPECT_EQ(Notes, "0 0 0 0 0 0");
+    Notes.clear();
+    EXPECT_EQ(Run("owner(3); reader(4); r = unused_clean()"), "16");
+    EXPECT_EQ(Notes, "'mine' 3 1 4 0 0 0 0");
+}
+
 TEST_F(ScriptCallTest, ArgumentCountIsCheckedAfterTheRun)
 {
     AddScript("three", "note(argument0, argument2); return 1");
