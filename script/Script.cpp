@@ -66,11 +66,13 @@ RValue* RArgumentBlock::Show(RValue* frame)
 
 const std::string& RScriptName::Text() const
 {
-    if (m_script >= 0 && m_looked != m_script) {
-        m_text = Scripts.GetName(m_script);
+    if (m_script < 0)
+        return m_text;
+    if (m_looked != m_script) {
+        m_lookup = Scripts.GetName(m_script);
         m_looked = m_script;
     }
-    return m_text;
+    return m_lookup;
 }
 
 CScript& CScript::operator=(const CScript& other)
@@ -165,7 +167,7 @@ bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& resul
 RArgumentScope::RArgumentScope(RValue* frame, int32_t argc, std::string name)
     : m_frame(Code_Arguments.m_frame), m_written(Code_Arguments.m_written), m_count(Code_ArgumentCount)
 {
-    SaveName();
+    SaveName(true);
     Code_Arguments.m_frame = frame;
     Code_Arguments.m_written = Code_Arguments.Record(frame);
     Code_ArgumentCount = argc;
@@ -175,7 +177,7 @@ RArgumentScope::RArgumentScope(RValue* frame, int32_t argc, std::string name)
 RArgumentScope::RArgumentScope(RValue* frame, int32_t argc, int32_t script)
     : m_frame(Code_Arguments.m_frame), m_written(Code_Arguments.m_written), m_count(Code_ArgumentCount)
 {
-    SaveName();
+    SaveName(false);
     Code_Arguments.m_frame = frame;
     Code_Arguments.m_written = Code_Arguments.Record(frame);
     Code_ArgumentCount = argc;

@@ -162,8 +162,7 @@ public:
     }
     RScriptName& operator=(RScriptName&& other) noexcept
     {
-        m_script = other.m_script;
-        m_looked = -1;
+        SetScript(other.m_script);
         if (m_script < 0)
             m_text = std::move(other.m_text);
         return *this;
@@ -196,10 +195,12 @@ public:
 
 private:
     friend class RArgumentScope;
-    // The name itself when m_script is -1; else the looked-up name of script m_looked, when
-    // that is m_script.
-    mutable std::string m_text;
+    // The name itself when m_script is -1. A script's name never touches it, so a script
+    // called while a text is the name leaves that text in place.
+    std::string m_text;
     int32_t m_script = -1;
+    // The name of script m_looked, when that is m_script.
+    mutable std::string m_lookup;
     mutable int32_t m_looked = -1;
 };
 
@@ -219,7 +220,7 @@ public:
     RArgumentScope(RCallFrame& frame, int32_t argc, int32_t script)
         : m_frame(Code_Arguments.m_frame), m_written(Code_Arguments.m_written), m_count(Code_ArgumentCount)
     {
-        SaveName();
+        SaveName(false);
         Code_Arguments.m_frame = frame.values;
         Code_Arguments.m_written = &frame.m_written;
         Code_ArgumentCount = argc;
@@ -231,19 +232,20 @@ public:
         Code_Arguments.m_written = m_written;
         Code_ArgumentCount = m_count;
         Code_ScriptName.SetScript(m_nameScript);
-        if (m_nameScript < 0)
+        if (m_textSaved) [[unlikely]]
             Code_ScriptName.m_text = std::move(m_nameText);
     }
     RArgumentScope(const RArgumentScope&) = delete;
     RArgumentScope& operator=(const RArgumentScope&) = delete;
 
 private:
-    // A caller's name that is a script's is kept as its index alone; a text name is moved
-    // aside and back, never copied.
-    void SaveName()
+    // A script's name is an index over the caller's, which is kept as it is; a text name
+    // takes the place of the caller's text, which is moved aside and back, never copied.
+    void SaveName(bool text)
     {
         m_nameScript = Code_ScriptName.m_script;
-        if (m_nameScript < 0)
+        m_textSaved = text;
+        if (text)
             m_nameText = std::move(Code_ScriptName.m_text);
     }
 
@@ -251,6 +253,7 @@ private:
     uint32_t* m_written;
     int32_t m_count;
     int32_t m_nameScript;
+    bool m_textSaved;
     std::string m_nameText;
 };
 
