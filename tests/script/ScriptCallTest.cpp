@@ -1,4 +1,7 @@
 // Scripts: arguments, the argument-count check, nested error prefixes, the result.
+#include <memory>
+#include <vector>
+
 #include "core/CStream.h"
 #include "core/Settings.h"
 #include "script/CodeError.h"
@@ -97,6 +100,39 @@ TEST_F(ScriptCallTest, ArgumentsWrittenBeyondTheCountEndWithTheCall)
     Notes.clear();
     EXPECT_EQ(Run("owner(3); reader(4); r = unused_clean()"), "16");
     EXPECT_EQ(Notes, "'mine' 3 1 4 0 0 0 0");
+}
+
+// Frames past the first chunk of the stack: none shares values with another, and a
+// place on the stack is clean again for the frame pushed after a pop, across chunks.
+TEST_F(ScriptCallTest, FramesAcrossChunksKeepApartAndComeBackClean)
+{
+    std::vector<std::unique_ptr<RCallFrame>> frames;
+    auto push = [&](size_t count) {
+        while (frames.size() < count) {
+            frames.push_back(std::make_unique<RCallFrame>(1));
+            Value_SetString(frames.back()->values[0], "f" + std::to_string(frames.size()));
+        }
+    };
+    auto pop = [&](size_t count) {
+        while (frames.size() > count)
+            frames.pop_back();
+    };
+    push(600);
+    pop(100);
+    push(600);
+    int32_t apart = 0;
+    for (size_t k = 0; k < frames.size(); ++k)
+        apart += Value_ToText(frames[k]->values[0]) == "'f" + std::to_string(k + 1) + "'";
+    EXPECT_EQ(apart, 600);
+    pop(0);
+    int32_t clean = 0;
+    for (int32_t k = 0; k < 600; ++k) {
+        frames.push_back(std::make_unique<RCallFrame>(0));
+        for (int32_t v = 0; v < kFrameValues; ++v)
+            clean += Value_ToText(frames.back()->values[v]) == "0";
+    }
+    EXPECT_EQ(clean, 600 * kFrameValues);
+    pop(0);
 }
 
 TEST_F(ScriptCallTest, ArgumentCountIsCheckedAfterTheRun)
