@@ -24,9 +24,11 @@ public:
     void SetCall(const std::string& name, const RValue* args, int32_t argc);
 
 private:
+    // Writes through the argument block, which shows the keeper's frame by then, so the
+    // frame clears only those values when it goes.
     void Fill(const RValue* args, int32_t argc);
 
     // Declared in this order so that the scope ends before its frame is popped.
-    RCallFrame m_frame;
+    RCallFrame m_frame{0};
     std::optional<RArgumentScope> m_scope;
 };
