@@ -44,13 +44,6 @@ extern CResourceList<CScript> Scripts;
 // The values a call hands on: one frame of 16 values per call under way, on one stack.
 constexpr int32_t kFrameValues = 16;
 
-// A frame pushed for one call. Its 16 values start as the real 0 with no text; the first
-// ones take the call's arguments. Nothing is cleared when a frame is pushed: a frame comes
-// off the stack clean, as its pop clears only the values that were written, the first
-// `argc` the caller wrote through `values` and any others written through the argument
-// block while the frame was shown. So a call costs only the values it uses, and an unused
-// argument still reads as the real 0. Frames never move while they live, so a handler may
-// keep the address for as long as its call lasts.
 class RCallFrame;
 
 namespace frame_stack {
@@ -65,6 +58,14 @@ extern RState State;
 RValue* Grow();
 }  // namespace frame_stack
 
+// A frame pushed for one call. Its 16 values start as the real 0 with no text; the first
+// ones take the call's arguments. Nothing is cleared when a frame is pushed: a frame comes
+// off the stack clean, as its pop clears only the values that were written, the first
+// `argc` the caller wrote through `values` and any others written through the argument
+// block while the frame was shown. So a call costs only the values it uses, and an unused
+// argument still reads as the real 0. Whoever is handed `values` (a function's handler
+// included) writes only the call's arguments there. Frames never move while they live, so
+// a handler may keep the address for as long as its call lasts.
 class RCallFrame {
 public:
     // The caller may write any of the 16 values through `values`.
