@@ -222,7 +222,10 @@ void ActionList_Run(CInstance* self, CInstance* other, const CEvent& event)
         const CAction* action = List_At(event, index);
         if (action && Action_IsPlain(*action)) {
             Event_CurrentAction = index;
-            Action_Apply(self, other, *action);
+            if (Action_Who(*action) == -1)
+                Action_Invoke(self, other, *action);
+            else
+                Action_Apply(self, other, *action);
             index = List_Result(index + 1);
         } else {
             index = ActionList_RunItem(self, other, event, index);

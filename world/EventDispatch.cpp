@@ -216,13 +216,20 @@ void Event_PerformResolved(CInstance* instance, int32_t kind, int32_t number, co
     Event_RunAs(instance, instance, *found.event, found.foundIn, kind, number);
 }
 
+// Event_PerformResolved written out, as the step phases call this once per instance.
 void Event_PerformListedAt(CInstance* instance, int32_t kind, int32_t number, size_t k)
 {
+    if (!instance || Code_Pending())
+        return;
     const auto& resolved = Event_ListResolved(kind, number);
-    if (k < resolved.size())
-        Event_PerformResolved(instance, kind, number, resolved[k]);
-    else
-        Event_PerformInstance(instance, instance, kind, number);
+    if (k < resolved.size()) {
+        const RResolvedEvent& found = resolved[k];
+        if (instance->i_objectindex == found.object && found.event && found.event->Count() > 0) {
+            Event_RunAs(instance, instance, *found.event, found.foundIn, kind, number);
+            return;
+        }
+    }
+    Event_Perform(instance, instance, instance->i_objectindex, kind, number);
 }
 
 void Event_PerformListed(CInstance* instance, int32_t kind, int32_t number)
