@@ -220,7 +220,9 @@ void ActionList_Run(CInstance* self, CInstance* other, const CEvent& event)
         // Most actions are plain ones (no block, repeat, question or exit), which
         // ActionList_RunItem would hand to ActionList_RunNormal: they run here directly.
         const CAction* action = List_At(event, index);
-        if (action && Action_IsPlain(*action)) {
+        if (!action)
+            break;  // past the end, or a code is pending: ActionList_RunItem would stop too
+        if (Action_IsPlain(*action)) {
             Event_CurrentAction = index;
             if (Action_Who(*action) == -1)
                 Action_Invoke(self, other, *action);
