@@ -34,6 +34,7 @@
 #include "world/EventDispatch.h"
 #include "world/Input.h"
 #include "world/Instance.h"
+#include "world/InstanceMask.h"
 #include "world/Retired.h"
 #include "world/Room.h"
 #include "world/RunState.h"
@@ -220,10 +221,34 @@ void MoveInstances()
     }
 }
 
+// The animation alone, when no object has an animation-end event: no code runs during
+// the walk, so neither the room nor the sprites change and a sprite's image count is
+// asked once for a run of instances that show it.
+void AnimateWithoutEvents(const CRoom& room)
+{
+    int32_t sprite = -1;
+    int32_t images = InstanceMask_ImageCount(sprite);
+    const int count = room.r_numb();
+    for (int i = 0; i < count; ++i) {
+        CInstance* instance = room.GetInstance(i);
+        instance->i_imageindex += instance->i_imagespeed;
+        if (instance->i_spriteindex != sprite) {
+            sprite = instance->i_spriteindex;
+            images = InstanceMask_ImageCount(sprite);
+        }
+        if (Real_Floor(instance->i_imageindex) >= images)
+            instance->i_imageindex -= images;
+    }
+}
+
 // An instance without a sprite counts 0 images, so from image index 0 up its animation
 // ends in every step.
 void AnimateInstances()
 {
+    if (Run_CurrentRoom && Event_ListedNone(kEventOther, kOtherAnimationEnd)) {
+        AnimateWithoutEvents(*Run_CurrentRoom);
+        return;
+    }
     const int count = Run_CurrentRoom ? Run_CurrentRoom->r_numb() : 0;
     for (int i = 0; i < count && Run_CurrentRoom && i < Run_CurrentRoom->r_numb(); ++i) {
         CInstance* instance = Run_CurrentRoom->GetInstance(i);

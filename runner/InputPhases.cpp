@@ -52,6 +52,9 @@ void RunForListed(int32_t kind, int32_t number, InstanceFilter filter = Everyone
 // The events of one kind for every key in that state, then "any key" or "no key".
 void RunKeyEvents(int32_t kind, bool (*inState)(int32_t key))
 {
+    // No object with an event of the kind: nothing runs, so the keys are not asked.
+    if (!Event_KindListed(kind))
+        return;
     bool any = false;
     for (int32_t key = kFirstEventKey; key < kInputKeys; ++key)
         if (inState(key)) {
@@ -92,6 +95,9 @@ void Handle_Keyboard()
 
 void Handle_Joystick()
 {
+    // The sticks run mouse events only; with no object to hear them they are not read.
+    if (!Event_KindListed(kEventMouse))
+        return;
     RunJoystick(1, kMouseJoystick1);
     RunJoystick(2, kMouseJoystick2);
 }
@@ -103,6 +109,10 @@ void Handle_Mouse()
     s.mousePreviousY = s.mouseY;
     s.mouseX = Window_GetRoomMouseX();
     s.mouseY = Window_GetRoomMouseY();
+    // The positions are kept for the built-ins; with no object to hear a mouse event,
+    // there is nothing else to do.
+    if (!Event_KindListed(kEventMouse))
+        return;
 
     bool any = false;
     for (int32_t b = 1; b <= kInputButtons; ++b)

@@ -43,13 +43,7 @@ void Listed_Perform(int32_t kind, int32_t number)
 {
     if (Event_ListObjects(kind, number).empty())
         return;
-    Listed_ForEach(kind, number, [=](CInstance* i, size_t k) {
-        const auto& resolved = Event_ListResolved(kind, number);
-        if (k < resolved.size())
-            Event_PerformResolved(i, kind, number, resolved[k]);
-        else
-            Event_PerformInstance(i, i, kind, number);
-    });
+    Listed_ForEach(kind, number, [=](CInstance* i, size_t k) { Event_PerformListedAt(i, kind, number, k); });
 }
 
 // The condition's truth for the instance; a failed run is shown and counts as false.
@@ -209,12 +203,14 @@ void Handle_Step(int32_t moment)
 void Handle_TimeLines()
 {
     CRoom* room = Run_CurrentRoom;
-    if (!room)
+    // Without a moment in any time line no position moves and nothing runs.
+    if (!room || !TimeLine_AnyMoments())
         return;
     const int count = room->r_numb();
     for (int i = 0; i < count && !Code_Pending(); ++i) {
         CInstance* instance = room->GetInstance(i);
-        if (instance && !instance->i_marked)
+        // A time line that is not running does not move, so the look-up is saved.
+        if (instance && !instance->i_marked && instance->i_timelinerunning)
             TimeLine_Advance(instance);
     }
 }

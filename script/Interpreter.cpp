@@ -938,26 +938,34 @@ struct RDepthGuard {
     ~RDepthGuard() { --g_depth; }
 };
 
-}  // namespace
-
-bool Code_Run(CInstance* self, CInstance* other, const CCode& code, RValue& result)
+// The reason a run cannot start, recorded as its error: code not compiled, no instance,
+// or runs nested too deep. False when the run may start.
+bool Run_Refused(CInstance* self, CInstance* other, const CCode& code)
 {
-    Code_ClearError();
-    if (!code.Compiled()) {
+    if (!code.Compiled())
         Code_SetError(code, 1, "Internal Error: Executing non-compiled code.");
+    else if (!self || !other)
+        Code_SetError(code, 1, "Internal Error: Executing code for nil instance.");
+    else if (g_depth >= kMaxRunNesting)
+        Code_SetError(code, 1, kErrorRunTooDeep);
+    else
         return false;
-    }
-    if (code.Kind() == kCodeConstant) {
+    return true;
+}
+
+// The run behind the three entries, written once so that each has it in place: the
+// error flag cleared, a constant's value handed over, the checks, then the run with its
+// slots for locals.
+inline bool Run_Entry(CInstance* self, CInstance* other, const CCode& code, RValue& result)
+{
+    Code_ErrorFlag = false;
+    if (code.Compiled() && code.Kind() == kCodeConstant) {
         result = code.Value();
         return true;
     }
-    if (!self || !other) {
-        Code_SetError(code, 1, "Internal Error: Executing code for nil instance.");
-        return false;
-    }
-    if (g_depth >= kMaxRunNesting) {
-        Code_SetError(code, 1, kErrorRunTooDeep);
-        return false;
+    if (!code.Compiled() || !self || !other || g_depth >= kMaxRunNesting) [[unlikely]] {
+        if (Run_Refused(self, other, code))
+            return false;
     }
     RDepthGuard guard;
     RExecContext ctx{self, other, nullptr, &code, g_slotTop};
@@ -983,9 +991,16 @@ bool Code_Run(CInstance* self, CInstance* other, const CCode& code, RValue& resu
     return r != kRunError;
 }
 
+}  // namespace
+
+bool Code_Run(CInstance* self, CInstance* other, const CCode& code, RValue& result)
+{
+    return Run_Entry(self, other, code, result);
+}
+
 bool Code_ExecuteShowError(CInstance* self, CInstance* other, const CCode& code, RValue& result)
 {
-    if (Code_Run(self, other, code, result))
+    if (Run_Entry(self, other, code, result))
         return true;
     Code_ReportActionError(Code_ErrorMessage, false);
     Code_ClearError();
@@ -994,7 +1009,7 @@ bool Code_ExecuteShowError(CInstance* self, CInstance* other, const CCode& code,
 
 bool Code_Execute(CInstance* self, CInstance* other, const CCode& code, RValue& result)
 {
-    if (Code_Run(self, other, code, result))
+    if (Run_Entry(self, other, code, result))
         return true;
     Value_SetString(result, "ERROR");
     return false;

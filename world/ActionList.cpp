@@ -34,6 +34,14 @@ const CAction* List_Enter(const CEvent& event, int32_t index)
 
 int32_t List_Result(int32_t next) { return Code_Pending() ? kActionListStop : next; }
 
+// An action that ActionList_RunNormal runs as it stands: one that opens no block and
+// no repeat, asks no question and is no exit.
+bool Action_IsPlain(const CAction& action)
+{
+    return action.act_kind != kActionBeginBlock && action.act_kind != kActionRepeat && !action.act_isquestion &&
+           action.act_kind != kActionExit;
+}
+
 // Who the action applies to; actions without the choice apply to self.
 int32_t Action_Who(const CAction& action) { return action.act_useapplyto ? action.act_who : -1; }
 
@@ -208,6 +216,21 @@ int32_t ActionList_SkipBlock(const CEvent& event, int32_t index)
 void ActionList_Run(CInstance* self, CInstance* other, const CEvent& event)
 {
     int32_t index = 0;
-    while (index != kActionListStop)
-        index = ActionList_RunItem(self, other, event, index);
+    while (index != kActionListStop) {
+        // Most actions are plain ones (no block, repeat, question or exit), which
+        // ActionList_RunItem would hand to ActionList_RunNormal: they run here directly.
+        const CAction* action = List_At(event, index);
+        if (!action)
+            break;  // past the end, or a code is pending: ActionList_RunItem would stop too
+        if (Action_IsPlain(*action)) {
+            Event_CurrentAction = index;
+            if (Action_Who(*action) == -1)
+                Action_Invoke(self, other, *action);
+            else
+                Action_Apply(self, other, *action);
+            index = List_Result(index + 1);
+        } else {
+            index = ActionList_RunItem(self, other, event, index);
+        }
+    }
 }

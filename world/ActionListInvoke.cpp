@@ -65,14 +65,8 @@ void Call_Function(CInstance* self, CInstance* other, const CAction& action, RVa
 // put back afterwards. They are evaluated before the block changes, so an argument
 // expression reads the arguments of the code around the action. Only the arguments the
 // action has are made and exchanged.
-void Run_Code(CInstance* self, CInstance* other, const CAction& action, RValue& result)
+void Run_CodeWithArguments(CInstance* self, CInstance* other, const CAction& action, RValue& result, int32_t count)
 {
-    const int32_t count = Arguments_Count(action);
-    if (count == 0) {
-        if (action.act_codecode)
-            Code_ExecuteShowError(self, other, *action.act_codecode, result);
-        return;
-    }
     RValue values[CAction::kMaxArguments];
     Arguments_Evaluate(self, other, action, values, count);
     for (int32_t i = 0; i < count; ++i)
@@ -81,6 +75,15 @@ void Run_Code(CInstance* self, CInstance* other, const CAction& action, RValue& 
         Code_ExecuteShowError(self, other, *action.act_codecode, result);
     for (int32_t i = 0; i < count; ++i)
         std::swap(Code_Arguments[static_cast<size_t>(i)], values[i]);
+}
+
+void Run_Code(CInstance* self, CInstance* other, const CAction& action, RValue& result)
+{
+    const int32_t count = Arguments_Count(action);
+    if (count > 0)
+        Run_CodeWithArguments(self, other, action, result, count);
+    else if (action.act_codecode)
+        Code_ExecuteShowError(self, other, *action.act_codecode, result);
 }
 
 // The relative flag of the running action; the outer action's flag comes back when a

@@ -44,8 +44,3 @@ bool CEvent::Compile()
     }
     return true;
 }
-
-CAction* CEvent::GetAction(int index) const
-{
-    return index >= 0 && index < Count() ? e_actions[index].get() : nullptr;
-}

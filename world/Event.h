@@ -67,7 +67,10 @@ public:
     int Count() const { return static_cast<int>(e_actions.size()); }
     // The action, or none outside 0..Count()-1. Actions never move while the event
     // lives, so a running action stays valid when code adds actions to its event.
-    CAction* GetAction(int index) const;
+    CAction* GetAction(int index) const
+    {
+        return index >= 0 && index < Count() ? e_actions[static_cast<size_t>(index)].get() : nullptr;
+    }
     void AddAction(std::unique_ptr<CAction> action) { e_actions.push_back(std::move(action)); }
     // Appends a code action holding the text.
     void AddCodeAction(const std::string& text) { AddAction(CAction::CreateCode(text)); }

@@ -33,6 +33,8 @@ constexpr std::array<int32_t, kEventKindCount> kListedNumbers = {
 
 std::array<std::vector<std::vector<int32_t>>, kEventKindCount> g_lists;
 std::array<std::vector<std::vector<RResolvedEvent>>, kEventKindCount> g_resolved;
+// Per kind, whether any of its lists names an object; kept with the lists.
+std::array<bool, kEventKindCount> g_kindListed{};
 const std::vector<RResolvedEvent> g_noneResolved;
 // The resolved events belong to the objects as they are: set by a build, cleared when
 // objects are freed or the dispatch is reset.
@@ -67,6 +69,7 @@ void Lists_BuildKind(int32_t kind)
         list.clear();
     for (auto& list : resolved)
         list.clear();
+    g_kindListed[static_cast<size_t>(kind)] = false;
     if (lists.empty())
         return;
     std::vector<char> has(lists.size());
@@ -79,6 +82,7 @@ void Lists_BuildKind(int32_t kind)
             if (!has[n])
                 continue;
             lists[n].push_back(i);
+            g_kindListed[static_cast<size_t>(kind)] = true;
             RResolvedEvent found;
             found.object = i;
             found.event = Object_FindEvent(i, kind, static_cast<int32_t>(n), found.foundIn);
@@ -175,6 +179,11 @@ void Event_ForgetResolved()
 
 const std::vector<TColPair>& Event_CollisionPairs() { return g_pairs; }
 
+bool Event_KindListed(int32_t kind)
+{
+    return kind >= 0 && kind < kEventKindCount && g_kindListed[static_cast<size_t>(kind)];
+}
+
 CEvent* Event_FindInherited(int32_t object, int32_t kind, int32_t number, int32_t& foundIn)
 {
     return Object_FindEvent(object, kind, number, foundIn);
@@ -207,6 +216,22 @@ void Event_PerformResolved(CInstance* instance, int32_t kind, int32_t number, co
     Event_RunAs(instance, instance, *found.event, found.foundIn, kind, number);
 }
 
+// Event_PerformResolved written out, as the step phases call this once per instance.
+void Event_PerformListedAt(CInstance* instance, int32_t kind, int32_t number, size_t k)
+{
+    if (!instance || Code_Pending())
+        return;
+    const auto& resolved = Event_ListResolved(kind, number);
+    if (k < resolved.size()) {
+        const RResolvedEvent& found = resolved[k];
+        if (instance->i_objectindex == found.object && found.event && found.event->Count() > 0) {
+            Event_RunAs(instance, instance, *found.event, found.foundIn, kind, number);
+            return;
+        }
+    }
+    Event_Perform(instance, instance, instance->i_objectindex, kind, number);
+}
+
 void Event_PerformListed(CInstance* instance, int32_t kind, int32_t number)
 {
     if (!instance || Code_Pending())
@@ -227,6 +252,13 @@ void Event_PerformListed(CInstance* instance, int32_t kind, int32_t number)
         Event_PerformResolved(instance, kind, number, resolved[k]);
     else
         Event_PerformInstance(instance, instance, kind, number);
+}
+
+bool Event_ListedNone(int32_t kind, int32_t number)
+{
+    return g_resolvedValid && kind >= 0 && kind < kEventKindCount && number >= 0 &&
+           static_cast<size_t>(number) < g_resolved[static_cast<size_t>(kind)].size() &&
+           g_lists[static_cast<size_t>(kind)][static_cast<size_t>(number)].empty();
 }
 
 void Event_PerformAll(int32_t kind, int32_t number)
@@ -268,6 +300,7 @@ void EventDispatch_Reset()
         lists.clear();
     for (auto& lists : g_resolved)
         lists.clear();
+    g_kindListed.fill(false);
     g_resolvedValid = false;
     g_pairs.clear();
     Action_Relative = false;

@@ -3,6 +3,7 @@
 // parents), running its action list with blocks, questions, repeats and exit, applying
 // each action to self, other or all instances of an object, and the per-event object
 // lists and collision pairs that let the step phases visit only instances that react.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,14 +44,25 @@ void Event_ForgetResolved();
 // one runs its resolved event. Before the lists are built, after objects were freed, and
 // for numbers the lists do not cover, it is Event_PerformInstance.
 void Event_PerformListed(CInstance* instance, int32_t kind, int32_t number);
+// True when Event_PerformListed(_, kind, number) runs nothing for any instance: the
+// lists are built, cover the number and list no object for it. While it holds, a walk
+// that runs only that event runs no code.
+bool Event_ListedNone(int32_t kind, int32_t number);
 // Event_PerformInstance (with the instance as other) for an instance listed for the
 // event with `found`: the parent chain is not walked again. An event emptied since the
 // lists were built, or an instance of another object than found's, is looked up as usual.
 void Event_PerformResolved(CInstance* instance, int32_t kind, int32_t number, const RResolvedEvent& found);
+// Event_PerformResolved with the event resolved at position k of the event's list, for
+// an instance of the object listed there; past the resolved events (they were
+// forgotten), Event_PerformInstance.
+void Event_PerformListedAt(CInstance* instance, int32_t kind, int32_t number, size_t k);
 // The objects (ascending) that have the event, directly or inherited; empty for a kind
 // or number outside the covered ranges.
 const std::vector<int32_t>& Event_ListObjects(int32_t kind, int32_t number);
 const std::vector<TColPair>& Event_CollisionPairs();
+// Whether some list of the kind names an object: when none does, no number of the kind
+// has a listed object, so a phase that runs only listed events of the kind runs nothing.
+bool Event_KindListed(int32_t kind);
 
 // The event and the index of the object of the chain that holds it (-1 when none).
 CEvent* Event_FindInherited(int32_t object, int32_t kind, int32_t number, int32_t& foundIn);

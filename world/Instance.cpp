@@ -34,10 +34,8 @@ void CInstance::Assign(const CInstance& other)
 
 CObject* CInstance::Object() const { return Object_Exists(i_objectindex) ? Object_Get(i_objectindex) : nullptr; }
 
-void CInstance::SetPosition(double x, double y)
+void CInstance::MoveTo(double x, double y)
 {
-    if (x == i_x && y == i_y)
-        return;
     i_x = x;
     i_y = y;
     ComputeBoundingBox();
@@ -149,22 +147,6 @@ void CInstance::ChangeObjectIndex(int32_t object)
     ComputeBoundingBox();
 }
 
-namespace {
-
-double ClampFraction(double value) { return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0); }
-
-}  // namespace
-
-void CInstance::ChangePathPosition(double value) { i_pathposition = ClampFraction(value); }
-void CInstance::ChangePathPositionPrevious(double value) { i_pathpositionprevious = ClampFraction(value); }
-
-int32_t CInstance::GetAlarm(int i) const { return i >= 0 && i < kAlarmCount ? i_timer[i] : -1; }
-
-void CInstance::SetAlarm(int i, int32_t value)
-{
-    if (i >= 0 && i < kAlarmCount)
-        i_timer[i] = value;
-}
 
 int32_t CInstance::ImageCount() const { return InstanceMask_ImageCount(i_spriteindex); }
 
@@ -175,7 +157,7 @@ void CInstance::AddTo_Speed(double direction, double amount)
     ComputeDirectionAndSpeed();
 }
 
-void CInstance::Adapt_Speed()
+void CInstance::ApplyFrictionAndGravity()
 {
     if (i_friction != 0) {
         const double speed = i_speed;
@@ -249,7 +231,7 @@ void CInstance::Assign_Path(int32_t path, double speed, double scale, double ori
     i_pathindex = -1;
 }
 
-bool CInstance::Adapt_Path()
+bool CInstance::FollowPath()
 {
     const CPath* p = Path_Get(i_pathindex);
     // A scale of 0 would divide by zero below; such an instance stays where it is.

@@ -4,7 +4,9 @@
 // and the time line it runs. The setters keep the couplings between fields: speed and
 // direction with the two components, and the bounding box with position, scale, angle,
 // sprite and mask.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -24,7 +26,8 @@ enum : int32_t {
     kPathEndReverse = 3,
 };
 
-class CInstance {
+// Aligned to a cache line, so the fields a step reads together share the fewest lines.
+class alignas(64) CInstance {
 public:
     static constexpr int kAlarmCount = 12;
 
@@ -40,7 +43,12 @@ public:
     // every time, so an object deleted at run time is never reached through an instance.
     CObject* Object() const;
 
-    void SetPosition(double x, double y);
+    // Moves the instance; the box is computed again only when the position changes.
+    void SetPosition(double x, double y)
+    {
+        if (x != i_x || y != i_y)
+            MoveTo(x, y);
+    }
     void ChangeDirection(double value);
     void ChangeSpeed(double value);
     void ChangeHspeed(double value);
@@ -51,22 +59,32 @@ public:
     void ChangeSpriteIndex(int32_t sprite);
     void ChangeMaskIndex(int32_t sprite);
     void ChangeObjectIndex(int32_t object);
-    void ChangePathPosition(double value);
-    void ChangePathPositionPrevious(double value);
+    // Path positions are fractions of the path: NaN becomes 0, the rest is kept in 0..1.
+    void ChangePathPosition(double value) { i_pathposition = ClampFraction(value); }
+    void ChangePathPositionPrevious(double value) { i_pathpositionprevious = ClampFraction(value); }
     void ChangePathSpeed(double value) { i_pathspeed = value; }
 
-    int32_t GetAlarm(int i) const;
-    void SetAlarm(int i, int32_t value);
+    int32_t GetAlarm(int i) const { return i >= 0 && i < kAlarmCount ? i_timer[static_cast<size_t>(i)] : -1; }
+    void SetAlarm(int i, int32_t value)
+    {
+        if (i >= 0 && i < kAlarmCount)
+            i_timer[static_cast<size_t>(i)] = value;
+    }
     int32_t ImageCount() const;
 
     // Adds a motion of the given amount in the given direction.
     void AddTo_Speed(double direction, double amount);
     // Friction and gravity, once per step before the motion.
-    void Adapt_Speed();
+    void Adapt_Speed()
+    {
+        if (i_friction != 0 || i_gravity != 0)
+            ApplyFrictionAndGravity();
+    }
     // Starts a path (a negative index ends the current one).
     void Assign_Path(int32_t path, double speed, double scale, double orientation, bool relative, int32_t endAction);
-    // Moves one step along the path; true when the path's end was passed.
-    bool Adapt_Path();
+    // Moves one step along the path; true when the path's end was passed. No index
+    // below 0 names a path.
+    bool Adapt_Path() { return i_pathindex >= 0 && FollowPath(); }
 
     // The box from the mask sprite at the current position, scale and angle.
     void ComputeBoundingBox();
@@ -85,37 +103,42 @@ public:
     // The sprite that gives the shape: the mask when set, else the sprite.
     int32_t MaskSprite() const { return i_maskindex >= 0 ? i_maskindex : i_spriteindex; }
 
-    int32_t i_id = 0;
-    int32_t i_spriteindex = -1;
+    // The fields every step reads or writes for every instance come first, so that
+    // a step over many instances touches as few cache lines of each as it can.
+    // Its first cache line holds all that the keeping of the previous position reads.
+    double i_x = 0, i_y = 0;
+    double i_xprevious = 0, i_yprevious = 0;
+    double i_hspeed = 0, i_vspeed = 0;
+    double i_pathposition = 0;
+    double i_pathpositionprevious = 0;
+    double i_friction = 0;
+    double i_gravity = 0;
     double i_imageindex = 0;
     double i_imagespeed = 1;
+    int32_t i_pathindex = -1;
+    int32_t i_spriteindex = -1;
+    int32_t i_objectindex = -1;
+    bool i_marked = false;
+    bool i_timelinerunning = false;
+    CVariableList i_vars;  // the instance's own variables
+
+    int32_t i_id = 0;
     double i_imagescalex = 1, i_imagescaley = 1;
     double i_imageangle = 0;
     double i_imagealpha = 1;
     uint32_t i_imageblend = 16777215;
     int32_t i_maskindex = -1;
     double i_depth = 0;
-    double i_x = 0, i_y = 0;
     double i_xstart = 0, i_ystart = 0;
-    double i_xprevious = 0, i_yprevious = 0;
     double i_direction = 0;
     double i_speed = 0;
-    double i_friction = 0;
     double i_gravitydir = 270;
-    double i_gravity = 0;
-    double i_hspeed = 0, i_vspeed = 0;
     TRect i_bbox{kNoBox, kNoBox, kNoBox, kNoBox};
     bool i_visible = true;
     bool i_solid = false;
     bool i_persistent = false;
-    int32_t i_objectindex = -1;
     std::array<int32_t, kAlarmCount> i_timer = DefaultAlarms();
-    CVariableList i_vars;  // the instance's own variables
-    bool i_marked = false;
     bool i_deactivated = false;
-    int32_t i_pathindex = -1;
-    double i_pathposition = 0;
-    double i_pathpositionprevious = 0;
     double i_pathspeed = 0;
     double i_pathscale = 1;
     double i_pathorientation = 0;
@@ -124,12 +147,15 @@ public:
     int32_t i_timelineindex = -1;
     double i_timelineposition = 0;
     double i_timelinespeed = 1;
-    bool i_timelinerunning = false;
     bool i_timelineloop = false;
     std::string i_initcode;
 
 private:
     static std::array<int32_t, kAlarmCount> DefaultAlarms();
+    static double ClampFraction(double value) { return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0); }
+    void MoveTo(double x, double y);
+    void ApplyFrictionAndGravity();
+    bool FollowPath();
     void ComputeComponents();
     void ComputeDirectionAndSpeed();
     RMaskPlacement Placement() const;

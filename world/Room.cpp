@@ -212,8 +212,6 @@ void CRoom::SaveToStream(CStream& s) const
 CBack* CRoom::GetBackground(int i) { return i >= 0 && i < kSlots ? &r_background[i] : nullptr; }
 CView* CRoom::GetView(int i) { return i >= 0 && i < kSlots ? &r_view[i] : nullptr; }
 
-CInstance* CRoom::GetInstance(int i) const { return i >= 0 && i < r_numb() ? r_instance[i].get() : nullptr; }
-
 CInstance* CRoom::GetDeactivatedInstance(int i) const
 {
     return i >= 0 && i < r_numb_deact() ? r_instance_deact[i].get() : nullptr;
@@ -248,29 +246,6 @@ void CRoom::ListsToObjectCount()
         r_obj_instance.resize(n);
     if (r_obj_instance_recursive.size() < n)
         r_obj_instance_recursive.resize(n);
-}
-
-namespace {
-
-int ListCount(const std::vector<std::vector<CInstance*>>& lists, int32_t object)
-{
-    return object >= 0 && static_cast<size_t>(object) < lists.size() ? static_cast<int>(lists[object].size()) : 0;
-}
-
-CInstance* ListAt(const std::vector<std::vector<CInstance*>>& lists, int32_t object, int i)
-{
-    return i >= 0 && i < ListCount(lists, object) ? lists[object][i] : nullptr;
-}
-
-}  // namespace
-
-int CRoom::Obj_Number(int32_t object) const { return ListCount(r_obj_instance, object); }
-CInstance* CRoom::Obj_Instance(int32_t object, int i) const { return ListAt(r_obj_instance, object, i); }
-int CRoom::Obj_Number_Recursive(int32_t object) const { return ListCount(r_obj_instance_recursive, object); }
-
-CInstance* CRoom::Obj_Instance_Recursive(int32_t object, int i) const
-{
-    return ListAt(r_obj_instance_recursive, object, i);
 }
 
 void CRoom::RebuildObjectLists()

@@ -72,7 +72,7 @@ public:
 
     CBack* GetBackground(int i);
     CView* GetView(int i);
-    CInstance* GetInstance(int i) const;
+    CInstance* GetInstance(int i) const { return i >= 0 && i < r_numb() ? r_instance[static_cast<size_t>(i)].get() : nullptr; }
     CInstance* GetDeactivatedInstance(int i) const;
     int r_numb() const { return static_cast<int>(r_instance.size()); }
     int r_numb_deact() const { return static_cast<int>(r_instance_deact.size()); }
@@ -85,10 +85,12 @@ public:
     CInstance* AppendInstance(std::unique_ptr<CInstance> instance);
     void ClearInstances();
 
-    int Obj_Number(int32_t object) const;
-    CInstance* Obj_Instance(int32_t object, int i) const;
-    int Obj_Number_Recursive(int32_t object) const;
-    CInstance* Obj_Instance_Recursive(int32_t object, int i) const;
+    // The instances of the object (Recursive: and of its descendants); 0 and none for
+    // an object or position the lists do not have.
+    int Obj_Number(int32_t object) const { return ListCount(r_obj_instance, object); }
+    CInstance* Obj_Instance(int32_t object, int i) const { return ListAt(r_obj_instance, object, i); }
+    int Obj_Number_Recursive(int32_t object) const { return ListCount(r_obj_instance_recursive, object); }
+    CInstance* Obj_Instance_Recursive(int32_t object, int i) const { return ListAt(r_obj_instance_recursive, object, i); }
     void RebuildObjectLists();
     void RebuildObjectListsRecursive();
     void AddToObjectList(CInstance* instance);
@@ -144,6 +146,18 @@ public:
     std::array<bool, kSlots> r_stretch{};
 
 private:
+    using TObjectLists = std::vector<std::vector<CInstance*>>;
+    static int ListCount(const TObjectLists& lists, int32_t object)
+    {
+        return object >= 0 && static_cast<size_t>(object) < lists.size()
+                   ? static_cast<int>(lists[static_cast<size_t>(object)].size())
+                   : 0;
+    }
+    static CInstance* ListAt(const TObjectLists& lists, int32_t object, int i)
+    {
+        return i >= 0 && i < ListCount(lists, object) ? lists[static_cast<size_t>(object)][static_cast<size_t>(i)]
+                                                      : nullptr;
+    }
     void ListsToObjectCount();
 };
 

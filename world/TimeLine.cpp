@@ -113,6 +113,15 @@ void CTimeLine::DeleteMoment(int32_t step)
 bool TimeLine_LoadAll(CStream& stream) { return TimeLines.LoadAll(stream); }
 void TimeLine_ClearAll() { TimeLines.ClearAll(); }
 int TimeLine_Count() { return TimeLines.Count(); }
+
+bool TimeLine_AnyMoments()
+{
+    for (int i = 0; i < TimeLines.Count(); ++i)
+        if (const CTimeLine* line = TimeLines.Get(i); line && line->Count() > 0)
+            return true;
+    return false;
+}
+
 bool TimeLine_Exists(int index) { return TimeLines.Exists(index); }
 std::string TimeLine_GetName(int index) { return TimeLines.GetName(index); }
 int TimeLine_Find(const std::string& name) { return TimeLines.Find(name); }

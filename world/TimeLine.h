@@ -52,6 +52,8 @@ extern CResourceList<CTimeLine> TimeLines;
 [[nodiscard]] bool TimeLine_LoadAll(CStream& stream);
 void TimeLine_ClearAll();
 int TimeLine_Count();
+// Whether some time line has a moment; without one, no running time line moves.
+[[nodiscard]] bool TimeLine_AnyMoments();
 [[nodiscard]] bool TimeLine_Exists(int index);
 std::string TimeLine_GetName(int index);
 int TimeLine_Find(const std::string& name);

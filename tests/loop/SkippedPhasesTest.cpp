@@ -1,0 +1,96 @@
+// Phases of the step with nothing to run are passed over; they run again as soon as the
+// game gains what they run, and the animation without animation-end events keeps each
+// instance's own image count.
+#include <gtest/gtest.h>
+
+#include "tests/loop/LoopGames.h"
+#include "world/Instance.h"
+#include "world/TimeLine.h"
+
+namespace bvtest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A sprite of `frames` one-coloured frames.
+int AddFramedSprite(GameDescription& game, const std::string& name, int frames)
+{
+    CSprite sprite;
+    for (int f = 0; f < frames; ++f)
+        sprite.i_bitmap.emplace_back(8, 8, TColor32{255, 255, 255, 255});
+    sprite.i_tex.assign(static_cast<size_t>(frames), -1);
+    sprite.ComputeMask(false, kBoxFull, {}, kMaskRectangle, 0);
+    return game.graphics.AddSprite(name, std::move(sprite));
+}
+
+// Object "host" has only a create and a step event at first; its first step event gives
+// it a keyboard, a mouse and an animation-end event and gives its (empty, running) time
+// line a moment.
+TEST(SkippedPhasesTest, APhasePassedOverRunsOnceTheGameGainsItsEvents)
+{
+    GameHarness h;
+    GameDescription& g = h.Game();
+    const std::string add =
+        "n += 1;"
+        "if (n == 1) {"
+        "  object_event_add(0, 5, 0, 'harness_trace(\"keyboard\")');"
+        "  object_event_add(0, 6, 50, 'harness_trace(\"mouse\")');"
+        "  object_event_add(0, 7, 7, 'harness_trace(\"animation\")');"
+        "  timeline_moment_add(0, 0, 'harness_trace(\"moment\")');"
+        "}";
+    AddObject(g, "host", {{kEventCreate, 0, "n = 0"}, {kEventStep, kStepNormal, add}});
+    g.world.AddTimeLine("line", std::make_unique<CTimeLine>());
+    CRoom room = MakeRoom();
+    Writer_PlaceInstance(room, 10, 10, 0, 100001);
+    g.world.AddRoom("room", std::move(room));
+    ASSERT_TRUE(h.Load()) << h.LoadMessages();
+    h.Start();
+    CInstance* host = h.InstanceById(100001);
+    ASSERT_NE(host, nullptr);
+    host->i_timelineindex = 0;
+    host->i_timelinerunning = true;
+    h.ClearTrace();
+
+    h.Step(1);
+    // Without a moment the time line stood still; the animation end, added before the
+    // animation, already ran (the host has no sprite, so its animation ends every step).
+    EXPECT_EQ(h.Trace(), (Lines{"animation"}));
+    EXPECT_EQ(host->i_timelineposition, 0);
+
+    ASSERT_TRUE(h.InjectMouseButton(1, true));
+    h.ClearTrace();
+    h.Step(1);
+    EXPECT_EQ(h.Trace(), (Lines{"moment", "keyboard", "mouse", "animation"}));
+    EXPECT_EQ(host->i_timelineposition, 1);
+}
+
+TEST(SkippedPhasesTest, WithoutAnimationEndEventsEachInstanceWrapsByItsOwnImages)
+{
+    GameHarness h;
+    GameDescription& g = h.Game();
+    const int three = AddFramedSprite(g, "three", 3);
+    const int two = AddFramedSprite(g, "two", 2);
+    const int a = AddObject(g, "a", {}, false, three);
+    const int b = AddObject(g, "b", {}, false, two);
+    const int none = AddObject(g, "none", {});
+    CRoom room = MakeRoom();
+    // Interleaved, so that consecutive instances show different sprites.
+    const int32_t objects[] = {a, b, none, a, b};
+    for (int k = 0; k < 5; ++k)
+        Writer_PlaceInstance(room, 0, 0, objects[k], 100001 + k);
+    g.world.AddRoom("room", std::move(room));
+    ASSERT_TRUE(h.Load()) << h.LoadMessages();
+    h.Start();
+    h.Step(5);
+    // From 0 by 1 per step: three images wrap to 1, 2, 0, 1, 2; two to 1, 0, 1, 0, 1; no
+    // sprite counts no images, so its index only grows.
+    const double expected[] = {2, 1, 5, 2, 1};
+    for (int k = 0; k < 5; ++k) {
+        const CInstance* i = h.InstanceById(100001 + k);
+        ASSERT_NE(i, nullptr) << k;
+        EXPECT_EQ(i->i_imageindex, expected[k]) << k;
+    }
+}
+
+}  // namespace
+}  // namespace bvtest
