@@ -45,16 +45,16 @@ void Call_ShowFailure(bool ok)
 void Call_Function(CInstance* self, CInstance* other, const CAction& action, RValue& result)
 {
     const int32_t id = action.act_functionid;
-    RCallFrame frame;
     const int32_t count = Arguments_Count(action);
+    // The frame clears at its end only the values its call wrote.
+    RCallFrame frame(count);
     Arguments_Evaluate(self, other, action, frame.values, count);
     if (id >= kExtensionIdBase) {
         if (TExtensionCall call = Code_ExtensionCaller())
             Call_ShowFailure(call(id - kExtensionIdBase, self, other, result, frame.values, count));
     } else if (id >= kScriptIdBase) {
-        if (Script_Exists(id - kScriptIdBase))
-            Call_ShowFailure(
-                Script_CallFrame(id - kScriptIdBase, self, other, result, true, frame.values, count));
+        if (CScript* script = Script_Get(id - kScriptIdBase))
+            Call_ShowFailure(Script_CallFrame(*script, id - kScriptIdBase, self, other, result, true, frame, count));
     } else if (id >= 0 && static_cast<size_t>(id) < FunctionTable.size()) {
         if (TRoutine routine = FunctionTable[static_cast<size_t>(id)].f_routine)
             routine(self, other, count, frame.values, result);
