@@ -43,6 +43,8 @@ bool CCode::Compile()
     if (i_kind == kCodeExpression && Token_IsConstant(i_token)) {
         i_value = i_token.value;
         i_kind = kCodeConstant;
+    } else {
+        i_program = Program_Compile(i_token, i_kind == kCodeExpression, i_localSlots);
     }
     i_compiled = true;
     i_Args = Code_ArgumentHighest + 1;

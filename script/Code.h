@@ -3,9 +3,11 @@
 // action arguments, creation code, trigger conditions, constant values. Made from a text
 // and a flag (program or expression), compiled once, then run any number of times.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/Value.h"
+#include "script/Program.h"
 #include "script/Token.h"
 
 constexpr int32_t kCodeProgram = 1;
@@ -40,6 +42,8 @@ public:
     bool ArgsArray() const { return i_ArgArray; }
     // How many plain local variables live in slots of a run rather than in its list.
     int32_t LocalSlots() const { return i_localSlots; }
+    // The flat form the interpreter runs; none for a constant.
+    const RFlatCode* Program() const { return i_program.get(); }
 
 private:
     int32_t i_kind;
@@ -50,6 +54,7 @@ private:
     int32_t i_Args = 0;
     bool i_ArgArray = false;
     int32_t i_localSlots = 0;
+    std::unique_ptr<RFlatCode> i_program;
 };
 
 // Gives each local variable that is only ever used without an index a slot of the run;

@@ -14,6 +14,7 @@
 #include "script/ErrorReport.h"
 #include "script/Function.h"
 #include "script/Operator.h"
+#include "script/Program.h"
 #include "script/Script.h"
 #include "script/Token.h"
 #include "script/Variable.h"
@@ -930,6 +931,543 @@ int32_t Code_ExecProgram(RExecContext& ctx, const RToken& root, RValue& slot)
     return Fail(ctx, root.position, "This is not a program.");
 }
 
+// ---- the flat form
+
+// A repeat or with under way: its count and turn, and for a with the instance pair it
+// saved and the object it goes over.
+struct RControl {
+    CInstance* self;
+    CInstance* other;
+    int32_t kind;  // kControl...
+    int32_t n;
+    int32_t k;
+    int32_t object;
+};
+constexpr int32_t kControlRepeat = 0;
+constexpr int32_t kControlWithOne = 1;
+constexpr int32_t kControlWithMany = 2;
+
+// Every run's entries, each run's above those of the runs around it.
+std::vector<RControl> g_control;
+
+// The next instance of a with over many from turn k + 1 on: 1 found (now self, the saved
+// self as other), 0 none left, -1 the system asked the program to end.
+int32_t With_Advance(RExecContext& ctx, RControl& e)
+{
+    const bool all = e.object == kOwnerAll;
+    while (++e.k < e.n) {
+        if (Run_QuitRequested()) [[unlikely]]
+            return -1;
+        CInstance* inst = all ? CodeWorld_InstanceAt(e.k) : CodeWorld_ObjectInstanceAt(e.object, e.k);
+        if (!inst || CodeWorld_InstanceGone(inst))
+            continue;
+        ctx.self = inst;
+        ctx.other = e.self;
+        return 1;
+    }
+    return 0;
+}
+
+// The cell an assignment to a pure user variable writes in place, when its list has it.
+inline RValue* Assign_CellOf(const RExecContext& ctx, int32_t read, int32_t id)
+{
+    switch (read) {
+    case kPureUnqualified:
+        if (GlobalVar_IsDeclared(id))
+            return GlobalVariables.FindPlain(id);
+        [[fallthrough]];
+    case kPureSelf: {
+        CVariableList* list = CodeWorld_InstanceVariables(ctx.self);
+        return list ? list->FindPlain(id) : nullptr;
+    }
+    case kPureGlobal:
+        return GlobalVariables.FindPlain(id);
+    default:
+        return nullptr;
+    }
+}
+
+// The comparisons of reals, as the operators compute them.
+inline bool Real_Lt(double l, double r) { return l - r < -kToleranceBelow; }
+inline bool Real_Le(double l, double r) { return l - r < kToleranceAbove; }
+inline bool Real_Gt(double l, double r) { return l - r > kToleranceBelow; }
+inline bool Real_Ge(double l, double r) { return l - r > -kToleranceAbove; }
+inline bool Real_Eq(double l, double r)
+{
+    const double d = l - r;
+    return -kToleranceAbove < d && d < kToleranceAbove;
+}
+inline bool Real_Ne(double l, double r)
+{
+    const double d = l - r;
+    return d < -kToleranceBelow || d > kToleranceBelow;
+}
+
+// Runs the flat form. Expressions in it come as real instructions, or as their tree node
+// evaluated the general way where they are not reals only; statements never recurse.
+int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
+{
+    static const void* const kLabels[] = {
+#define BV_PROGRAM_LABEL(name) &&L_##name,
+        BV_PROGRAM_OPS(BV_PROGRAM_LABEL)
+#undef BV_PROGRAM_LABEL
+    };
+    const RInstr* const base = prog.code.data();
+    const RInstr* ip = base;
+    const size_t controlBase = g_control.size();
+    double F[kRealRegisters];
+    // A real result is kept here until the run ends or something else writes the result.
+    double resReal = 0;
+    bool resPending = false;
+    RValue scratch;      // the result of the initial and step statements of a for
+    RValue switchValue;  // a switch's value until its case is chosen
+    RValue* S = g_slots.data() + ctx.slotBase;
+    int32_t code = kRunNormal;
+
+#define BV_NEXT goto* kLabels[ip->op]
+#define BV_STEP \
+    ++ip;       \
+    BV_NEXT
+#define BV_FAST_FAIL       \
+    {                      \
+        ip = base + ip->f; \
+        BV_NEXT;           \
+    }
+#define BV_RELOAD (S = g_slots.data() + ctx.slotBase)
+#define BV_FLUSH                              \
+    if (resPending) {                         \
+        Value_SetReal(result, resReal);       \
+        resPending = false;                   \
+    }
+#define BV_RESULT_REAL(v)             \
+    if (!(ip->x & kToScratch)) {      \
+        resReal = (v);                \
+        resPending = true;            \
+    }
+#define BV_BRANCH(cond)                                                                      \
+    {                                                                                        \
+        if ((ip->x & kBranchQuitFirst) && Run_QuitRequested()) [[unlikely]]                  \
+            goto quit;                                                                       \
+        ip = (static_cast<bool>(cond) == static_cast<bool>(ip->x & kBranchOnTrue)) ? base + ip->j : ip + 1; \
+        BV_NEXT;                                                                             \
+    }
+#define BV_ARITH(name, expr)                   \
+    L_##name##RR : {                           \
+        const double l = F[ip->b], r = F[ip->c]; \
+        const double v = (expr);               \
+        if (v - v != 0.0)                      \
+            BV_FAST_FAIL;                      \
+        F[ip->a] = v;                          \
+        BV_STEP;                               \
+    }                                          \
+    L_##name##RK : {                           \
+        const double l = F[ip->b], r = ip->k;  \
+        const double v = (expr);               \
+        if (v - v != 0.0)                      \
+            BV_FAST_FAIL;                      \
+        F[ip->a] = v;                          \
+        BV_STEP;                               \
+    }                                          \
+    L_##name##SK : {                           \
+        const RValue& s = S[ip->b];            \
+        if (s.kind != kValueReal)              \
+            BV_FAST_FAIL;                      \
+        const double l = s.val, r = ip->k;     \
+        const double v = (expr);               \
+        if (v - v != 0.0)                      \
+            BV_FAST_FAIL;                      \
+        F[ip->a] = v;                          \
+        BV_STEP;                               \
+    }                                          \
+    L_##name##RS : {                           \
+        const RValue& s = S[ip->c];            \
+        if (s.kind != kValueReal)              \
+            BV_FAST_FAIL;                      \
+        const double l = F[ip->b], r = s.val;  \
+        const double v = (expr);               \
+        if (v - v != 0.0)                      \
+            BV_FAST_FAIL;                      \
+        F[ip->a] = v;                          \
+        BV_STEP;                               \
+    }
+#define BV_COMPARE(name, fn)                                          \
+    L_Br##name##RR : BV_BRANCH(fn(F[ip->b], F[ip->c]))                \
+    L_Br##name##RK : BV_BRANCH(fn(F[ip->b], ip->k))                   \
+    L_Br##name##SK : {                                                \
+        const RValue& s = S[ip->b];                                   \
+        if (s.kind != kValueReal)                                     \
+            BV_FAST_FAIL;                                             \
+        BV_BRANCH(fn(s.val, ip->k))                                   \
+    }                                                                 \
+    L_Br##name##SS : {                                                \
+        const RValue& s = S[ip->b];                                   \
+        const RValue& t = S[ip->c];                                   \
+        if (s.kind != kValueReal || t.kind != kValueReal)             \
+            BV_FAST_FAIL;                                             \
+        BV_BRANCH(fn(s.val, t.val))                                   \
+    }
+
+    try {
+        BV_NEXT;
+    L_End:
+        code = ip->a;
+        goto done;
+    L_Jump:
+        ip = base + ip->j;
+        BV_NEXT;
+    L_Quit:
+        if (Run_QuitRequested()) [[unlikely]]
+            goto quit;
+        BV_STEP;
+    L_Fail:
+        Fail(ctx, ip->pos, Program_Message(ip->x));
+        goto error;
+    L_RealConst:
+        F[ip->a] = ip->k;
+        BV_STEP;
+    L_RealSlot : {
+        const RValue& s = S[ip->b];
+        if (s.kind != kValueReal)
+            BV_FAST_FAIL;
+        F[ip->a] = s.val;
+        BV_STEP;
+    }
+    L_RealVar : {
+        const RValue* v = Pure_Cell(ctx, static_cast<int8_t>(ip->x), ip->b, -1);
+        if (!v || v->kind != kValueReal)
+            BV_FAST_FAIL;
+        F[ip->a] = v->val;
+        BV_STEP;
+    }
+    L_RealElement : {
+        int32_t flat;
+        const CVariableList* list = Pure_List(ctx, static_cast<int8_t>(ip->x), ip->b);
+        if (!list || !Pure_FlatIndex(&F[ip->a], ip->c, flat))
+            BV_FAST_FAIL;
+        const RValue* v = list->Find(ip->b, flat);
+        if (!v || v->kind != kValueReal)
+            BV_FAST_FAIL;
+        F[ip->a] = v->val;
+        BV_STEP;
+    }
+    L_RealNeg:
+        F[ip->a] = -F[ip->a];
+        BV_STEP;
+    L_RealNot:
+        F[ip->a] = F[ip->a] < 0.5 ? 1.0 : 0.0;
+        BV_STEP;
+        BV_ARITH(Add, l + r)
+        BV_ARITH(Sub, l - r)
+        BV_ARITH(Mul, l * r)
+    L_OpRR:
+        if (!Operator_RealFast(ip->x, F[ip->b], F[ip->c], F[ip->a]))
+            BV_FAST_FAIL;
+        BV_STEP;
+    L_OpRK:
+        if (!Operator_RealFast(ip->x, F[ip->b], ip->k, F[ip->a]))
+            BV_FAST_FAIL;
+        BV_STEP;
+    L_OpSK : {
+        const RValue& s = S[ip->b];
+        if (s.kind != kValueReal || !Operator_RealFast(ip->x, s.val, ip->k, F[ip->a]))
+            BV_FAST_FAIL;
+        BV_STEP;
+    }
+    L_OpRS : {
+        const RValue& s = S[ip->c];
+        if (s.kind != kValueReal || !Operator_RealFast(ip->x, F[ip->b], s.val, F[ip->a]))
+            BV_FAST_FAIL;
+        BV_STEP;
+    }
+    L_BrTrue:
+        BV_BRANCH(Value_IsTrue(F[ip->a]))
+        BV_COMPARE(Lt, Real_Lt)
+        BV_COMPARE(Le, Real_Le)
+        BV_COMPARE(Gt, Real_Gt)
+        BV_COMPARE(Ge, Real_Ge)
+        BV_COMPARE(Eq, Real_Eq)
+        BV_COMPARE(Ne, Real_Ne)
+    L_SetSlot:
+        Value_SetReal(S[ip->a], F[ip->b]);
+        BV_RESULT_REAL(F[ip->b]);
+        BV_STEP;
+    L_SetVar : {
+        RValue* cell = Assign_CellOf(ctx, ip->c, ip->a);
+        if (!cell)
+            BV_FAST_FAIL;
+        Value_SetReal(*cell, F[ip->b]);
+        BV_RESULT_REAL(F[ip->b]);
+        BV_STEP;
+    }
+    L_OpSetSlot : {
+        RValue& cell = S[ip->a];
+        double v;
+        if (cell.kind != kValueReal || !Operator_RealFast(ip->c, cell.val, F[ip->b], v))
+            BV_FAST_FAIL;
+        cell.val = v;
+        BV_RESULT_REAL(v);
+        BV_STEP;
+    }
+    L_AddSetSlot : {
+        RValue& cell = S[ip->a];
+        if (cell.kind != kValueReal)
+            BV_FAST_FAIL;
+        const double v = cell.val + ip->k;
+        if (v - v != 0.0)
+            BV_FAST_FAIL;
+        cell.val = v;
+        BV_RESULT_REAL(v);
+        BV_STEP;
+    }
+    L_OpSetVar : {
+        RValue* cell = Assign_CellOf(ctx, ip->c, ip->a);
+        double v;
+        if (!cell || cell->kind != kValueReal || !Operator_RealFast(ip->j, cell->val, F[ip->b], v))
+            BV_FAST_FAIL;
+        cell->val = v;
+        BV_RESULT_REAL(v);
+        BV_STEP;
+    }
+    L_SetElement : {
+        int32_t flat;
+        CVariableList* list = Pure_List(ctx, static_cast<int8_t>(ip->j), ip->a);
+        if (!list || !Pure_FlatIndex(&F[ip->b], ip->c, flat))
+            BV_FAST_FAIL;
+        RValue* into = &scratch;
+        if (!(ip->x & kToScratch)) {
+            resPending = false;
+            into = &result;
+        }
+        Value_SetReal(*into, F[ip->b + ip->c]);
+        list->SetVar(ip->a, flat, *into);
+        BV_STEP;
+    }
+    L_SetResult:
+        if (ip->x & kToScratch)
+            Value_SetReal(scratch, F[ip->a]);
+        else {
+            resReal = F[ip->a];
+            resPending = true;
+        }
+        BV_STEP;
+    L_Statement : {
+        RValue* into = &scratch;
+        if (!(ip->x & kToScratch)) {
+            BV_FLUSH;
+            into = &result;
+        }
+        const int32_t r = Code_ExecStatement(ctx, *ip->node, *into);
+        BV_RELOAD;
+        if (r == kRunError)
+            goto error;
+        BV_STEP;
+    }
+    L_Condition : {
+        if ((ip->x & kBranchQuitFirst) && Run_QuitRequested()) [[unlikely]]
+            goto quit;
+        const int32_t c = Condition_Eval(ctx, *ip->node, Program_Message(ip->c));
+        BV_RELOAD;
+        if (c < 0)
+            goto error;
+        ip = ((c != 0) == static_cast<bool>(ip->x & kBranchOnTrue)) ? base + ip->j : ip + 1;
+        BV_NEXT;
+    }
+    L_Evaluate : {
+        RValue* into = &scratch;
+        if (!(ip->x & kToScratch)) {
+            BV_FLUSH;
+            into = &result;
+        }
+        const int32_t r = Code_EvalExpression(ctx, ip->node ? *ip->node : ctx.code->Token(), *into);
+        BV_RELOAD;
+        if (r != kRunNormal)
+            goto error;
+        BV_STEP;
+    }
+    L_RepeatBegin : {
+        const RToken& node = *ip->node;
+        RValue count;
+        const int32_t r = Code_EvalExpression(ctx, node.items[0], count);
+        BV_RELOAD;
+        if (r != kRunNormal)
+            goto error;
+        if (!Value_IsReal(count)) {
+            Fail(ctx, node.items[0].position, "Repeat count must be a number");
+            goto error;
+        }
+        const int32_t n = Real_RoundToInt32(count.val);
+        if (n <= 0) {
+            ip = base + ip->j;
+            BV_NEXT;
+        }
+        if (Run_QuitRequested()) [[unlikely]]
+            goto quit;
+        g_control.push_back({ctx.self, ctx.other, kControlRepeat, n, 0, 0});
+        BV_STEP;
+    }
+    L_RepeatNext : {
+        RControl& e = g_control.back();
+        if (++e.k < e.n) {
+            if (Run_QuitRequested()) [[unlikely]]
+                goto quit;
+            ip = base + ip->j;
+            BV_NEXT;
+        }
+        g_control.pop_back();
+        BV_STEP;
+    }
+    L_WithBegin : {
+        const RToken& node = *ip->node;
+        RValue target;
+        const int32_t r = Code_EvalExpression(ctx, node.items[0], target);
+        BV_RELOAD;
+        if (r != kRunNormal)
+            goto error;
+        if (!Value_IsReal(target)) {
+            Fail(ctx, node.items[0].position, "Object id expected");
+            goto error;
+        }
+        const int32_t t = Real_RoundToInt32(target.val);
+        CInstance* one = nullptr;
+        switch (t) {
+        case kOwnerLocal:
+            Fail(ctx, node.position, "Cannot use local in with statement.");
+            goto error;
+        case kOwnerGlobal:
+            Fail(ctx, node.position, "Cannot use global in with statement.");
+            goto error;
+        case kOwnerNoone:
+            ip = base + ip->j;
+            BV_NEXT;
+        case kOwnerSelf:
+        case kOwnerUnqualified:
+            one = ctx.self;
+            break;
+        case kOwnerOther:
+            one = ctx.other;
+            break;
+        default:
+            if (t >= kUserVariableIdBase) {
+                one = CodeWorld_FindInstance(t);
+                break;
+            }
+            {
+                const int32_t n = t == kOwnerAll ? CodeWorld_InstanceCount() : CodeWorld_ObjectInstanceCount(t);
+                g_control.push_back({ctx.self, ctx.other, kControlWithMany, n, -1, t});
+                const int32_t found = With_Advance(ctx, g_control.back());
+                if (found < 0)
+                    goto quit;
+                if (found == 0) {
+                    g_control.pop_back();
+                    ip = base + ip->j;
+                    BV_NEXT;
+                }
+                BV_STEP;
+            }
+        }
+        if (!one) {
+            ip = base + ip->j;
+            BV_NEXT;
+        }
+        g_control.push_back({ctx.self, ctx.other, kControlWithOne, 0, 0, 0});
+        ctx.other = ctx.self;
+        ctx.self = one;
+        BV_STEP;
+    }
+    L_WithNext : {
+        RControl& e = g_control.back();
+        ctx.self = e.self;
+        ctx.other = e.other;
+        if (e.kind == kControlWithMany) {
+            const int32_t found = With_Advance(ctx, e);
+            if (found < 0)
+                goto quit;
+            if (found > 0) {
+                ip = base + ip->j;
+                BV_NEXT;
+            }
+        }
+        g_control.pop_back();
+        BV_STEP;
+    }
+    L_Pop : {
+        const RControl e = g_control.back();
+        g_control.pop_back();
+        if (e.kind != kControlRepeat) {
+            ctx.self = e.self;
+            ctx.other = e.other;
+        }
+        if (ip->x == 1 && e.kind == kControlWithMany) {
+            ip = base + ip->j;
+            BV_NEXT;
+        }
+        BV_STEP;
+    }
+    L_SwitchReal : {
+        const double v = F[ip->a];
+        for (const RSwitchCase& c : prog.tables[static_cast<size_t>(ip->b)])
+            if (c.label == v) {
+                ip = base + c.target;
+                BV_NEXT;
+            }
+        ip = base + ip->j;
+        BV_NEXT;
+    }
+    L_SwitchValue : {
+        const int32_t r = Code_EvalExpression(ctx, *ip->node, switchValue);
+        BV_RELOAD;
+        if (r != kRunNormal)
+            goto error;
+        BV_STEP;
+    }
+    L_CaseConst:
+        if (Switch_Matches(switchValue, ip->node->value)) {
+            ip = base + ip->j;
+            BV_NEXT;
+        }
+        BV_STEP;
+    L_CaseValue : {
+        RValue label;
+        const int32_t r = Code_EvalExpression(ctx, *ip->node, label);
+        BV_RELOAD;
+        if (r != kRunNormal)
+            goto error;
+        if (Switch_Matches(switchValue, label)) {
+            ip = base + ip->j;
+            BV_NEXT;
+        }
+        BV_STEP;
+    }
+    L_GlobalVar:
+        Code_ExecGlobalVar(*ip->node);
+        BV_STEP;
+    } catch (const std::bad_alloc&) {
+        Fail(ctx, ip->pos, kErrorOutOfMemory);
+        goto error;
+    } catch (const std::length_error&) {
+        Fail(ctx, ip->pos, kErrorOutOfMemory);
+        goto error;
+    }
+quit:
+    code = kRunExit;
+    goto done;
+error:
+    code = kRunError;
+done:
+    BV_FLUSH;
+    g_control.resize(controlBase);
+    return code;
+#undef BV_NEXT
+#undef BV_STEP
+#undef BV_FAST_FAIL
+#undef BV_RELOAD
+#undef BV_FLUSH
+#undef BV_RESULT_REAL
+#undef BV_BRANCH
+#undef BV_ARITH
+#undef BV_COMPARE
+}
+
 // Counts the nesting of runs for as long as one lasts.
 struct RDepthGuard {
     RDepthGuard() { ++g_depth; }
@@ -967,8 +1505,9 @@ bool Code_Run(CInstance* self, CInstance* other, const CCode& code, RValue& resu
         g_slots[k].kind = kSlotUnset;
     int32_t r = kRunError;
     try {
-        r = code.Kind() == kCodeExpression ? Code_EvalExpression(ctx, code.Token(), result)
-                                           : Code_ExecProgram(ctx, code.Token(), result);
+        r = code.Program() ? Program_Exec(ctx, *code.Program(), result)
+            : code.Kind() == kCodeExpression ? Code_EvalExpression(ctx, code.Token(), result)
+                                             : Code_ExecProgram(ctx, code.Token(), result);
     } catch (const std::bad_alloc&) {
         Code_SetError(code, code.Token().position, kErrorOutOfMemory);
     } catch (const std::length_error&) {
