@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "core/Numeric.h"
@@ -63,8 +64,6 @@ int32_t Fail(const RExecContext& ctx, int32_t position, const char* message)
     return kRunError;
 }
 
-int32_t Code_EvalExpression(RExecContext& ctx, const RToken& node, RValue& slot);
-int32_t Code_ExecStatement(RExecContext& ctx, const RToken& node, RValue& slot);
 
 CVariableList& Locals_Get(RExecContext& ctx)
 {
@@ -86,58 +85,6 @@ void Locals_Free(RExecContext& ctx)
     ctx.locals->Clear();
     g_localPool.emplace_back(ctx.locals);
     ctx.locals = nullptr;
-}
-
-int32_t Code_EvalIndex(RExecContext& ctx, const RToken& node, int32_t& out)
-{
-    RValue v;
-    if (Code_EvalExpression(ctx, node, v) != kRunNormal)
-        return kRunError;
-    if (!Value_IsReal(v))
-        return Fail(ctx, node.position, "Wrong type of array index");
-    int64_t r = 0;
-    if (!Real_ToInt64(v.val, r))
-        return Fail(ctx, node.position, kErrorNotInteger);
-    if (r < 0)
-        return Fail(ctx, node.position, "Negative array index");
-    if (r >= kArrayDimension)
-        return Fail(ctx, node.position, "Array index >= 32000");
-    out = static_cast<int32_t>(r);
-    return kRunNormal;
-}
-
-int32_t Code_EvalVariableRef(RExecContext& ctx, const RToken& node, RVarRef& ref)
-{
-    ref.id = node.ind;
-    ref.index = 0;
-    if (node.kind == kNodeOwnedVariable) {
-        ref.owner = node.ind2;
-        return kRunNormal;
-    }
-    const RToken& ownerNode = node.items[0];
-    if (Token_IsConstant(ownerNode) && Value_IsReal(ownerNode.value)) {
-        ref.owner = Real_RoundToInt32(ownerNode.value.val);
-    } else {
-        RValue owner;
-        if (Code_EvalExpression(ctx, ownerNode, owner) != kRunNormal)
-            return kRunError;
-        if (!Value_IsReal(owner))
-            return Fail(ctx, ownerNode.position, "Wrong type of variable index");
-        ref.owner = Real_RoundToInt32(owner.val);
-    }
-    if (node.items.size() > 1) {
-        int32_t i = 0;
-        if (Code_EvalIndex(ctx, node.items[1], i) != kRunNormal)
-            return kRunError;
-        ref.index = i;
-        if (node.items.size() > 2) {
-            int32_t j = 0;
-            if (Code_EvalIndex(ctx, node.items[2], j) != kRunNormal)
-                return kRunError;
-            ref.index = i * kArrayDimension + j;
-        }
-    }
-    return kRunNormal;
 }
 
 // argument0..argument15 are the running call's frame: read and written there directly,
@@ -235,58 +182,17 @@ int32_t Missing_Variable(RExecContext& ctx, const RVarRef& ref, int32_t position
     return Fail(ctx, position, text.c_str());
 }
 
+// A variable without an owner child that has no slot.
 int32_t Code_ReadVariable(RExecContext& ctx, const RToken& node, RValue& slot)
 {
-    if (node.slot >= 0) {
-        const RValue& local = Slot_Get(ctx, node.slot);
-        if (local.kind != kSlotUnset) {
-            Value_Copy(slot, local);
-            return kRunNormal;
-        }
+    if (int32_t n = Argument_Index(node.ind, node.ind2); n >= 0 && BuiltinVariables[static_cast<size_t>(node.ind)].getter) {
+        Value_Copy(slot, Code_Arguments[static_cast<size_t>(n)]);
+        return kRunNormal;
     }
-    if (node.kind == kNodeOwnedVariable) {
-        if (int32_t n = Argument_Index(node.ind, node.ind2);
-            n >= 0 && BuiltinVariables[static_cast<size_t>(node.ind)].getter) {
-            Value_Copy(slot, Code_Arguments[static_cast<size_t>(n)]);
-            return kRunNormal;
-        }
-    }
-    RVarRef ref;
-    if (Code_EvalVariableRef(ctx, node, ref) != kRunNormal)
-        return kRunError;
+    const RVarRef ref{node.ind2, node.ind, 0};
     if (Owner_Read(ctx, ref, slot))
         return kRunNormal;
     return Missing_Variable(ctx, ref, node.position, slot);
-}
-
-int32_t Code_ExecCall(RExecContext& ctx, const RToken& node, RValue& slot)
-{
-    // The arguments are evaluated straight into the frame the callee sees.
-    RCallFrame frame;
-    RValue* args = frame.values;
-    int32_t argc = std::min<int32_t>(node.itemnumb(), kMaxCallArguments);
-    for (int32_t k = 0; k < argc; ++k)
-        if (Code_EvalExpression(ctx, node.items[static_cast<size_t>(k)], args[k]) != kRunNormal)
-            return kRunError;
-    int32_t id = node.ind;
-    if (id >= kExtensionIdBase) {
-        if (!g_extensionCall)
-            return Fail(ctx, node.position, "Unknown extension function.");
-        return g_extensionCall(id - kExtensionIdBase, ctx.self, ctx.other, slot, args, argc) ? kRunNormal : kRunError;
-    }
-    if (id >= kScriptIdBase) {
-        if (!Script_Exists(id - kScriptIdBase))
-            return Fail(ctx, node.position, "Unknown script.");
-        return Script_CallFrame(id - kScriptIdBase, ctx.self, ctx.other, slot, true, args, argc) ? kRunNormal
-                                                                                                 : kRunError;
-    }
-    if (id < 0 || static_cast<size_t>(id) >= FunctionTable.size() || !FunctionTable[static_cast<size_t>(id)].f_routine)
-        return Fail(ctx, node.position, "Unknown function.");
-    // The handler gets a fresh result: the slot itself, made the real 0. Nothing else
-    // refers to it while the handler runs (the arguments are in their own frame).
-    Value_SetReal(slot, 0);
-    FunctionTable[static_cast<size_t>(id)].f_routine(ctx.self, ctx.other, argc, args, slot);
-    return kRunNormal;
 }
 
 // The cell a pure variable reads, none when missing.
@@ -342,183 +248,6 @@ inline bool Pure_FlatIndex(const double* values, int32_t count, int32_t& flat)
     return true;
 }
 
-inline const RValue* Pure_Cell(const RExecContext& ctx, const RToken& node)
-{
-    return Pure_Cell(ctx, node.pureRead, node.ind, node.slot);
-}
-
-// Runs the flat form of a pure expression; false as Eval_Real below.
-bool Pure_Run(const RExecContext& ctx, const std::vector<RPureOp>& ops, double& out)
-{
-    double stack[kPureStackDepth + 1];
-    int32_t top = -1;
-    for (const RPureOp& o : ops) {
-        switch (o.code) {
-        case kPureOpConst:
-            stack[++top] = o.k;
-            break;
-        case kPureOpSlot: {
-            const RValue& v = Slot_Get(ctx, o.slot);
-            if (v.kind != kValueReal)
-                return false;
-            stack[++top] = v.val;
-            break;
-        }
-        case kPureOpVariable: {
-            const RValue* v = Pure_Cell(ctx, o.read, o.arg, -1);
-            if (!v || v->kind != kValueReal)
-                return false;
-            stack[++top] = v->val;
-            break;
-        }
-        case kPureOpUnary: {
-            const double v = stack[top];
-            stack[top] = o.arg == kOpNot ? (v < 0.5 ? 1.0 : 0.0) : o.arg == kOpMinus ? -v : v;
-            break;
-        }
-        case kPureOpBinary: {
-            const double r = stack[top--];
-            if (!Operator_RealFast(o.arg, stack[top], r, stack[top]))
-                return false;
-            break;
-        }
-        case kPureOpBinaryConst:
-            if (!Operator_RealFast(o.arg, stack[top], o.k, stack[top]))
-                return false;
-            break;
-        case kPureOpSlotConst: {
-            const RValue& v = Slot_Get(ctx, o.slot);
-            if (v.kind != kValueReal || !Operator_RealFast(o.arg, v.val, o.k, stack[++top]))
-                return false;
-            break;
-        }
-        case kPureOpVariableConst: {
-            const RValue* v = Pure_Cell(ctx, o.read, o.slot, -1);
-            if (!v || v->kind != kValueReal || !Operator_RealFast(o.arg, v->val, o.k, stack[++top]))
-                return false;
-            break;
-        }
-        case kPureOpElement: {
-            top -= o.slot - 1;
-            int32_t flat;
-            const CVariableList* list = Pure_List(ctx, o.read, o.arg);
-            if (!list || !Pure_FlatIndex(&stack[top], o.slot, flat))
-                return false;
-            const RValue* v = list->Find(o.arg, flat);
-            if (!v || v->kind != kValueReal)
-                return false;
-            stack[top] = v->val;
-            break;
-        }
-        default: {
-            const RValue& v = Slot_Get(ctx, o.slot);
-            if (v.kind != kValueReal || !Operator_RealFast(o.arg, stack[top], v.val, stack[top]))
-                return false;
-            break;
-        }
-        }
-    }
-    out = stack[0];
-    return true;
-}
-
-// The number a pure expression (RToken::pure) comes to. False, having changed nothing
-// and reported nothing, when a value read is not a real or an operator would fail: the
-// general evaluation then does it again, with its checks and error texts.
-bool Eval_Real(const RExecContext& ctx, const RToken& node, double& out)
-{
-    if (node.program)
-        return Pure_Run(ctx, *node.program, out);
-    switch (node.kind) {
-    case kNodeConstant:
-        out = node.value.val;
-        return true;
-    case kNodeOwnedVariable: {
-        const RValue* cell = Pure_Cell(ctx, node);
-        if (!cell || cell->kind != kValueReal)
-            return false;
-        out = cell->val;
-        return true;
-    }
-    case kNodeVariable: {
-        double index[2] = {0, 0};
-        const int32_t count = static_cast<int32_t>(node.items.size()) - 1;
-        for (int32_t k = 0; k < count && k < 2; ++k)
-            if (!Eval_Real(ctx, node.items[static_cast<size_t>(k + 1)], index[k]))
-                return false;
-        int32_t flat;
-        const CVariableList* list = Pure_List(ctx, node.pureRead, node.ind);
-        if (!list || !Pure_FlatIndex(index, count, flat))
-            return false;
-        const RValue* v = list->Find(node.ind, flat);
-        if (!v || v->kind != kValueReal)
-            return false;
-        out = v->val;
-        return true;
-    }
-    case kNodeUnary: {
-        double v;
-        if (!Eval_Real(ctx, node.items[0], v))
-            return false;
-        out = node.ind == kOpNot ? (v < 0.5 ? 1.0 : 0.0) : node.ind == kOpMinus ? -v : v;
-        return true;
-    }
-    case kNodeBinary: {
-        double l, r;
-        return Eval_Real(ctx, node.items[0], l) && Eval_Real(ctx, node.items[1], r) &&
-               Operator_RealFast(node.ind, l, r, out);
-    }
-    default:
-        return false;
-    }
-}
-
-int32_t Code_EvalExpression(RExecContext& ctx, const RToken& node, RValue& slot)
-{
-    if (node.pure) {
-        double v;
-        if (Eval_Real(ctx, node, v)) {
-            Value_SetReal(slot, v);
-            return kRunNormal;
-        }
-    }
-    switch (node.kind) {
-    case kNodeConstant:
-        Value_Copy(slot, node.value);
-        return kRunNormal;
-    case kNodeOwnedVariable:
-    case kNodeVariable:
-        return Code_ReadVariable(ctx, node, slot);
-    case kNodeCall:
-        return Code_ExecCall(ctx, node, slot);
-    case kNodeUnary:
-        if (Code_EvalExpression(ctx, node.items[0], slot) != kRunNormal)
-            return kRunError;
-        return Code_ApplyUnaryOperator(*ctx.code, node.items[0].position, node.ind, slot) ? kRunNormal : kRunError;
-    case kNodeBinary: {
-        if (Code_EvalExpression(ctx, node.items[0], slot) != kRunNormal)
-            return kRunError;
-        const RToken& rightNode = node.items[1];
-        if (Value_IsReal(slot)) {
-            // Reals on both sides take the inline path; a constant right operand is read in place.
-            if (rightNode.kind == kNodeConstant) {
-                if (Value_IsReal(rightNode.value) && Operator_RealFast(node.ind, rightNode.value.val, slot))
-                    return kRunNormal;
-            }
-        }
-        RValue right;
-        if (Code_EvalExpression(ctx, rightNode, right) != kRunNormal)
-            return kRunError;
-        if (Value_IsReal(slot) && Value_IsReal(right) && Operator_RealFast(node.ind, right.val, slot))
-            return kRunNormal;
-        return Code_ApplyBinaryOperator(*ctx.code, node.items[1].position, node.ind, right, slot) ? kRunNormal
-                                                                                                 : kRunError;
-    }
-    default:
-        return Fail(ctx, node.position, "(Sub-)expression expected.");
-    }
-}
-
 // The compound assignment codes and the operators they apply.
 int32_t Assign_Operator(int32_t code)
 {
@@ -534,279 +263,6 @@ int32_t Assign_Operator(int32_t code)
     }
 }
 
-// The cell an assignment to a pure variable writes in place: a local's slot (set or not),
-// or the plain value of a user variable that its list already has; none otherwise.
-RValue* Assign_Cell(const RExecContext& ctx, const RToken& target)
-{
-    switch (target.pureRead) {
-    case kPureSlot:
-        return &Slot_Get(ctx, target.slot);
-    case kPureUnqualified:
-        if (GlobalVar_IsDeclared(target.ind))
-            return GlobalVariables.FindPlain(target.ind);
-        [[fallthrough]];
-    case kPureSelf: {
-        CVariableList* list = CodeWorld_InstanceVariables(ctx.self);
-        return list ? list->FindPlain(target.ind) : nullptr;
-    }
-    case kPureGlobal:
-        return GlobalVariables.FindPlain(target.ind);
-    default:
-        return nullptr;
-    }
-}
-
-int32_t Code_ExecAssign(RExecContext& ctx, const RToken& node, RValue& slot)
-{
-    // A plain local or a user variable of self or global that exists, given a pure value,
-    // is changed in place: no reference, no copy of a value.
-    const RToken& target = node.items[0];
-    if (target.kind == kNodeOwnedVariable && target.pureRead != kPureNone && target.pureRead != kPureArgument &&
-        node.items[1].pure) {
-        RValue* cell = Assign_Cell(ctx, target);
-        double v;
-        if (cell && Eval_Real(ctx, node.items[1], v)) {
-            if (node.ind == 101) {
-                Value_SetReal(*cell, v);
-                Value_SetReal(slot, v);
-                return kRunNormal;
-            }
-            double result;
-            if (cell->kind == kValueReal && Operator_RealFast(Assign_Operator(node.ind), cell->val, v, result)) {
-                cell->val = result;
-                Value_SetReal(slot, result);
-                return kRunNormal;
-            }
-        }
-    }
-    // An array cell of a user variable given a pure value with `=`: written straight into
-    // its list (made or grown there as any write does).
-    if (target.kind == kNodeVariable && target.pureRead != kPureNone && node.ind == 101 && node.items[1].pure) {
-        double index[2] = {0, 0};
-        const int32_t count = static_cast<int32_t>(target.items.size()) - 1;
-        bool ok = count <= 2;
-        for (int32_t k = 0; ok && k < count; ++k)
-            ok = Eval_Real(ctx, target.items[static_cast<size_t>(k + 1)], index[k]);
-        int32_t flat;
-        double v;
-        CVariableList* list = ok ? Pure_List(ctx, target.pureRead, target.ind) : nullptr;
-        if (list && Pure_FlatIndex(index, count, flat) && Eval_Real(ctx, node.items[1], v)) {
-            Value_SetReal(slot, v);
-            list->SetVar(target.ind, flat, slot);
-            return kRunNormal;
-        }
-    }
-    RVarRef ref;
-    if (Code_EvalVariableRef(ctx, node.items[0], ref) != kRunNormal)
-        return kRunError;
-    if (node.ind == 101) {
-        if (Code_EvalExpression(ctx, node.items[1], slot) != kRunNormal)
-            return kRunError;
-    } else {
-        RValue value;
-        if (Code_EvalExpression(ctx, node.items[1], value) != kRunNormal)
-            return kRunError;
-        if (!Owner_Read(ctx, ref, slot, node.items[0].slot) &&
-            Missing_Variable(ctx, ref, node.position, slot) != kRunNormal)
-            return kRunError;
-        int32_t op = Assign_Operator(node.ind);
-        bool fast = Value_IsReal(slot) && Value_IsReal(value) && Operator_RealFast(op, value.val, slot);
-        if (!fast && !Code_ApplyBinaryOperator(*ctx.code, node.position, op, value, slot))
-            return kRunError;
-    }
-    if (!Owner_Write(ctx, ref, slot, node.items[0].slot))
-        return Fail(ctx, node.position, "Cannot assign to the variable");
-    return kRunNormal;
-}
-
-// A condition: 1 true, 0 false, -1 error (recorded with `wrongType` for a text).
-int32_t Condition_Eval(RExecContext& ctx, const RToken& node, const char* wrongType)
-{
-    if (node.pure) {
-        double v;
-        if (Eval_Real(ctx, node, v))
-            return Value_IsTrue(v) ? 1 : 0;
-    }
-    RValue v;
-    if (Code_EvalExpression(ctx, node, v) != kRunNormal)
-        return -1;
-    if (!Value_IsReal(v)) {
-        Fail(ctx, node.position, wrongType);
-        return -1;
-    }
-    return Value_IsTrue(v.val) ? 1 : 0;
-}
-
-int32_t Code_ExecBlock(RExecContext& ctx, const RToken& node, RValue& slot)
-{
-    for (const RToken& child : node.items) {
-        int32_t r = Code_ExecStatement(ctx, child, slot);
-        if (r != kRunNormal)
-            return r;
-    }
-    return kRunNormal;
-}
-
-int32_t Code_ExecIf(RExecContext& ctx, const RToken& node, RValue& slot)
-{
-    int32_t c = Condition_Eval(ctx, node.items[0], "Expression expected");
-    if (c < 0)
-        return kRunError;
-    if (c)
-        return Code_ExecStatement(ctx, node.items[1], slot);
-    return node.items.size() > 2 ? Code_ExecStatement(ctx, node.items[2], slot) : kRunNormal;
-}
-
-// What a loop does with its body's code: true goes on; `out` is the loop's code otherwise.
-bool Loop_Continues(int32_t r, int32_t& out)
-{
-    if (r == kRunNormal || r == kRunContinue)
-        return true;
-    out = r == kRunBreak ? kRunNormal : r;
-    return false;
-}
-
-int32_t Code_ExecWhile(RExecContext& ctx, const RToken& node, RValue& slot)
-{
-    int32_t out = kRunNormal;
-    for (;;) {
-        if (Run_QuitRequested()) [[unlikely]]
-            return kRunExit;
-        int32_t c = Condition_Eval(ctx, node.items[0], "Boolean expression expected");
-        if (c < 0)
-            return kRunError;
-        if (!c)
-            return kRunNormal;
-        if (!Loop_Continues(Code_ExecStatement(ctx, node.items[1], slot), out))
-            return out;
-    }
-}
-
-int32_t Code_ExecDoUntil(RExecContext& ctx, const RToken& node, RValue& slot)
-{
-    int32_t out = kRunNormal;
-    for (;;) {
-        if (Run_QuitRequested()) [[unlikely]]
-            return kRunExit;
-        if (!Loop_Continues(Code_ExecStatement(ctx, node.items[0], slot), out))
-            return out;
-        int32_t c = Condition_Eval(ctx, node.items[1], "Boolean expression expected");
-        if (c < 0)
-            return kRunError;
-        if (c)
-            return kRunNormal;
-    }
-}
-
-int32_t Code_ExecFor(RExecContext& ctx, const RToken& node, RValue& slot)
-{
-    RValue own;  // the initial and step statements leave the result slot alone
-    int32_t r = Code_ExecStatement(ctx, node.items[0], own);
-    if (r != kRunNormal)
-        return r;
-    int32_t out = kRunNormal;
-    for (;;) {
-        if (Run_QuitRequested()) [[unlikely]]
-            return kRunExit;
-        int32_t c = Condition_Eval(ctx, node.items[1], "Expression expected");
-        if (c < 0)
-            return kRunError;
-        if (!c)
-            return kRunNormal;
-        if (!Loop_Continues(Code_ExecStatement(ctx, node.items[3], slot), out))
-            return out;
-        r = Code_ExecStatement(ctx, node.items[2], own);
-        if (r != kRunNormal)
-            return r;
-    }
-}
-
-int32_t Code_ExecRepeat(RExecContext& ctx, const RToken& node, RValue& slot)
-{
-    RValue count;
-    if (Code_EvalExpression(ctx, node.items[0], count) != kRunNormal)
-        return kRunError;
-    if (!Value_IsReal(count))
-        return Fail(ctx, node.items[0].position, "Repeat count must be a number");
-    int32_t n = Real_RoundToInt32(count.val);
-    int32_t out = kRunNormal;
-    for (int32_t k = 0; k < n; ++k) {
-        if (Run_QuitRequested()) [[unlikely]]
-            return kRunExit;
-        if (!Loop_Continues(Code_ExecStatement(ctx, node.items[1], slot), out))
-            return out;
-    }
-    return kRunNormal;
-}
-
-int32_t Code_ExecWithBody(RExecContext& ctx, const RToken& body, CInstance* instance, RValue& slot)
-{
-    CInstance* oldSelf = ctx.self;
-    CInstance* oldOther = ctx.other;
-    ctx.other = ctx.self;
-    ctx.self = instance;
-    int32_t r = Code_ExecStatement(ctx, body, slot);
-    ctx.self = oldSelf;
-    ctx.other = oldOther;
-    return r;
-}
-
-int32_t With_Single(RExecContext& ctx, const RToken& body, CInstance* instance, RValue& slot)
-{
-    if (!instance)
-        return kRunNormal;
-    int32_t r = Code_ExecWithBody(ctx, body, instance, slot);
-    return r == kRunContinue ? kRunNormal : r;
-}
-
-// Over all (object -3) or an object's instances: the count is taken at the start and
-// each instance fetched by position from the live list on every turn, so the body may
-// create, destroy or deactivate instances without leaving a stale one behind.
-int32_t With_Many(RExecContext& ctx, const RToken& body, int32_t object, RValue& slot)
-{
-    bool all = object == kOwnerAll;
-    int32_t n = all ? CodeWorld_InstanceCount() : CodeWorld_ObjectInstanceCount(object);
-    int32_t out = kRunNormal;
-    for (int32_t k = 0; k < n; ++k) {
-        if (Run_QuitRequested()) [[unlikely]]
-            return kRunExit;
-        CInstance* inst = all ? CodeWorld_InstanceAt(k) : CodeWorld_ObjectInstanceAt(object, k);
-        if (!inst || CodeWorld_InstanceGone(inst))
-            continue;
-        if (!Loop_Continues(Code_ExecWithBody(ctx, body, inst, slot), out))
-            return out;
-    }
-    return kRunNormal;
-}
-
-int32_t Code_ExecWith(RExecContext& ctx, const RToken& node, RValue& slot)
-{
-    RValue target;
-    if (Code_EvalExpression(ctx, node.items[0], target) != kRunNormal)
-        return kRunError;
-    if (!Value_IsReal(target))
-        return Fail(ctx, node.items[0].position, "Object id expected");
-    int32_t t = Real_RoundToInt32(target.val);
-    const RToken& body = node.items[1];
-    switch (t) {
-    case kOwnerLocal:
-        return Fail(ctx, node.position, "Cannot use local in with statement.");
-    case kOwnerGlobal:
-        return Fail(ctx, node.position, "Cannot use global in with statement.");
-    case kOwnerNoone:
-        return kRunNormal;
-    case kOwnerSelf:
-    case kOwnerUnqualified:
-        return With_Single(ctx, body, ctx.self, slot);
-    case kOwnerOther:
-        return With_Single(ctx, body, ctx.other, slot);
-    default:
-        if (t >= kUserVariableIdBase)
-            return With_Single(ctx, body, CodeWorld_FindInstance(t), slot);
-        return With_Many(ctx, body, t, slot);
-    }
-}
-
 bool Switch_Matches(const RValue& a, const RValue& b)
 {
     if (a.kind != b.kind)
@@ -814,121 +270,11 @@ bool Switch_Matches(const RValue& a, const RValue& b)
     return Value_IsReal(a) ? a.val == b.val : a.str == b.str;
 }
 
-int32_t Code_ExecSwitch(RExecContext& ctx, const RToken& node, RValue& slot)
-{
-    RValue value;
-    if (Code_EvalExpression(ctx, node.items[0], value) != kRunNormal)
-        return kRunError;
-    size_t start = 0;
-    RValue label;
-    for (size_t k = 1; k < node.items.size(); ++k) {
-        const RToken& child = node.items[k];
-        if (child.kind == kNodeDefault) {
-            start = k;
-            break;
-        }
-        if (child.kind != kNodeCase)
-            continue;
-        // A constant label is compared as it stands: evaluating it would only copy it.
-        const RToken& labelNode = child.items[0];
-        const RValue* compared = &labelNode.value;
-        if (labelNode.kind != kNodeConstant) {
-            if (Code_EvalExpression(ctx, labelNode, label) != kRunNormal)
-                return kRunError;
-            compared = &label;
-        }
-        if (Switch_Matches(value, *compared)) {
-            start = k;
-            break;
-        }
-    }
-    if (start == 0)
-        return kRunNormal;
-    for (size_t k = start; k < node.items.size(); ++k) {
-        const RToken& child = node.items[k];
-        if (child.kind == kNodeCase || child.kind == kNodeDefault)
-            continue;
-        int32_t r = Code_ExecStatement(ctx, child, slot);
-        if (r != kRunNormal)
-            return r == kRunBreak ? kRunNormal : r;
-    }
-    return kRunNormal;
-}
-
 int32_t Code_ExecGlobalVar(const RToken& node)
 {
     for (const RToken& name : node.items)
         GlobalVar_Declare(name.ind);
     return kRunNormal;
-}
-
-int32_t Code_ExecStatementOfKind(RExecContext& ctx, const RToken& node, RValue& slot)
-{
-    switch (node.kind) {
-    case kNodeAssign:
-        return Code_ExecAssign(ctx, node, slot);
-    case kNodeCall:
-        return Code_ExecCall(ctx, node, slot);
-    case kNodeBlock:
-        return Code_ExecBlock(ctx, node, slot);
-    case kNodeIf:
-        return Code_ExecIf(ctx, node, slot);
-    case kNodeWhile:
-        return Code_ExecWhile(ctx, node, slot);
-    case kNodeDo:
-        return Code_ExecDoUntil(ctx, node, slot);
-    case kNodeFor:
-        return Code_ExecFor(ctx, node, slot);
-    case kNodeRepeat:
-        return Code_ExecRepeat(ctx, node, slot);
-    case kNodeExit:
-        return kRunExit;
-    case kNodeBreak:
-        return kRunBreak;
-    case kNodeContinue:
-        return kRunContinue;
-    case kNodeReturn:
-        return Code_EvalExpression(ctx, node.items[0], slot) == kRunNormal ? kRunExit : kRunError;
-    case kNodeWith:
-        return Code_ExecWith(ctx, node, slot);
-    case kNodeSwitch:
-        return Code_ExecSwitch(ctx, node, slot);
-    case kNodeCase:
-        return Fail(ctx, node.position, "Case statement only allowed inside switch statement.");
-    case kNodeDefault:
-        return Fail(ctx, node.position, "Default statement only allowed inside switch statement.");
-    case kNodeVar:
-        return kRunNormal;
-    case kNodeGlobalVar:
-        return Code_ExecGlobalVar(node);
-    default:
-        return Fail(ctx, node.position, "Statement expected.");
-    }
-}
-
-// Memory that cannot be had while a statement runs (a value past its bound, or the
-// system's refusal) is that statement's run-time error, never the end of the game. The
-// innermost statement catches it, so the error has its position.
-int32_t Code_ExecStatement(RExecContext& ctx, const RToken& node, RValue& slot)
-{
-    try {
-        return Code_ExecStatementOfKind(ctx, node, slot);
-    } catch (const std::bad_alloc&) {
-        return Fail(ctx, node.position, kErrorOutOfMemory);
-    } catch (const std::length_error&) {
-        return Fail(ctx, node.position, kErrorOutOfMemory);
-    }
-}
-
-int32_t Code_ExecProgram(RExecContext& ctx, const RToken& root, RValue& slot)
-{
-    if (Run_QuitRequested()) [[unlikely]]
-        return kRunExit;
-    if (root.kind == kNodeEmptyProgram)
-        return kRunNormal;
-    if (root.kind == kNodeBlock)
-        return Code_ExecBlock(ctx, root, slot);
-    return Fail(ctx, root.position, "This is not a program.");
 }
 
 // ---- the flat form
@@ -1003,6 +349,113 @@ inline bool Real_Ne(double l, double r)
     return d < -kToleranceBelow || d > kToleranceBelow;
 }
 
+// dst := src, where src is not needed afterwards: a real is copied, a text handed over.
+inline void Value_Take(RValue& dst, RValue& src)
+{
+    if (Value_IsReal(src))
+        Value_Copy(dst, src);
+    else
+        std::swap(dst, src);
+}
+
+// An index value checked as an array index.
+int32_t Index_Check(RExecContext& ctx, const RToken& node, const RValue& v, int32_t& out)
+{
+    if (!Value_IsReal(v))
+        return Fail(ctx, node.position, "Wrong type of array index");
+    int64_t r = 0;
+    if (!Real_ToInt64(v.val, r))
+        return Fail(ctx, node.position, kErrorNotInteger);
+    if (r < 0)
+        return Fail(ctx, node.position, "Negative array index");
+    if (r >= kArrayDimension)
+        return Fail(ctx, node.position, "Array index >= 32000");
+    out = static_cast<int32_t>(r);
+    return kRunNormal;
+}
+
+// The reference of a variable node whose computed owner and indices are in v[0..2].
+RVarRef Ref_Of(const RToken& node, const RValue* v)
+{
+    RVarRef ref{0, node.ind, 0};
+    if (node.kind == kNodeOwnedVariable) {
+        ref.owner = node.ind2;
+        return ref;
+    }
+    const RToken& owner = node.items[0];
+    ref.owner = Token_IsConstant(owner) && Value_IsReal(owner.value) ? Real_RoundToInt32(owner.value.val)
+                                                                    : static_cast<int32_t>(v[0].val);
+    if (node.items.size() > 1) {
+        ref.index = static_cast<int32_t>(v[1].val);
+        if (node.items.size() > 2)
+            ref.index = ref.index * kArrayDimension + static_cast<int32_t>(v[2].val);
+    }
+    return ref;
+}
+
+// A call whose arguments are in args[0..argc): they move into the frame the callee sees.
+bool Call_Run(RExecContext& ctx, const RToken& node, RValue* args, int32_t argc, RValue& out)
+{
+    const int32_t id = node.ind;
+    if (id >= kExtensionIdBase) {
+        if (!g_extensionCall)
+            {
+            Fail(ctx, node.position, "Unknown extension function.");
+            return false;
+        }
+    } else if (id >= kScriptIdBase) {
+        if (!Script_Exists(id - kScriptIdBase))
+            {
+            Fail(ctx, node.position, "Unknown script.");
+            return false;
+        }
+    } else if (id < 0 || static_cast<size_t>(id) >= FunctionTable.size() ||
+               !FunctionTable[static_cast<size_t>(id)].f_routine) {
+        {
+            Fail(ctx, node.position, "Unknown function.");
+            return false;
+        }
+    }
+    RCallFrame frame;
+    for (int32_t k = 0; k < argc; ++k)
+        Value_Take(frame.values[k], args[k]);
+    if (id >= kExtensionIdBase)
+        return g_extensionCall(id - kExtensionIdBase, ctx.self, ctx.other, out, frame.values, argc);
+    if (id >= kScriptIdBase)
+        return Script_CallFrame(id - kScriptIdBase, ctx.self, ctx.other, out, true, frame.values, argc);
+    // The handler gets a fresh result, the real 0, that nothing else refers to.
+    Value_SetReal(out, 0);
+    FunctionTable[static_cast<size_t>(id)].f_routine(ctx.self, ctx.other, argc, frame.values, out);
+    return true;
+}
+
+// An assignment whose target operands are in v[0..2] and value in v[3]; `out` becomes
+// the value written.
+bool Assign_Run(RExecContext& ctx, const RToken& node, RValue* v, RValue& out)
+{
+    const RToken& target = node.items[0];
+    const RVarRef ref = Ref_Of(target, v);
+    if (node.ind == 101) {
+        Value_Take(out, v[3]);
+    } else {
+        // Out of the slots first: reading the variable may run code that moves them.
+        RValue value;
+        Value_Take(value, v[3]);
+        if (!Owner_Read(ctx, ref, out, target.slot) && Missing_Variable(ctx, ref, node.position, out) != kRunNormal)
+            return false;
+        const int32_t op = Assign_Operator(node.ind);
+        const bool fast = Value_IsReal(out) && Value_IsReal(value) && Operator_RealFast(op, value.val, out);
+        if (!fast && !Code_ApplyBinaryOperator(*ctx.code, node.position, op, value, out))
+            return false;
+    }
+    if (!Owner_Write(ctx, ref, out, target.slot))
+        {
+            Fail(ctx, node.position, "Cannot assign to the variable");
+            return false;
+        }
+    return true;
+}
+
 // Runs the flat form. Expressions in it come as real instructions, or as their tree node
 // evaluated the general way where they are not reals only; statements never recurse.
 int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
@@ -1020,6 +473,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
     double resReal = 0;
     bool resPending = false;
     RValue scratch;      // the result of the initial and step statements of a for
+    RValue value;        // a value read, a call's result, an assignment's value
     RValue switchValue;  // a switch's value until its case is chosen
     RValue* S = g_slots.data() + ctx.slotBase;
     int32_t code = kRunNormal;
@@ -1250,47 +704,118 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
             resPending = true;
         }
         BV_STEP;
-    L_Statement : {
-        RValue* into = &scratch;
-        if (!(ip->x & kToScratch)) {
-            BV_FLUSH;
-            into = &result;
+    L_VConst:
+        Value_Copy(S[ip->a], ip->node->value);
+        BV_STEP;
+    L_VReal:
+        Value_SetReal(S[ip->a], F[ip->b]);
+        BV_STEP;
+    L_VSlot : {
+        const RValue& local = S[ip->b];
+        if (local.kind != kSlotUnset) {
+            Value_Copy(S[ip->a], local);
+            BV_STEP;
         }
-        const int32_t r = Code_ExecStatement(ctx, *ip->node, *into);
-        BV_RELOAD;
-        if (r == kRunError)
+        const RVarRef ref{kOwnerLocal, ip->node->ind, 0};
+        if (Missing_Variable(ctx, ref, ip->node->position, S[ip->a]) != kRunNormal)
             goto error;
         BV_STEP;
     }
-    L_Condition : {
-        if ((ip->x & kBranchQuitFirst) && Run_QuitRequested()) [[unlikely]]
-            goto quit;
-        const int32_t c = Condition_Eval(ctx, *ip->node, Program_Message(ip->c));
-        BV_RELOAD;
-        if (c < 0)
-            goto error;
-        ip = ((c != 0) == static_cast<bool>(ip->x & kBranchOnTrue)) ? base + ip->j : ip + 1;
-        BV_NEXT;
-    }
-    L_Evaluate : {
-        RValue* into = &scratch;
-        if (!(ip->x & kToScratch)) {
-            BV_FLUSH;
-            into = &result;
-        }
-        const int32_t r = Code_EvalExpression(ctx, ip->node ? *ip->node : ctx.code->Token(), *into);
+    L_VVar : {
+        const int32_t r = Code_ReadVariable(ctx, *ip->node, value);
         BV_RELOAD;
         if (r != kRunNormal)
             goto error;
+        Value_Take(S[ip->a], value);
         BV_STEP;
+    }
+    L_VOwner : {
+        RValue& v = S[ip->a];
+        if (!Value_IsReal(v)) {
+            Fail(ctx, ip->node->position, "Wrong type of variable index");
+            goto error;
+        }
+        Value_SetReal(v, Real_RoundToInt32(v.val));
+        BV_STEP;
+    }
+    L_VIndex : {
+        int32_t i;
+        if (Index_Check(ctx, *ip->node, S[ip->a], i) != kRunNormal)
+            goto error;
+        Value_SetReal(S[ip->a], i);
+        BV_STEP;
+    }
+    L_VIndexed : {
+        const RVarRef ref = Ref_Of(*ip->node, S + ip->a);
+        if (!Owner_Read(ctx, ref, value) && Missing_Variable(ctx, ref, ip->node->position, value) != kRunNormal)
+            goto error;
+        BV_RELOAD;
+        Value_Take(S[ip->a], value);
+        BV_STEP;
+    }
+    L_VUnary : {
+        const RToken& node = *ip->node;
+        if (!Code_ApplyUnaryOperator(*ctx.code, node.items[0].position, node.ind, S[ip->a]))
+            goto error;
+        BV_STEP;
+    }
+    L_VBinary : {
+        const RToken& node = *ip->node;
+        RValue& l = S[ip->a];
+        const RValue& r = S[ip->a + 1];
+        if (Value_IsReal(l) && Value_IsReal(r) && Operator_RealFast(node.ind, r.val, l)) {
+            BV_STEP;
+        }
+        if (!Code_ApplyBinaryOperator(*ctx.code, node.items[1].position, node.ind, r, l))
+            goto error;
+        BV_STEP;
+    }
+    L_VBinaryK : {
+        const RToken& node = *ip->node;
+        RValue& l = S[ip->a];
+        const RValue& r = node.items[1].value;
+        if (Value_IsReal(l) && Value_IsReal(r) && Operator_RealFast(node.ind, r.val, l)) {
+            BV_STEP;
+        }
+        if (!Code_ApplyBinaryOperator(*ctx.code, node.items[1].position, node.ind, r, l))
+            goto error;
+        BV_STEP;
+    }
+    L_VCall : {
+        if (!Call_Run(ctx, *ip->node, S + ip->a, ip->b, value))
+            goto error;
+        BV_RELOAD;
+        Value_Take(S[ip->a], value);
+        BV_STEP;
+    }
+    L_VAssign : {
+        if (!Assign_Run(ctx, *ip->node, S + ip->a, value))
+            goto error;
+        BV_RELOAD;
+        if (!(ip->x & kToScratch)) {
+            resPending = false;
+            Value_Take(result, value);
+        }
+        BV_STEP;
+    }
+    L_VResult:
+        if (!(ip->x & kToScratch)) {
+            resPending = false;
+            Value_Take(result, S[ip->a]);
+        }
+        BV_STEP;
+    L_VBranch : {
+        const RValue& v = S[ip->a];
+        if (!Value_IsReal(v)) {
+            Fail(ctx, ip->node->position, Program_Message(ip->c));
+            goto error;
+        }
+        ip = (Value_IsTrue(v.val) == static_cast<bool>(ip->x & kBranchOnTrue)) ? base + ip->j : ip + 1;
+        BV_NEXT;
     }
     L_RepeatBegin : {
         const RToken& node = *ip->node;
-        RValue count;
-        const int32_t r = Code_EvalExpression(ctx, node.items[0], count);
-        BV_RELOAD;
-        if (r != kRunNormal)
-            goto error;
+        const RValue& count = S[ip->a];
         if (!Value_IsReal(count)) {
             Fail(ctx, node.items[0].position, "Repeat count must be a number");
             goto error;
@@ -1318,11 +843,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
     }
     L_WithBegin : {
         const RToken& node = *ip->node;
-        RValue target;
-        const int32_t r = Code_EvalExpression(ctx, node.items[0], target);
-        BV_RELOAD;
-        if (r != kRunNormal)
-            goto error;
+        const RValue& target = S[ip->a];
         if (!Value_IsReal(target)) {
             Fail(ctx, node.items[0].position, "Object id expected");
             goto error;
@@ -1413,31 +934,21 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         ip = base + ip->j;
         BV_NEXT;
     }
-    L_SwitchValue : {
-        const int32_t r = Code_EvalExpression(ctx, *ip->node, switchValue);
-        BV_RELOAD;
-        if (r != kRunNormal)
-            goto error;
+    L_SwitchValue:
+        Value_Take(switchValue, S[ip->a]);
         BV_STEP;
-    }
     L_CaseConst:
         if (Switch_Matches(switchValue, ip->node->value)) {
             ip = base + ip->j;
             BV_NEXT;
         }
         BV_STEP;
-    L_CaseValue : {
-        RValue label;
-        const int32_t r = Code_EvalExpression(ctx, *ip->node, label);
-        BV_RELOAD;
-        if (r != kRunNormal)
-            goto error;
-        if (Switch_Matches(switchValue, label)) {
+    L_CaseValue:
+        if (Switch_Matches(switchValue, S[ip->a])) {
             ip = base + ip->j;
             BV_NEXT;
         }
         BV_STEP;
-    }
     L_GlobalVar:
         Code_ExecGlobalVar(*ip->node);
         BV_STEP;
@@ -1505,9 +1016,7 @@ bool Code_Run(CInstance* self, CInstance* other, const CCode& code, RValue& resu
         g_slots[k].kind = kSlotUnset;
     int32_t r = kRunError;
     try {
-        r = code.Program() ? Program_Exec(ctx, *code.Program(), result)
-            : code.Kind() == kCodeExpression ? Code_EvalExpression(ctx, code.Token(), result)
-                                             : Code_ExecProgram(ctx, code.Token(), result);
+        r = Program_Exec(ctx, *code.Program(), result);
     } catch (const std::bad_alloc&) {
         Code_SetError(code, code.Token().position, kErrorOutOfMemory);
     } catch (const std::length_error&) {

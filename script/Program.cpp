@@ -4,9 +4,12 @@
 // the code, which jumps back once done.
 #include "script/Program.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "script/Code.h"
+#include "script/Function.h"
 #include "script/Interpreter.h"
 #include "script/Operator.h"
 #include "script/VariableName.h"
@@ -19,6 +22,7 @@ const char* Program_Message(int32_t message)
     case kMessageCase: return "Case statement only allowed inside switch statement.";
     case kMessageDefault: return "Default statement only allowed inside switch statement.";
     case kMessageNotProgram: return "This is not a program.";
+    case kMessageSubExpression: return "(Sub-)expression expected.";
     default: return "Statement expected.";
     }
 }
@@ -67,7 +71,7 @@ struct RScope {
 // where to go on after it.
 struct RStub {
     std::vector<int32_t> fails;
-    RInstr general;
+    std::function<void()> general;
     int32_t resume;
 };
 
@@ -91,13 +95,7 @@ public:
     std::unique_ptr<RFlatCode> Expression(const RToken& root)
     {
         m_pos = root.position;
-        RStub stub{{}, {.op = kOpEvaluate, .pos = root.position, .node = nullptr}, 0};
-        if (Pure_Start(root)) {
-            Emit({.op = kOpSetResult, .a = 0, .pos = m_pos});
-            Stub_End(std::move(stub));
-        } else {
-            Emit(stub.general);
-        }
+        Result(root, 0);
         Emit({.op = kOpEnd, .a = kRunNormal});
         return Finish();
     }
@@ -121,12 +119,18 @@ private:
 
     std::unique_ptr<RFlatCode> Finish()
     {
-        for (RStub& s : m_stubs) {
+        // A general form laid here may add general forms of its own (none of them has a
+        // fast path, so this ends).
+        for (size_t n = 0; n < m_stubs.size(); ++n) {
             const int32_t label = Here();
-            for (int32_t k : s.fails)
+            for (int32_t k : m_stubs[n].fails)
                 m_prog->code[static_cast<size_t>(k)].f = label;
-            Emit(s.general);
-            Emit({.op = kOpJump, .j = s.resume, .pos = s.general.pos});
+            const bool pure = m_noPure;
+            m_noPure = true;
+            auto general = std::move(m_stubs[n].general);
+            general();
+            m_noPure = pure;
+            Emit({.op = kOpJump, .j = m_stubs[n].resume});
         }
         m_prog->temps = m_temps;
         return std::move(m_prog);
@@ -138,7 +142,7 @@ private:
     // none (then only the general form runs).
     bool Pure_Start(const RToken& node)
     {
-        if (!node.pure)
+        if (!node.pure || m_noPure)
             return false;
         const int32_t mark = Here();
         m_fails.clear();
@@ -257,9 +261,8 @@ private:
     int32_t Condition(const RToken& node, bool onTrue, bool quitFirst, int16_t message)
     {
         const int16_t flags = static_cast<int16_t>((onTrue ? kBranchOnTrue : 0) | (quitFirst ? kBranchQuitFirst : 0));
-        RInstr general{.op = kOpCondition, .x = flags, .c = message, .pos = m_pos, .node = &node};
         int32_t branch = -1;
-        if (node.pure) {
+        if (node.pure && !m_noPure) {
             const int32_t mark = Here();
             m_fails.clear();
             branch = Fused_Branch(node, flags);
@@ -274,11 +277,22 @@ private:
                 m_fails.clear();
             }
         }
+        const int32_t pos = m_pos;
+        auto general = [this, &node, flags, message, pos](int32_t target) {
+            const int32_t outer = m_pos;
+            m_pos = pos;
+            if (flags & kBranchQuitFirst)
+                Emit({.op = kOpQuit});
+            Expr(node, 0);
+            const int32_t at = Emit({.op = kOpVBranch, .x = static_cast<int16_t>(flags & kBranchOnTrue),
+                                     .a = m_locals, .c = message, .j = target, .node = &node});
+            m_pos = outer;
+            return at;
+        };
         if (branch < 0)
-            return Emit(general);
-        // The general form branches to the same target: both are patched together.
-        m_condStubs.push_back({branch, static_cast<int32_t>(m_stubs.size())});
-        Stub_End({{}, general, 0});
+            return general(0);
+        // The general form branches to the same target, known once the cold part is laid.
+        Stub_End({{}, [this, general, branch] { general(m_prog->code[static_cast<size_t>(branch)].j); }, 0});
         return branch;
     }
 
@@ -322,20 +336,91 @@ private:
         return at;
     }
 
-    // Sets the target of a condition's branch and of its general form.
-    void Branch_Target(int32_t branch, int32_t target)
-    {
-        m_prog->code[static_cast<size_t>(branch)].j = target;
-        for (const auto& [at, stub] : m_condStubs)
-            if (at == branch)
-                m_stubs[static_cast<size_t>(stub)].general.j = target;
-    }
+    void Branch_Target(int32_t branch, int32_t target) { m_prog->code[static_cast<size_t>(branch)].j = target; }
 
     // ---- statements
 
-    void General(const RToken& node, int16_t scratch)
+    // ---- general expressions, on value registers: the temps after the locals
+
+    int32_t Reg(int32_t t)
     {
-        Emit({.op = kOpStatement, .x = scratch, .pos = node.position, .node = &node});
+        m_temps = std::max(m_temps, t + 1);
+        return m_locals + t;
+    }
+
+    // The value of an expression into temp t, by its fast path where it has one.
+    void Expr(const RToken& node, int32_t t)
+    {
+        const int32_t reg = Reg(t);
+        if (node.kind != kNodeConstant && !Is_Slot(node) && Pure_Start(node)) {
+            Emit({.op = kOpVReal, .a = reg, .b = 0});
+            Stub_End({{}, [this, &node, t] { Expr(node, t); }, 0});
+            return;
+        }
+        switch (node.kind) {
+        case kNodeConstant:
+            Emit({.op = kOpVConst, .a = reg, .node = &node});
+            break;
+        case kNodeOwnedVariable:
+            Emit({.op = node.slot >= 0 ? kOpVSlot : kOpVVar, .a = reg, .b = node.slot, .node = &node});
+            break;
+        case kNodeVariable:
+            Operands(node, t);
+            Emit({.op = kOpVIndexed, .a = reg, .node = &node});
+            break;
+        case kNodeUnary:
+            Expr(node.items[0], t);
+            Emit({.op = kOpVUnary, .a = reg, .node = &node});
+            break;
+        case kNodeBinary:
+            Expr(node.items[0], t);
+            if (node.items[1].kind == kNodeConstant) {
+                Emit({.op = kOpVBinaryK, .a = reg, .node = &node});
+                break;
+            }
+            Expr(node.items[1], t + 1);
+            Emit({.op = kOpVBinary, .a = reg, .node = &node});
+            break;
+        case kNodeCall: {
+            const int32_t argc = std::min<int32_t>(node.itemnumb(), kMaxCallArguments);
+            Reg(t);
+            for (int32_t k = 0; k < argc; ++k)
+                Expr(node.items[static_cast<size_t>(k)], t + k);
+            Emit({.op = kOpVCall, .a = reg, .b = argc, .node = &node});
+            break;
+        }
+        default:
+            Emit({.op = kOpFail, .x = kMessageSubExpression, .pos = node.position});
+            break;
+        }
+    }
+
+    // The owner (when computed) and the indices of a variable with an owner child into
+    // temps t, t + 1 and t + 2, each checked as soon as it is known.
+    void Operands(const RToken& node, int32_t t)
+    {
+        const RToken& owner = node.items[0];
+        Reg(t + 2);
+        if (!(Token_IsConstant(owner) && Value_IsReal(owner.value))) {
+            Expr(owner, t);
+            Emit({.op = kOpVOwner, .a = Reg(t), .node = &owner});
+        }
+        for (size_t k = 1; k < node.items.size() && k < 3; ++k) {
+            Expr(node.items[k], t + static_cast<int32_t>(k));
+            Emit({.op = kOpVIndex, .a = Reg(t + static_cast<int32_t>(k)), .node = &node.items[k]});
+        }
+    }
+
+    // A value that becomes the statement's result.
+    void Result(const RToken& value, int16_t scratch)
+    {
+        if (Pure_Start(value)) {
+            Emit({.op = kOpSetResult, .x = scratch, .a = 0});
+            Stub_End({{}, [this, &value, scratch] { Result(value, scratch); }, 0});
+            return;
+        }
+        Expr(value, 0);
+        Emit({.op = kOpVResult, .x = scratch, .a = Reg(0)});
     }
 
     void Statement(const RToken& node, int16_t scratch)
@@ -349,7 +434,8 @@ private:
             Assign(node, scratch);
             break;
         case kNodeCall:
-            General(node, scratch);
+            Expr(node, 0);
+            Emit({.op = kOpVResult, .x = scratch, .a = Reg(0)});
             break;
         case kNodeBlock:
             for (const RToken& child : node.items)
@@ -415,15 +501,7 @@ private:
 
     void Return(const RToken& node, int16_t scratch)
     {
-        const RToken& value = node.items[0];
-        RStub stub{{}, {.op = kOpEvaluate, .x = scratch, .node = &value}, 0};
-        stub.general.pos = m_pos;
-        if (Pure_Start(value)) {
-            Emit({.op = kOpSetResult, .x = scratch, .a = 0});
-            Stub_End(std::move(stub));
-        } else {
-            Emit(stub.general);
-        }
+        Result(node.items[0], scratch);
         Emit({.op = kOpEnd, .a = kRunExit});
     }
 
@@ -433,7 +511,13 @@ private:
         const RToken& value = node.items[1];
         const bool plain = node.ind == 101;
         const int32_t op = Assign_Op(node.ind);
-        RStub stub{{}, {.op = kOpStatement, .x = scratch, .pos = m_pos, .node = &node}, 0};
+        const int32_t pos = m_pos;
+        RStub stub{{}, [this, &node, scratch, pos] {
+                       const int32_t outer = m_pos;
+                       m_pos = pos;
+                       Assign_General(node, scratch);
+                       m_pos = outer;
+                   }, 0};
         if (target.kind == kNodeOwnedVariable && target.pureRead != kPureNone && target.pureRead != kPureArgument &&
             value.pure && (plain || op != 0)) {
             const bool slot = target.pureRead == kPureSlot;
@@ -473,7 +557,18 @@ private:
             m_prog->code.resize(static_cast<size_t>(mark));
             m_fails.clear();
         }
-        Emit(stub.general);
+        Assign_General(node, scratch);
+    }
+
+    // The target's owner and indices, then the value, then the write.
+    void Assign_General(const RToken& node, int16_t scratch)
+    {
+        const RToken& target = node.items[0];
+        Reg(3);
+        if (target.kind == kNodeVariable)
+            Operands(target, 0);
+        Expr(node.items[1], 3);
+        Emit({.op = kOpVAssign, .x = scratch, .a = Reg(0), .node = &node});
     }
 
     // while and for: the condition at the bottom, reached first by a jump.
@@ -516,7 +611,8 @@ private:
     void Counted(const RToken& node, int16_t scratch)
     {
         const bool with = node.kind == kNodeWith;
-        const int32_t begin = Emit({.op = with ? kOpWithBegin : kOpRepeatBegin, .node = &node});
+        Expr(node.items[0], 0);
+        const int32_t begin = Emit({.op = with ? kOpWithBegin : kOpRepeatBegin, .a = Reg(0), .node = &node});
         const int32_t top = Here();
         // Whether a with has one instance or many is known only when it runs: break and
         // continue ask the with instruction (see Leave).
@@ -598,11 +694,21 @@ private:
         const int32_t generalAt = Here();
         for (int32_t f : fails)
             m_prog->code[static_cast<size_t>(f)].f = generalAt;
-        Emit({.op = kOpSwitchValue, .node = &value});
+        {
+            const bool pure = m_noPure;
+            m_noPure = m_noPure || tableJump >= 0;  // its fast path has just failed
+            Expr(value, 0);
+            m_noPure = pure;
+        }
+        Emit({.op = kOpSwitchValue, .a = Reg(0)});
         for (size_t k : labels) {
             const RToken& label = node.items[k].items[0];
-            caseJumps.push_back(
-                Emit({.op = label.kind == kNodeConstant ? kOpCaseConst : kOpCaseValue, .node = &label}));
+            if (label.kind == kNodeConstant) {
+                caseJumps.push_back(Emit({.op = kOpCaseConst, .node = &label}));
+            } else {
+                Expr(label, 0);
+                caseJumps.push_back(Emit({.op = kOpCaseValue, .a = Reg(0)}));
+            }
         }
         const int32_t noneJump = Emit({.op = kOpJump});
         m_scopes.push_back({EScope::Switch, {}, {}});
@@ -641,7 +747,7 @@ private:
     std::unique_ptr<RFlatCode> m_prog = std::make_unique<RFlatCode>();
     std::vector<RScope> m_scopes;
     std::vector<RStub> m_stubs;
-    std::vector<std::pair<int32_t, int32_t>> m_condStubs;  // a branch and its stub
+    bool m_noPure = false;  // laying a general form: no fast paths
     std::vector<int32_t> m_fails;
 };
 

@@ -43,18 +43,29 @@
     X(OpSetVar)     /* variable a (read c) = itself op(j) F[b] */                           \
     X(SetElement)   /* cell of variable a (read j) at c indices in F[b..] = F[b + c] */     \
     X(SetResult)    /* the statement's result = F[a] */                                     \
-    X(Statement)    /* runs the statement node the general way */                           \
-    X(Condition)    /* the condition node the general way, message c; branches as Br */    \
-    X(Evaluate)     /* the expression node into the statement's result */                   \
-    X(RepeatBegin)  /* repeat node: counts, to j when none */                               \
+    X(VConst)       /* V[a] = the constant node's value; V are the value registers in S */  \
+    X(VReal)        /* V[a] = F[b] */                                                       \
+    X(VSlot)        /* V[a] = the local in slot b (node: the variable) */                   \
+    X(VVar)         /* V[a] = the variable node without an owner child */                   \
+    X(VOwner)       /* V[a] (the value of owner node) becomes an owner */                   \
+    X(VIndex)       /* V[a] (the value of index node) becomes an array index */             \
+    X(VIndexed)     /* V[a] = the variable node of owner V[a] (if computed), indices after */ \
+    X(VUnary)       /* V[a] = op V[a] (node) */                                             \
+    X(VBinary)      /* V[a] = V[a] op V[a + 1] (node) */                                    \
+    X(VBinaryK)     /* V[a] = V[a] op the node's constant right operand */                 \
+    X(VCall)        /* V[a] = the call node with the b arguments V[a..] */                  \
+    X(VAssign)      /* the assignment node: target operands V[a..a + 2], value V[a + 3] */  \
+    X(VResult)      /* the statement's result = V[a] */                                     \
+    X(VBranch)      /* branches on V[a], a condition (node) that must be a real (text c) */ \
+    X(RepeatBegin)  /* repeat node of count V[a]: counts, to j when none */                 \
     X(RepeatNext)   /* back to j while turns are left */                                    \
-    X(WithBegin)    /* with node: the first instance, to j when none */                     \
+    X(WithBegin)    /* with node of target V[a]: the first instance, to j when none */      \
     X(WithNext)     /* back to j with the next instance */                                  \
     X(Pop)          /* leaves the innermost repeat or with early */                         \
     X(SwitchReal)   /* F[a] against table b; to the matching case, else j */               \
-    X(SwitchValue)  /* the switch value node, kept until a case is chosen */                \
+    X(SwitchValue)  /* V[a] is the switch value until a case is chosen */                   \
     X(CaseConst)    /* to j when the switch value matches the constant label node */        \
-    X(CaseValue)    /* to j when the switch value matches the label node's value */        \
+    X(CaseValue)    /* to j when the switch value matches the label V[a] */                 \
     X(GlobalVar)    /* declares the names of the globalvar node */
 
 enum EProgramOp : uint16_t {
@@ -79,6 +90,7 @@ constexpr int16_t kMessageCase = 2;
 constexpr int16_t kMessageDefault = 3;
 constexpr int16_t kMessageStatement = 4;
 constexpr int16_t kMessageNotProgram = 5;
+constexpr int16_t kMessageSubExpression = 6;
 const char* Program_Message(int32_t message);
 
 constexpr int32_t kRealRegisters = 40;
