@@ -39,10 +39,13 @@ bool CCode::Compile()
 
     i_localSlots = Code_AssignLocalSlots(root);
     Code_MarkPure(root);
-    i_token = std::move(root);
-    if (i_kind == kCodeExpression && Token_IsConstant(i_token)) {
-        i_value = i_token.value;
+    *i_token = std::move(root);
+    if (i_kind == kCodeExpression && Token_IsConstant(*i_token)) {
+        i_value = i_token->value;
         i_kind = kCodeConstant;
+    } else {
+        i_program = Program_Compile(*i_token, i_kind == kCodeExpression, i_localSlots);
+        i_localSlots += i_program->temps;
     }
     i_compiled = true;
     i_Args = Code_ArgumentHighest + 1;
@@ -200,82 +203,9 @@ bool Pure_Mark(RToken& node)
     return node.pure;
 }
 
-// Appends the flat form of a pure node; false when it needs a deeper stack than there is.
-bool Pure_Emit(const RToken& node, std::vector<RPureOp>& ops, int32_t depth, int32_t& deepest)
-{
-    deepest = std::max(deepest, depth);
-    if (depth > kPureStackDepth)
-        return false;
-    switch (node.kind) {
-    case kNodeConstant:
-        ops.push_back({kPureOpConst, kPureNone, 0, 0, node.value.val});
-        return true;
-    case kNodeOwnedVariable:
-        if (node.pureRead == kPureSlot)
-            ops.push_back({kPureOpSlot, kPureSlot, node.slot, node.slot, 0});
-        else
-            ops.push_back({kPureOpVariable, node.pureRead, node.ind, -1, 0});
-        return true;
-    case kNodeUnary:
-        if (!Pure_Emit(node.items[0], ops, depth, deepest))
-            return false;
-        ops.push_back({kPureOpUnary, kPureNone, node.ind, -1, 0});
-        return true;
-    case kNodeVariable: {
-        const int32_t count = static_cast<int32_t>(node.items.size()) - 1;
-        for (int32_t k = 0; k < count; ++k)
-            if (!Pure_Emit(node.items[static_cast<size_t>(k + 1)], ops, depth + k, deepest))
-                return false;
-        ops.push_back({kPureOpElement, node.pureRead, node.ind, count, 0});
-        return true;
-    }
-    default: {
-        if (!Pure_Emit(node.items[0], ops, depth, deepest))
-            return false;
-        const RToken& right = node.items[1];
-        // A plain variable with a constant: the load just emitted takes the operator too.
-        if (right.kind == kNodeConstant && node.items[0].kind == kNodeOwnedVariable) {
-            RPureOp& load = ops.back();
-            load.slot = load.code == kPureOpSlot ? load.slot : load.arg;
-            load.code = load.code == kPureOpSlot ? kPureOpSlotConst : kPureOpVariableConst;
-            load.arg = node.ind;
-            load.k = right.value.val;
-            return true;
-        }
-        if (right.kind == kNodeConstant) {
-            ops.push_back({kPureOpBinaryConst, kPureNone, node.ind, -1, right.value.val});
-            return true;
-        }
-        if (right.kind == kNodeOwnedVariable && right.pureRead == kPureSlot) {
-            ops.push_back({kPureOpBinarySlot, kPureSlot, node.ind, right.slot, 0});
-            return true;
-        }
-        if (!Pure_Emit(right, ops, depth + 1, deepest))
-            return false;
-        ops.push_back({kPureOpBinary, kPureNone, node.ind, -1, 0});
-        return true;
-    }
-    }
-}
-
-// Gives each outermost pure operator node its flat form.
-void Pure_Compile(RToken& node)
-{
-    if (node.pure && (node.kind == kNodeUnary || node.kind == kNodeBinary || node.kind == kNodeVariable)) {
-        auto ops = std::make_unique<std::vector<RPureOp>>();
-        int32_t deepest = 0;
-        if (Pure_Emit(node, *ops, 1, deepest))
-            node.program = std::move(ops);
-        return;
-    }
-    for (RToken& child : node.items)
-        Pure_Compile(child);
-}
-
 }  // namespace
 
 void Code_MarkPure(RToken& root)
 {
     Pure_Mark(root);
-    Pure_Compile(root);
 }

@@ -3,9 +3,11 @@
 // action arguments, creation code, trigger conditions, constant values. Made from a text
 // and a flag (program or expression), compiled once, then run any number of times.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/Value.h"
+#include "script/Program.h"
 #include "script/Token.h"
 
 constexpr int32_t kCodeProgram = 1;
@@ -32,24 +34,29 @@ public:
     const std::string& GetText() const { return i_str; }
     int32_t Kind() const { return i_kind; }
     bool Compiled() const { return i_compiled; }
-    const RToken& Token() const { return i_token; }
+    const RToken& Token() const { return *i_token; }
     const RValue& Value() const { return i_value; }
     // One more than the highest n of argument0..argument15 the text names; 0 for none.
     int32_t Args() const { return i_Args; }
     // The text names the array variable `argument`.
     bool ArgsArray() const { return i_ArgArray; }
-    // How many plain local variables live in slots of a run rather than in its list.
+    // How many slots a run has: the plain local variables that live there rather than in
+    // its list, then the values the flat form keeps while it computes.
     int32_t LocalSlots() const { return i_localSlots; }
+    // The flat form the interpreter runs; none for a constant.
+    const RFlatCode* Program() const { return i_program.get(); }
 
 private:
     int32_t i_kind;
     bool i_compiled = false;
     std::string i_str;
-    RToken i_token;
+    // Held apart so that its nodes, which the flat form points at, stay where they are.
+    std::unique_ptr<RToken> i_token = std::make_unique<RToken>();
     RValue i_value;
     int32_t i_Args = 0;
     bool i_ArgArray = false;
     int32_t i_localSlots = 0;
+    std::unique_ptr<RFlatCode> i_program;
 };
 
 // Gives each local variable that is only ever used without an index a slot of the run;

@@ -1,6 +1,7 @@
 #pragma once
-// One node of the compiled tree. The interpreter walks these directly: names are already
-// resolved to ids, constants already folded. Children are owned by their node.
+// One node of the compiled tree: names are already resolved to ids, constants already
+// folded. Children are owned by their node. The interpreter runs the flat form made from
+// it (script/Program.h), which points at its nodes for their constants and positions.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,31 +44,6 @@ constexpr int8_t kPureSelf = 3;          // a user variable of self
 constexpr int8_t kPureUnqualified = 4;   // self's, or the global one once declared globalvar
 constexpr int8_t kPureGlobal = 5;        // a user variable of global
 
-// A pure expression laid out flat for the interpreter: operands pushed on a small stack
-// of reals, operators applied to its top; a right operand that is a constant or a local
-// is fused into its operator.
-constexpr int8_t kPureOpConst = 0;
-constexpr int8_t kPureOpSlot = 1;
-constexpr int8_t kPureOpVariable = 2;   // `read` says how (kPure...), `arg` is the id
-constexpr int8_t kPureOpUnary = 3;
-constexpr int8_t kPureOpBinary = 4;
-constexpr int8_t kPureOpBinaryConst = 5;
-constexpr int8_t kPureOpBinarySlot = 6;
-constexpr int8_t kPureOpElement = 7;    // an array cell: `slot` holds the index count (1 or 2)
-// A read of a local or of a variable with a constant right operand, in one step: `slot`
-// is the local's slot or the variable's id, `arg` the operator, `k` the constant.
-constexpr int8_t kPureOpSlotConst = 8;
-constexpr int8_t kPureOpVariableConst = 9;  // `read` says how (kPure...)
-constexpr int32_t kPureStackDepth = 32;
-
-struct RPureOp {
-    int8_t code;
-    int8_t read;
-    int32_t arg;   // the operator, the slot or the variable id
-    int32_t slot;  // a fused local's slot
-    double k;      // a constant
-};
-
 struct RToken {
     int32_t kind = kNodeEmpty;
     int32_t ind = 0;   // function id, variable id, operator or assignment code
@@ -78,13 +54,11 @@ struct RToken {
     int32_t slot = -1;     // a plain local variable's slot in its run, or -1
     // An expression of reals only read, never written or called: constants, plain locals,
     // the script's arguments, variables of self or global, and the operators on them that
-    // fail only on a text or a bad number. The interpreter computes it as one number and
+    // fail only on a text or a bad number. The flat form computes it on real registers and
     // goes the general way only when a value read turns out not to be a real.
     bool pure = false;
     // How a pure variable is read (kPure...), resolved once when compiled.
     int8_t pureRead = 0;
-    // The flat form of a pure operator node that is not itself inside a pure expression.
-    std::unique_ptr<std::vector<RPureOp>> program;
 
     RToken() = default;
     RToken(int32_t kind_, int32_t position_) : kind(kind_), position(position_) {}

@@ -305,6 +305,70 @@ TEST_F(InterpreterTest, WithVariants)
     EXPECT_EQ(Notes, "1");
 }
 
+// break and continue leave every repeat and with between them and what takes them, in
+// whatever nesting; each with gives back its self and other on the way out.
+TEST_F(InterpreterTest, JumpsOutOfNestedStatementsRestoreWhatTheyLeave)
+{
+    RFakeInstance* a = Add(0, 1);
+    RFakeInstance* b = Add(0, 2);
+    Add(0, 3);
+    const RunCase cases[] = {
+        // a break in a switch inside a with inside a loop ends only the switch
+        {"var i; for (i = 0; i < 2; i += 1) with (all) { switch (x) { case 2: break; default: note(x) }; note(i) }",
+         "1 0 0 3 0 1 1 1 3 1"},
+        // a continue passes the switch and takes the with to its next instance
+        {"var i; for (i = 0; i < 1; i += 1) with (all) { switch (x) { case 2: continue }; note(x) }; note(x)", "1 3 1"},
+        // a break in a with of one inside a repeat inside a with of many ends the repeat
+        {"with (all) { repeat 3 { with (other) { note(x); break } }; note(x) }; note(x)", "1 1 1 2 1 3 1"},
+        // a continue in a with of one ends that with only
+        {"repeat 2 { with (self) { note(x); continue; note('no') }; note('r') }", "1 'r' 1 'r'"},
+        // a break in the step statement of a for is the enclosing loop's
+        {"n = 0; repeat 5 { n += 1; for (i = 0; i < 3; break) note(i) }; note(n)", "0 1"},
+        // the same switch with a value that is not a real goes the general way
+        {"k = 'b'; repeat 2 { switch (k) { case 'a': note(1); break; case 'b': note(2); break }; k = 'a' }", "2 1"},
+        // a label computed at run time, compared in order and only up to the match
+        {"k = 2; switch (k) { case note('one') + 5: note('a'); case 2: note('b'); case note('late'): note('c') }",
+         "'one' 'b' 'c'"},
+        // a with of many left by exit from deep inside gives nothing back to a later run
+        {"with (all) repeat 2 with (other) { note(x); exit }", "1"},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        Notes.clear();
+        const std::string r = Run(c.source, a, b);
+        EXPECT_EQ(r.rfind("error", 0), std::string::npos) << r;
+        EXPECT_EQ(Notes, c.result);
+    }
+    // After all of them, self and other are the run's own again.
+    Notes.clear();
+    Run("note(x, other.x)", a, b);
+    EXPECT_EQ(Notes, "1 2");
+}
+
+// A fast path that meets a text, or a result its operators must check, does the statement
+// again the general way, which reports the error where the statement is.
+TEST_F(InterpreterTest, FastPathsHandTheGeneralCasesOn)
+{
+    const RunCase cases[] = {
+        {"var i; i = 'a'; i += 1", "error: "},
+        {"var i; i = 1; i += 'a'", "error: "},
+        {"var s; s = 'ab'; s += 'c'; return s", "'abc'"},
+        {"var i; i = 'x'; while i < 3 i = 5", "error: "},
+        {"var i; i = 1; if i / 0 > 1 x = 1", "error: "},
+        {"var a; a = 10; repeat 400 a *= 10", "error: "},
+        {"var a, b; a = 10; repeat 400 { b = a * 10; a = b }", "error: "},
+        {"var i; for (i = 0; i < 3; i += 1) a[i] = i * 2; return a[2] + a[1]", "6"},
+        {"var i; i = 0; g[1, 2] = 7; return g[i + 1, 2]", "7"},
+        {"var i; i = 3; switch (i) { case 3: return 'three' }", "'three'"},
+        {"var i; i = '3'; switch (i) { case 3: return 'real'; case '3': return 'text' }", "'text'"},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        const std::string r = Run(c.source);
+        EXPECT_EQ(r.substr(0, std::string(c.result).size()), c.result) << r;
+    }
+}
+
 TEST_F(InterpreterTest, WithSurvivesInstancesChangingInsideTheBody)
 {
     RFakeInstance* a = Add(0, 1);

@@ -1,0 +1,760 @@
+// Lays the folded tree out flat. Statements become instructions in order; every loop is
+// laid with its condition at the bottom, so a turn takes one branch. A statement or
+// expression with a real fast path has its general form in a cold part after the end of
+// the code, which jumps back once done.
+#include "script/Program.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "script/Code.h"
+#include "script/Function.h"
+#include "script/Interpreter.h"
+#include "script/Operator.h"
+#include "script/VariableName.h"
+
+const char* Program_Message(int32_t message)
+{
+    switch (message) {
+    case kMessageExpression: return "Expression expected";
+    case kMessageBoolean: return "Boolean expression expected";
+    case kMessageCase: return "Case statement only allowed inside switch statement.";
+    case kMessageDefault: return "Default statement only allowed inside switch statement.";
+    case kMessageNotProgram: return "This is not a program.";
+    case kMessageSubExpression: return "(Sub-)expression expected.";
+    default: return "Statement expected.";
+    }
+}
+
+namespace {
+
+// The compound assignment codes and the operators they apply.
+int32_t Assign_Op(int32_t code)
+{
+    switch (code) {
+    case 102: return kOpPlus;
+    case 103: return kOpMinus;
+    case 104: return kOpMultiply;
+    case 105: return kOpDivide;
+    default: return 0;  // the bit operators have no fast path
+    }
+}
+
+bool Is_Slot(const RToken& n) { return n.kind == kNodeOwnedVariable && n.pureRead == kPureSlot; }
+bool Is_RealConst(const RToken& n) { return n.kind == kNodeConstant && Value_IsReal(n.value); }
+
+int32_t Compare_Index(int32_t op)
+{
+    switch (op) {
+    case kOpLess: return 0;
+    case kOpLessEqual: return 1;
+    case kOpGreater: return 2;
+    case kOpGreaterEqual: return 3;
+    case kOpEqual:
+    case kOpEqualSign: return 4;
+    case kOpNotEqual: return 5;
+    default: return -1;
+    }
+}
+
+// What break and continue meet on their way out.
+enum class EScope { Loop, Repeat, Switch, WithSingle, WithMany };
+
+struct RScope {
+    EScope kind;
+    std::vector<int32_t> breaks;     // jumps to the end
+    std::vector<int32_t> continues;  // jumps to the next turn
+};
+
+// A general form waiting for the cold part: the fast path's exits that lead to it, and
+// where to go on after it.
+struct RStub {
+    std::vector<int32_t> fails;
+    std::function<void()> general;
+    int32_t resume;
+};
+
+class CProgramCompiler {
+public:
+    CProgramCompiler(int32_t locals) : m_locals(locals) {}
+
+    std::unique_ptr<RFlatCode> Program(const RToken& root)
+    {
+        Emit({.op = kOpQuit, .pos = root.position});
+        if (root.kind == kNodeBlock) {
+            for (const RToken& child : root.items)
+                Statement(child, 0);
+        } else if (root.kind != kNodeEmptyProgram) {
+            Emit({.op = kOpFail, .x = kMessageNotProgram, .pos = root.position});
+        }
+        Emit({.op = kOpEnd, .a = kRunNormal});
+        return Finish();
+    }
+
+    std::unique_ptr<RFlatCode> Expression(const RToken& root)
+    {
+        m_pos = root.position;
+        Result(root, 0);
+        Emit({.op = kOpEnd, .a = kRunNormal});
+        return Finish();
+    }
+
+private:
+    int32_t Here() const { return static_cast<int32_t>(m_prog->code.size()); }
+
+    int32_t Emit(RInstr i)
+    {
+        if (i.pos == 0)
+            i.pos = m_pos;
+        m_prog->code.push_back(i);
+        return Here() - 1;
+    }
+
+    void Patch(const std::vector<int32_t>& at, int32_t target)
+    {
+        for (int32_t k : at)
+            m_prog->code[static_cast<size_t>(k)].j = target;
+    }
+
+    std::unique_ptr<RFlatCode> Finish()
+    {
+        // A general form laid here may add general forms of its own (none of them has a
+        // fast path, so this ends).
+        for (size_t n = 0; n < m_stubs.size(); ++n) {
+            const int32_t label = Here();
+            for (int32_t k : m_stubs[n].fails)
+                m_prog->code[static_cast<size_t>(k)].f = label;
+            const bool pure = m_noPure;
+            m_noPure = true;
+            auto general = std::move(m_stubs[n].general);
+            general();
+            m_noPure = pure;
+            Emit({.op = kOpJump, .j = m_stubs[n].resume});
+        }
+        m_prog->temps = m_temps;
+        return std::move(m_prog);
+    }
+
+    // ---- reals
+
+    // The fast path of a pure expression into F[0]; false, emitting nothing, when it has
+    // none (then only the general form runs).
+    bool Pure_Start(const RToken& node)
+    {
+        if (!node.pure || m_noPure)
+            return false;
+        const int32_t mark = Here();
+        m_fails.clear();
+        if (Real(node, 0))
+            return true;
+        m_prog->code.resize(static_cast<size_t>(mark));
+        m_fails.clear();
+        return false;
+    }
+
+    // The general form goes to the cold part; the fast path's exits lead there.
+    void Stub_End(RStub stub)
+    {
+        stub.fails = std::move(m_fails);
+        m_fails.clear();
+        stub.resume = Here();
+        m_stubs.push_back(std::move(stub));
+    }
+
+    void Fallible(RInstr i) { m_fails.push_back(Emit(i)); }
+
+    bool Real(const RToken& node, int32_t r)
+    {
+        if (r >= kRealRegisters - 2)
+            return false;
+        switch (node.kind) {
+        case kNodeConstant:
+            if (!Value_IsReal(node.value))
+                return false;
+            Emit({.op = kOpRealConst, .a = r, .k = node.value.val});
+            return true;
+        case kNodeOwnedVariable:
+            if (node.pureRead == kPureSlot)
+                Fallible({.op = kOpRealSlot, .a = r, .b = node.slot});
+            else if (node.pureRead != kPureNone)
+                Fallible({.op = kOpRealVar, .x = node.pureRead, .a = r, .b = node.ind});
+            else
+                return false;
+            return true;
+        case kNodeVariable: {
+            const int32_t count = node.itemnumb() - 1;
+            if (node.pureRead == kPureNone || count < 1 || count > 2)
+                return false;
+            for (int32_t k = 0; k < count; ++k)
+                if (!Real(node.items[static_cast<size_t>(k + 1)], r + k))
+                    return false;
+            Fallible({.op = kOpRealElement, .x = node.pureRead, .a = r, .b = node.ind, .c = count});
+            return true;
+        }
+        case kNodeUnary:
+            if (!Real(node.items[0], r))
+                return false;
+            if (node.ind == kOpMinus)
+                Emit({.op = kOpRealNeg, .a = r});
+            else if (node.ind == kOpNot)
+                Emit({.op = kOpRealNot, .a = r});
+            return node.ind == kOpMinus || node.ind == kOpNot || node.ind == kOpPlus;
+        case kNodeBinary:
+            return Binary(node, r);
+        default:
+            return false;
+        }
+    }
+
+    // The operator's instruction of a form (0 RR, 1 RK, 2 SK, 3 RS) and its operator.
+    static RInstr Arith(int32_t op, int32_t form)
+    {
+        uint16_t base = kOpOpRR;
+        switch (op) {
+        case kOpPlus: base = kOpAddRR; break;
+        case kOpMinus: base = kOpSubRR; break;
+        case kOpMultiply: base = kOpMulRR; break;
+        default: break;
+        }
+        return {.op = static_cast<uint16_t>(base + form), .x = static_cast<int16_t>(op)};
+    }
+
+    bool Binary(const RToken& node, int32_t r)
+    {
+        const RToken& left = node.items[0];
+        const RToken& right = node.items[1];
+        const int32_t op = node.ind;
+        if (Is_Slot(left) && Is_RealConst(right)) {
+            RInstr i = Arith(op, 2);
+            i.a = r;
+            i.b = left.slot;
+            i.k = right.value.val;
+            Fallible(i);
+            return true;
+        }
+        if (!Real(left, r))
+            return false;
+        RInstr i;
+        if (Is_RealConst(right)) {
+            i = Arith(op, 1);
+            i.k = right.value.val;
+        } else if (Is_Slot(right)) {
+            i = Arith(op, 3);
+            i.c = right.slot;
+        } else {
+            if (!Real(right, r + 1))
+                return false;
+            i = Arith(op, 0);
+            i.c = r + 1;
+        }
+        i.a = r;
+        i.b = r;
+        Fallible(i);
+        return true;
+    }
+
+    // ---- conditions
+
+    // Branches to a target (patched later through the returned instruction's j) when the
+    // condition is `onTrue`; the general form keeps the message of a condition not real.
+    int32_t Condition(const RToken& node, bool onTrue, bool quitFirst, int16_t message)
+    {
+        const int16_t flags = static_cast<int16_t>((onTrue ? kBranchOnTrue : 0) | (quitFirst ? kBranchQuitFirst : 0));
+        int32_t branch = -1;
+        if (node.pure && !m_noPure) {
+            const int32_t mark = Here();
+            m_fails.clear();
+            branch = Fused_Branch(node, flags);
+            if (branch < 0) {
+                m_prog->code.resize(static_cast<size_t>(mark));
+                m_fails.clear();
+                if (Real(node, 0))
+                    branch = Emit({.op = kOpBrTrue, .x = flags, .a = 0});
+            }
+            if (branch < 0) {
+                m_prog->code.resize(static_cast<size_t>(mark));
+                m_fails.clear();
+            }
+        }
+        const int32_t pos = m_pos;
+        auto general = [this, &node, flags, message, pos](int32_t target) {
+            const int32_t outer = m_pos;
+            m_pos = pos;
+            if (flags & kBranchQuitFirst)
+                Emit({.op = kOpQuit});
+            Expr(node, 0);
+            const int32_t at = Emit({.op = kOpVBranch, .x = static_cast<int16_t>(flags & kBranchOnTrue),
+                                     .a = m_locals, .c = message, .j = target, .node = &node});
+            m_pos = outer;
+            return at;
+        };
+        if (branch < 0)
+            return general(0);
+        // The general form branches to the same target, known once the cold part is laid.
+        Stub_End({{}, [this, general, branch] { general(m_prog->code[static_cast<size_t>(branch)].j); }, 0});
+        return branch;
+    }
+
+    // A comparison of reals with the branch in the same instruction; -1 when not one.
+    int32_t Fused_Branch(const RToken& node, int16_t flags)
+    {
+        if (node.kind != kNodeBinary)
+            return -1;
+        const int32_t cmp = Compare_Index(node.ind);
+        if (cmp < 0)
+            return -1;
+        const RToken& left = node.items[0];
+        const RToken& right = node.items[1];
+        const uint16_t base = static_cast<uint16_t>(kOpBrLtRR + 4 * cmp);
+        RInstr i{.x = flags};
+        if (Is_Slot(left) && Is_RealConst(right)) {
+            i.op = base + 2;
+            i.b = left.slot;
+            i.k = right.value.val;
+        } else if (Is_Slot(left) && Is_Slot(right)) {
+            i.op = base + 3;
+            i.b = left.slot;
+            i.c = right.slot;
+        } else {
+            if (!Real(left, 0))
+                return -1;
+            if (Is_RealConst(right)) {
+                i.op = base + 1;
+                i.k = right.value.val;
+            } else {
+                if (!Real(right, 1))
+                    return -1;
+                i.op = base;
+                i.c = 1;
+            }
+            i.b = 0;
+        }
+        const int32_t at = Emit(i);
+        if (i.op == base + 2 || i.op == base + 3)
+            m_fails.push_back(at);
+        return at;
+    }
+
+    void Branch_Target(int32_t branch, int32_t target) { m_prog->code[static_cast<size_t>(branch)].j = target; }
+
+    // ---- statements
+
+    // ---- general expressions, on value registers: the temps after the locals
+
+    int32_t Reg(int32_t t)
+    {
+        m_temps = std::max(m_temps, t + 1);
+        return m_locals + t;
+    }
+
+    // The value of an expression into temp t, by its fast path where it has one.
+    void Expr(const RToken& node, int32_t t)
+    {
+        const int32_t reg = Reg(t);
+        if (node.kind != kNodeConstant && !Is_Slot(node) && Pure_Start(node)) {
+            Emit({.op = kOpVReal, .a = reg, .b = 0});
+            Stub_End({{}, [this, &node, t] { Expr(node, t); }, 0});
+            return;
+        }
+        switch (node.kind) {
+        case kNodeConstant:
+            Emit({.op = kOpVConst, .a = reg, .node = &node});
+            break;
+        case kNodeOwnedVariable:
+            Emit({.op = node.slot >= 0 ? kOpVSlot : kOpVVar, .a = reg, .b = node.slot, .node = &node});
+            break;
+        case kNodeVariable:
+            Operands(node, t);
+            Emit({.op = kOpVIndexed, .a = reg, .node = &node});
+            break;
+        case kNodeUnary:
+            Expr(node.items[0], t);
+            Emit({.op = kOpVUnary, .a = reg, .node = &node});
+            break;
+        case kNodeBinary:
+            Expr(node.items[0], t);
+            if (node.items[1].kind == kNodeConstant) {
+                Emit({.op = kOpVBinaryK, .a = reg, .node = &node});
+                break;
+            }
+            Expr(node.items[1], t + 1);
+            Emit({.op = kOpVBinary, .a = reg, .node = &node});
+            break;
+        case kNodeCall: {
+            const int32_t argc = std::min<int32_t>(node.itemnumb(), kMaxCallArguments);
+            Reg(t);
+            for (int32_t k = 0; k < argc; ++k)
+                Expr(node.items[static_cast<size_t>(k)], t + k);
+            Emit({.op = kOpVCall, .a = reg, .b = argc, .node = &node});
+            break;
+        }
+        default:
+            Emit({.op = kOpFail, .x = kMessageSubExpression, .pos = node.position});
+            break;
+        }
+    }
+
+    // The owner (when computed) and the indices of a variable with an owner child into
+    // temps t, t + 1 and t + 2, each checked as soon as it is known.
+    void Operands(const RToken& node, int32_t t)
+    {
+        const RToken& owner = node.items[0];
+        Reg(t + 2);
+        if (!(Token_IsConstant(owner) && Value_IsReal(owner.value))) {
+            Expr(owner, t);
+            Emit({.op = kOpVOwner, .a = Reg(t), .node = &owner});
+        }
+        for (size_t k = 1; k < node.items.size() && k < 3; ++k) {
+            Expr(node.items[k], t + static_cast<int32_t>(k));
+            Emit({.op = kOpVIndex, .a = Reg(t + static_cast<int32_t>(k)), .node = &node.items[k]});
+        }
+    }
+
+    // A value that becomes the statement's result.
+    void Result(const RToken& value, int16_t scratch)
+    {
+        if (Pure_Start(value)) {
+            Emit({.op = kOpSetResult, .x = scratch, .a = 0});
+            Stub_End({{}, [this, &value, scratch] { Result(value, scratch); }, 0});
+            return;
+        }
+        Expr(value, 0);
+        Emit({.op = kOpVResult, .x = scratch, .a = Reg(0)});
+    }
+
+    void Statement(const RToken& node, int16_t scratch)
+    {
+        const int32_t outer = m_pos;
+        m_pos = node.position;
+        switch (node.kind) {
+        case kNodeVar:
+            break;
+        case kNodeAssign:
+            Assign(node, scratch);
+            break;
+        case kNodeCall:
+            Expr(node, 0);
+            Emit({.op = kOpVResult, .x = scratch, .a = Reg(0)});
+            break;
+        case kNodeBlock:
+            for (const RToken& child : node.items)
+                Statement(child, scratch);
+            break;
+        case kNodeIf: {
+            const int32_t branch = Condition(node.items[0], false, false, kMessageExpression);
+            Statement(node.items[1], scratch);
+            m_pos = node.position;
+            if (node.items.size() > 2) {
+                const int32_t skip = Emit({.op = kOpJump});
+                Branch_Target(branch, Here());
+                Statement(node.items[2], scratch);
+                m_prog->code[static_cast<size_t>(skip)].j = Here();
+            } else {
+                Branch_Target(branch, Here());
+            }
+            break;
+        }
+        case kNodeWhile:
+            Loop(node, nullptr, node.items[0], node.items[1], nullptr, scratch, kMessageBoolean);
+            break;
+        case kNodeFor:
+            Loop(node, &node.items[0], node.items[1], node.items[3], &node.items[2], scratch, kMessageExpression);
+            break;
+        case kNodeDo:
+            DoUntil(node, scratch);
+            break;
+        case kNodeRepeat:
+        case kNodeWith:
+            Counted(node, scratch);
+            break;
+        case kNodeSwitch:
+            Switch(node, scratch);
+            break;
+        case kNodeExit:
+            Emit({.op = kOpEnd, .a = kRunExit});
+            break;
+        case kNodeBreak:
+            Leave(true);
+            break;
+        case kNodeContinue:
+            Leave(false);
+            break;
+        case kNodeReturn:
+            Return(node, scratch);
+            break;
+        case kNodeCase:
+            Emit({.op = kOpFail, .x = kMessageCase});
+            break;
+        case kNodeDefault:
+            Emit({.op = kOpFail, .x = kMessageDefault});
+            break;
+        case kNodeGlobalVar:
+            Emit({.op = kOpGlobalVar, .node = &node});
+            break;
+        default:
+            Emit({.op = kOpFail, .x = kMessageStatement});
+            break;
+        }
+        m_pos = outer;
+    }
+
+    void Return(const RToken& node, int16_t scratch)
+    {
+        Result(node.items[0], scratch);
+        Emit({.op = kOpEnd, .a = kRunExit});
+    }
+
+    void Assign(const RToken& node, int16_t scratch)
+    {
+        const RToken& target = node.items[0];
+        const RToken& value = node.items[1];
+        const bool plain = node.ind == 101;
+        const int32_t op = Assign_Op(node.ind);
+        const int32_t pos = m_pos;
+        RStub stub{{}, [this, &node, scratch, pos] {
+                       const int32_t outer = m_pos;
+                       m_pos = pos;
+                       Assign_General(node, scratch);
+                       m_pos = outer;
+                   }, 0};
+        if (target.kind == kNodeOwnedVariable && target.pureRead != kPureNone && target.pureRead != kPureArgument &&
+            value.pure && (plain || op != 0)) {
+            const bool slot = target.pureRead == kPureSlot;
+            if (slot && (op == kOpPlus || op == kOpMinus) && Is_RealConst(value)) {
+                m_fails.clear();
+                Fallible({.op = kOpAddSetSlot, .x = scratch, .a = target.slot,
+                          .k = op == kOpPlus ? value.value.val : -value.value.val});
+                Stub_End(std::move(stub));
+                return;
+            }
+            if (Pure_Start(value)) {
+                if (slot && plain)
+                    Emit({.op = kOpSetSlot, .x = scratch, .a = target.slot, .b = 0});
+                else if (slot)
+                    Fallible({.op = kOpOpSetSlot, .x = scratch, .a = target.slot, .b = 0, .c = op});
+                else if (plain)
+                    Fallible({.op = kOpSetVar, .x = scratch, .a = target.ind, .b = 0, .c = target.pureRead});
+                else
+                    Fallible({.op = kOpOpSetVar, .x = scratch, .a = target.ind, .b = 0, .c = target.pureRead, .j = op});
+                Stub_End(std::move(stub));
+                return;
+            }
+        }
+        if (target.kind == kNodeVariable && target.pureRead != kPureNone && plain && value.pure) {
+            const int32_t count = target.itemnumb() - 1;
+            const int32_t mark = Here();
+            m_fails.clear();
+            bool ok = count >= 1 && count <= 2;
+            for (int32_t k = 0; ok && k < count; ++k)
+                ok = Real(target.items[static_cast<size_t>(k + 1)], k);
+            ok = ok && Real(value, count);
+            if (ok) {
+                Fallible({.op = kOpSetElement, .x = scratch, .a = target.ind, .b = 0, .c = count, .j = target.pureRead});
+                Stub_End(std::move(stub));
+                return;
+            }
+            m_prog->code.resize(static_cast<size_t>(mark));
+            m_fails.clear();
+        }
+        Assign_General(node, scratch);
+    }
+
+    // The target's owner and indices, then the value, then the write.
+    void Assign_General(const RToken& node, int16_t scratch)
+    {
+        const RToken& target = node.items[0];
+        Reg(3);
+        if (target.kind == kNodeVariable)
+            Operands(target, 0);
+        Expr(node.items[1], 3);
+        Emit({.op = kOpVAssign, .x = scratch, .a = Reg(0), .node = &node});
+    }
+
+    // while and for: the condition at the bottom, reached first by a jump.
+    void Loop(const RToken& node, const RToken* init, const RToken& cond, const RToken& body, const RToken* step,
+              int16_t scratch, int16_t message)
+    {
+        if (init)
+            Statement(*init, kToScratch);
+        m_pos = node.position;
+        const int32_t enter = Emit({.op = kOpJump});
+        const int32_t top = Here();
+        m_scopes.push_back({EScope::Loop, {}, {}});
+        Statement(body, scratch);
+        RScope scope = std::move(m_scopes.back());
+        m_scopes.pop_back();
+        Patch(scope.continues, Here());
+        if (step)
+            Statement(*step, kToScratch);
+        m_pos = node.position;
+        m_prog->code[static_cast<size_t>(enter)].j = Here();
+        Branch_Target(Condition(cond, true, true, message), top);
+        Patch(scope.breaks, Here());
+    }
+
+    void DoUntil(const RToken& node, int16_t scratch)
+    {
+        const int32_t top = Emit({.op = kOpQuit});
+        m_scopes.push_back({EScope::Loop, {}, {}});
+        Statement(node.items[0], scratch);
+        RScope scope = std::move(m_scopes.back());
+        m_scopes.pop_back();
+        Patch(scope.continues, Here());
+        m_pos = node.position;
+        Branch_Target(Condition(node.items[1], false, false, kMessageBoolean), top);
+        Patch(scope.breaks, Here());
+    }
+
+    // repeat and with: an instruction that starts (or skips) the turns and one that ends
+    // each; between them the innermost entry of the run's control stack is theirs.
+    void Counted(const RToken& node, int16_t scratch)
+    {
+        const bool with = node.kind == kNodeWith;
+        Expr(node.items[0], 0);
+        const int32_t begin = Emit({.op = with ? kOpWithBegin : kOpRepeatBegin, .a = Reg(0), .node = &node});
+        const int32_t top = Here();
+        // Whether a with has one instance or many is known only when it runs: break and
+        // continue ask the with instruction (see Leave).
+        m_scopes.push_back({with ? EScope::WithMany : EScope::Repeat, {}, {}});
+        Statement(node.items[1], scratch);
+        RScope scope = std::move(m_scopes.back());
+        m_scopes.pop_back();
+        m_pos = node.position;
+        Patch(scope.continues, Here());
+        Emit({.op = with ? kOpWithNext : kOpRepeatNext, .j = top});
+        Patch(scope.breaks, Here());
+        m_prog->code[static_cast<size_t>(begin)].j = Here();
+    }
+
+    // break (or continue): to the innermost scope that takes it, leaving each repeat and
+    // with on the way; the run ends when none does.
+    void Leave(bool isBreak)
+    {
+        for (size_t k = m_scopes.size(); k-- > 0;) {
+            RScope& s = m_scopes[k];
+            switch (s.kind) {
+            case EScope::Switch:
+                if (!isBreak)
+                    continue;
+                s.breaks.push_back(Emit({.op = kOpJump}));
+                return;
+            case EScope::Loop:
+                (isBreak ? s.breaks : s.continues).push_back(Emit({.op = kOpJump}));
+                return;
+            case EScope::Repeat:
+                if (isBreak)
+                    Emit({.op = kOpPop});
+                (isBreak ? s.breaks : s.continues).push_back(Emit({.op = kOpJump}));
+                return;
+            case EScope::WithSingle:
+            case EScope::WithMany:
+                if (!isBreak) {
+                    // The next instance, or the end of a with of one.
+                    s.continues.push_back(Emit({.op = kOpJump}));
+                    return;
+                }
+                // A with of many instances takes the break; one of a single instance
+                // passes it on. The Pop tells which: j is where a with of many goes.
+                s.breaks.push_back(Emit({.op = kOpPop, .x = 1}));
+                continue;
+            }
+        }
+        Emit({.op = kOpEnd, .a = kRunNormal});
+    }
+
+    void Switch(const RToken& node, int16_t scratch)
+    {
+        const RToken& value = node.items[0];
+        // The labels compared before the first default, in order.
+        std::vector<size_t> labels;
+        size_t defaultAt = 0;
+        bool constants = true;
+        for (size_t k = 1; k < node.items.size(); ++k) {
+            const RToken& child = node.items[k];
+            if (child.kind == kNodeDefault) {
+                defaultAt = k;
+                break;
+            }
+            if (child.kind != kNodeCase)
+                continue;
+            labels.push_back(k);
+            constants = constants && child.items[0].kind == kNodeConstant;
+        }
+        std::vector<int32_t> caseJumps;  // by position in labels, then the default's
+        int32_t tableJump = -1;
+        std::vector<int32_t> fails;
+        if (constants && Pure_Start(value)) {
+            // A value that is not a real is compared by the general form just below.
+            fails = std::move(m_fails);
+            m_fails.clear();
+            tableJump = Emit({.op = kOpSwitchReal, .a = 0, .b = static_cast<int32_t>(m_prog->tables.size())});
+            m_prog->tables.emplace_back();
+        }
+        const int32_t generalAt = Here();
+        for (int32_t f : fails)
+            m_prog->code[static_cast<size_t>(f)].f = generalAt;
+        {
+            const bool pure = m_noPure;
+            m_noPure = m_noPure || tableJump >= 0;  // its fast path has just failed
+            Expr(value, 0);
+            m_noPure = pure;
+        }
+        Emit({.op = kOpSwitchValue, .a = Reg(0)});
+        for (size_t k : labels) {
+            const RToken& label = node.items[k].items[0];
+            if (label.kind == kNodeConstant) {
+                caseJumps.push_back(Emit({.op = kOpCaseConst, .node = &label}));
+            } else {
+                Expr(label, 0);
+                caseJumps.push_back(Emit({.op = kOpCaseValue, .a = Reg(0)}));
+            }
+        }
+        const int32_t noneJump = Emit({.op = kOpJump});
+        m_scopes.push_back({EScope::Switch, {}, {}});
+        std::vector<int32_t> bodyOf(node.items.size(), -1);
+        for (size_t k = 1; k < node.items.size(); ++k) {
+            const RToken& child = node.items[k];
+            if (child.kind == kNodeCase || child.kind == kNodeDefault)
+                bodyOf[k] = Here();
+            else
+                Statement(child, scratch);
+        }
+        m_pos = node.position;
+        RScope scope = std::move(m_scopes.back());
+        m_scopes.pop_back();
+        const int32_t end = Here();
+        Patch(scope.breaks, end);
+        for (size_t n = 0; n < labels.size(); ++n)
+            m_prog->code[static_cast<size_t>(caseJumps[n])].j = bodyOf[labels[n]];
+        const int32_t otherwise = defaultAt ? bodyOf[defaultAt] : end;
+        m_prog->code[static_cast<size_t>(noneJump)].j = otherwise;
+        if (tableJump >= 0) {
+            RInstr& t = m_prog->code[static_cast<size_t>(tableJump)];
+            t.j = otherwise;
+            auto& table = m_prog->tables[static_cast<size_t>(t.b)];
+            for (size_t n = 0; n < labels.size(); ++n) {
+                const RToken& label = node.items[labels[n]].items[0];
+                if (Value_IsReal(label.value))
+                    table.push_back({label.value.val, bodyOf[labels[n]]});
+            }
+        }
+    }
+
+    int32_t m_locals;
+    int32_t m_temps = 0;
+    int32_t m_pos = 0;
+    std::unique_ptr<RFlatCode> m_prog = std::make_unique<RFlatCode>();
+    std::vector<RScope> m_scopes;
+    std::vector<RStub> m_stubs;
+    bool m_noPure = false;  // laying a general form: no fast paths
+    std::vector<int32_t> m_fails;
+};
+
+}  // namespace
+
+std::unique_ptr<RFlatCode> Program_Compile(const RToken& root, bool expression, int32_t locals)
+{
+    CProgramCompiler compiler(locals);
+    return expression ? compiler.Expression(root) : compiler.Program(root);
+}
