@@ -1,6 +1,6 @@
 #pragma once
-// Runs compiled code for a self and an other instance. The tree is walked directly;
-// statements return a result code, and every run builds its result in one slot.
+// Runs compiled code for a self and an other instance: one loop over the instructions of
+// its flat form. A run ends with a result code, and builds its result in one slot.
 #include <cstdint>
 
 #include "core/Value.h"
