@@ -208,6 +208,11 @@ void Session_Listen(RSplashSession& s, uint32_t id)
             g_session->page->Scroll(-e.wheel);
     });
     s.eventListener = platform::Events_AddListener([id](const platform::Event& e) {
+        // The system asks the program to end: the splash ends, and the game after it.
+        if (g_session && e.kind == platform::Event::Quit) {
+            Splash_Form().done = true;
+            return;
+        }
         if (!g_session || e.windowId != id)
             return;
         if (e.kind == platform::Event::WindowClose) {

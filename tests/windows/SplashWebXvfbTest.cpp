@@ -1,9 +1,9 @@
 // Web-page splash screens opened for real on an X server (Xvfb): a page written here, a
 // body of one colour, shown by the web engine in a window of its own and inside the game
-// window, read back from the screen and closed by Escape, a click and a delay; a click
-// the splash does not take follows the page's link. The test runs itself again under
-// xvfb-run; it is skipped without xvfb-run or in a build without the web engine.
-// BV_XVFB_KEEP names a folder that keeps the screenshots.
+// window, read back from the screen and closed by Escape, a click, a delay and the
+// system's request to end; a click the splash does not take follows the page's link. The
+// test runs itself again under xvfb-run; it is skipped without xvfb-run or in a build
+// without the web engine. BV_XVFB_KEEP names a folder that keeps the screenshots.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "graphics/GameWindow.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/QuitRequest.h"
 #include "platform/Web.h"
 #include "platform/Window.h"
 #include "tests/support/Harness.h"
@@ -142,6 +143,20 @@ void GameWindow(const std::string& page)
                          bvtest::Splash_Click);
     EXPECT_TRUE(Splash_ShowWeb(page, 0));
     EXPECT_EQ(g_seen, 4);
+
+    // Neither key nor click closes it now; the system asking the program to end does.
+    Splash_Settings.stopKey = false;
+    Splash_Settings.stopMouse = false;
+    bvtest::Splash_Watch("web_game_quit", PageShown, Seen([](const RScreenShot&) {}), [](int w, int h) {
+        bvtest::Splash_Escape(w, h);
+        bvtest::Splash_Click(w, h);
+        platform::Quit_Flag = 1;
+    });
+    EXPECT_TRUE(Splash_ShowWeb(page, 0));
+    EXPECT_EQ(g_seen, 5);
+    EXPECT_FALSE(Splash_IsEmbeddedShown());
+    platform::Quit_Clear();
+    platform::Events_Pump();
     EXPECT_FALSE(Splash_IsEmbeddedShown());
     EXPECT_EQ(Window_GetColor(), 0xFFFFFF);
 
