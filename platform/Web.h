@@ -43,6 +43,9 @@ public:
     [[nodiscard]] virtual bool TakePicture(Image& out) = 0;
     // The page has finished loading (or failed to and shows the engine's error page).
     [[nodiscard]] virtual bool Loaded() const = 0;
+    // The engine's process that draws the page has ended (it could not start here, or
+    // crashed): no picture will come.
+    [[nodiscard]] virtual bool Failed() const = 0;
     // The wheel scrolls the page by this many notches (positive: down).
     virtual void Scroll(int notches) = 0;
     // A click at this point of the page (a link there is followed).

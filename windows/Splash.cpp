@@ -103,6 +103,12 @@ bool Video_Fetch(RSplashSession& s)
     return s.havePending;
 }
 
+void Web_Failed()
+{
+    (void)Message_Show("Failed to display the webpage", "", "OK", "");
+    Splash_Form().done = true;
+}
+
 // Timers and the video: true when the picture changed.
 void Session_Tick(RSplashSession& s)
 {
@@ -112,6 +118,12 @@ void Session_Tick(RSplashSession& s)
         return;
     }
     if (s.page) {
+        if (s.page->Failed()) {
+            // The engine could not draw the page after all.
+            s.page.reset();
+            Web_Failed();
+            return;
+        }
         s.page->Resize(s.width, s.height);
         if (s.page->TakePicture(Splash_Form().picture)) {
             Splash_Form().hasPicture = true;
@@ -280,12 +292,6 @@ void Form_Prepare(TSplashKind kind)
 
 // Shows the prepared form on its host: the game window, or a window of its own placed by
 // the settings; `naturalW` x `naturalH` is the size of the picture or video (0: none).
-void Web_Failed()
-{
-    (void)Message_Show("Failed to display the webpage", "", "OK", "");
-    Splash_Form().done = true;
-}
-
 void Form_Show(int naturalW, int naturalH, int32_t delayMs, std::unique_ptr<platform::Movie> movie,
                const std::string& webAddress = "")
 {

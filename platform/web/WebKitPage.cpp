@@ -37,6 +37,7 @@ WebKitWebContext* Context()
 struct RPageState {
     bool alive = true;
     bool loaded = false;
+    bool failed = false;
     bool pending = false;  // a snapshot is on its way
     bool fresh = false;    // `picture` is newer than the last one taken
     Image picture;
@@ -113,6 +114,11 @@ void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
         (*static_cast<RStateRef*>(data))->loaded = true;
 }
 
+void OnProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
+{
+    (*static_cast<RStateRef*>(data))->failed = true;
+}
+
 class WebKitPage final : public WebPage {
 public:
     WebKitPage(const std::string& address, int width, int height)
@@ -122,6 +128,8 @@ public:
         m_view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(Context()));
         g_signal_connect_data(m_view, "load-changed", G_CALLBACK(OnLoadChanged), State_Hold(m_state), State_Release,
                               GConnectFlags(0));
+        g_signal_connect_data(m_view, "web-process-terminated", G_CALLBACK(OnProcessEnded), State_Hold(m_state),
+                              State_Release, GConnectFlags(0));
         gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
         Resize(width, height);
         gtk_widget_show_all(m_window);
@@ -169,6 +177,7 @@ public:
     }
 
     bool Loaded() const override { return m_state->loaded; }
+    bool Failed() const override { return m_state->failed; }
 
     void Scroll(int notches) override
     {

@@ -38,7 +38,8 @@ void Screen_Keep(const RScreenShot& shot, const std::string& name)
 }
 
 void Splash_Watch(const std::string& name, const std::function<bool(const RScreenShot&)>& ready,
-                  const std::function<void(const RScreenShot&)>& check, const std::function<void(int w, int h)>& close)
+                  const std::function<void(const RScreenShot&)>& check, const std::function<void(int w, int h)>& close,
+                  int turnLimit)
 {
     int turns = 0;
     ModalWindow_SetShownHook([=](platform::Window& window) mutable {
@@ -47,10 +48,10 @@ void Splash_Watch(const std::string& name, const std::function<bool(const RScree
         window.GetSize(w, h);
         RScreenShot shot;
         const bool grabbed = Screen_Grab(x, y, w, h, shot);
-        if (grabbed && !ready(shot) && ++turns < 3000)
+        if (grabbed && !ready(shot) && ++turns < turnLimit)
             return false;
         EXPECT_TRUE(grabbed) << name;
-        EXPECT_LT(turns, 3000) << name << ": the splash never showed its picture";
+        EXPECT_LT(turns, turnLimit) << name << ": the splash never showed its picture";
         Screen_Keep(shot, name);
         check(shot);
         platform::Input_SetWindow(&window);

@@ -14,9 +14,11 @@ bool Near(int32_t a, int32_t b);
 // BV_XVFB_KEEP names a folder that keeps the screenshots, as `name`.png.
 void Screen_Keep(const RScreenShot& shot, const std::string& name);
 // Watches the shown splash: once its client area shows what `ready` wants (looked at in
-// turns of the loop, never by time), keeps a screenshot, checks it and closes it as asked.
+// at most `turnLimit` turns of the loop, never by time), keeps a screenshot, checks it and
+// closes it as asked.
 void Splash_Watch(const std::string& name, const std::function<bool(const RScreenShot&)>& ready,
-                  const std::function<void(const RScreenShot&)>& check, const std::function<void(int w, int h)>& close);
+                  const std::function<void(const RScreenShot&)>& check, const std::function<void(int w, int h)>& close,
+                  int turnLimit = 3000);
 
 void Splash_Escape(int, int);
 void Splash_ClickAt(int x, int y);
