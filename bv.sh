@@ -15,7 +15,7 @@ PACKAGES=(
   libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libenet-dev libffi-dev
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
   clang libclang-rt-14-dev
-  libgtk-3-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   xvfb xauth
 )

@@ -65,7 +65,7 @@ void Action_SplashImage(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 void Action_SplashWeb(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 {
     if (Act_Int(a[1]) < 1) {
-        Shown(Splash_ShowWeb(a[0].str, 0), "Web page not found.");
+        Shown(Splash_ShowWeb(File_GameAddress(a[0].str), 0), "Web page not found.");
         return;
     }
     // A refusal ends the action before any input is cleared.

@@ -12,6 +12,7 @@
 #include "core/Numeric.h"
 #include "core/SecureMode.h"
 #include "platform/PathTranslate.h"
+#include "platform/Web.h"
 #include "script/ErrorReport.h"
 
 namespace {
@@ -488,6 +489,11 @@ void FileSlots_Reset()
 }
 
 std::string File_GamePath(const std::string& fname) { return platform::Path_FromGame(fname, ""); }
+
+std::string File_GameAddress(const std::string& text)
+{
+    return platform::Web_IsAddress(text) ? text : File_GamePath(text);
+}
 
 bool File_RefuseSecureWrite(const std::string& fname)
 {

@@ -27,6 +27,9 @@ void Files_SetWaitPump(void (*pump)());
 
 // The real path of a file name from game code ("" for a name that can never be one).
 std::string File_GamePath(const std::string& fname);
+// What a web-page splash is sent to: an address ("https://...") as it is, anything else
+// as a file name from game code.
+std::string File_GameAddress(const std::string& text);
 
 // The handlers of each part of the area, found by name when the area registers.
 extern const RBuiltinHandler kFileSlotHandlers[];

@@ -66,7 +66,7 @@ void F_ShowText(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 }
 void F_ShowWeb(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 {
-    Shown(Splash_ShowWeb(Text(a[0]), Int(a[1])), kWebNotFound);
+    Shown(Splash_ShowWeb(File_GameAddress(Text(a[0])), Int(a[1])), kWebNotFound);
 }
 
 // The show_* forms choose the host for good: a non-zero second argument is full screen

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/Web.h"
 #include "platform/Window.h"
 #include "sound/SoundEngine.h"
 #include "windows/MessageBox.h"
@@ -47,6 +48,7 @@ struct RSplashSession {
     int64_t pendingUs = 0, startUs = 0;
     bool havePending = false;
     int clip = -1, source = -1;
+    std::unique_ptr<platform::WebPage> page;
 };
 
 std::unique_ptr<TSplashForm> g_form;
@@ -101,12 +103,32 @@ bool Video_Fetch(RSplashSession& s)
     return s.havePending;
 }
 
+void Web_Failed()
+{
+    (void)Message_Show("Failed to display the webpage", "", "OK", "");
+    Splash_Form().done = true;
+}
+
 // Timers and the video: true when the picture changed.
 void Session_Tick(RSplashSession& s)
 {
     const int64_t now = Now();
     if (s.closeAtUs >= 0 && now >= s.closeAtUs) {
         Splash_Form().done = true;
+        return;
+    }
+    if (s.page) {
+        if (s.page->Failed()) {
+            // The engine could not draw the page after all.
+            s.page.reset();
+            Web_Failed();
+            return;
+        }
+        s.page->Resize(s.width, s.height);
+        if (s.page->TakePicture(Splash_Form().picture)) {
+            Splash_Form().hasPicture = true;
+            s.redraw = true;
+        }
         return;
     }
     if (!s.movie)
@@ -166,6 +188,7 @@ void Session_End()
     if (s->timer >= 0)
         platform::Timer_Destroy(s->timer);
     Sound_Stop(*s);
+    s->page.reset();
     if (s->window)
         s->window->Hide();
     if (s->embedded) {
@@ -187,10 +210,21 @@ void Session_Listen(RSplashSession& s, uint32_t id)
             form.KeyDown(e.key);
         else if (e.kind == platform::InputEvent::KeyUp && g_session->embedded)
             Splash_HandleKey(e.key);
-        else if (e.kind == platform::InputEvent::MouseDown)
+        else if (e.kind == platform::InputEvent::MouseDown) {
             form.MouseDown(e.x, e.y, g_session->width);
+            // A click that does not close a page is the page's.
+            if (!form.done && g_session->page && e.button == 1)
+                g_session->page->Click(e.x, e.y);
+        }
+        else if (e.kind == platform::InputEvent::MouseWheel && g_session->page)
+            g_session->page->Scroll(-e.wheel);
     });
     s.eventListener = platform::Events_AddListener([id](const platform::Event& e) {
+        // The system asks the program to end: the splash ends, and the game after it.
+        if (g_session && e.kind == platform::Event::Quit) {
+            Splash_Form().done = true;
+            return;
+        }
         if (!g_session || e.windowId != id)
             return;
         if (e.kind == platform::Event::WindowClose) {
@@ -258,7 +292,8 @@ void Form_Prepare(TSplashKind kind)
 
 // Shows the prepared form on its host: the game window, or a window of its own placed by
 // the settings; `naturalW` x `naturalH` is the size of the picture or video (0: none).
-void Form_Show(int naturalW, int naturalH, int32_t delayMs, std::unique_ptr<platform::Movie> movie)
+void Form_Show(int naturalW, int naturalH, int32_t delayMs, std::unique_ptr<platform::Movie> movie,
+               const std::string& webAddress = "")
 {
     TSplashForm& form = Splash_Form();
     if (!platform::Display_Available()) {
@@ -316,6 +351,14 @@ void Form_Show(int naturalW, int naturalH, int32_t delayMs, std::unique_ptr<plat
         Session_Listen(*g_session, id);
     }
     platform::Cursor_SetShape(Splash_Settings.cursor ? 0 : -1);
+    if (form.kind == TSplashKind::Web) {
+        g_session->page = platform::WebPage::Open(webAddress, g_session->width, g_session->height);
+        if (!g_session->page) {
+            Session_End();
+            Web_Failed();
+            return;
+        }
+    }
     if (delayMs > 0)
         g_session->closeAtUs = Now() + int64_t(delayMs) * 1000;
     if (form.kind == TSplashKind::Video && !g_session->movie) {
@@ -368,6 +411,15 @@ platform::Image TSplashForm::Compose(int width, int height)
         }
         break;
     case TSplashKind::Text: view.Draw(image, {0, 0, width, height}, 0, kTextBackground); break;
+    case TSplashKind::Web:
+        // The page fills the panel; a picture of another size is one taken before a resize.
+        if (hasPicture) {
+            if (picture.width == width && picture.height == height)
+                Paint_Draw(image, 0, 0, picture);
+            else
+                Paint_Stretch(image, {0, 0, width, height}, picture);
+        }
+        break;
     default: break;
     }
     if (closeButton) {
@@ -442,11 +494,11 @@ bool Splash_ShowText(const std::string& fileName, int32_t delayMs)
 
 bool Splash_ShowWeb(const std::string& address, int32_t delayMs)
 {
-    (void)address;
-    (void)delayMs;
     Form_Prepare(TSplashKind::Web);
-    (void)Message_Show("Failed to display the webpage", "", "OK", "");
-    Splash_Form().done = true;
+    if (!platform::Web_Available())
+        Web_Failed();
+    else
+        Form_Show(0, 0, delayMs, nullptr, platform::Web_AddressFor(address));
     return true;
 }
 

@@ -40,8 +40,9 @@ extern bool Splash_Loop;
 [[nodiscard]] bool Splash_ShowImage(const std::string& fileName, int32_t delayMs);
 // False when the file does not exist; RTF or plain text.
 [[nodiscard]] bool Splash_ShowText(const std::string& fileName, int32_t delayMs);
-// Web pages need a browser this build does not carry: the page is reported as one that
-// cannot be displayed. Always true.
+// An address ("https://...", "file://...") or the path of a page, shown by the web engine
+// filling the panel. Where the build has no engine, or it does not start, the page is
+// reported as one that cannot be displayed. Always true.
 [[nodiscard]] bool Splash_ShowWeb(const std::string& address, int32_t delayMs);
 [[nodiscard]] bool Splash_IsEmbeddedShown();
 // A key released in the game window while a splash is shown there: 0 (a close request)

@@ -5,6 +5,9 @@
 
 #include <fstream>
 
+#include <filesystem>
+
+#include "builtins/FileBuiltins.h"
 #include "core/SecureMode.h"
 #include "graphics/PngWriter.h"
 #include "graphics/TBitmap32.h"
@@ -169,6 +172,18 @@ TEST_F(SplashBuiltinsTest, TheSettingsActionAndTheBrowserActions)
     bvtest::ClearError();
     (void)Call("action_webpage", {S("")});
     EXPECT_EQ(bvtest::LastError(), "Failed to open the webpage.");
+}
+
+// A web splash is sent to an address as it is, and to a file named as the game names its
+// other files: Windows-style separators, the case of each part looked up.
+TEST_F(SplashBuiltinsTest, AWebSplashTakesAnAddressAsItIsAndAFileAsTheGameNamesIt)
+{
+    std::filesystem::create_directory(m_dir.File("Pages"));
+    std::ofstream(m_dir.File("Pages/Index.html")) << "<html></html>";
+    EXPECT_EQ(File_GameAddress(m_dir.path() + "\\pages\\INDEX.html"), m_dir.File("Pages/Index.html"));
+    EXPECT_EQ(File_GameAddress("https://example.invalid/a\\b"), "https://example.invalid/a\\b");
+    EXPECT_EQ(File_GameAddress("about:blank"), "about:blank");
+    EXPECT_EQ(File_GameAddress(""), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "graphics/PngWriter.h"
 #include "graphics/TBitmap32.h"
+#include "platform/Web.h"
 #include "tests/support/Harness.h"
 #include "tools/writer/MovieWriter.h"
 #include "world/Room.h"
@@ -77,6 +78,9 @@ TEST(WindowsGameTest, SplashesCloseAtOnceHeadless)
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Image file not found."), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("After the splashes\n"), std::string::npos) << result.output;
+    // With the web engine a page closes silently as the others do; without it, it says so.
+    EXPECT_EQ(result.output.find("Failed to display the webpage") != std::string::npos, !platform::Web_Built())
+        << result.output;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "graphics/PngWriter.h"
 #include "graphics/TBitmap32.h"
 #include "tests/support/TempDir.h"
+#include "platform/Web.h"
 #include "tools/writer/MovieWriter.h"
 #include "windows/Splash.h"
 
@@ -166,6 +167,48 @@ TEST_F(SplashTest, WithoutADisplayAShowEndsAtOnceAndMissingFilesFail)
     EXPECT_FALSE(Splash_ShowVideo(longName, false));
     // A file that is no picture.
     EXPECT_FALSE(Splash_ShowImage(text, 0));
+}
+
+// With the web engine a page splash, like the others, closes as it opens where nothing can
+// show it; without the engine (a build without it, or the engine switched off) it says
+// the page cannot be displayed, and the show still succeeds.
+TEST_F(SplashTest, AWebSplashClosesAtOnceHeadlessAndSaysSoWithoutTheEngine)
+{
+    for (bool engine : {true, false}) {
+        platform::Web_SetEnabled(engine);
+        for (bool inGameWindow : {true, false}) {
+            Splash_Settings.inGameWindow = inGameWindow;
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(Splash_ShowWeb(m_dir.File("page.html"), 5000));
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(Splash_Form().done);
+            EXPECT_EQ(Splash_Form().kind, TSplashKind::Web);
+            EXPECT_FALSE(Splash_IsEmbeddedShown());
+            EXPECT_FALSE(Splash_IsWindowShown());
+            const bool failed = said.find("Failed to display the webpage") != std::string::npos;
+            EXPECT_EQ(failed, !platform::Web_Available()) << engine << " " << said;
+        }
+    }
+    platform::Web_SetEnabled(true);
+}
+
+TEST_F(SplashTest, AWebPageFillsThePanelUnderTheCloseButton)
+{
+    TSplashForm& form = Splash_Form();
+    form.kind = TSplashKind::Web;
+    form.color = 0x00FF00;
+    EXPECT_EQ(At(form.Compose(200, 100), 100, 50), 0x00FF00);  // nothing before the page has loaded
+    form.picture = TwoColours(200, 100);
+    form.hasPicture = true;
+    platform::Image panel = form.Compose(200, 100);
+    EXPECT_EQ(At(panel, 0, 99), 0x0000FF);
+    EXPECT_EQ(At(panel, 199, 99), 0xFF0000);
+    EXPECT_EQ(At(panel, 200 - 22, 1), 0xC0C0C0);
+    // A picture taken before the panel changed size is stretched over it until the next one.
+    panel = form.Compose(400, 50);
+    EXPECT_EQ(At(panel, 1, 49), 0x0000FF);
+    EXPECT_EQ(At(panel, 398, 49), 0xFF0000);
+    EXPECT_EQ(At(panel, 150, 40), 0x0000FF);
 }
 
 TEST_F(SplashTest, AKeyInTheGameWindowEndsAnEmbeddedSplashAsTheStopKeySays)

@@ -24,6 +24,7 @@
 #include "tests/support/Harness.h"
 #include "tests/support/TempDir.h"
 #include "tests/windows/ScreenGrab.h"
+#include "tests/windows/SplashWatch.h"
 #include "sound/SoundEngine.h"
 #include "tools/writer/MovieWriter.h"
 #include "windows/ModalWindow.h"
@@ -37,20 +38,6 @@ using bvtest::Screen_Grab;
 
 constexpr int32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kYellow = 0x00FFFF, kGrey = 0x808080;
 
-void Screen_Keep(const RScreenShot& shot, const std::string& name)
-{
-    const char* keep = std::getenv("BV_XVFB_KEEP");
-    if (!keep)
-        return;
-    TBitmap32 bitmap(shot.width, shot.height);
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const int32_t c = shot.At(x, y);
-            bitmap.Data()[size_t(y) * size_t(shot.width) + size_t(x)] = TColor32{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255};
-        }
-    EXPECT_TRUE(BM32_SavePng(&bitmap, platform::Path_Join(keep, name + ".png")));
-}
-
 int32_t At(const platform::Image& image, int x, int y)
 {
     if (image.bgra.empty())
@@ -59,56 +46,17 @@ int32_t At(const platform::Image& image, int x, int y)
     return p[2] | (p[1] << 8) | (p[0] << 16);
 }
 
-bool Near(int32_t a, int32_t b)
-{
-    if (a < 0)
-        return false;
-    for (int s = 0; s < 24; s += 8)
-        if (std::abs(((a >> s) & 255) - ((b >> s) & 255)) > 16)
-            return false;
-    return true;
-}
+using bvtest::Near;
+constexpr auto* Escape = &bvtest::Splash_Escape;
+constexpr auto* Click = &bvtest::Splash_Click;
+constexpr auto* CloseButton = &bvtest::Splash_CloseButton;
+constexpr auto* Nothing = &bvtest::Splash_Nothing;
 
-// Watches the shown splash: once its client area shows what `ready` wants (looked at in
-// turns of the loop, never by time), keeps a screenshot, checks it and closes it as asked.
 void Watch(const std::string& name, const std::function<bool(const RScreenShot&)>& ready,
            const std::function<void(const RScreenShot&)>& check, const std::function<void(int w, int h)>& close)
 {
-    int turns = 0;
-    ModalWindow_SetShownHook([=](platform::Window& window) mutable {
-        int x = 0, y = 0, w = 0, h = 0;
-        window.GetPosition(x, y);
-        window.GetSize(w, h);
-        RScreenShot shot;
-        const bool grabbed = Screen_Grab(x, y, w, h, shot);
-        if (grabbed && !ready(shot) && ++turns < 3000)
-            return false;
-        EXPECT_TRUE(grabbed) << name;
-        EXPECT_LT(turns, 3000) << name << ": the splash never showed its picture";
-        Screen_Keep(shot, name);
-        check(shot);
-        platform::Input_SetWindow(&window);
-        close(w, h);
-        return true;
-    });
+    bvtest::Splash_Watch(name, ready, check, close);
 }
-
-void Escape(int, int)
-{
-    EXPECT_TRUE(platform::Input_InjectKey(platform::kVkEscape, true));
-    EXPECT_TRUE(platform::Input_InjectKey(platform::kVkEscape, false));
-}
-
-void ClickAt(int x, int y)
-{
-    EXPECT_TRUE(platform::Input_InjectMouseMove(x, y));
-    EXPECT_TRUE(platform::Input_InjectMouseButton(1, true));
-    EXPECT_TRUE(platform::Input_InjectMouseButton(1, false));
-}
-
-void Click(int w, int h) { ClickAt(w / 2, h / 2); }
-void CloseButton(int w, int) { ClickAt(w - 10, 10); }
-void Nothing(int, int) {}
 
 struct RFiles {
     std::string image, text, video, loopVideo;
@@ -303,15 +251,6 @@ void RunOnTheServer(const std::string& folder)
     const RFiles files = Files_Make(dir);
     OwnWindow(files);
     GameWindow(files);
-    // A web page cannot be shown by this build: it says so in a message, closed by Enter.
-    ModalWindow_SetShownHook([](platform::Window& window) {
-        platform::Input_SetWindow(&window);
-        EXPECT_TRUE(platform::Input_InjectKey(platform::kVkReturn, true));
-        EXPECT_TRUE(platform::Input_InjectKey(platform::kVkReturn, false));
-        return true;
-    });
-    EXPECT_TRUE(Splash_ShowWeb("https://example.invalid/", 0));
-    ModalWindow_SetShownHook(nullptr);
     Windows_ResetAll();
     Sound_Shutdown();  // the videos' sound started the engine
 }
