@@ -192,7 +192,7 @@ struct RBinaryOperator {
 
 constexpr const char* kCannotCompare = "Cannot compare arguments.";
 
-const RBinaryOperator kBinaryOperators[] = {
+constexpr RBinaryOperator kBinaryOperators[] = {
     {kOpEqualSign, "=", false, kCannotCompare, Op_Equal},
     {kOpAnd, "&&", true, "Wrong type of arguments for &&.", Op_And},
     {kOpOr, "||", true, "Wrong type of arguments for ||.", Op_Or},
