@@ -1,5 +1,9 @@
 #include "core/Utf16.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -115,9 +119,51 @@ std::string Utf16_ToUtf8(std::u16string_view text)
     return out;
 }
 
+namespace {
+
+// The first place at which the two differ, or the shorter length; eight bytes at a time.
+size_t Bytes_CommonPrefix(const char* a, const char* b, size_t n)
+{
+    size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; k + 8 <= n; k += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a + k, 8);
+            std::memcpy(&y, b + k, 8);
+            if (x != y)
+                return k + static_cast<size_t>(std::countr_zero(x ^ y) / 8);
+        }
+    }
+    while (k < n && a[k] == b[k])
+        ++k;
+    return k;
+}
+
+bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+}  // namespace
+
 int Utf16_Compare(std::string_view a, std::string_view b)
 {
-    size_t i = 0, j = 0;
+    // Equal bytes decode to equal characters, so the common prefix decides nothing. Where
+    // it ends after an ASCII byte (or at the start) both texts are at the start of a
+    // character, and two ASCII bytes there, or the end of one text, decide at once: UTF-16
+    // orders ASCII as its bytes are ordered.
+    const size_t n = std::min(a.size(), b.size());
+    const size_t k = a.data() == b.data() ? n : Bytes_CommonPrefix(a.data(), b.data(), n);
+    if (k == n && a.size() == b.size())
+        return 0;  // the same bytes
+    if (k == 0 || IsAscii(a[k - 1])) {
+        if (k == n)
+            return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+        if (IsAscii(a[k]) && IsAscii(b[k]))
+            return static_cast<unsigned char>(a[k]) < static_cast<unsigned char>(b[k]) ? -1 : 1;
+    }
+    // Otherwise decode from the last place that is surely the start of a character in both.
+    size_t i = k;
+    while (i > 0 && !IsAscii(a[i - 1]))
+        --i;
+    size_t j = i;
     while (i < a.size() && j < b.size()) {
         // Equal bytes that start equal characters can be skipped byte by byte.
         if (a[i] == b[j] && static_cast<unsigned char>(a[i]) < 0x80) {

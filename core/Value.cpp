@@ -13,5 +13,5 @@ void Value_LoadFromStream(RValue& value, CStream& stream)
 {
     value.kind = stream.ReadInteger();
     value.val = stream.ReadReal();
-    value.str = stream.ReadString();
+    value.str = CText(stream.ReadString());
 }

@@ -1,10 +1,14 @@
 #pragma once
 // The one value of the language: a real or a text. Every argument, result, variable
 // cell and constant is an RValue; the small accessors keep the representation in one place.
+// The text is shared (core/SharedText.h): copying a value never copies its characters, and
+// a real holds no text at all, so a value is 24 bytes and copying one allocates nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
+
+#include "core/SharedText.h"
 
 class CStream;
 
@@ -21,8 +25,9 @@ constexpr int32_t kValueString = 1;
 struct RValue {
     int32_t kind = kValueReal;
     double val = 0.0;
-    std::string str;
+    CText str;
 };
+static_assert(sizeof(RValue) <= 24, "a value is a kind, a real and one pointer");
 
 [[nodiscard]] inline bool Value_IsReal(const RValue& v) { return v.kind == kValueReal; }
 [[nodiscard]] inline bool Value_IsString(const RValue& v) { return v.kind == kValueString; }
@@ -37,26 +42,25 @@ inline void Value_SetReal(RValue& v, double number)
     v.val = number;
     v.str.clear();
 }
-inline void Value_SetString(RValue& v, std::string text)
+inline void Value_SetString(RValue& v, CText text)
 {
     v.kind = kValueString;
     v.val = 0.0;
     v.str = std::move(text);
 }
-// dst := src without touching the text's storage when a real is copied.
+inline void Value_SetString(RValue& v, std::string text) { Value_SetString(v, CText(std::move(text))); }
+inline void Value_SetString(RValue& v, const char* text) { Value_SetString(v, CText(text)); }
+// dst := src; the text is shared, not copied.
 inline void Value_Copy(RValue& dst, const RValue& src)
 {
     dst.kind = src.kind;
     dst.val = src.val;
-    if (src.kind == kValueReal && src.str.empty()) {
-        if (!dst.str.empty())
-            dst.str.clear();
-    } else {
-        dst.str = src.str;
-    }
+    dst.str = src.str;
 }
 inline RValue Value_Real(double number) { return RValue{kValueReal, number, {}}; }
-inline RValue Value_String(std::string text) { return RValue{kValueString, 0.0, std::move(text)}; }
+inline RValue Value_String(CText text) { return RValue{kValueString, 0.0, std::move(text)}; }
+inline RValue Value_String(std::string text) { return Value_String(CText(std::move(text))); }
+inline RValue Value_String(const char* text) { return Value_String(CText(text)); }
 
 // Stream form: Integer kind, Real val, String str. The kind is taken as stored.
 void Value_SaveToStream(const RValue& value, CStream& stream);

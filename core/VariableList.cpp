@@ -7,9 +7,6 @@
 
 namespace {
 
-// Lists up to this long are scanned; the index pays off only beyond it.
-constexpr size_t kScanLimit = 8;
-
 // A saved cell is at least an Integer kind, a Real and a String length: 16 bytes.
 constexpr size_t kMinValueBytes = 16;
 
@@ -31,14 +28,8 @@ void CVariableList::Assign(const CVariableList& other)
     v_index = other.v_index;
 }
 
-int32_t CVariableList::Position(int32_t id) const
+int32_t CVariableList::IndexedPosition(int32_t id) const
 {
-    if (v_vars.size() <= kScanLimit) {
-        for (size_t k = v_vars.size(); k-- > 0;)
-            if (v_vars[k].ind == id)
-                return static_cast<int32_t>(k);
-        return -1;
-    }
     auto it = v_index.find(id);
     return it == v_index.end() ? -1 : it->second;
 }
@@ -68,7 +59,7 @@ void CVariableList::Append(RVariable&& var)
         v_index[v_vars.back().ind] = static_cast<int32_t>(v_vars.size() - 1);
 }
 
-void CVariableList::SetVar(int32_t id, int32_t index, const RValue& value)
+void CVariableList::SetVarSlow(int32_t id, int32_t index, const RValue& value)
 {
     RVariable& var = Variable(id);
     if (index <= 0) {
@@ -90,14 +81,8 @@ void CVariableList::SetVar(int32_t id, int32_t index, const RValue& value)
     cells[cell] = value;
 }
 
-const RValue* CVariableList::Find(int32_t id, int32_t index) const
+const RValue* CVariableList::FindCell(const RVariable& var, int32_t index)
 {
-    int32_t pos = Position(id);
-    if (pos < 0)
-        return nullptr;
-    const RVariable& var = v_vars[static_cast<size_t>(pos)];
-    if (index <= 0)
-        return &var.simplevalue;
     size_t row = static_cast<size_t>(index / kArrayDimension);
     size_t cell = static_cast<size_t>(index % kArrayDimension);
     if (row >= var.value.size() || cell >= var.value[row].size())
@@ -105,12 +90,8 @@ const RValue* CVariableList::Find(int32_t id, int32_t index) const
     return &var.value[row][cell];
 }
 
-bool CVariableList::GetVar(int32_t id, int32_t index, RValue& value) const
+bool CVariableList::GetMissing(RValue& value)
 {
-    if (const RValue* found = Find(id, index)) {
-        Value_Copy(value, *found);
-        return true;
-    }
     if (!Variable_UninitializedAsZero())
         return false;
     Value_SetReal(value, 0);

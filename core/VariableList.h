@@ -32,11 +32,34 @@ public:
     // cells up to the highest one set. An array whose cells would pass kValueMaxBytes
     // is refused as an allocation that fails is: std::bad_alloc, which the interpreter
     // reports as kErrorOutOfMemory.
-    void SetVar(int32_t id, int32_t index, const RValue& value);
+    void SetVar(int32_t id, int32_t index, const RValue& value)
+    {
+        if (index <= 0) {
+            if (RValue* plain = FindPlain(id)) {
+                Value_Copy(*plain, value);
+                return;
+            }
+        }
+        SetVarSlow(id, index, value);
+    }
     // False when the variable or cell is missing (unless missing cells read as 0).
-    bool GetVar(int32_t id, int32_t index, RValue& value) const;
+    bool GetVar(int32_t id, int32_t index, RValue& value) const
+    {
+        if (const RValue* found = Find(id, index)) {
+            Value_Copy(value, *found);
+            return true;
+        }
+        return GetMissing(value);
+    }
     // The stored cell, or none when missing; no setting is consulted.
-    const RValue* Find(int32_t id, int32_t index) const;
+    const RValue* Find(int32_t id, int32_t index) const
+    {
+        int32_t pos = Position(id);
+        if (pos < 0)
+            return nullptr;
+        const RVariable& var = v_vars[static_cast<size_t>(pos)];
+        return index <= 0 ? &var.simplevalue : FindCell(var, index);
+    }
     // The plain value (index 0) of the variable, to be changed in place; none when the
     // list has no such variable.
     RValue* FindPlain(int32_t id)
@@ -53,7 +76,23 @@ public:
     const std::vector<RVariable>& Vars() const { return v_vars; }
 
 private:
-    int32_t Position(int32_t id) const;
+    // Lists up to this long are scanned; the index pays off only beyond it.
+    static constexpr size_t kScanLimit = 8;
+
+    int32_t Position(int32_t id) const
+    {
+        if (v_vars.size() <= kScanLimit) {
+            for (size_t k = v_vars.size(); k-- > 0;)
+                if (v_vars[k].ind == id)
+                    return static_cast<int32_t>(k);
+            return -1;
+        }
+        return IndexedPosition(id);
+    }
+    int32_t IndexedPosition(int32_t id) const;
+    static const RValue* FindCell(const RVariable& var, int32_t index);
+    static bool GetMissing(RValue& value);
+    void SetVarSlow(int32_t id, int32_t index, const RValue& value);
     RVariable& Variable(int32_t id);
     void Reindex();
     void Append(RVariable&& var);

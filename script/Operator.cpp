@@ -192,7 +192,7 @@ struct RBinaryOperator {
 
 constexpr const char* kCannotCompare = "Cannot compare arguments.";
 
-const RBinaryOperator kBinaryOperators[] = {
+constexpr RBinaryOperator kBinaryOperators[] = {
     {kOpEqualSign, "=", false, kCannotCompare, Op_Equal},
     {kOpAnd, "&&", true, "Wrong type of arguments for &&.", Op_And},
     {kOpOr, "||", true, "Wrong type of arguments for ||.", Op_Or},
@@ -216,12 +216,35 @@ const RBinaryOperator kBinaryOperators[] = {
     {kOpShiftRight, ">>", true, "Wrong type of arguments for >>.", Op_ShiftRight},
 };
 
+// The row of each code from 201 on (-1 for the unary ones), so a code finds its row
+// without a search.
+constexpr int32_t kFirstCode = kOpAnd;
+constexpr int32_t kLastCode = kOpShiftRight;
+struct RRowIndex {
+    int8_t row[kLastCode - kFirstCode + 1];
+};
+constexpr RRowIndex Rows_ByCode()
+{
+    RRowIndex index{};
+    for (int8_t& r : index.row)
+        r = -1;
+    for (size_t k = 0; k < std::size(kBinaryOperators); ++k) {
+        const int32_t code = kBinaryOperators[k].code;
+        if (code >= kFirstCode && code <= kLastCode)
+            index.row[code - kFirstCode] = static_cast<int8_t>(k);
+    }
+    return index;
+}
+constexpr RRowIndex kRowByCode = Rows_ByCode();
+
 const RBinaryOperator* Binary_Find(int32_t op)
 {
-    for (const auto& row : kBinaryOperators)
-        if (row.code == op)
-            return &row;
-    return nullptr;
+    if (op == kOpEqualSign)
+        return &kBinaryOperators[0];
+    const uint32_t k = static_cast<uint32_t>(op - kFirstCode);
+    if (k >= std::size(kRowByCode.row) || kRowByCode.row[k] < 0)
+        return nullptr;
+    return &kBinaryOperators[static_cast<size_t>(kRowByCode.row[k])];
 }
 
 bool Operator_Fail(const CCode& code, int32_t position, const char* text)
@@ -258,8 +281,42 @@ bool Code_ApplyUnaryOperator(const CCode& code, int32_t position, int32_t op, RV
     }
 }
 
+namespace {
+
+// Two texts joined or compared: the common case of texts, done without the table. The
+// answers are the table's: a text order is -1, 0 or 1, which the tolerance leaves as it is.
+// False when the operator is none of these (the table then says what two texts give).
+bool Text_Fast(int32_t op, const RValue& right, RValue& left, const char*& error)
+{
+    int c;
+    switch (op) {
+    case kOpPlus:
+        error = Op_Plus(right, left);
+        return true;
+    case kOpEqualSign:
+    case kOpEqual: c = Utf16_Compare(left.str, right.str) == 0; break;
+    case kOpNotEqual: c = Utf16_Compare(left.str, right.str) != 0; break;
+    case kOpLess: c = Utf16_Compare(left.str, right.str) < 0; break;
+    case kOpLessEqual: c = Utf16_Compare(left.str, right.str) <= 0; break;
+    case kOpGreater: c = Utf16_Compare(left.str, right.str) > 0; break;
+    case kOpGreaterEqual: c = Utf16_Compare(left.str, right.str) >= 0; break;
+    default: return false;
+    }
+    Value_SetReal(left, c ? 1.0 : 0.0);
+    error = nullptr;
+    return true;
+}
+
+}  // namespace
+
 bool Code_ApplyBinaryOperator(const CCode& code, int32_t position, int32_t op, const RValue& right, RValue& left)
 {
+    const char* fastError;
+    if (Value_IsString(left) && Value_IsString(right) && Text_Fast(op, right, left, fastError)) {
+        if (fastError)
+            return Operator_Fail(code, position, fastError);
+        return true;
+    }
     const RBinaryOperator* row = Binary_Find(op);
     if (!row)
         return Operator_Fail(code, position, "Internal error: unknown binary operator.");
