@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "graphics/PngWriter.h"
-#include "graphics/TBitmap32.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
@@ -52,21 +50,6 @@ int Colours(const bvtest::RScreenShot& s)
         if (std::find(seen.begin(), seen.end(), c) == seen.end() && seen.size() < 64)
             seen.push_back(c);
     return int(seen.size());
-}
-
-void Keep(const bvtest::RScreenShot& shot, const std::string& name)
-{
-    const char* keep = std::getenv("BV_XVFB_KEEP");
-    if (!keep)
-        return;
-    TBitmap32 bitmap(shot.width, shot.height);
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const int32_t c = shot.At(x, y);
-            bitmap.Data()[size_t(y) * size_t(shot.width) + size_t(x)] =
-                TColor32{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255};
-        }
-    EXPECT_TRUE(BM32_SavePng(&bitmap, platform::Path_Join(keep, name + ".png")));
 }
 
 void RunOnTheServer()
@@ -130,7 +113,7 @@ void RunOnTheServer()
     bvtest::RScreenShot shot;
     ASSERT_TRUE(PumpUntil([&] { return bvtest::Screen_Grab(x, y, w, hgt, shot) && shot.pixels != before.pixels; }))
         << "the debugger's window never showed the steps";
-    Keep(shot, "debugger");
+    bvtest::Screen_Keep(shot, "debugger");
     // A watch typed into the desktop's input query.
     DebugWindow_SetQueryHook([] { return DebugWindow_AnswerQuery("global.n * 10"); });
     DebugForm->Execute(EDebugAction::WatchAdd);

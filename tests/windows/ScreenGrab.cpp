@@ -1,5 +1,14 @@
 #include "tests/windows/ScreenGrab.h"
 
+// The test framework comes before the X headers, whose macros clash with its names.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "graphics/PngWriter.h"
+#include "graphics/TBitmap32.h"
+#include "platform/Files.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -41,6 +50,20 @@ bool Screen_SetBackground(int32_t color)
     XSync(display, False);
     XCloseDisplay(display);
     return true;
+}
+
+void Screen_Keep(const RScreenShot& shot, const std::string& name)
+{
+    const char* keep = std::getenv("BV_XVFB_KEEP");
+    if (!keep)
+        return;
+    TBitmap32 bitmap(shot.width, shot.height);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const int32_t c = shot.At(x, y);
+            bitmap.Data()[size_t(y) * size_t(shot.width) + size_t(x)] = TColor32{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255};
+        }
+    EXPECT_TRUE(BM32_SavePng(&bitmap, platform::Path_Join(keep, name + ".png")));
 }
 
 }  // namespace bvtest

@@ -2,6 +2,7 @@
 // What the X server shows, read back as another program would, for the real-window tests.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace bvtest {
@@ -29,5 +30,7 @@ bool Screen_Grab(int x, int y, int w, int h, RScreenShot& out);
 // The screen's own background (what shows where no window is) becomes this colour (red
 // in the low byte); false when there is no X server.
 bool Screen_SetBackground(int32_t color);
+// BV_XVFB_KEEP names a folder that keeps the screenshots, as `name`.png.
+void Screen_Keep(const RScreenShot& shot, const std::string& name);
 
 }  // namespace bvtest

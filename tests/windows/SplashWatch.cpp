@@ -4,9 +4,6 @@
 
 #include <cstdlib>
 
-#include "graphics/PngWriter.h"
-#include "graphics/TBitmap32.h"
-#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "windows/ModalWindow.h"
@@ -21,20 +18,6 @@ bool Near(int32_t a, int32_t b)
         if (std::abs(((a >> s) & 255) - ((b >> s) & 255)) > 16)
             return false;
     return true;
-}
-
-void Screen_Keep(const RScreenShot& shot, const std::string& name)
-{
-    const char* keep = std::getenv("BV_XVFB_KEEP");
-    if (!keep)
-        return;
-    TBitmap32 bitmap(shot.width, shot.height);
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const int32_t c = shot.At(x, y);
-            bitmap.Data()[size_t(y) * size_t(shot.width) + size_t(x)] = TColor32{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255};
-        }
-    EXPECT_TRUE(BM32_SavePng(&bitmap, platform::Path_Join(keep, name + ".png")));
 }
 
 void Splash_Watch(const std::string& name, const std::function<bool(const RScreenShot&)>& ready,

@@ -11,8 +11,6 @@ namespace bvtest {
 
 // Each channel within 16 of the other's; false for a colour off the screen (-1).
 bool Near(int32_t a, int32_t b);
-// BV_XVFB_KEEP names a folder that keeps the screenshots, as `name`.png.
-void Screen_Keep(const RScreenShot& shot, const std::string& name);
 // Watches the shown splash: once its client area shows what `ready` wants (looked at in
 // at most `turnLimit` turns of the loop, never by time), keeps a screenshot, checks it and
 // closes it as asked.

@@ -16,8 +16,6 @@
 
 #include "graphics/Device.h"
 #include "graphics/GameWindow.h"
-#include "graphics/PngWriter.h"
-#include "graphics/TBitmap32.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Registry.h"
@@ -38,21 +36,7 @@ namespace {
 
 using bvtest::RScreenShot;
 using bvtest::Screen_Grab;
-
-void Screen_Keep(const RScreenShot& shot, const std::string& name)
-{
-    const char* keep = std::getenv("BV_XVFB_KEEP");
-    if (!keep)
-        return;
-    TBitmap32 bitmap(shot.width, shot.height);
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const int32_t c = shot.At(x, y);
-            bitmap.Data()[size_t(y) * size_t(shot.width) + size_t(x)] =
-                TColor32{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255};
-        }
-    EXPECT_TRUE(BM32_SavePng(&bitmap, platform::Path_Join(keep, name + ".png")));
-}
+using bvtest::Screen_Keep;
 
 // Watches a shown window: once its client area shows what `ready` wants (looked at in
 // turns of the loop, never by time), keeps a screenshot, checks it and drives the keys.
