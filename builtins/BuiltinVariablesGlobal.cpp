@@ -29,7 +29,7 @@ constexpr int32_t kArgumentSlots = 16;
 // The numbered argument variables make no count check.
 template <int N> bool Get_ArgumentN(CInstance*, int32_t, RValue& v)
 {
-    Value_Copy(v, Code_Arguments[N]);
+    Value_Copy(v, std::as_const(Code_Arguments)[N]);
     return true;
 }
 template <int N> bool Set_ArgumentN(CInstance*, int32_t, const RValue& v)
@@ -51,7 +51,7 @@ bool Get_Argument(CInstance*, int32_t index, RValue& v)
                          false);
         ok = false;
     }
-    Value_Copy(v, Code_Arguments[static_cast<size_t>(i)]);
+    Value_Copy(v, std::as_const(Code_Arguments)[static_cast<size_t>(i)]);
     return ok;
 }
 bool Set_Argument(CInstance*, int32_t index, const RValue& v)

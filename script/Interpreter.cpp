@@ -186,7 +186,7 @@ int32_t Missing_Variable(RExecContext& ctx, const RVarRef& ref, int32_t position
 int32_t Code_ReadVariable(RExecContext& ctx, const RToken& node, RValue& slot)
 {
     if (int32_t n = Argument_Index(node.ind, node.ind2); n >= 0 && BuiltinVariables[static_cast<size_t>(node.ind)].getter) {
-        Value_Copy(slot, Code_Arguments[static_cast<size_t>(n)]);
+        Value_Copy(slot, std::as_const(Code_Arguments)[static_cast<size_t>(n)]);
         return kRunNormal;
     }
     const RVarRef ref{node.ind2, node.ind, 0};
@@ -203,7 +203,7 @@ inline const RValue* Pure_Cell(const RExecContext& ctx, int8_t read, int32_t id,
         return &Slot_Get(ctx, slot);
     case kPureArgument: {
         const uint32_t n = static_cast<uint32_t>(id - BuiltinVariable_Argument0Id);
-        return n < static_cast<uint32_t>(kFrameValues) ? &Code_Arguments[n] : nullptr;
+        return n < static_cast<uint32_t>(kFrameValues) ? &std::as_const(Code_Arguments)[n] : nullptr;
     }
     case kPureUnqualified:
         if (GlobalVar_IsDeclared(id))
@@ -592,6 +592,13 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         F[ip->a] = v->val;
         BV_STEP;
     }
+    L_RealArg : {
+        const RValue& v = std::as_const(Code_Arguments)[static_cast<size_t>(ip->b)];
+        if (v.kind != kValueReal)
+            BV_FAST_FAIL;
+        F[ip->a] = v.val;
+        BV_STEP;
+    }
     L_RealElement : {
         int32_t flat;
         const CVariableList* list = Pure_List(ctx, static_cast<int8_t>(ip->x), ip->b);
@@ -762,8 +769,16 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         const RToken& node = *ip->node;
         RValue& l = S[ip->a];
         const RValue& r = S[ip->a + 1];
-        if (Value_IsReal(l) && Value_IsReal(r) && Operator_RealFast(node.ind, r.val, l)) {
-            BV_STEP;
+        if (Value_IsReal(l) && Value_IsReal(r)) {
+            // The sum of two reals, the commonest case, needs no operator table.
+            if (node.ind == kOpPlus) {
+                if (const double v = l.val + r.val; v - v == 0.0) {
+                    l.val = v;
+                    BV_STEP;
+                }
+            } else if (Operator_RealFast(node.ind, r.val, l)) {
+                BV_STEP;
+            }
         }
         if (!Code_ApplyBinaryOperator(*ctx.code, node.items[1].position, node.ind, r, l))
             goto error;

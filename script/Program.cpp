@@ -8,10 +8,12 @@
 #include <functional>
 #include <utility>
 
+#include "script/BuiltinVariable.h"
 #include "script/Code.h"
 #include "script/Function.h"
 #include "script/Interpreter.h"
 #include "script/Operator.h"
+#include "script/Script.h"
 #include "script/VariableName.h"
 
 const char* Program_Message(int32_t message)
@@ -177,6 +179,9 @@ private:
         case kNodeOwnedVariable:
             if (node.pureRead == kPureSlot)
                 Fallible({.op = kOpRealSlot, .a = r, .b = node.slot});
+            else if (const int32_t n = node.ind - BuiltinVariable_Argument0Id;
+                     node.pureRead == kPureArgument && n >= 0 && n < kFrameValues)
+                Fallible({.op = kOpRealArg, .a = r, .b = n});
             else if (node.pureRead != kPureNone)
                 Fallible({.op = kOpRealVar, .x = node.pureRead, .a = r, .b = node.ind});
             else

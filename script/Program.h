@@ -22,6 +22,7 @@
     X(RealConst)    /* F[a] = k */                                                          \
     X(RealSlot)     /* F[a] = S[b] */                                                       \
     X(RealVar)      /* F[a] = the variable b read as x (kPure...) */                        \
+    X(RealArg)      /* F[a] = value b of the running call's arguments */                    \
     X(RealElement)  /* F[a] = cell of variable b (read x) at the c indices in F[a..] */     \
     X(RealNeg)      /* F[a] = -F[a] */                                                      \
     X(RealNot)      /* F[a] = not F[a] */                                                   \
