@@ -64,7 +64,6 @@ int32_t Fail(const RExecContext& ctx, int32_t position, const char* message)
     return kRunError;
 }
 
-
 CVariableList& Locals_Get(RExecContext& ctx)
 {
     if (!ctx.locals) {
@@ -447,11 +446,10 @@ bool Assign_Run(RExecContext& ctx, const RToken& node, RValue* v, RValue& out)
         if (!fast && !Code_ApplyBinaryOperator(*ctx.code, node.position, op, value, out))
             return false;
     }
-    if (!Owner_Write(ctx, ref, out, target.slot))
-        {
-            Fail(ctx, node.position, "Cannot assign to the variable");
-            return false;
-        }
+    if (!Owner_Write(ctx, ref, out, target.slot)) {
+        Fail(ctx, node.position, "Cannot assign to the variable");
+        return false;
+    }
     return true;
 }
 
