@@ -101,21 +101,14 @@ TEST(GameWindowXvfb, OpensForRealAndItsScreenshotShowsTheFrame)
         RunOnTheServer(folder);
         return;
     }
-    std::string xvfbRun = bvtest::FindOnPath("xvfb-run");
-    if (xvfbRun.empty())
-        GTEST_SKIP() << "xvfb-run is not installed (apt-get install -y xvfb); the real-window smoke test is skipped";
     bvtest::TempDir dir;
-    auto result = bvtest::RunProgram(xvfbRun,
-                                     {"-a", "-s", "-screen 0 1024x768x24", platform::Program_Path(),
-                                      "--gtest_filter=GameWindowXvfb.OpensForRealAndItsScreenshotShowsTheFrame"},
-                                     {"BV_XVFB_FOLDER=" + dir.path(),
-                                      // Under the sanitizers: the X11 driver's session bus keeps
-                                      // a buffer that is never freed.
-                                      "LSAN_OPTIONS=print_suppressions=0:suppressions=" + bvtest::SourceDir() +
-                                          "/tests/support/lsan-mesa.supp"},
-                                     120);
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    ASSERT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;
+    // Under the sanitizers: the X11 driver's session bus keeps a buffer that is never freed.
+    const auto run =
+        bvtest::Xvfb_RunSelf("GameWindowXvfb.OpensForRealAndItsScreenshotShowsTheFrame", dir.path(), "lsan-mesa.supp");
+    if (!run)
+        GTEST_SKIP() << bvtest::kNoXvfb;
+    ASSERT_EQ(run->exitCode, 0) << run->output;
+    ASSERT_NE(run->output.find("[  PASSED  ] 1 test"), std::string::npos) << run->output;
 
     bvtest::PngPixels png;
     ASSERT_TRUE(bvtest::Png_Read(dir.File("screenshot100.png"), png));

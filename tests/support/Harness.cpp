@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/Trace.h"
+#include "platform/Files.h"
 #include "runner/GameData.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,21 @@ LoadResult LoadGame(const std::vector<uint8_t>& bytes)
     result.ok = Runner_LoadGameBytes(bytes);
     result.messages = testing::internal::GetCapturedStderr();
     return result;
+}
+
+std::optional<ProcessResult> Xvfb_RunSelf(const std::string& test, const std::string& folder,
+                                          const std::string& suppressions)
+{
+    const std::string xvfbRun = FindOnPath("xvfb-run");
+    if (xvfbRun.empty())
+        return std::nullopt;
+    std::vector<std::string> env = {"BV_XVFB_FOLDER=" + folder, "LSAN_OPTIONS=print_suppressions=0:suppressions=" +
+                                                                     SourceDir() + "/tests/support/" + suppressions};
+    if (const char* keep = std::getenv("BV_XVFB_KEEP"))
+        env.push_back(std::string("BV_XVFB_KEEP=") + keep);
+    return RunProgram(xvfbRun,
+                      {"-a", "-s", "-screen 0 1024x768x24", platform::Program_Path(), "--gtest_filter=" + test}, env,
+                      120);
 }
 
 }  // namespace bvtest

@@ -2,6 +2,7 @@
 // What the tests share: temporary folders, the runner's path, loading a game from memory
 // with the player's messages captured.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,18 @@ struct LoadResult {
 };
 LoadResult LoadGame(const std::vector<uint8_t>& bytes);
 
-
 // The full path of `program` on the search path, or "" when it is not there (tests that
 // need a tool this machine may lack skip without it).
 std::string FindOnPath(const std::string& program);
+
+// The real-window tests run again on an X server of their own: the one test `test` of this
+// program under xvfb-run, with BV_XVFB_FOLDER naming `folder` (where the test on the server
+// leaves what the test outside looks at), BV_XVFB_KEEP passed on, and the leak
+// suppressions tests/support/`suppressions` for what the system libraries keep. None when
+// xvfb-run is not installed, so that the test skips.
+std::optional<ProcessResult> Xvfb_RunSelf(const std::string& test, const std::string& folder,
+                                          const std::string& suppressions);
+// The words of a skip for want of xvfb-run.
+constexpr const char* kNoXvfb = "xvfb-run is not installed (apt-get install -y xvfb); the real-window test is skipped";
 
 }  // namespace bvtest

@@ -63,21 +63,15 @@ TEST(DialogsXvfb, MenusAndDialogsAnswerTheKeysTyped)
         RunOnTheServer(folder);
         return;
     }
-    const std::string xvfbRun = bvtest::FindOnPath("xvfb-run");
-    if (xvfbRun.empty() || bvtest::FindOnPath("xdotool").empty())
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed; the real-dialog test is skipped";
+    if (bvtest::FindOnPath("xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed; the real-dialog test is skipped";
     bvtest::TempDir dir;
-    auto result = bvtest::RunProgram(xvfbRun,
-                                     {"-a", "-s", "-screen 0 1024x768x24", platform::Program_Path(),
-                                      "--gtest_filter=DialogsXvfb.MenusAndDialogsAnswerTheKeysTyped"},
-                                     {"BV_XVFB_FOLDER=" + dir.path(),
-                                      // The desktop toolkit keeps its type system and caches for the
-                                      // process's life.
-                                      "LSAN_OPTIONS=print_suppressions=0:suppressions=" + bvtest::SourceDir() +
-                                          "/tests/support/lsan-gtk.supp"},
-                                     120);
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    ASSERT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;
+    // The desktop toolkit keeps its type system and caches for the process's life.
+    const auto run = bvtest::Xvfb_RunSelf("DialogsXvfb.MenusAndDialogsAnswerTheKeysTyped", dir.path(), "lsan-gtk.supp");
+    if (!run)
+        GTEST_SKIP() << bvtest::kNoXvfb;
+    ASSERT_EQ(run->exitCode, 0) << run->output;
+    ASSERT_NE(run->output.find("[  PASSED  ] 1 test"), std::string::npos) << run->output;
 }
 
 }  // namespace

@@ -200,20 +200,12 @@ TEST(SplashWebXvfb, APageShowsInBothHostsAndCloses)
         RunOnTheServer();
         return;
     }
-    const std::string xvfbRun = bvtest::FindOnPath("xvfb-run");
-    if (xvfbRun.empty())
-        GTEST_SKIP() << "xvfb-run is not installed (apt-get install -y xvfb); the real-window test is skipped";
     bvtest::TempDir dir;
-    std::vector<std::string> env = {"BV_XVFB_FOLDER=" + dir.path(),
-                                    "LSAN_OPTIONS=print_suppressions=0:suppressions=" + bvtest::SourceDir() +
-                                        "/tests/support/lsan-gtk.supp"};
-    if (const char* keep = std::getenv("BV_XVFB_KEEP"))
-        env.push_back(std::string("BV_XVFB_KEEP=") + keep);
-    const auto result = bvtest::RunProgram(
-        xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", platform::Program_Path(), "--gtest_filter=SplashWebXvfb.*"}, env,
-        120);
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    ASSERT_NE(result.output.find("[  PASSED  ] 1 test"), std::string::npos) << result.output;
+    const auto run = bvtest::Xvfb_RunSelf("SplashWebXvfb.*", dir.path(), "lsan-gtk.supp");
+    if (!run)
+        GTEST_SKIP() << bvtest::kNoXvfb;
+    ASSERT_EQ(run->exitCode, 0) << run->output;
+    ASSERT_NE(run->output.find("[  PASSED  ] 1 test"), std::string::npos) << run->output;
 }
 
 }  // namespace
