@@ -1,16 +1,14 @@
 // The INI built-ins: one INI file open at a time, held in memory, every change written
 // to disk at once and atomically, so a crash never leaves half a file.
-#include <langinfo.h>
-#include <locale.h>
 
 #include <climits>
 #include <cstdlib>
-
 #include <vector>
 
 #include "builtins/FileBuiltins.h"
 #include "builtins/IniFile.h"
 #include "platform/Files.h"
+#include "platform/Locale.h"
 #include "script/ErrorReport.h"
 
 namespace {
@@ -50,17 +48,6 @@ void Ini_CloseOpen()
     Ini_Open = ROpenIni();
 }
 
-// The user's decimal separator, as the INI file's reals are written with it.
-char Ini_DecimalSeparator()
-{
-    locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-    if (!user)
-        return '.';
-    const char* radix = nl_langinfo_l(RADIXCHAR, user);
-    char c = radix && radix[0] && !radix[1] ? radix[0] : '.';
-    freelocale(user);
-    return c;
-}
 
 bool Ini_ForReading()
 {
@@ -112,7 +99,8 @@ void F_ReadReal(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     if (!Ini_ForReading())
         return;
     const std::string* value = IniFile_Find(Ini_Open.ini, a[0].str, a[1].str);
-    Value_SetReal(r, IniFile_ReadReal(value ? *value : IniFile_FormatReal(a[2].val, Ini_DecimalSeparator())));
+    Value_SetReal(r, IniFile_ReadReal(value ? *value
+                                            : IniFile_FormatReal(a[2].val, platform::Locale_DecimalSeparator())));
 }
 
 void F_WriteString(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
@@ -127,7 +115,7 @@ void F_WriteReal(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 {
     if (!Ini_ForWriting())
         return;
-    IniFile_Set(Ini_Open.ini, a[0].str, a[1].str, IniFile_FormatReal(a[2].val, Ini_DecimalSeparator()));
+    IniFile_Set(Ini_Open.ini, a[0].str, a[1].str, IniFile_FormatReal(a[2].val, platform::Locale_DecimalSeparator()));
     Ini_Save();
 }
 

@@ -5,14 +5,13 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <langinfo.h>
-#include <locale.h>
 #include <string>
 
 #include "core/Application.h"
 #include "core/Numeric.h"
 #include "graphics/GameWindow.h"
 #include "platform/Clipboard.h"
+#include "platform/Locale.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
 #include "windows/DebugMessage.h"
@@ -55,17 +54,6 @@ void F_WindowHandle(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
     Value_SetReal(r, form ? static_cast<double>(form->SystemHandle()) : 0.0);
 }
 
-// The user's decimal separator, as reals are shown to them with it.
-char Locale_DecimalSeparator()
-{
-    locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-    if (!user)
-        return '.';
-    const char* radix = nl_langinfo_l(RADIXCHAR, user);
-    char c = radix && radix[0] && !radix[1] ? radix[0] : '.';
-    freelocale(user);
-    return c;
-}
 
 // A text as it is; a whole number without decimals; any other real with two.
 std::string Debug_Text(const RValue& v)
@@ -78,7 +66,7 @@ std::string Debug_Text(const RValue& v)
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%.2f", v.val);
     std::string text = buffer;
-    const char separator = Locale_DecimalSeparator();
+    const char separator = platform::Locale_DecimalSeparator();
     for (char& ch : text)
         if (ch == '.')
             ch = separator;

@@ -75,3 +75,17 @@ int64_t Text_Utf8Length(std::string_view text)
     }
     return count;
 }
+
+std::string Text_TrimBlanks(std::string_view text)
+{
+    auto blank = [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c <= 32 || c == 127;
+    };
+    size_t b = 0, e = text.size();
+    while (b < e && blank(text[b]))
+        ++b;
+    while (e > b && blank(text[e - 1]))
+        --e;
+    return std::string(text.substr(b, e - b));
+}

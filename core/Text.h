@@ -17,5 +17,8 @@ struct RFontText {
 // False for fewer than seven items or a size or colour that is not a whole number.
 [[nodiscard]] bool Text_ParseFont(std::string_view text, RFontText& out);
 
+// The text without the blanks and control characters (codes up to 32, and 127) at its ends.
+std::string Text_TrimBlanks(std::string_view text);
+
 // Number of characters of a UTF-8 text, counting each malformed byte as one.
 int64_t Text_Utf8Length(std::string_view text);

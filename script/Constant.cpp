@@ -1,6 +1,7 @@
 #include "script/Constant.h"
 
 #include "core/CStream.h"
+#include "core/Text.h"
 #include "platform/Message.h"
 #include "script/Code.h"
 #include "script/ConstantTable.h"
@@ -45,18 +46,6 @@ namespace {
 TInstanceMaker g_makeInstance = nullptr;
 TInstanceFreer g_freeInstance = nullptr;
 
-bool Char_IsBlankOrControl(unsigned char ch) { return ch <= 32 || ch == 127; }
-
-std::string Name_Trim(const std::string& name)
-{
-    size_t b = 0, e = name.size();
-    while (b < e && Char_IsBlankOrControl(static_cast<unsigned char>(name[b])))
-        ++b;
-    while (e > b && Char_IsBlankOrControl(static_cast<unsigned char>(name[e - 1])))
-        --e;
-    return name.substr(b, e - b);
-}
-
 bool Char_IsLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_'; }
 
 }  // namespace
@@ -92,7 +81,7 @@ bool Constant_Evaluate(const std::string& text, RValue& value)
 
 bool Constant_AddUser(const std::string& name, const std::string& valueText)
 {
-    std::string trimmed = Name_Trim(name);
+    std::string trimmed = Text_TrimBlanks(name);
     if (!Code_IsValidIdentifier(trimmed)) {
         platform::MessageBox_Show("Error", "Constant name " + trimmed + "  is not valid.");
         return false;

@@ -7,6 +7,7 @@
 #include "core/CStream.h"
 #include "core/SecureMode.h"
 #include "core/TempFolder.h"
+#include "core/Text.h"
 #include "core/Utf16.h"
 #include "platform/Files.h"
 #include "platform/Message.h"
@@ -31,18 +32,6 @@ std::vector<std::string> g_names;
 
 TExtensionInstanceMaker g_makeInstance = nullptr;
 TExtensionInstanceFreer g_freeInstance = nullptr;
-
-bool Char_IsBlankOrControl(unsigned char ch) { return ch <= 32 || ch == 127; }
-
-std::string Name_Trim(const std::string& name)
-{
-    size_t b = 0, e = name.size();
-    while (b < e && Char_IsBlankOrControl(static_cast<unsigned char>(name[b])))
-        ++b;
-    while (e > b && Char_IsBlankOrControl(static_cast<unsigned char>(name[e - 1])))
-        --e;
-    return name.substr(b, e - b);
-}
 
 // The fewest bytes a whole record of each kind takes in the data.
 constexpr size_t kFunctionRecordBytes = 4 + 4 + 4 + 4 * 4 + 17 * 4 + 4;
@@ -293,7 +282,7 @@ void CExtensionFile::CreateScripts(const std::vector<uint8_t>& data)
     while (k < lines.size() && !Line_IsDefine(lines[k]))
         ++k;
     while (k < lines.size()) {
-        const std::string name = Name_Trim(lines[k].substr(7));
+        const std::string name = Text_TrimBlanks(lines[k].substr(7));
         std::string text;
         bool started = false;
         for (++k; k < lines.size() && !Line_IsDefine(lines[k]); ++k) {
@@ -340,8 +329,8 @@ bool CExtensionPackage::LoadFromExeStream(CStream& s)
 
     for (CExtensionFile& file : s_includes) {
         for (CExtensionFunction& f : file.s_functions) {
-            f.s_name = Name_Trim(f.s_name);
-            f.s_extname = Name_Trim(f.s_extname);
+            f.s_name = Text_TrimBlanks(f.s_name);
+            f.s_extname = Text_TrimBlanks(f.s_extname);
             if (f.s_extname.empty())
                 f.s_extname = f.s_name;
             if (f.s_argcount > 4)

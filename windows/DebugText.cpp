@@ -1,8 +1,5 @@
 #include "windows/DebugText.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +8,7 @@
 
 #include "graphics/GameWindow.h"
 #include "graphics/Sprite.h"
+#include "platform/Locale.h"
 #include "script/BuiltinVariable.h"
 #include "script/Code.h"
 #include "script/CodeError.h"
@@ -29,17 +27,6 @@ constexpr double kNearWhole = 1e-12;
 constexpr int kSignificant = 10;
 constexpr size_t kNameWidth = 20;
 
-// The user's decimal separator, as reals are shown to them with it.
-char Debug_DecimalSeparator()
-{
-    locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-    if (!user)
-        return '.';
-    const char* radix = nl_langinfo_l(RADIXCHAR, user);
-    char c = radix && radix[0] && !radix[1] ? radix[0] : '.';
-    freelocale(user);
-    return c;
-}
 
 bool NearWhole(double x) { return std::fabs(x - std::nearbyint(x)) < kNearWhole; }
 
@@ -184,7 +171,7 @@ std::string Debug_FormatValue(const RValue& value)
             decimals = d;
             break;
         }
-    return Debug_FixedText(x, decimals, Debug_DecimalSeparator());
+    return Debug_FixedText(x, decimals, platform::Locale_DecimalSeparator());
 }
 
 std::string Debug_InfoLine(const std::string& name, const std::string& value)

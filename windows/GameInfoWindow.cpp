@@ -8,8 +8,6 @@
 
 #include "graphics/Device.h"
 #include "graphics/GameWindow.h"
-#include "graphics/TBitmap32.h"
-#include "graphics/Texture.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
@@ -129,16 +127,7 @@ void Modal_Show()
 // One frame of the document over the whole game window.
 void Embedded_Draw(int width, int height)
 {
-    platform::Image picture = GameInfo_Form().Compose(width, height, Background_Color());
-    const TBitmap32 bitmap(picture, false);
-    const int texture = GR_Texture_Create_From_Bitmap(&bitmap);
-    GR_D3D_Start_Frame();
-    GR_D3D_Set_Viewport(0, 0, width, height);
-    GR_D3D_Set_Projection(0, 0, width, height, 0);
-    GR_Texture_Draw_Quad(texture, 0xFFFFFFFF, 0, 0, width, height, 0, 0, GR_Texture_Get_Width(texture),
-                         GR_Texture_Get_Height(texture));
-    GR_D3D_End_Frame();
-    GR_Texture_Free(texture);
+    ModalWindow_PresentInGame(GameInfo_Form().Compose(width, height, Background_Color()), width, height);
 }
 
 void Embedded_Show()

@@ -1,5 +1,8 @@
 #include "windows/ModalWindow.h"
 
+#include "graphics/Device.h"
+#include "graphics/TBitmap32.h"
+#include "graphics/Texture.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -15,6 +18,19 @@ TModalShownHook& ShownHook()
 void ModalWindow_SetShownHook(TModalShownHook hook) { ShownHook() = std::move(hook); }
 
 bool ModalWindow_Watch(platform::Window& window) { return !ShownHook() || ShownHook()(window); }
+
+void ModalWindow_PresentInGame(const platform::Image& picture, int width, int height)
+{
+    const TBitmap32 bitmap(picture, false);
+    const int texture = GR_Texture_Create_From_Bitmap(&bitmap);
+    GR_D3D_Start_Frame();
+    GR_D3D_Set_Viewport(0, 0, width, height);
+    GR_D3D_Set_Projection(0, 0, width, height, 0);
+    GR_Texture_Draw_Quad(texture, 0xFFFFFFFF, 0, 0, width, height, 0, 0, GR_Texture_Get_Width(texture),
+                         GR_Texture_Get_Height(texture));
+    GR_D3D_End_Frame();
+    GR_Texture_Free(texture);
+}
 
 bool ModalWindow_Run(const RModalWindowSetup& setup, const RModalForm& form)
 {

@@ -33,6 +33,10 @@ struct RModalForm {
 // could be made; the form then stays as it was.
 [[nodiscard]] bool ModalWindow_Run(const RModalWindowSetup& setup, const RModalForm& form);
 
+// The picture as one frame over the whole drawing area of the game window, `width` by
+// `height`: how the windows shown inside the game window, not in their own, are drawn.
+void ModalWindow_PresentInGame(const platform::Image& picture, int width, int height);
+
 // Tests watch a shown window: the hook is called once the window shows its first
 // picture, and again at each turn of the loop until it returns true. Null removes it.
 using TModalShownHook = std::function<bool(platform::Window& window)>;

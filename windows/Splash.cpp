@@ -8,8 +8,6 @@
 #include "core/Numeric.h"
 #include "graphics/Device.h"
 #include "graphics/GameWindow.h"
-#include "graphics/TBitmap32.h"
-#include "graphics/Texture.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -157,16 +155,7 @@ void Session_Draw(RSplashSession& s)
         GR_D3D_Get_Size(width, height);
         s.width = width;
         s.height = height;
-        const platform::Image picture = Splash_Form().Compose(width, height);
-        const TBitmap32 bitmap(picture, false);
-        const int texture = GR_Texture_Create_From_Bitmap(&bitmap);
-        GR_D3D_Start_Frame();
-        GR_D3D_Set_Viewport(0, 0, width, height);
-        GR_D3D_Set_Projection(0, 0, width, height, 0);
-        GR_Texture_Draw_Quad(texture, 0xFFFFFFFF, 0, 0, width, height, 0, 0, GR_Texture_Get_Width(texture),
-                             GR_Texture_Get_Height(texture));
-        GR_D3D_End_Frame();
-        GR_Texture_Free(texture);
+        ModalWindow_PresentInGame(Splash_Form().Compose(width, height), width, height);
         return;
     }
     int w = s.width, h = s.height;
