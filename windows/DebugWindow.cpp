@@ -306,6 +306,17 @@ void OnQueryResponse(GtkDialog*, gint response, gpointer data)
     run->done = true;
 }
 
+// Shows the dialog above the game and serves the loop until it is answered; its answer.
+int Dialog_Run(GtkWidget* dialog)
+{
+    RQueryRun run;
+    g_signal_connect(dialog, "response", G_CALLBACK(OnQueryResponse), &run);
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    gtk_widget_show_all(dialog);
+    Modal_RunUntil(run.done);
+    return run.response;
+}
+
 bool TDebugGtkView::InputQuery(const std::string& caption, const std::string& prompt, std::string& text)
 {
     GtkWidget* dialog = gtk_dialog_new_with_buttons(caption.c_str(), GTK_WINDOW(window), GTK_DIALOG_MODAL, "_OK",
@@ -322,15 +333,10 @@ bool TDebugGtkView::InputQuery(const std::string& caption, const std::string& pr
     gtk_widget_set_size_request(entry, 280, -1);
     gtk_box_pack_start(GTK_BOX(area), label, FALSE, FALSE, 4);
     gtk_box_pack_start(GTK_BOX(area), entry, FALSE, FALSE, 4);
-    RQueryRun run;
-    g_signal_connect(dialog, "response", G_CALLBACK(OnQueryResponse), &run);
-    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-    gtk_widget_show_all(dialog);
     g_queryDialog = dialog;
     g_queryEntry = entry;
-    Modal_RunUntil(run.done);
+    const bool ok = Dialog_Run(dialog) == GTK_RESPONSE_OK;
     g_queryDialog = g_queryEntry = nullptr;
-    const bool ok = run.response == GTK_RESPONSE_OK;
     if (ok)
         text = gtk_entry_get_text(GTK_ENTRY(entry));
     gtk_widget_destroy(dialog);
@@ -350,24 +356,16 @@ bool TDebugGtkView::SaveDialog(std::string& path)
     GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
                                                GTK_BUTTONS_YES_NO, "%s already exists.\nDo you want to replace it?",
                                                path.c_str());
-    RQueryRun run;
-    g_signal_connect(dialog, "response", G_CALLBACK(OnQueryResponse), &run);
-    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-    gtk_widget_show_all(dialog);
-    Modal_RunUntil(run.done);
+    const bool replace = Dialog_Run(dialog) == GTK_RESPONSE_YES;
     gtk_widget_destroy(dialog);
-    return run.response == GTK_RESPONSE_YES;
+    return replace;
 }
 
 void TDebugGtkView::ShowMessage(const std::string& text)
 {
     GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
                                                GTK_BUTTONS_OK, "%s", text.c_str());
-    RQueryRun run;
-    g_signal_connect(dialog, "response", G_CALLBACK(OnQueryResponse), &run);
-    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-    gtk_widget_show_all(dialog);
-    Modal_RunUntil(run.done);
+    (void)Dialog_Run(dialog);  // there is only the one answer
     gtk_widget_destroy(dialog);
 }
 
