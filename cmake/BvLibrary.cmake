@@ -37,5 +37,12 @@ function(bv_test_suite name)
   # The tests' own code is compiled without optimisation: it runs for seconds, and most of
   # the build's time would otherwise go into optimising the test framework's macros.
   target_compile_options(${target} PRIVATE -O0)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  if(BV_SANITIZE)
+    # The leak check at exit stops every thread to look at it, and its tracer can crash on
+    # one still running: the synthesizer's parallel loops then keep no worker threads. The
+    # setting is read as the libraries load, before main() could make it.
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "OMP_NUM_THREADS=1")
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
