@@ -138,7 +138,9 @@ bool Video_Init()
     // buffers. Through the GPU instead, the first picture would make each such window
     // again as a GPU window, and a shaped window would lose its shape (and its holes).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    // No timer subsystem: nothing here uses its callbacks, and its thread would run for the
+    // life of the process.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Video: %s\n", SDL_GetError());
         return false;
     }
