@@ -77,13 +77,19 @@ CVariableList& Locals_Get(RExecContext& ctx)
     return *ctx.locals;
 }
 
-void Locals_Free(RExecContext& ctx)
+// A run's local list goes back to the pool, cleared.
+[[gnu::noinline]] void Locals_Return(RExecContext& ctx)
 {
-    if (!ctx.locals)
-        return;
     ctx.locals->Clear();
     g_localPool.emplace_back(ctx.locals);
     ctx.locals = nullptr;
+}
+
+// Most runs never make their local list, and pay only this test for it.
+inline void Locals_Free(RExecContext& ctx)
+{
+    if (ctx.locals) [[unlikely]]
+        Locals_Return(ctx);
 }
 
 // argument0..argument15 are the running call's frame: read and written there directly,
@@ -392,10 +398,47 @@ RVarRef Ref_Of(const RToken& node, const RValue* v)
     return ref;
 }
 
+bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+
+// A call of script `index`, whose code is a compiled program, with the arguments in
+// args[0..argc): it enters that code from here as a call through Script_CallFrame and
+// Code_Execute would, with nothing left to look up or check on the way.
+[[gnu::always_inline]] inline bool Script_Enter(const RExecContext& ctx, int32_t index, const CCode& code,
+                                                RValue* args, int32_t argc, RValue& out)
+{
+    RCallFrame frame(argc);
+    for (int32_t k = 0; k < argc; ++k)
+        Value_Take(frame.values[k], args[k]);
+    RArgumentScope scope(frame, argc, index);
+    Value_SetReal(out, 0);
+    Code_ErrorFlag = false;
+    const bool ran = Run_Program(ctx.self, ctx.other, code, out);
+    if (!ran) [[unlikely]]
+        Value_SetString(out, "ERROR");
+    return Script_Ended(index, code, ran, true, argc);
+}
+
+// The code of the script a call names when it can be entered directly: a compiled program,
+// a run with its instances, room to nest and the arguments in one frame. Null otherwise, and
+// the call goes the general way, with each of its checks.
+inline const CCode* Script_Callee(const RExecContext& ctx, int32_t id, int32_t argc)
+{
+    if (id < kScriptIdBase || id >= kExtensionIdBase)
+        return nullptr;
+    const CScript* script = Script_Get(id - kScriptIdBase);
+    const CCode* code = script ? script->Code() : nullptr;
+    if (code && code->Kind() == kCodeProgram && code->Compiled() && ctx.self && ctx.other &&
+        g_depth < kMaxRunNesting && argc <= kFrameValues) [[likely]]
+        return code;
+    return nullptr;
+}
+
 // A call whose arguments are in args[0..argc): they move into the frame the callee sees.
 bool Call_Run(RExecContext& ctx, const RToken& node, RValue* args, int32_t argc, RValue& out)
 {
     const int32_t id = node.ind;
+    if (const CCode* callee = Script_Callee(ctx, id, argc)) [[likely]]
+        return Script_Enter(ctx, id - kScriptIdBase, *callee, args, argc, out);
     CScript* script = nullptr;
     if (id >= kExtensionIdBase) {
         if (!g_extensionCall) {
@@ -997,6 +1040,36 @@ struct RDepthGuard {
     ~RDepthGuard() { --g_depth; }
 };
 
+// The run of compiled program or expression code, once nothing refuses it: its slots for
+// locals around it.
+[[gnu::always_inline]] inline bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& result)
+{
+    RDepthGuard guard;
+    RExecContext ctx{self, other, nullptr, &code, g_slotTop};
+    const size_t slots = static_cast<size_t>(code.LocalSlots());
+    g_slotTop += slots;
+    if (g_slots.size() < g_slotTop)
+        g_slots.resize(g_slotTop + 16);
+    RValue* const first = g_slots.data() + ctx.slotBase;
+    for (size_t k = 0; k < slots; ++k)
+        first[k].kind = kSlotUnset;
+    int32_t r = kRunError;
+    try {
+        r = Program_Exec(ctx, *code.Program(), result);
+    } catch (const std::bad_alloc&) {
+        Code_SetError(code, code.Token().position, kErrorOutOfMemory);
+    } catch (const std::length_error&) {
+        Code_SetError(code, code.Token().position, kErrorOutOfMemory);
+    }
+    // The run's own runs may have grown the slots, and moved them.
+    RValue* const last = g_slots.data() + ctx.slotBase;
+    for (size_t k = 0; k < slots; ++k)
+        last[k].str.clear();
+    g_slotTop = ctx.slotBase;
+    Locals_Free(ctx);
+    return r != kRunError;
+}
+
 // The reason a run cannot start, recorded as its error: code not compiled, no instance,
 // or runs nested too deep. False when the run may start.
 bool Run_Refused(CInstance* self, CInstance* other, const CCode& code)
@@ -1026,27 +1099,7 @@ inline bool Run_Entry(CInstance* self, CInstance* other, const CCode& code, RVal
         if (Run_Refused(self, other, code))
             return false;
     }
-    RDepthGuard guard;
-    RExecContext ctx{self, other, nullptr, &code, g_slotTop};
-    size_t slots = static_cast<size_t>(code.LocalSlots());
-    g_slotTop += slots;
-    if (g_slots.size() < g_slotTop)
-        g_slots.resize(g_slotTop + 16);
-    for (size_t k = ctx.slotBase; k < g_slotTop; ++k)
-        g_slots[k].kind = kSlotUnset;
-    int32_t r = kRunError;
-    try {
-        r = Program_Exec(ctx, *code.Program(), result);
-    } catch (const std::bad_alloc&) {
-        Code_SetError(code, code.Token().position, kErrorOutOfMemory);
-    } catch (const std::length_error&) {
-        Code_SetError(code, code.Token().position, kErrorOutOfMemory);
-    }
-    for (size_t k = ctx.slotBase; k < g_slotTop; ++k)
-        g_slots[k].str.clear();
-    g_slotTop = ctx.slotBase;
-    Locals_Free(ctx);
-    return r != kRunError;
+    return Run_Program(self, other, code, result);
 }
 
 }  // namespace

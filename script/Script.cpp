@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/CStream.h"
@@ -164,6 +165,19 @@ bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& resul
     return Script_CallFrame(*script, index, self, other, result, checkCount, frame, argc);
 }
 
+namespace {
+// The callers' texts whose place the text names of the scopes under way took.
+std::vector<std::string> g_savedNames;
+}  // namespace
+
+void RArgumentScope::SaveText() { g_savedNames.push_back(std::move(Code_ScriptName.m_text)); }
+
+void RArgumentScope::RestoreText()
+{
+    Code_ScriptName.m_text = std::move(g_savedNames.back());
+    g_savedNames.pop_back();
+}
+
 RArgumentScope::RArgumentScope(RValue* frame, int32_t argc, std::string name)
     : m_frame(Code_Arguments.m_frame), m_written(Code_Arguments.m_written), m_count(Code_ArgumentCount)
 {
@@ -184,50 +198,39 @@ RArgumentScope::RArgumentScope(RValue* frame, int32_t argc, int32_t script)
     Code_ScriptName.SetScript(script);
 }
 
-namespace {
-
-// The texts of a failed call, made only then.
-[[gnu::cold, gnu::noinline]] void Script_PrefixError(int32_t index)
+void script_call::PrefixError(int32_t index)
 {
     Code_ErrorMessage = "In script " + Scripts.GetName(index) + ":\r" + Code_ErrorMessage;
 }
 
-[[gnu::cold, gnu::noinline]] void Script_CountError(int32_t index, bool atLeast, int32_t required, int32_t supplied)
+void script_call::CountError(int32_t index, bool atLeast, int32_t required, int32_t supplied)
 {
     Code_ErrorMessage = Count_Error(Scripts.GetName(index), atLeast, required, supplied);
     Code_ErrorFlag = true;
 }
+
+namespace {
 
 // Runs the script of slot `index` once its argument scope is in place.
 [[gnu::always_inline]] inline bool Script_Run(CScript& script, int32_t index, CInstance* self, CInstance* other,
                                               RValue& result, bool checkCount, int32_t argc)
 {
     Value_SetReal(result, 0);
-    bool ok = false;
     const CCode* code = script.Code();
+    bool ok = false;
     if (!code) [[unlikely]] {
         // A script added after the game was prepared is compiled when first called.
         ok = script.Compile();
         code = script.Code();
-        if (!ok) {
+        if (!ok)
             Value_SetString(result, "ERROR");
-        }
     }
-    if (code && code->Compiled())
-        ok = Code_Execute(self, other, *code, result);
-    if (!ok) [[unlikely]]
-        Script_PrefixError(index);
-
-    if (checkCount && Game_Settings.CheckArgumentCount && code && code->Compiled()) {
-        int32_t required = code->Args();
-        bool atLeast = code->ArgsArray();
-        bool wrong = atLeast ? argc < required : argc != required;
-        if (wrong) [[unlikely]] {
-            Script_CountError(index, atLeast, required, argc);
-            ok = false;
-        }
+    if (!code || !code->Compiled()) [[unlikely]] {
+        if (!ok)
+            script_call::PrefixError(index);
+        return ok;
     }
-    return ok;
+    return Script_Ended(index, *code, Code_Execute(self, other, *code, result), checkCount, argc);
 }
 
 }  // namespace

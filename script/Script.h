@@ -1,6 +1,7 @@
 #pragma once
 // Scripts: the script resource, the list of scripts (the Script section of the game
 // data), the argument block shared by scripts and extension functions, and the call.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "core/ResourceList.h"
+#include "core/Settings.h"
 #include "core/Value.h"
 #include "script/Code.h"
 
@@ -82,7 +84,7 @@ public:
         m_end = s.end;
         m_below = s.top;
         s.top = this;
-        m_written = argc >= kFrameValues ? kAllValues : argc <= 0 ? 0 : (uint32_t(1) << argc) - 1;
+        m_written = (uint32_t(1) << std::clamp(argc, 0, kFrameValues)) - 1;
     }
     // Only what was written is cleared, so the frame goes back to the stack clean.
     ~RCallFrame()
@@ -234,28 +236,30 @@ public:
         Code_ArgumentCount = m_count;
         Code_ScriptName.SetScript(m_nameScript);
         if (m_textSaved) [[unlikely]]
-            Code_ScriptName.m_text = std::move(m_nameText);
+            RestoreText();
     }
     RArgumentScope(const RArgumentScope&) = delete;
     RArgumentScope& operator=(const RArgumentScope&) = delete;
 
 private:
     // A script's name is an index over the caller's, which is kept as it is; a text name
-    // takes the place of the caller's text, which is moved aside and back, never copied.
+    // takes the place of the caller's text, which is moved aside (onto a stack of the texts
+    // of the scopes under way, so that a script's scope holds none) and back, never copied.
     void SaveName(bool text)
     {
         m_nameScript = Code_ScriptName.m_script;
         m_textSaved = text;
         if (text)
-            m_nameText = std::move(Code_ScriptName.m_text);
+            SaveText();
     }
+    void SaveText();
+    void RestoreText();
 
     RValue* m_frame;
     uint32_t* m_written;
     int32_t m_count;
     int32_t m_nameScript;
     bool m_textSaved;
-    std::string m_nameText;
 };
 
 // Reads the section and installs the script finder for the compiler.
@@ -281,6 +285,32 @@ void Script_InstallFinder();
 // Script_CallFrame for `script`, the script of slot `index` (from Script_Get), in `frame`.
 [[nodiscard]] bool Script_CallFrame(CScript& script, int32_t index, CInstance* self, CInstance* other,
                                     RValue& result, bool checkCount, RCallFrame& frame, int32_t argc);
+
+namespace script_call {
+// The texts of a failed call, made only then.
+[[gnu::cold]] void PrefixError(int32_t index);
+[[gnu::cold]] void CountError(int32_t index, bool atLeast, int32_t required, int32_t supplied);
+}  // namespace script_call
+
+// How a call of script `index` ends once its compiled `code` ran (`ran`: with no error):
+// the message of a failed run starts with the script's name, and with `checkCount` and the
+// game's argument check on, a count that does not fit the script is an error after it ran.
+// Every way into a script ends through here.
+[[gnu::always_inline]] inline bool Script_Ended(int32_t index, const CCode& code, bool ran, bool checkCount,
+                                                int32_t argc)
+{
+    if (!ran) [[unlikely]]
+        script_call::PrefixError(index);
+    if (checkCount && Game_Settings.CheckArgumentCount) {
+        const int32_t required = code.Args();
+        const bool atLeast = code.ArgsArray();
+        if (atLeast ? argc < required : argc != required) [[unlikely]] {
+            script_call::CountError(index, atLeast, required, argc);
+            return false;
+        }
+    }
+    return ran;
+}
 
 // Script list, argument block and the finder back to their start state.
 void Script_Reset();
