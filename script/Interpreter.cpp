@@ -31,10 +31,12 @@ int32_t g_depth = 0;
 std::vector<std::unique_ptr<CVariableList>> g_localPool;
 
 // The slots of plain locals for every run under way, each run's at its own base; a slot
-// never written has the kind kSlotUnset.
+// never written has the kind kSlotUnset. Every slot above the top is so, with no text: a
+// run starts on its slots as they are and leaves them so at its end.
 std::vector<RValue> g_slots;
 size_t g_slotTop = 0;
 constexpr int32_t kSlotUnset = -1;
+const RValue kUnsetSlot{kSlotUnset, 0, {}};
 
 struct RExecContext {
     CInstance* self;
@@ -512,9 +514,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
     // A real result is kept here until the run ends or something else writes the result.
     double resReal = 0;
     bool resPending = false;
-    RValue scratch;      // the result of the initial and step statements of a for
     RValue value;        // a value read, a call's result, an assignment's value
-    RValue switchValue;  // a switch's value until its case is chosen
     RValue* S = g_slots.data() + ctx.slotBase;
     int32_t code = kRunNormal;
 
@@ -734,19 +734,19 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         CVariableList* list = Pure_List(ctx, static_cast<int8_t>(ip->j), ip->a);
         if (!list || !Pure_FlatIndex(&F[ip->b], ip->c, flat))
             BV_FAST_FAIL;
-        RValue* into = &scratch;
-        if (!(ip->x & kToScratch)) {
-            resPending = false;
-            into = &result;
+        if (ip->x & kToScratch) {
+            list->SetVar(ip->a, flat, RValue{kValueReal, F[ip->b + ip->c], {}});
+            BV_STEP;
         }
-        Value_SetReal(*into, F[ip->b + ip->c]);
-        list->SetVar(ip->a, flat, *into);
+        resPending = false;
+        Value_SetReal(result, F[ip->b + ip->c]);
+        list->SetVar(ip->a, flat, result);
         BV_STEP;
     }
     L_SetResult:
-        if (ip->x & kToScratch)
-            Value_SetReal(scratch, F[ip->a]);
-        else {
+        // A statement whose result goes to scratch (a for's initial or step statement) has
+        // nothing left to do: nothing reads that result.
+        if (!(ip->x & kToScratch)) {
             resReal = F[ip->a];
             resPending = true;
         }
@@ -989,17 +989,14 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         ip = base + ip->j;
         BV_NEXT;
     }
-    L_SwitchValue:
-        Value_Take(switchValue, S[ip->a]);
-        BV_STEP;
     L_CaseConst:
-        if (Switch_Matches(switchValue, ip->node->value)) {
+        if (Switch_Matches(S[ip->a], ip->node->value)) {
             ip = base + ip->j;
             BV_NEXT;
         }
         BV_STEP;
     L_CaseValue:
-        if (Switch_Matches(switchValue, S[ip->a])) {
+        if (Switch_Matches(S[ip->a], S[ip->b])) {
             ip = base + ip->j;
             BV_NEXT;
         }
@@ -1021,7 +1018,8 @@ error:
     code = kRunError;
 done:
     BV_FLUSH;
-    g_control.resize(controlBase);
+    if (g_control.size() != controlBase) [[unlikely]]
+        g_control.resize(controlBase);
     return code;
 #undef BV_NEXT
 #undef BV_STEP
@@ -1049,10 +1047,7 @@ struct RDepthGuard {
     const size_t slots = static_cast<size_t>(code.LocalSlots());
     g_slotTop += slots;
     if (g_slots.size() < g_slotTop)
-        g_slots.resize(g_slotTop + 16);
-    RValue* const first = g_slots.data() + ctx.slotBase;
-    for (size_t k = 0; k < slots; ++k)
-        first[k].kind = kSlotUnset;
+        g_slots.resize(g_slotTop + 16, kUnsetSlot);
     int32_t r = kRunError;
     try {
         r = Program_Exec(ctx, *code.Program(), result);
@@ -1062,9 +1057,11 @@ struct RDepthGuard {
         Code_SetError(code, code.Token().position, kErrorOutOfMemory);
     }
     // The run's own runs may have grown the slots, and moved them.
-    RValue* const last = g_slots.data() + ctx.slotBase;
-    for (size_t k = 0; k < slots; ++k)
-        last[k].str.clear();
+    RValue* const first = g_slots.data() + ctx.slotBase;
+    for (RValue* v = first; v != first + slots; ++v) {
+        v->kind = kSlotUnset;
+        v->str.clear();
+    }
     g_slotTop = ctx.slotBase;
     Locals_Free(ctx);
     return r != kRunError;

@@ -705,14 +705,14 @@ private:
             Expr(value, 0);
             m_noPure = pure;
         }
-        Emit({.op = kOpSwitchValue, .a = Reg(0)});
+        // The switch value stays in the first temp while the labels are worked out above it.
         for (size_t k : labels) {
             const RToken& label = node.items[k].items[0];
             if (label.kind == kNodeConstant) {
-                caseJumps.push_back(Emit({.op = kOpCaseConst, .node = &label}));
+                caseJumps.push_back(Emit({.op = kOpCaseConst, .a = Reg(0), .node = &label}));
             } else {
-                Expr(label, 0);
-                caseJumps.push_back(Emit({.op = kOpCaseValue, .a = Reg(0)}));
+                Expr(label, 1);
+                caseJumps.push_back(Emit({.op = kOpCaseValue, .a = Reg(0), .b = Reg(1)}));
             }
         }
         const int32_t noneJump = Emit({.op = kOpJump});

@@ -64,9 +64,8 @@
     X(WithNext)     /* back to j with the next instance */                                  \
     X(Pop)          /* leaves the innermost repeat or with early */                         \
     X(SwitchReal)   /* F[a] against table b; to the matching case, else j */               \
-    X(SwitchValue)  /* V[a] is the switch value until a case is chosen */                   \
-    X(CaseConst)    /* to j when the switch value matches the constant label node */        \
-    X(CaseValue)    /* to j when the switch value matches the label V[a] */                 \
+    X(CaseConst)    /* to j when the switch value V[a] matches the constant label node */   \
+    X(CaseValue)    /* to j when the switch value V[a] matches the label V[b] */            \
     X(GlobalVar)    /* declares the names of the globalvar node */
 
 enum EProgramOp : uint16_t {
@@ -80,8 +79,8 @@ enum EProgramOp : uint16_t {
 // at the system's quit request first.
 constexpr int16_t kBranchOnTrue = 1;
 constexpr int16_t kBranchQuitFirst = 2;
-// Flag of a statement's instruction (in x): its result goes to a scratch value, not to the
-// run's result (the initial and step statements of a for).
+// Flag of a statement's instruction (in x): its result is dropped, never the run's result
+// (the initial and step statements of a for).
 constexpr int16_t kToScratch = 4;
 
 // The texts of Fail (x) and of a condition that is not a real (c).

@@ -329,6 +329,8 @@ TEST_F(InterpreterTest, JumpsOutOfNestedStatementsRestoreWhatTheyLeave)
         // a label computed at run time, compared in order and only up to the match
         {"k = 2; switch (k) { case note('one') + 5: note('a'); case 2: note('b'); case note('late'): note('c') }",
          "'one' 'b' 'c'"},
+        // labels that take several values of their own to work out leave the switch value be
+        {"s = 'a'; switch ('ab') { case s + (s + 'b'): note('no'); break; case s + 'b': note('yes') }", "'yes'"},
         // a with of many left by exit from deep inside gives nothing back to a later run
         {"with (all) repeat 2 with (other) { note(x); exit }", "1"},
     };
