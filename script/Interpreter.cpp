@@ -35,6 +35,7 @@ std::vector<std::unique_ptr<CVariableList>> g_localPool;
 // run starts on its slots as they are and leaves them so at its end.
 std::vector<RValue> g_slots;
 size_t g_slotTop = 0;
+size_t g_slotCount = 0;  // g_slots.size(), kept as the vector changes only here
 constexpr int32_t kSlotUnset = -1;
 const RValue kUnsetSlot{kSlotUnset, 0, {}};
 
@@ -360,9 +361,21 @@ inline bool Real_Ne(double l, double r)
 inline void Value_Take(RValue& dst, RValue& src)
 {
     if (Value_IsReal(src))
-        Value_Copy(dst, src);
+        Value_SetReal(dst, src.val);
     else
         std::swap(dst, src);
+}
+
+// The arguments args[0..argc) move into the frame just pushed. Its values are the real 0
+// with no text, so nothing there is let go of first; each argument is left owning nothing.
+inline void Frame_Take(RCallFrame& frame, RValue* args, int32_t argc)
+{
+    for (int32_t k = 0; k < argc; ++k) {
+        RValue& into = frame.values[k];
+        into.kind = args[k].kind;
+        into.val = args[k].val;
+        into.str.swap(args[k].str);
+    }
 }
 
 // An index value checked as an array index.
@@ -409,8 +422,7 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
                                                 RValue* args, int32_t argc, RValue& out)
 {
     RCallFrame frame(argc);
-    for (int32_t k = 0; k < argc; ++k)
-        Value_Take(frame.values[k], args[k]);
+    Frame_Take(frame, args, argc);
     RArgumentScope scope(frame, argc, index);
     Value_SetReal(out, 0);
     Code_ErrorFlag = false;
@@ -460,8 +472,7 @@ bool Call_Run(RExecContext& ctx, const RToken& node, RValue* args, int32_t argc,
     }
     // The frame clears at its end only the values this call wrote.
     RCallFrame frame(argc);
-    for (int32_t k = 0; k < argc; ++k)
-        Value_Take(frame.values[k], args[k]);
+    Frame_Take(frame, args, argc);
     if (id >= kExtensionIdBase)
         return g_extensionCall(id - kExtensionIdBase, ctx.self, ctx.other, out, frame.values, argc);
     if (script)
@@ -509,7 +520,8 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
     };
     const RInstr* const base = prog.code.data();
     const RInstr* ip = base;
-    const size_t controlBase = g_control.size();
+    // Most runs are in no repeat or with, and the stack of them is empty.
+    const size_t controlBase = g_control.empty() ? 0 : g_control.size();
     double F[kRealRegisters];
     // A real result is kept here until the run ends or something else writes the result.
     double resReal = 0;
@@ -1018,7 +1030,7 @@ error:
     code = kRunError;
 done:
     BV_FLUSH;
-    if (g_control.size() != controlBase) [[unlikely]]
+    if (!g_control.empty() && g_control.size() != controlBase) [[unlikely]]
         g_control.resize(controlBase);
     return code;
 #undef BV_NEXT
@@ -1046,8 +1058,10 @@ struct RDepthGuard {
     RExecContext ctx{self, other, nullptr, &code, g_slotTop};
     const size_t slots = static_cast<size_t>(code.LocalSlots());
     g_slotTop += slots;
-    if (g_slots.size() < g_slotTop)
+    if (g_slotCount < g_slotTop) [[unlikely]] {
         g_slots.resize(g_slotTop + 16, kUnsetSlot);
+        g_slotCount = g_slots.size();
+    }
     int32_t r = kRunError;
     try {
         r = Program_Exec(ctx, *code.Program(), result);
