@@ -116,7 +116,7 @@ const RProgram kPrograms[] = {
      "local function add2(a, b) return a + b end; local s = 0; local i = 0; while i < 20000 do s = add2(s, i); i = i + 1 end"},
     {"math_calls", "var i, s; s = 0; for (i = 0; i < 20000; i += 1) s += sqrt(i) + sin(i) + abs(-i)",
      "local s = 0; local i = 0; local sqrt, sin, abs = math.sqrt, math.sin, math.abs; while i < 20000 do s = s + sqrt(i) + sin(i) + abs(-i); i = i + 1 end"},
-    {"strings", "var i, s, n; n = 0; for (i = 0; i < 20000; i += 1) { s = 'ab' + 'cd'; if s == 'abcd' n += 1; t = s + 'x'; if t < s n -= 1 }",
+    {"strings", "var i, s, n, t; n = 0; for (i = 0; i < 20000; i += 1) { s = 'ab' + 'cd'; if s == 'abcd' n += 1; t = s + 'x'; if t < s n -= 1 }",
      "local n = 0; local i = 0; local ab = 'ab'; while i < 20000 do local s = ab .. 'cd'; if s == 'abcd' then n = n + 1 end; local t = s .. 'x'; if t < s then n = n - 1 end; i = i + 1 end"},
     {"text_build", "var i, s, n; n = 0; s = ''; for (i = 0; i < 5000; i += 1) { s += 'xy'; if s != '' n += 1 }",
      "local s = ''; local n = 0; local i = 0; while i < 5000 do s = s .. 'xy'; if s ~= '' then n = n + 1 end; i = i + 1 end"},

@@ -540,6 +540,8 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         BV_NEXT;           \
     }
 #define BV_RELOAD (S = g_slots.data() + ctx.slotBase)
+// Value k of the running call's arguments, read only.
+#define BV_ARGUMENT(k) std::as_const(Code_Arguments)[static_cast<size_t>(k)]
 #define BV_FLUSH                              \
     if (resPending) {                         \
         Value_SetReal(result, resReal);       \
@@ -556,6 +558,19 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
             goto quit;                                                                       \
         ip = (static_cast<bool>(cond) == static_cast<bool>(ip->x & kBranchOnTrue)) ? base + ip->j : ip + 1; \
         BV_NEXT;                                                                             \
+    }
+// An operator on a value that must be a real (a slot, an argument) and the constant k.
+#define BV_ARITH_VK(label, operand, expr)      \
+    label : {                                  \
+        const RValue& s = (operand);           \
+        if (s.kind != kValueReal)              \
+            BV_FAST_FAIL;                      \
+        const double l = s.val, r = ip->k;     \
+        const double v = (expr);               \
+        if (v - v != 0.0)                      \
+            BV_FAST_FAIL;                      \
+        F[ip->a] = v;                          \
+        BV_STEP;                               \
     }
 #define BV_ARITH(name, expr)                   \
     L_##name##RR : {                           \
@@ -574,17 +589,8 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         F[ip->a] = v;                          \
         BV_STEP;                               \
     }                                          \
-    L_##name##SK : {                           \
-        const RValue& s = S[ip->b];            \
-        if (s.kind != kValueReal)              \
-            BV_FAST_FAIL;                      \
-        const double l = s.val, r = ip->k;     \
-        const double v = (expr);               \
-        if (v - v != 0.0)                      \
-            BV_FAST_FAIL;                      \
-        F[ip->a] = v;                          \
-        BV_STEP;                               \
-    }                                          \
+    BV_ARITH_VK(L_##name##SK, S[ip->b], expr)  \
+    BV_ARITH_VK(L_##name##AK, BV_ARGUMENT(ip->b), expr) \
     L_##name##RS : {                           \
         const RValue& s = S[ip->c];            \
         if (s.kind != kValueReal)              \
@@ -596,15 +602,19 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         F[ip->a] = v;                          \
         BV_STEP;                               \
     }
-#define BV_COMPARE(name, fn)                                          \
-    L_Br##name##RR : BV_BRANCH(fn(F[ip->b], F[ip->c]))                \
-    L_Br##name##RK : BV_BRANCH(fn(F[ip->b], ip->k))                   \
-    L_Br##name##SK : {                                                \
-        const RValue& s = S[ip->b];                                   \
+// A comparison of a value that must be a real and the constant k, with its branch.
+#define BV_COMPARE_VK(label, operand, fn)                             \
+    label : {                                                         \
+        const RValue& s = (operand);                                  \
         if (s.kind != kValueReal)                                     \
             BV_FAST_FAIL;                                             \
         BV_BRANCH(fn(s.val, ip->k))                                   \
-    }                                                                 \
+    }
+#define BV_COMPARE(name, fn)                                          \
+    L_Br##name##RR : BV_BRANCH(fn(F[ip->b], F[ip->c]))                \
+    L_Br##name##RK : BV_BRANCH(fn(F[ip->b], ip->k))                   \
+    BV_COMPARE_VK(L_Br##name##SK, S[ip->b], fn)                        \
+    BV_COMPARE_VK(L_Br##name##AK, BV_ARGUMENT(ip->b), fn)              \
     L_Br##name##SS : {                                                \
         const RValue& s = S[ip->b];                                   \
         const RValue& t = S[ip->c];                                   \
@@ -646,7 +656,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         BV_STEP;
     }
     L_RealArg : {
-        const RValue& v = std::as_const(Code_Arguments)[static_cast<size_t>(ip->b)];
+        const RValue& v = BV_ARGUMENT(ip->b);
         if (v.kind != kValueReal)
             BV_FAST_FAIL;
         F[ip->a] = v.val;
@@ -689,6 +699,12 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
     L_OpRS : {
         const RValue& s = S[ip->c];
         if (s.kind != kValueReal || !Operator_RealFast(ip->x, F[ip->b], s.val, F[ip->a]))
+            BV_FAST_FAIL;
+        BV_STEP;
+    }
+    L_OpAK : {
+        const RValue& s = BV_ARGUMENT(ip->b);
+        if (s.kind != kValueReal || !Operator_RealFast(ip->x, s.val, ip->k, F[ip->a]))
             BV_FAST_FAIL;
         BV_STEP;
     }
@@ -1037,10 +1053,13 @@ done:
 #undef BV_STEP
 #undef BV_FAST_FAIL
 #undef BV_RELOAD
+#undef BV_ARGUMENT
 #undef BV_FLUSH
 #undef BV_RESULT_REAL
 #undef BV_BRANCH
 #undef BV_ARITH
+#undef BV_ARITH_VK
+#undef BV_COMPARE_VK
 #undef BV_COMPARE
 }
 

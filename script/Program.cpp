@@ -44,6 +44,14 @@ int32_t Assign_Op(int32_t code)
 }
 
 bool Is_Slot(const RToken& n) { return n.kind == kNodeOwnedVariable && n.pureRead == kPureSlot; }
+// The index of the running call's argument that a variable reads, or -1.
+int32_t Arg_Of(const RToken& n)
+{
+    if (n.kind != kNodeOwnedVariable || n.pureRead != kPureArgument)
+        return -1;
+    const int32_t k = n.ind - BuiltinVariable_Argument0Id;
+    return k >= 0 && k < kFrameValues ? k : -1;
+}
 bool Is_RealConst(const RToken& n) { return n.kind == kNodeConstant && Value_IsReal(n.value); }
 
 int32_t Compare_Index(int32_t op)
@@ -179,8 +187,7 @@ private:
         case kNodeOwnedVariable:
             if (node.pureRead == kPureSlot)
                 Fallible({.op = kOpRealSlot, .a = r, .b = node.slot});
-            else if (const int32_t n = node.ind - BuiltinVariable_Argument0Id;
-                     node.pureRead == kPureArgument && n >= 0 && n < kFrameValues)
+            else if (const int32_t n = Arg_Of(node); n >= 0)
                 Fallible({.op = kOpRealArg, .a = r, .b = n});
             else if (node.pureRead != kPureNone)
                 Fallible({.op = kOpRealVar, .x = node.pureRead, .a = r, .b = node.ind});
@@ -212,7 +219,7 @@ private:
         }
     }
 
-    // The operator's instruction of a form (0 RR, 1 RK, 2 SK, 3 RS) and its operator.
+    // The operator's instruction of a form (0 RR, 1 RK, 2 SK, 3 RS, 4 AK) and its operator.
     static RInstr Arith(int32_t op, int32_t form)
     {
         uint16_t base = kOpOpRR;
@@ -234,6 +241,14 @@ private:
             RInstr i = Arith(op, 2);
             i.a = r;
             i.b = left.slot;
+            i.k = right.value.val;
+            Fallible(i);
+            return true;
+        }
+        if (const int32_t arg = Arg_Of(left); arg >= 0 && Is_RealConst(right)) {
+            RInstr i = Arith(op, 4);
+            i.a = r;
+            i.b = arg;
             i.k = right.value.val;
             Fallible(i);
             return true;
@@ -311,11 +326,16 @@ private:
             return -1;
         const RToken& left = node.items[0];
         const RToken& right = node.items[1];
-        const uint16_t base = static_cast<uint16_t>(kOpBrLtRR + 4 * cmp);
+        const uint16_t base = static_cast<uint16_t>(kOpBrLtRR + 5 * cmp);
+        const int32_t arg = Arg_Of(left);
         RInstr i{.x = flags};
         if (Is_Slot(left) && Is_RealConst(right)) {
             i.op = base + 2;
             i.b = left.slot;
+            i.k = right.value.val;
+        } else if (arg >= 0 && Is_RealConst(right)) {
+            i.op = base + 4;
+            i.b = arg;
             i.k = right.value.val;
         } else if (Is_Slot(left) && Is_Slot(right)) {
             i.op = base + 3;
@@ -336,7 +356,7 @@ private:
             i.b = 0;
         }
         const int32_t at = Emit(i);
-        if (i.op == base + 2 || i.op == base + 3)
+        if (i.op >= base + 2)
             m_fails.push_back(at);
         return at;
     }

@@ -13,7 +13,8 @@
 
 // Instructions. F is the file of real registers, S the run's slots (locals, then temps).
 // RR: both operands in registers; RK: a register and the constant k; SK: a slot and k;
-// RS: a register and a slot; SS: two slots.
+// RS: a register and a slot; SS: two slots; AK: value b of the running call's arguments
+// and k.
 #define BV_PROGRAM_OPS(X)                                                                   \
     X(End)          /* ends the run with the code a */                                      \
     X(Jump)         /* to j */                                                              \
@@ -26,17 +27,17 @@
     X(RealElement)  /* F[a] = cell of variable b (read x) at the c indices in F[a..] */     \
     X(RealNeg)      /* F[a] = -F[a] */                                                      \
     X(RealNot)      /* F[a] = not F[a] */                                                   \
-    X(AddRR) X(AddRK) X(AddSK) X(AddRS)                                                     \
-    X(SubRR) X(SubRK) X(SubSK) X(SubRS)                                                     \
-    X(MulRR) X(MulRK) X(MulSK) X(MulRS)                                                     \
-    X(OpRR) X(OpRK) X(OpSK) X(OpRS) /* any other operator x */                              \
+    X(AddRR) X(AddRK) X(AddSK) X(AddRS) X(AddAK)                                            \
+    X(SubRR) X(SubRK) X(SubSK) X(SubRS) X(SubAK)                                            \
+    X(MulRR) X(MulRK) X(MulSK) X(MulRS) X(MulAK)                                            \
+    X(OpRR) X(OpRK) X(OpSK) X(OpRS) X(OpAK) /* any other operator x */                      \
     X(BrTrue)       /* branches on F[a]: see the flags below */                             \
-    X(BrLtRR) X(BrLtRK) X(BrLtSK) X(BrLtSS)                                                 \
-    X(BrLeRR) X(BrLeRK) X(BrLeSK) X(BrLeSS)                                                 \
-    X(BrGtRR) X(BrGtRK) X(BrGtSK) X(BrGtSS)                                                 \
-    X(BrGeRR) X(BrGeRK) X(BrGeSK) X(BrGeSS)                                                 \
-    X(BrEqRR) X(BrEqRK) X(BrEqSK) X(BrEqSS)                                                 \
-    X(BrNeRR) X(BrNeRK) X(BrNeSK) X(BrNeSS)                                                 \
+    X(BrLtRR) X(BrLtRK) X(BrLtSK) X(BrLtSS) X(BrLtAK)                                            \
+    X(BrLeRR) X(BrLeRK) X(BrLeSK) X(BrLeSS) X(BrLeAK)                                            \
+    X(BrGtRR) X(BrGtRK) X(BrGtSK) X(BrGtSS) X(BrGtAK)                                            \
+    X(BrGeRR) X(BrGeRK) X(BrGeSK) X(BrGeSS) X(BrGeAK)                                            \
+    X(BrEqRR) X(BrEqRK) X(BrEqSK) X(BrEqSS) X(BrEqAK)                                            \
+    X(BrNeRR) X(BrNeRK) X(BrNeSK) X(BrNeSS) X(BrNeAK)                                            \
     X(SetSlot)      /* S[a] = F[b] */                                                       \
     X(SetVar)       /* variable a (read c) = F[b], when its cell exists */                  \
     X(OpSetSlot)    /* S[a] = S[a] op(c) F[b] */                                            \

@@ -62,6 +62,31 @@ TEST_F(ScriptCallTest, AnArgumentScopeShowsItsFrameAndPutsTheCallersBack)
     EXPECT_EQ(Code_ScriptName.Text(), "caller");
 }
 
+// An argument compared or worked with a number is read as a real where it is one, and any
+// other value goes the general way, with its error.
+TEST_F(ScriptCallTest, AnArgumentWithANumberIsARealOrTheGeneralWay)
+{
+    AddScript("less", "if argument0 < 2 return 'small'; return 'big'");
+    AddScript("less_one", "return argument0 - 1");
+    AddScript("odd", "return argument0 mod 2");
+    const struct {
+        const char* source;
+        const char* result;
+    } cases[] = {
+        {"r = less(1)", "'small'"},
+        {"r = less(5)", "'big'"},
+        {"r = less_one(5)", "4"},
+        {"r = odd(7)", "1"},
+        {"r = less('a')", "error: In script less:\rError in code at line 1:\r   if argument0 < 2 return 'small'; return 'big'"},
+        {"r = less_one('a')", "error: In script less_one:\rError in code at line 1:\r   return argument0 - 1"},
+        {"r = odd('a')", "error: In script odd:\rError in code at line 1:\r   return argument0 mod 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(Run(c.source).substr(0, std::string(c.result).size()), c.result);
+    }
+}
+
 TEST_F(ScriptCallTest, ExitEndsOnlyTheScript)
 {
     AddScript("early", "y = 5; exit; y = 6");
