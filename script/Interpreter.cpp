@@ -418,7 +418,7 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
 // A call of script `index`, whose code is a compiled program, with the arguments in
 // args[0..argc): it enters that code from here as a call through Script_CallFrame and
 // Code_Execute would, with nothing left to look up or check on the way.
-[[gnu::always_inline]] inline bool Script_Enter(const RExecContext& ctx, int32_t index, const CCode& code,
+[[gnu::noinline]] bool Script_Enter(const RExecContext& ctx, int32_t index, const CCode& code,
                                                 RValue* args, int32_t argc, RValue& out)
 {
     RCallFrame frame(argc);
@@ -447,12 +447,10 @@ inline const CCode* Script_Callee(const RExecContext& ctx, int32_t id, int32_t a
     return nullptr;
 }
 
-// A call whose arguments are in args[0..argc): they move into the frame the callee sees.
-bool Call_Run(RExecContext& ctx, const RToken& node, RValue* args, int32_t argc, RValue& out)
+// A call, not of a script entered directly, whose arguments are in args[0..argc).
+[[gnu::noinline]] bool Call_Other(RExecContext& ctx, const RToken& node, RValue* args, int32_t argc, RValue& out)
 {
     const int32_t id = node.ind;
-    if (const CCode* callee = Script_Callee(ctx, id, argc)) [[likely]]
-        return Script_Enter(ctx, id - kScriptIdBase, *callee, args, argc, out);
     CScript* script = nullptr;
     if (id >= kExtensionIdBase) {
         if (!g_extensionCall) {
@@ -481,6 +479,14 @@ bool Call_Run(RExecContext& ctx, const RToken& node, RValue* args, int32_t argc,
     Value_SetReal(out, 0);
     FunctionTable[static_cast<size_t>(id)].f_routine(ctx.self, ctx.other, argc, frame.values, out);
     return true;
+}
+
+// A call whose arguments are in args[0..argc): they move into the frame the callee sees.
+inline bool Call_Run(RExecContext& ctx, const RToken& node, RValue* args, int32_t argc, RValue& out)
+{
+    if (const CCode* callee = Script_Callee(ctx, node.ind, argc)) [[likely]]
+        return Script_Enter(ctx, node.ind - kScriptIdBase, *callee, args, argc, out);
+    return Call_Other(ctx, node, args, argc, out);
 }
 
 // An assignment whose target operands are in v[0..2] and value in v[3]; `out` becomes
