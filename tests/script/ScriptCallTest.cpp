@@ -69,6 +69,7 @@ TEST_F(ScriptCallTest, AnArgumentWithANumberIsARealOrTheGeneralWay)
     AddScript("less", "if argument0 < 2 return 'small'; return 'big'");
     AddScript("less_one", "return argument0 - 1");
     AddScript("odd", "return argument0 mod 2");
+    AddScript("join", "return argument0 + argument1; note('after')");
     const struct {
         const char* source;
         const char* result;
@@ -77,14 +78,19 @@ TEST_F(ScriptCallTest, AnArgumentWithANumberIsARealOrTheGeneralWay)
         {"r = less(5)", "'big'"},
         {"r = less_one(5)", "4"},
         {"r = odd(7)", "1"},
+        {"r = join(2, 3)", "5"},
+        {"r = join('a', 'b')", "'ab'"},
         {"r = less('a')", "error: In script less:\rError in code at line 1:\r   if argument0 < 2 return 'small'; return 'big'"},
         {"r = less_one('a')", "error: In script less_one:\rError in code at line 1:\r   return argument0 - 1"},
         {"r = odd('a')", "error: In script odd:\rError in code at line 1:\r   return argument0 mod 2"},
     };
+    Notes.clear();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
         EXPECT_EQ(Run(c.source).substr(0, std::string(c.result).size()), c.result);
     }
+    // A return ends the script, whichever way its value was worked out.
+    EXPECT_EQ(Notes, "");
 }
 
 TEST_F(ScriptCallTest, ExitEndsOnlyTheScript)
