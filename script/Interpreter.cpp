@@ -418,8 +418,8 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
 // A call of script `index`, whose code is a compiled program, with the arguments in
 // args[0..argc): it enters that code from here as a call through Script_CallFrame and
 // Code_Execute would, with nothing left to look up or check on the way.
-[[gnu::noinline]] bool Script_Enter(const RExecContext& ctx, int32_t index, const CCode& code,
-                                                RValue* args, int32_t argc, RValue& out)
+[[gnu::noinline]] bool Script_Enter(const RExecContext& ctx, int32_t index, const CCode& code, RValue* args,
+                                    int32_t argc, RValue& out)
 {
     RCallFrame frame(argc);
     Frame_Take(frame, args, argc);
