@@ -103,12 +103,9 @@ TEST(GameWindowXvfb, OpensForRealAndItsScreenshotShowsTheFrame)
     }
     bvtest::TempDir dir;
     // Under the sanitizers: the X11 driver's session bus keeps a buffer that is never freed.
-    const auto run =
-        bvtest::Xvfb_RunSelf("GameWindowXvfb.OpensForRealAndItsScreenshotShowsTheFrame", dir.path(), "lsan-mesa.supp");
-    if (!run)
-        GTEST_SKIP() << bvtest::kNoXvfb;
-    ASSERT_EQ(run->exitCode, 0) << run->output;
-    ASSERT_NE(run->output.find("[  PASSED  ] 1 test"), std::string::npos) << run->output;
+    bvtest::Xvfb_ExpectPassed("GameWindowXvfb.OpensForRealAndItsScreenshotShowsTheFrame", "lsan-mesa.supp", dir.path());
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure())
+        return;
 
     bvtest::PngPixels png;
     ASSERT_TRUE(bvtest::Png_Read(dir.File("screenshot100.png"), png));

@@ -78,12 +78,7 @@ TEST(LoadWindowXvfb, KeyColouredPixelsAreHoles)
         RunOnTheServer();
         return;
     }
-    bvtest::TempDir dir;
-    const auto run = bvtest::Xvfb_RunSelf("LoadWindowXvfb.KeyColouredPixelsAreHoles", dir.path(), "lsan-mesa.supp");
-    if (!run)
-        GTEST_SKIP() << bvtest::kNoXvfb;
-    ASSERT_EQ(run->exitCode, 0) << run->output;
-    ASSERT_NE(run->output.find("[  PASSED  ] 1 test"), std::string::npos) << run->output;
+    bvtest::Xvfb_ExpectPassed("LoadWindowXvfb.KeyColouredPixelsAreHoles", "lsan-mesa.supp");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -142,6 +143,11 @@ LoadResult LoadGame(const std::vector<uint8_t>& bytes)
     return result;
 }
 
+namespace {
+
+constexpr const char* kNoXvfb = "xvfb-run is not installed (apt-get install -y xvfb); the real-window test is skipped";
+
+// None when xvfb-run is not installed.
 std::optional<ProcessResult> Xvfb_RunSelf(const std::string& test, const std::string& folder,
                                           const std::string& suppressions)
 {
@@ -155,6 +161,20 @@ std::optional<ProcessResult> Xvfb_RunSelf(const std::string& test, const std::st
     return RunProgram(xvfbRun,
                       {"-a", "-s", "-screen 0 1024x768x24", platform::Program_Path(), "--gtest_filter=" + test}, env,
                       120);
+}
+
+}  // namespace
+
+void Xvfb_ExpectPassed(const std::string& test, const std::string& suppressions, const std::string& folder)
+{
+    std::optional<TempDir> own;
+    if (folder.empty())
+        own.emplace();
+    const auto run = Xvfb_RunSelf(test, folder.empty() ? own->path() : folder, suppressions);
+    if (!run)
+        GTEST_SKIP() << kNoXvfb;
+    ASSERT_EQ(run->exitCode, 0) << run->output;
+    ASSERT_NE(run->output.find("[  PASSED  ] 1 test"), std::string::npos) << run->output;
 }
 
 }  // namespace bvtest

@@ -2,7 +2,6 @@
 // What the tests share: temporary folders, the runner's path, loading a game from memory
 // with the player's messages captured.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,12 +50,10 @@ std::string FindOnPath(const std::string& program);
 
 // The real-window tests run again on an X server of their own: the one test `test` of this
 // program under xvfb-run, with BV_XVFB_FOLDER naming `folder` (where the test on the server
-// leaves what the test outside looks at), BV_XVFB_KEEP passed on, and the leak
-// suppressions tests/support/`suppressions` for what the system libraries keep. None when
-// xvfb-run is not installed, so that the test skips.
-std::optional<ProcessResult> Xvfb_RunSelf(const std::string& test, const std::string& folder,
-                                          const std::string& suppressions);
-// The words of a skip for want of xvfb-run.
-constexpr const char* kNoXvfb = "xvfb-run is not installed (apt-get install -y xvfb); the real-window test is skipped";
+// leaves what the test outside looks at; a temporary folder of its own when none is given),
+// BV_XVFB_KEEP passed on, and the leak suppressions tests/support/`suppressions` for what the
+// system libraries keep. The calling test expects it to pass there, and is skipped when
+// xvfb-run is not installed.
+void Xvfb_ExpectPassed(const std::string& test, const std::string& suppressions, const std::string& folder = {});
 
 }  // namespace bvtest

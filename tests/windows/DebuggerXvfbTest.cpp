@@ -138,12 +138,7 @@ TEST(DebuggerXvfb, TheDebuggerShowsBesideTheGameAndFollowsItsSteps)
         RunOnTheServer();
         return;
     }
-    bvtest::TempDir dir;
-    const auto run = bvtest::Xvfb_RunSelf("DebuggerXvfb.TheDebuggerShowsBesideTheGameAndFollowsItsSteps", dir.path(), "lsan-gtk.supp");
-    if (!run)
-        GTEST_SKIP() << bvtest::kNoXvfb;
-    ASSERT_EQ(run->exitCode, 0) << run->output;
-    ASSERT_NE(run->output.find("[  PASSED  ] 1 test"), std::string::npos) << run->output;
+    bvtest::Xvfb_ExpectPassed("DebuggerXvfb.TheDebuggerShowsBesideTheGameAndFollowsItsSteps", "lsan-gtk.supp");
 }
 
 }  // namespace

@@ -65,13 +65,8 @@ TEST(DialogsXvfb, MenusAndDialogsAnswerTheKeysTyped)
     }
     if (bvtest::FindOnPath("xdotool").empty())
         GTEST_SKIP() << "xdotool is not installed; the real-dialog test is skipped";
-    bvtest::TempDir dir;
     // The desktop toolkit keeps its type system and caches for the process's life.
-    const auto run = bvtest::Xvfb_RunSelf("DialogsXvfb.MenusAndDialogsAnswerTheKeysTyped", dir.path(), "lsan-gtk.supp");
-    if (!run)
-        GTEST_SKIP() << bvtest::kNoXvfb;
-    ASSERT_EQ(run->exitCode, 0) << run->output;
-    ASSERT_NE(run->output.find("[  PASSED  ] 1 test"), std::string::npos) << run->output;
+    bvtest::Xvfb_ExpectPassed("DialogsXvfb.MenusAndDialogsAnswerTheKeysTyped", "lsan-gtk.supp");
 }
 
 }  // namespace

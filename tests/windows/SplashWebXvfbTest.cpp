@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@
 #include "platform/Window.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TempDir.h"
-#include "tests/windows/SplashWatch.h"
+#include "tests/windows/RealWindow.h"
 #include "windows/ModalWindow.h"
 #include "windows/Splash.h"
 #include "windows/Windows.h"
@@ -123,15 +124,8 @@ void OwnWindow(const std::string& page)
 
 void GameWindow(const std::string& page)
 {
-    auto window = platform::Window::Create("game", true);
-    ASSERT_TRUE(window);
-    Window_SetForm(window.get());
-    Window_SetShowBorder(false);
-    Window_SetRegionSize(320, 240, true);
-    Window_Default();
-    Window_SetVisible(true);
-    ASSERT_TRUE(GR_D3D_Init(*window, 320, 240, false));
-    GR_D3D_Set_Size(320, 240);
+    std::unique_ptr<platform::Window> window;
+    ASSERT_NO_FATAL_FAILURE(bvtest::GameWindow_Open(window));
     Window_SetColor(0xFFFFFF);
     Splash_Settings = RSplashSettings();
     Splash_Settings.color = kGrey;
@@ -174,12 +168,7 @@ void GameWindow(const std::string& page)
 
 void RunOnTheServer()
 {
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    Windows_ResetAll();
-    auto probe = platform::Window::Create("probe", false);
-    ASSERT_TRUE(probe);
-    ASSERT_TRUE(platform::Display_Available());
-    probe.reset();
+    ASSERT_NO_FATAL_FAILURE(bvtest::Display_StartOnServer());
     bvtest::TempDir dir;
     const std::string page = dir.File("splash page.html");  // a space, escaped in its address
     std::ofstream(page) << "<!DOCTYPE html><html><body style=\"margin:0;background:rgb(0,128,255)\">"
@@ -200,12 +189,7 @@ TEST(SplashWebXvfb, APageShowsInBothHostsAndCloses)
         RunOnTheServer();
         return;
     }
-    bvtest::TempDir dir;
-    const auto run = bvtest::Xvfb_RunSelf("SplashWebXvfb.*", dir.path(), "lsan-gtk.supp");
-    if (!run)
-        GTEST_SKIP() << bvtest::kNoXvfb;
-    ASSERT_EQ(run->exitCode, 0) << run->output;
-    ASSERT_NE(run->output.find("[  PASSED  ] 1 test"), std::string::npos) << run->output;
+    bvtest::Xvfb_ExpectPassed("SplashWebXvfb.*", "lsan-gtk.supp");
 }
 
 }  // namespace

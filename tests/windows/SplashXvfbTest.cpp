@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@
 #include "tests/support/Harness.h"
 #include "tests/support/TempDir.h"
 #include "tests/windows/ScreenGrab.h"
-#include "tests/windows/SplashWatch.h"
+#include "tests/windows/RealWindow.h"
 #include "sound/SoundEngine.h"
 #include "tools/writer/MovieWriter.h"
 #include "windows/ModalWindow.h"
@@ -34,7 +35,6 @@
 namespace {
 
 using bvtest::RScreenShot;
-using bvtest::Screen_Grab;
 
 constexpr int32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kYellow = 0x00FFFF, kGrey = 0x808080;
 
@@ -171,15 +171,8 @@ void OwnWindow(const RFiles& f)
 
 void GameWindow(const RFiles& f)
 {
-    auto window = platform::Window::Create("game", true);
-    ASSERT_TRUE(window);
-    Window_SetForm(window.get());
-    Window_SetShowBorder(false);
-    Window_SetRegionSize(320, 240, true);
-    Window_Default();
-    Window_SetVisible(true);
-    ASSERT_TRUE(GR_D3D_Init(*window, 320, 240, false));
-    GR_D3D_Set_Size(320, 240);
+    std::unique_ptr<platform::Window> window;
+    ASSERT_NO_FATAL_FAILURE(bvtest::GameWindow_Open(window));
     Window_SetColor(0xFFFFFF);
     Splash_Settings = RSplashSettings();
     Splash_Settings.color = kGrey;
@@ -240,12 +233,7 @@ void GameWindow(const RFiles& f)
 
 void RunOnTheServer(const std::string& folder)
 {
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    Windows_ResetAll();
-    auto probe = platform::Window::Create("probe", false);
-    ASSERT_TRUE(probe);
-    ASSERT_TRUE(platform::Display_Available());
-    probe.reset();
+    ASSERT_NO_FATAL_FAILURE(bvtest::Display_StartOnServer());
     bvtest::TempDir dir;
     (void)folder;
     const RFiles files = Files_Make(dir);
@@ -261,12 +249,7 @@ TEST(SplashXvfb, EverySplashShowsAndClosesInBothHosts)
         RunOnTheServer(folder);
         return;
     }
-    bvtest::TempDir dir;
-    const auto run = bvtest::Xvfb_RunSelf("SplashXvfb.EverySplashShowsAndClosesInBothHosts", dir.path(), "lsan-mesa.supp");
-    if (!run)
-        GTEST_SKIP() << bvtest::kNoXvfb;
-    ASSERT_EQ(run->exitCode, 0) << run->output;
-    ASSERT_NE(run->output.find("[  PASSED  ] 1 test"), std::string::npos) << run->output;
+    bvtest::Xvfb_ExpectPassed("SplashXvfb.EverySplashShowsAndClosesInBothHosts", "lsan-mesa.supp");
 }
 
 }  // namespace

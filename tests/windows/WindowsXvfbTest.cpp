@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +23,7 @@
 #include "platform/Window.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TempDir.h"
-#include "tests/windows/ScreenGrab.h"
+#include "tests/windows/RealWindow.h"
 #include "windows/GameInfo.h"
 #include "windows/GameInfoWindow.h"
 #include "windows/Highscore.h"
@@ -35,31 +36,12 @@
 namespace {
 
 using bvtest::RScreenShot;
-using bvtest::Screen_Grab;
-using bvtest::Screen_Keep;
 
-// Watches a shown window: once its client area shows what `ready` wants (looked at in
-// turns of the loop, never by time), keeps a screenshot, checks it and drives the keys.
+// Watches a shown window (in at most 2000 turns of the loop), and drives the keys.
 void Watch(const std::string& name, const std::function<bool(const RScreenShot&)>& ready,
            const std::function<void(const RScreenShot&)>& check, const std::function<void()>& keys)
 {
-    int turns = 0;
-    ModalWindow_SetShownHook([=](platform::Window& window) mutable {
-        int x = 0, y = 0, w = 0, h = 0;
-        window.GetPosition(x, y);
-        window.GetSize(w, h);
-        RScreenShot shot;
-        const bool grabbed = Screen_Grab(x, y, w, h, shot);
-        if (grabbed && !ready(shot) && ++turns < 2000)
-            return false;
-        EXPECT_TRUE(grabbed) << name;
-        EXPECT_LT(turns, 2000) << name << ": the window never showed its picture";
-        Screen_Keep(shot, name);
-        check(shot);
-        platform::Input_SetWindow(&window);
-        keys();
-        return true;
-    });
+    bvtest::Window_Watch(name, "window", ready, check, [keys](int, int) { keys(); }, 2000);
 }
 
 void Key(int32_t vk)
@@ -234,15 +216,8 @@ void InformationWindow()
 
 void InformationInGameWindow()
 {
-    auto window = platform::Window::Create("game", true);
-    ASSERT_TRUE(window);
-    Window_SetForm(window.get());
-    Window_SetShowBorder(false);
-    Window_SetRegionSize(320, 240, true);
-    Window_Default();
-    Window_SetVisible(true);
-    ASSERT_TRUE(GR_D3D_Init(*window, 320, 240, false));
-    GR_D3D_Set_Size(320, 240);
+    std::unique_ptr<platform::Window> window;
+    ASSERT_NO_FATAL_FAILURE(bvtest::GameWindow_Open(window));
     SetInformation();
     GameInfo.showInGameWindow = true;
     Watch(
@@ -261,13 +236,8 @@ void InformationInGameWindow()
 
 void RunOnTheServer(const std::string& folder)
 {
-    setenv("SDL_VIDEODRIVER", "x11", 1);
     platform::Registry_SetFolder(folder);
-    Windows_ResetAll();
-    auto probe = platform::Window::Create("probe", false);
-    ASSERT_TRUE(probe);
-    ASSERT_TRUE(platform::Display_Available());
-    probe.reset();
+    ASSERT_NO_FATAL_FAILURE(bvtest::Display_StartOnServer());
     DefaultMessageBox();
     SkinnedMessageBox();
     KeyedMessageBox();
@@ -286,12 +256,7 @@ TEST(WindowsXvfb, WindowsShowTheirPicturesAndKeysChangeTheAnswer)
         RunOnTheServer(folder);
         return;
     }
-    bvtest::TempDir dir;
-    const auto run = bvtest::Xvfb_RunSelf("WindowsXvfb.WindowsShowTheirPicturesAndKeysChangeTheAnswer", dir.path(), "lsan-mesa.supp");
-    if (!run)
-        GTEST_SKIP() << bvtest::kNoXvfb;
-    ASSERT_EQ(run->exitCode, 0) << run->output;
-    ASSERT_NE(run->output.find("[  PASSED  ] 1 test"), std::string::npos) << run->output;
+    bvtest::Xvfb_ExpectPassed("WindowsXvfb.WindowsShowTheirPicturesAndKeysChangeTheAnswer", "lsan-mesa.supp");
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
-#include "tests/windows/SplashWatch.h"
+#include "tests/windows/RealWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "graphics/Device.h"
+#include "graphics/GameWindow.h"
 #include "platform/Input.h"
-#include "platform/Window.h"
 #include "windows/ModalWindow.h"
+#include "windows/Windows.h"
 
 namespace bvtest {
 
@@ -20,8 +22,30 @@ bool Near(int32_t a, int32_t b)
     return true;
 }
 
-void Splash_Watch(const std::string& name, const std::function<bool(const RScreenShot&)>& ready,
-                  const std::function<void(const RScreenShot&)>& check, const std::function<void(int w, int h)>& close,
+void Display_StartOnServer()
+{
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    Windows_ResetAll();
+    auto probe = platform::Window::Create("probe", false);
+    ASSERT_TRUE(probe);
+    ASSERT_TRUE(platform::Display_Available());
+}
+
+void GameWindow_Open(std::unique_ptr<platform::Window>& window)
+{
+    window = platform::Window::Create("game", true);
+    ASSERT_TRUE(window);
+    Window_SetForm(window.get());
+    Window_SetShowBorder(false);
+    Window_SetRegionSize(320, 240, true);
+    Window_Default();
+    Window_SetVisible(true);
+    ASSERT_TRUE(GR_D3D_Init(*window, 320, 240, false));
+    GR_D3D_Set_Size(320, 240);
+}
+
+void Window_Watch(const std::string& name, const char* what, const std::function<bool(const RScreenShot&)>& ready,
+                  const std::function<void(const RScreenShot&)>& check, const std::function<void(int w, int h)>& act,
                   int turnLimit)
 {
     int turns = 0;
@@ -34,13 +58,20 @@ void Splash_Watch(const std::string& name, const std::function<bool(const RScree
         if (grabbed && !ready(shot) && ++turns < turnLimit)
             return false;
         EXPECT_TRUE(grabbed) << name;
-        EXPECT_LT(turns, turnLimit) << name << ": the splash never showed its picture";
+        EXPECT_LT(turns, turnLimit) << name << ": the " << what << " never showed its picture";
         Screen_Keep(shot, name);
         check(shot);
         platform::Input_SetWindow(&window);
-        close(w, h);
+        act(w, h);
         return true;
     });
+}
+
+void Splash_Watch(const std::string& name, const std::function<bool(const RScreenShot&)>& ready,
+                  const std::function<void(const RScreenShot&)>& check, const std::function<void(int w, int h)>& close,
+                  int turnLimit)
+{
+    Window_Watch(name, "splash", ready, check, close, turnLimit);
 }
 
 void Splash_Escape(int, int)
