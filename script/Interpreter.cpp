@@ -887,6 +887,20 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         }
         BV_STEP;
     }
+    L_VSetSlot : {
+        RValue& v = S[ip->b];
+        if (Value_IsReal(v)) {
+            Value_SetReal(S[ip->a], v.val);
+            BV_RESULT_REAL(v.val);
+        } else if (ip->x & kToScratch) {
+            Value_Take(S[ip->a], v);
+        } else {
+            Value_Copy(S[ip->a], v);
+            resPending = false;
+            Value_Take(result, v);
+        }
+        BV_STEP;
+    }
     L_VResult:
         if (!(ip->x & kToScratch)) {
             resPending = false;

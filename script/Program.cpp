@@ -582,6 +582,12 @@ private:
             m_prog->code.resize(static_cast<size_t>(mark));
             m_fails.clear();
         }
+        if (plain && Is_Slot(target)) {
+            // A local takes any value with no check: only the value needs the general way.
+            Expr(value, 0);
+            Emit({.op = kOpVSetSlot, .x = scratch, .a = target.slot, .b = Reg(0)});
+            return;
+        }
         Assign_General(node, scratch);
     }
 

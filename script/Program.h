@@ -57,6 +57,7 @@
     X(VBinaryK)     /* V[a] = V[a] op the node's constant right operand */                 \
     X(VCall)        /* V[a] = the call node with the b arguments V[a..] */                  \
     X(VAssign)      /* the assignment node: target operands V[a..a + 2], value V[a + 3] */  \
+    X(VSetSlot)     /* the local in slot a = V[b], the statement's result too */             \
     X(VResult)      /* the statement's result = V[a] */                                     \
     X(VBranch)      /* branches on V[a], a condition (node) that must be a real (text c) */ \
     X(RepeatBegin)  /* repeat node of count V[a]: counts, to j when none */                 \

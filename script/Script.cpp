@@ -45,8 +45,16 @@ RValue* frame_stack::Grow()
     return first;
 }
 
-RArgumentBlock Code_Arguments(g_baseFrame);
-int32_t Code_ArgumentCount = 0;
+namespace {
+// The state outside every call, and the record of its block's values, which nobody reads.
+uint32_t g_unframedWritten = 0;
+RArgumentState g_baseState{g_baseFrame, &g_unframedWritten, 0, -1};
+}  // namespace
+
+RArgumentState* argument_state::Current = &g_baseState;
+
+RArgumentBlock Code_Arguments;
+RArgumentCount Code_ArgumentCount;
 RScriptName Code_ScriptName("<unknown>");
 
 uint32_t* RArgumentBlock::Record(RValue* frame)
@@ -54,25 +62,24 @@ uint32_t* RArgumentBlock::Record(RValue* frame)
     for (RCallFrame* f = frame_stack::State.top; f; f = f->m_below)
         if (f->values == frame)
             return &f->m_written;
-    return &m_unframed;
+    return &g_unframedWritten;
 }
 
 RValue* RArgumentBlock::Show(RValue* frame)
 {
-    RValue* old = m_frame;
-    m_frame = frame;
-    m_written = Record(frame);
+    RArgumentState& s = *argument_state::Current;
+    RValue* old = s.frame;
+    s.frame = frame;
+    s.written = Record(frame);
     return old;
 }
 
 const std::string& RScriptName::Text() const
 {
-    if (m_script < 0)
+    const int32_t script = argument_state::Current->script;
+    if (script < 0)
         return m_text;
-    if (m_looked != m_script) {
-        m_lookup = Scripts.GetName(m_script);
-        m_looked = m_script;
-    }
+    m_lookup = Scripts.GetName(script);
     return m_lookup;
 }
 
@@ -170,7 +177,12 @@ namespace {
 std::vector<std::string> g_savedNames;
 }  // namespace
 
-void RArgumentScope::SaveText() { g_savedNames.push_back(std::move(Code_ScriptName.m_text)); }
+void RArgumentScope::SaveText(std::string name)
+{
+    g_savedNames.push_back(std::move(Code_ScriptName.m_text));
+    Code_ScriptName.m_text = std::move(name);
+    m_textSaved = true;
+}
 
 void RArgumentScope::RestoreText()
 {
@@ -179,23 +191,16 @@ void RArgumentScope::RestoreText()
 }
 
 RArgumentScope::RArgumentScope(RValue* frame, int32_t argc, std::string name)
-    : m_frame(Code_Arguments.m_frame), m_written(Code_Arguments.m_written), m_count(Code_ArgumentCount)
+    : m_state{frame, RArgumentBlock::Record(frame), argc, -1}, m_below(argument_state::Current)
 {
-    SaveName(true);
-    Code_Arguments.m_frame = frame;
-    Code_Arguments.m_written = Code_Arguments.Record(frame);
-    Code_ArgumentCount = argc;
-    Code_ScriptName = std::move(name);
+    SaveText(std::move(name));
+    argument_state::Current = &m_state;
 }
 
 RArgumentScope::RArgumentScope(RValue* frame, int32_t argc, int32_t script)
-    : m_frame(Code_Arguments.m_frame), m_written(Code_Arguments.m_written), m_count(Code_ArgumentCount)
+    : m_state{frame, RArgumentBlock::Record(frame), argc, script}, m_below(argument_state::Current)
 {
-    SaveName(false);
-    Code_Arguments.m_frame = frame;
-    Code_Arguments.m_written = Code_Arguments.Record(frame);
-    Code_ArgumentCount = argc;
-    Code_ScriptName.SetScript(script);
+    argument_state::Current = &m_state;
 }
 
 void script_call::PrefixError(int32_t index)
@@ -259,8 +264,8 @@ void Script_Reset()
     Scripts.ClearAll();
     for (RValue& v : g_baseFrame)
         Value_SetReal(v, 0);
-    Code_Arguments.Show(g_baseFrame);
-    Code_ArgumentCount = 0;
+    g_baseState = {g_baseFrame, &g_unframedWritten, 0, -1};
+    argument_state::Current = &g_baseState;
     Code_ScriptName = "<unknown>";
     Script_InstallFinder();
 }

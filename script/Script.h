@@ -110,79 +110,86 @@ private:
     uint32_t m_written;
 };
 
+// What the running script or extension function sees of its call: the frame of its
+// arguments, the record where that frame notes the values reached through it, the count
+// of arguments and the index of the script (-1: the running name is a text). A call puts
+// a state of its own in place of its caller's and the caller's back when it ends, so a
+// call saves one pointer and the caller finds its own arguments, count and name again.
+struct RArgumentState {
+    RValue* frame;
+    uint32_t* written;
+    int32_t count;
+    int32_t script;
+};
+
+namespace argument_state {
+// The state of the running call; outside every call, a state of its own.
+extern RArgumentState* Current;
+}  // namespace argument_state
+
 // The argument block of the running script or extension function: a view of the frame
-// its call pushed (a block of its own outside any call), so a call saves nothing and a
-// caller sees its own arguments again once the call returns. Each value reached through
-// the block is noted in its frame, which clears it when popped.
+// its call pushed (a block of its own outside any call). Each value reached through the
+// block is noted in its frame, which clears it when popped.
 class RArgumentBlock {
 public:
     RValue& operator[](size_t k)
     {
-        *m_written |= uint32_t(1) << (k & 31);
-        return m_frame[k];
+        RArgumentState& s = *argument_state::Current;
+        *s.written |= uint32_t(1) << (k & 31);
+        return s.frame[k];
     }
-    const RValue& operator[](size_t k) const { return m_frame[k]; }
+    const RValue& operator[](size_t k) const { return argument_state::Current->frame[k]; }
     // The whole frame may be written through these.
-    RValue* begin() { *m_written = kAllValues; return m_frame; }
-    RValue* end() { return m_frame + kFrameValues; }
+    RValue* begin()
+    {
+        RArgumentState& s = *argument_state::Current;
+        *s.written = kAllValues;
+        return s.frame;
+    }
+    RValue* end() { return argument_state::Current->frame + kFrameValues; }
     RValue* data() { return begin(); }
     static constexpr size_t size() { return kFrameValues; }
 
     // The frame the block shows, and the one it showed before (put back by the caller).
     RValue* Show(RValue* frame);
 
-    explicit RArgumentBlock(RValue* frame) : m_frame(frame), m_written(&m_unframed) {}
-    // A copy would share the frame, not save its values: a call saves the block with an
-    // RArgumentScope instead.
+    RArgumentBlock() = default;
     RArgumentBlock(const RArgumentBlock&) = delete;
     RArgumentBlock& operator=(const RArgumentBlock&) = delete;
 
 private:
     friend class RArgumentScope;
     static constexpr uint32_t kAllValues = (uint32_t(1) << kFrameValues) - 1;
-    // Where the shown frame notes what was reached: its call frame's record, or, for a
-    // block that is no pushed frame (the one outside every call), a record nobody reads.
-    uint32_t* Record(RValue* frame);
+    // Where the frame notes what was reached: its call frame's record, or, for a block
+    // that is no pushed frame (the one outside every call), a record nobody reads.
+    static uint32_t* Record(RValue* frame);
+};
 
-    RValue* m_frame;
-    uint32_t* m_written;
-    uint32_t m_unframed = 0;
+// The argument count of the running call, read and written as a number.
+class RArgumentCount {
+public:
+    operator int32_t() const { return argument_state::Current->count; }
+    RArgumentCount& operator=(int32_t count)
+    {
+        argument_state::Current->count = count;
+        return *this;
+    }
 };
 
 // The name of the running script or extension function. A script's name is looked up only
 // when a text asks for it (an error report), so a call costs no copy of it.
 class RScriptName {
 public:
-    RScriptName() = default;
     explicit RScriptName(std::string text) : m_text(std::move(text)) {}
-    RScriptName(const RScriptName&) = default;
-    RScriptName& operator=(const RScriptName&) = default;
-    // A name not looked up yet moves as its index alone: the text is not read then.
-    RScriptName(RScriptName&& other) noexcept : m_script(other.m_script)
-    {
-        if (m_script < 0)
-            m_text = std::move(other.m_text);
-    }
-    RScriptName& operator=(RScriptName&& other) noexcept
-    {
-        SetScript(other.m_script);
-        if (m_script < 0)
-            m_text = std::move(other.m_text);
-        return *this;
-    }
+    RScriptName(const RScriptName&) = delete;
+    RScriptName& operator=(const RScriptName&) = delete;
     RScriptName& operator=(std::string text)
     {
         m_text = std::move(text);
-        m_script = -1;
+        argument_state::Current->script = -1;
         return *this;
     }
     RScriptName& operator=(const char* text) { return *this = std::string(text); }
-    // The name of script `index`, looked up when read.
-    void SetScript(int32_t index)
-    {
-        m_script = index;
-        m_looked = -1;
-    }
 
     const std::string& Text() const;
     operator const std::string&() const { return Text(); }
@@ -198,17 +205,15 @@ public:
 
 private:
     friend class RArgumentScope;
-    // The name itself when m_script is -1. A script's name never touches it, so a script
-    // called while a text is the name leaves that text in place.
+    // The name itself while the running state has no script. A script's name never
+    // touches it, so a script called while a text is the name leaves that text in place.
     std::string m_text;
-    int32_t m_script = -1;
-    // The name of script m_looked, when that is m_script.
+    // The name of the running state's script, looked up when read.
     mutable std::string m_lookup;
-    mutable int32_t m_looked = -1;
 };
 
 extern RArgumentBlock Code_Arguments;
-extern int32_t Code_ArgumentCount;
+extern RArgumentCount Code_ArgumentCount;
 extern RScriptName Code_ScriptName;
 
 // For as long as it lives, `frame` (a frame the caller pushed, its first `argc` values the
@@ -221,20 +226,13 @@ public:
     RArgumentScope(RValue* frame, int32_t argc, int32_t script);
     // As above for the frame `frame` itself, with no search for it.
     RArgumentScope(RCallFrame& frame, int32_t argc, int32_t script)
-        : m_frame(Code_Arguments.m_frame), m_written(Code_Arguments.m_written), m_count(Code_ArgumentCount)
+        : m_state{frame.values, &frame.m_written, argc, script}, m_below(argument_state::Current)
     {
-        SaveName(false);
-        Code_Arguments.m_frame = frame.values;
-        Code_Arguments.m_written = &frame.m_written;
-        Code_ArgumentCount = argc;
-        Code_ScriptName.SetScript(script);
+        argument_state::Current = &m_state;
     }
     ~RArgumentScope()
     {
-        Code_Arguments.m_frame = m_frame;
-        Code_Arguments.m_written = m_written;
-        Code_ArgumentCount = m_count;
-        Code_ScriptName.SetScript(m_nameScript);
+        argument_state::Current = m_below;
         if (m_textSaved) [[unlikely]]
             RestoreText();
     }
@@ -242,24 +240,15 @@ public:
     RArgumentScope& operator=(const RArgumentScope&) = delete;
 
 private:
-    // A script's name is an index over the caller's, which is kept as it is; a text name
-    // takes the place of the caller's text, which is moved aside (onto a stack of the texts
-    // of the scopes under way, so that a script's scope holds none) and back, never copied.
-    void SaveName(bool text)
-    {
-        m_nameScript = Code_ScriptName.m_script;
-        m_textSaved = text;
-        if (text)
-            SaveText();
-    }
-    void SaveText();
+    // A text name takes the place of the caller's text, which is moved aside (onto a stack
+    // of the texts of the scopes under way, so that a scope holds none) and back, never
+    // copied. A script's name is its index in the state, over the caller's text.
+    void SaveText(std::string name);
     void RestoreText();
 
-    RValue* m_frame;
-    uint32_t* m_written;
-    int32_t m_count;
-    int32_t m_nameScript;
-    bool m_textSaved;
+    RArgumentState m_state;
+    RArgumentState* m_below;
+    bool m_textSaved = false;
 };
 
 // Reads the section and installs the script finder for the compiler.

@@ -93,6 +93,32 @@ TEST_F(ScriptCallTest, AnArgumentWithANumberIsARealOrTheGeneralWay)
     EXPECT_EQ(Notes, "");
 }
 
+// A local given a value that only the general way can work out (a call's result, a text)
+// holds it afterwards, and the assignment's value is the statement's result, as for every
+// other target; the initial and step statements of a for give theirs to nobody.
+TEST_F(ScriptCallTest, ALocalTakesAnyValueAndTheStatementItsResult)
+{
+    AddScript("twice", "return argument0 * 2");
+    AddScript("text", "return 'ab' + argument0");
+    const struct {
+        const char* source;
+        const char* result;
+    } cases[] = {
+        {"var s; s = twice(4)", "8"},
+        {"var s; s = text('c')", "'abc'"},
+        {"var s, t; s = text('c'); t = s; s = 'd'; r = t + s", "'abcd'"},
+        {"var s; s = text('x'); s = twice(s)", "error"},
+        {"var s, i; i = 0; for (s = text(''); i < 2; s = text(s)) i += 1; r = s", "'ababab'"},
+        {"var s, i; s = 0; for (i = twice(0); i < 3; i = twice(i + 1)) s += 1; r = s", "2"},
+        {"var i; r = 7; for (i = twice(0); i < 1; i = twice(1)) r = 9", "9"},
+        {"var s; s = argument_count", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(Run(c.source).substr(0, std::string(c.result).size()), c.result);
+    }
+}
+
 TEST_F(ScriptCallTest, ExitEndsOnlyTheScript)
 {
     AddScript("early", "y = 5; exit; y = 6");
