@@ -534,6 +534,9 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
     bool resPending = false;
     RValue value;        // a value read, a call's result, an assignment's value
     RValue* S = g_slots.data() + ctx.slotBase;
+    // The running call's arguments: the same frame for the whole run, as every call made on
+    // the way puts its caller's state back.
+    const RValue* const A = argument_state::Current->frame;
     int32_t code = kRunNormal;
 
 #define BV_NEXT goto* kLabels[ip->op]
@@ -547,7 +550,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
     }
 #define BV_RELOAD (S = g_slots.data() + ctx.slotBase)
 // Value k of the running call's arguments, read only.
-#define BV_ARGUMENT(k) std::as_const(Code_Arguments)[static_cast<size_t>(k)]
+#define BV_ARGUMENT(k) A[k]
 #define BV_FLUSH                              \
     if (resPending) {                         \
         Value_SetReal(result, resReal);       \
@@ -565,8 +568,9 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         ip = (static_cast<bool>(cond) == static_cast<bool>(ip->x & kBranchOnTrue)) ? base + ip->j : ip + 1; \
         BV_NEXT;                                                                             \
     }
-// An operator on a value that must be a real (a slot, an argument) and the constant k.
-#define BV_ARITH_VK(label, operand, expr)      \
+// An operator on a value that must be a real (a slot, an argument) and the constant k; the
+// real v goes where `store` puts it (a real register, a value register).
+#define BV_ARITH_VK(label, operand, expr, store) \
     label : {                                  \
         const RValue& s = (operand);           \
         if (s.kind != kValueReal)              \
@@ -575,7 +579,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         const double v = (expr);               \
         if (v - v != 0.0)                      \
             BV_FAST_FAIL;                      \
-        F[ip->a] = v;                          \
+        store;                                 \
         BV_STEP;                               \
     }
 #define BV_ARITH(name, expr)                   \
@@ -595,8 +599,10 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         F[ip->a] = v;                          \
         BV_STEP;                               \
     }                                          \
-    BV_ARITH_VK(L_##name##SK, S[ip->b], expr)  \
-    BV_ARITH_VK(L_##name##AK, BV_ARGUMENT(ip->b), expr) \
+    BV_ARITH_VK(L_##name##SK, S[ip->b], expr, F[ip->a] = v) \
+    BV_ARITH_VK(L_##name##AK, BV_ARGUMENT(ip->b), expr, F[ip->a] = v) \
+    BV_ARITH_VK(L_##name##SKV, S[ip->b], expr, Value_SetReal(S[ip->a], v)) \
+    BV_ARITH_VK(L_##name##AKV, BV_ARGUMENT(ip->b), expr, Value_SetReal(S[ip->a], v)) \
     L_##name##RS : {                           \
         const RValue& s = S[ip->c];            \
         if (s.kind != kValueReal)              \
@@ -777,6 +783,16 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         list->SetVar(ip->a, flat, result);
         BV_STEP;
     }
+    L_ReturnReal:
+        resReal = F[ip->a];
+        resPending = true;
+        code = kRunExit;
+        goto done;
+    L_VReturn:
+        resPending = false;
+        Value_Take(result, S[ip->a]);
+        code = kRunExit;
+        goto done;
     L_SetResult:
         // A statement whose result goes to scratch (a for's initial or step statement) has
         // nothing left to do: nothing reads that result.

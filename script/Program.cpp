@@ -219,6 +219,20 @@ private:
         }
     }
 
+    // The form of a real instruction that writes a value register instead, or 0.
+    static uint16_t To_Value(uint16_t op)
+    {
+        switch (op) {
+        case kOpAddSK: return kOpAddSKV;
+        case kOpAddAK: return kOpAddAKV;
+        case kOpSubSK: return kOpSubSKV;
+        case kOpSubAK: return kOpSubAKV;
+        case kOpMulSK: return kOpMulSKV;
+        case kOpMulAK: return kOpMulAKV;
+        default: return 0;
+        }
+    }
+
     // The operator's instruction of a form (0 RR, 1 RK, 2 SK, 3 RS, 4 AK) and its operator.
     static RInstr Arith(int32_t op, int32_t form)
     {
@@ -377,8 +391,15 @@ private:
     void Expr(const RToken& node, int32_t t)
     {
         const int32_t reg = Reg(t);
+        const int32_t mark = Here();
         if (node.kind != kNodeConstant && !Is_Slot(node) && Pure_Start(node)) {
-            Emit({.op = kOpVReal, .a = reg, .b = 0});
+            // A local or an argument with a constant is worked out straight into the value
+            // register; anything else through the real one.
+            RInstr& only = m_prog->code.back();
+            if (const uint16_t into = To_Value(only.op); into != 0 && Here() == mark + 1 && only.a == 0)
+                only = {.op = into, .x = only.x, .a = reg, .b = only.b, .f = only.f, .pos = only.pos, .k = only.k};
+            else
+                Emit({.op = kOpVReal, .a = reg, .b = 0});
             Stub_End({{}, [this, &node, t] { Expr(node, t); }, 0});
             return;
         }
@@ -526,7 +547,19 @@ private:
 
     void Return(const RToken& node, int16_t scratch)
     {
-        Result(node.items[0], scratch);
+        const RToken& value = node.items[0];
+        if (scratch == 0) {
+            // The value and the end in one step; a general form comes back to the end.
+            if (Pure_Start(value)) {
+                Emit({.op = kOpReturnReal, .a = 0});
+                Stub_End({{}, [this, &value] { Result(value, 0); }, 0});
+            } else {
+                Expr(value, 0);
+                Emit({.op = kOpVReturn, .a = Reg(0)});
+            }
+        } else {
+            Result(value, scratch);
+        }
         Emit({.op = kOpEnd, .a = kRunExit});
     }
 

@@ -31,6 +31,7 @@
     X(SubRR) X(SubRK) X(SubSK) X(SubRS) X(SubAK)                                            \
     X(MulRR) X(MulRK) X(MulSK) X(MulRS) X(MulAK)                                            \
     X(OpRR) X(OpRK) X(OpSK) X(OpRS) X(OpAK) /* any other operator x */                      \
+    X(AddSKV) X(AddAKV) X(SubSKV) X(SubAKV) X(MulSKV) X(MulAKV) /* as SK, AK into V[a] */  \
     X(BrTrue)       /* branches on F[a]: see the flags below */                             \
     X(BrLtRR) X(BrLtRK) X(BrLtSK) X(BrLtSS) X(BrLtAK)                                            \
     X(BrLeRR) X(BrLeRK) X(BrLeSK) X(BrLeSS) X(BrLeAK)                                            \
@@ -45,6 +46,8 @@
     X(OpSetVar)     /* variable a (read c) = itself op(j) F[b] */                           \
     X(SetElement)   /* cell of variable a (read j) at c indices in F[b..] = F[b + c] */     \
     X(SetResult)    /* the statement's result = F[a] */                                     \
+    X(ReturnReal)   /* the run's result = F[a], and the run ends as by exit */               \
+    X(VReturn)      /* the run's result = V[a], and the run ends as by exit */               \
     X(VConst)       /* V[a] = the constant node's value; V are the value registers in S */  \
     X(VReal)        /* V[a] = F[b] */                                                       \
     X(VSlot)        /* V[a] = the local in slot b (node: the variable) */                   \

@@ -70,6 +70,7 @@ TEST_F(ScriptCallTest, AnArgumentWithANumberIsARealOrTheGeneralWay)
     AddScript("less_one", "return argument0 - 1");
     AddScript("odd", "return argument0 mod 2");
     AddScript("join", "return argument0 + argument1; note('after')");
+    AddScript("pass_on", "return less_one(argument0 * 3)");
     const struct {
         const char* source;
         const char* result;
@@ -83,6 +84,10 @@ TEST_F(ScriptCallTest, AnArgumentWithANumberIsARealOrTheGeneralWay)
         {"r = less('a')", "error: In script less:\rError in code at line 1:\r   if argument0 < 2 return 'small'; return 'big'"},
         {"r = less_one('a')", "error: In script less_one:\rError in code at line 1:\r   return argument0 - 1"},
         {"r = odd('a')", "error: In script odd:\rError in code at line 1:\r   return argument0 mod 2"},
+        {"r = pass_on(2)", "5"},
+        {"var i; i = 3; r = less_one(i + 1)", "3"},
+        {"r = pass_on('a')", "error: In script pass_on:\rError in code at line 1:\r   return less_one(argument0 * 3)"},
+        {"var i; i = 'a'; r = less_one(i - 1)", "error: Error in code at line 1:\r   var i; i = 'a'; r = less_one(i - 1)"},
     };
     Notes.clear();
     for (const auto& c : cases) {
