@@ -788,6 +788,24 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         resPending = true;
         code = kRunExit;
         goto done;
+    L_ReturnSlot : {
+        const RValue& v = S[ip->b];
+        if (v.kind != kValueReal)
+            BV_FAST_FAIL;
+        resReal = v.val;
+        resPending = true;
+        code = kRunExit;
+        goto done;
+    }
+    L_ReturnArg : {
+        const RValue& v = BV_ARGUMENT(ip->b);
+        if (v.kind != kValueReal)
+            BV_FAST_FAIL;
+        resReal = v.val;
+        resPending = true;
+        code = kRunExit;
+        goto done;
+    }
     L_VReturn:
         resPending = false;
         Value_Take(result, S[ip->a]);

@@ -550,8 +550,14 @@ private:
         const RToken& value = node.items[0];
         if (scratch == 0) {
             // The value and the end in one step; a general form comes back to the end.
+            const int32_t mark = Here();
             if (Pure_Start(value)) {
-                Emit({.op = kOpReturnReal, .a = 0});
+                // A local or an argument alone is returned from where it is.
+                RInstr& only = m_prog->code.back();
+                if (Here() == mark + 1 && (only.op == kOpRealSlot || only.op == kOpRealArg))
+                    only.op = only.op == kOpRealSlot ? kOpReturnSlot : kOpReturnArg;
+                else
+                    Emit({.op = kOpReturnReal, .a = 0});
                 Stub_End({{}, [this, &value] { Result(value, 0); }, 0});
             } else {
                 Expr(value, 0);

@@ -47,6 +47,8 @@
     X(SetElement)   /* cell of variable a (read j) at c indices in F[b..] = F[b + c] */     \
     X(SetResult)    /* the statement's result = F[a] */                                     \
     X(ReturnReal)   /* the run's result = F[a], and the run ends as by exit */               \
+    X(ReturnSlot)   /* as ReturnReal for S[b], a real */                                     \
+    X(ReturnArg)    /* as ReturnReal for value b of the running call's arguments, a real */ \
     X(VReturn)      /* the run's result = V[a], and the run ends as by exit */               \
     X(VConst)       /* V[a] = the constant node's value; V are the value registers in S */  \
     X(VReal)        /* V[a] = F[b] */                                                       \

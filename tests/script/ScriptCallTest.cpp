@@ -71,6 +71,8 @@ TEST_F(ScriptCallTest, AnArgumentWithANumberIsARealOrTheGeneralWay)
     AddScript("odd", "return argument0 mod 2");
     AddScript("join", "return argument0 + argument1; note('after')");
     AddScript("pass_on", "return less_one(argument0 * 3)");
+    AddScript("first", "return argument0");
+    AddScript("local", "var s; s = argument0; return s");
     const struct {
         const char* source;
         const char* result;
@@ -85,6 +87,10 @@ TEST_F(ScriptCallTest, AnArgumentWithANumberIsARealOrTheGeneralWay)
         {"r = less_one('a')", "error: In script less_one:\rError in code at line 1:\r   return argument0 - 1"},
         {"r = odd('a')", "error: In script odd:\rError in code at line 1:\r   return argument0 mod 2"},
         {"r = pass_on(2)", "5"},
+        {"r = first(3)", "3"},
+        {"r = first('t')", "'t'"},
+        {"r = local(4)", "4"},
+        {"r = local('u')", "'u'"},
         {"var i; i = 3; r = less_one(i + 1)", "3"},
         {"r = pass_on('a')", "error: In script pass_on:\rError in code at line 1:\r   return less_one(argument0 * 3)"},
         {"var i; i = 'a'; r = less_one(i - 1)", "error: Error in code at line 1:\r   var i; i = 'a'; r = less_one(i - 1)"},
