@@ -582,6 +582,17 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         store;                                 \
         BV_STEP;                               \
     }
+// A return of a value that must be a real (a slot, an argument).
+#define BV_RETURN_VALUE(label, operand)        \
+    label : {                                  \
+        const RValue& v = (operand);           \
+        if (v.kind != kValueReal)              \
+            BV_FAST_FAIL;                      \
+        resReal = v.val;                       \
+        resPending = true;                     \
+        code = kRunExit;                       \
+        goto done;                             \
+    }
 #define BV_ARITH(name, expr)                   \
     L_##name##RR : {                           \
         const double l = F[ip->b], r = F[ip->c]; \
@@ -788,24 +799,8 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         resPending = true;
         code = kRunExit;
         goto done;
-    L_ReturnSlot : {
-        const RValue& v = S[ip->b];
-        if (v.kind != kValueReal)
-            BV_FAST_FAIL;
-        resReal = v.val;
-        resPending = true;
-        code = kRunExit;
-        goto done;
-    }
-    L_ReturnArg : {
-        const RValue& v = BV_ARGUMENT(ip->b);
-        if (v.kind != kValueReal)
-            BV_FAST_FAIL;
-        resReal = v.val;
-        resPending = true;
-        code = kRunExit;
-        goto done;
-    }
+    BV_RETURN_VALUE(L_ReturnSlot, S[ip->b])
+    BV_RETURN_VALUE(L_ReturnArg, BV_ARGUMENT(ip->b))
     L_VReturn:
         resPending = false;
         Value_Take(result, S[ip->a]);
@@ -1113,6 +1108,7 @@ done:
 #undef BV_BRANCH
 #undef BV_ARITH
 #undef BV_ARITH_VK
+#undef BV_RETURN_VALUE
 #undef BV_COMPARE_VK
 #undef BV_COMPARE
 }
