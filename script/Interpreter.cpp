@@ -30,24 +30,51 @@ int32_t g_depth = 0;
 // once the pool has warmed up.
 std::vector<std::unique_ptr<CVariableList>> g_localPool;
 
-// The slots of plain locals for every run under way, each run's at its own base; a slot
-// never written has the kind kSlotUnset. Every slot above the top is so, with no text: a
-// run starts on its slots as they are and leaves them so at its end.
-std::vector<RValue> g_slots;
-size_t g_slotTop = 0;
-size_t g_slotCount = 0;  // g_slots.size(), kept as the vector changes only here
+// The slots of plain locals and values for every run under way, each run's in one piece;
+// a slot never written has the kind kSlotUnset. Every slot not in use is so, with no text:
+// a run starts on its slots as they are and leaves them so at its end. The slots are in
+// chunks that never move once made, so a run's slots stay where they are while it lasts,
+// whatever runs inside it, and a call's result is written straight into its slot.
 constexpr int32_t kSlotUnset = -1;
-const RValue kUnsetSlot{kSlotUnset, 0, {}};
+constexpr size_t kSlotChunk = 4096;
+struct RSlotChunk {
+    std::unique_ptr<RValue[]> values;
+    size_t size;
+};
+std::vector<RSlotChunk> g_slotChunks;
+RValue* g_slotNext = nullptr;  // the first slot not in use, in the chunk in use
+RValue* g_slotEnd = nullptr;   // the end of the chunk in use
+
+// The first of `count` slots in the chunk after the one in use, which becomes the one in
+// use; that chunk is made, or one big enough put before it, when needed.
+[[gnu::noinline]] RValue* Slots_Grow(size_t count)
+{
+    size_t next = 0;
+    if (g_slotEnd) {
+        while (g_slotChunks[next].values.get() + g_slotChunks[next].size != g_slotEnd)
+            ++next;
+        ++next;
+    }
+    if (next == g_slotChunks.size() || g_slotChunks[next].size < count) {
+        const size_t size = std::max(kSlotChunk, count);
+        RSlotChunk chunk{std::make_unique<RValue[]>(size), size};
+        for (size_t k = 0; k < size; ++k)
+            chunk.values[k].kind = kSlotUnset;
+        g_slotChunks.insert(g_slotChunks.begin() + static_cast<std::ptrdiff_t>(next), std::move(chunk));
+    }
+    g_slotEnd = g_slotChunks[next].values.get() + g_slotChunks[next].size;
+    return g_slotChunks[next].values.get();
+}
 
 struct RExecContext {
     CInstance* self;
     CInstance* other;
     CVariableList* locals;
     const CCode* code;
-    size_t slotBase;
+    RValue* slots;
 };
 
-RValue& Slot_Get(const RExecContext& ctx, int32_t slot) { return g_slots[ctx.slotBase + static_cast<size_t>(slot)]; }
+RValue& Slot_Get(const RExecContext& ctx, int32_t slot) { return ctx.slots[slot]; }
 
 struct RVarRef {
     int32_t owner;
@@ -413,7 +440,7 @@ RVarRef Ref_Of(const RToken& node, const RValue* v)
     return ref;
 }
 
-bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& result, const RValue* args);
 
 // A call of script `index`, whose code is a compiled program, with the arguments in
 // args[0..argc): it enters that code from here as a call through Script_CallFrame and
@@ -426,7 +453,7 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
     RArgumentScope scope(frame, argc, index);
     Value_SetReal(out, 0);
     Code_ErrorFlag = false;
-    const bool ran = Run_Program(ctx.self, ctx.other, code, out);
+    const bool ran = Run_Program(ctx.self, ctx.other, code, out, frame.values);
     if (!ran) [[unlikely]]
         Value_SetString(out, "ERROR");
     return Script_Ended(index, code, ran, true, argc);
@@ -435,14 +462,16 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
 // The code of the script a call names when it can be entered directly: a compiled program,
 // a run with its instances, room to nest and the arguments in one frame. Null otherwise, and
 // the call goes the general way, with each of its checks.
-inline const CCode* Script_Callee(const RExecContext& ctx, int32_t id, int32_t argc)
+inline const CCode* Script_Callee(const RExecContext& ctx, int32_t id)
 {
     if (id < kScriptIdBase || id >= kExtensionIdBase)
         return nullptr;
     const CScript* script = Script_Get(id - kScriptIdBase);
     const CCode* code = script ? script->Code() : nullptr;
+    // A call never has more arguments than a frame holds.
+    static_assert(kMaxCallArguments <= kFrameValues);
     if (code && code->Kind() == kCodeProgram && code->Compiled() && ctx.self && ctx.other &&
-        g_depth < kMaxRunNesting && argc <= kFrameValues) [[likely]]
+        g_depth < kMaxRunNesting) [[likely]]
         return code;
     return nullptr;
 }
@@ -484,7 +513,7 @@ inline const CCode* Script_Callee(const RExecContext& ctx, int32_t id, int32_t a
 // A call whose arguments are in args[0..argc): they move into the frame the callee sees.
 inline bool Call_Run(RExecContext& ctx, const RToken& node, RValue* args, int32_t argc, RValue& out)
 {
-    if (const CCode* callee = Script_Callee(ctx, node.ind, argc)) [[likely]]
+    if (const CCode* callee = Script_Callee(ctx, node.ind)) [[likely]]
         return Script_Enter(ctx, node.ind - kScriptIdBase, *callee, args, argc, out);
     return Call_Other(ctx, node, args, argc, out);
 }
@@ -517,7 +546,9 @@ bool Assign_Run(RExecContext& ctx, const RToken& node, RValue* v, RValue& out)
 
 // Runs the flat form. Expressions in it come as real instructions, or as their tree node
 // evaluated the general way where they are not reals only; statements never recurse.
-int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
+// `A` is the running call's arguments: the same frame for the whole run, as every call made
+// on the way puts its caller's state back.
+int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, const RValue* const A)
 {
     static const void* const kLabels[] = {
 #define BV_PROGRAM_LABEL(name) &&L_##name,
@@ -526,17 +557,14 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
     };
     const RInstr* const base = prog.code.data();
     const RInstr* ip = base;
-    // Most runs are in no repeat or with, and the stack of them is empty.
-    const size_t controlBase = g_control.empty() ? 0 : g_control.size();
+    // Only code with a repeat or a with puts anything on the control stack.
+    const size_t controlBase = prog.control ? g_control.size() : 0;
     double F[kRealRegisters];
     // A real result is kept here until the run ends or something else writes the result.
     double resReal = 0;
     bool resPending = false;
     RValue value;        // a value read, a call's result, an assignment's value
-    RValue* S = g_slots.data() + ctx.slotBase;
-    // The running call's arguments: the same frame for the whole run, as every call made on
-    // the way puts its caller's state back.
-    const RValue* const A = argument_state::Current->frame;
+    RValue* const S = ctx.slots;
     int32_t code = kRunNormal;
 
 #define BV_NEXT goto* kLabels[ip->op]
@@ -548,7 +576,6 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         ip = base + ip->f; \
         BV_NEXT;           \
     }
-#define BV_RELOAD (S = g_slots.data() + ctx.slotBase)
 // Value k of the running call's arguments, read only.
 #define BV_ARGUMENT(k) A[k]
 #define BV_FLUSH                              \
@@ -833,7 +860,6 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
     }
     L_VVar : {
         const int32_t r = Code_ReadVariable(ctx, *ip->node, value);
-        BV_RELOAD;
         if (r != kRunNormal)
             goto error;
         Value_Take(S[ip->a], value);
@@ -859,7 +885,6 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
         const RVarRef ref = Ref_Of(*ip->node, S + ip->a);
         if (!Owner_Read(ctx, ref, value) && Missing_Variable(ctx, ref, ip->node->position, value) != kRunNormal)
             goto error;
-        BV_RELOAD;
         Value_Take(S[ip->a], value);
         BV_STEP;
     }
@@ -899,17 +924,15 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result)
             goto error;
         BV_STEP;
     }
-    L_VCall : {
-        if (!Call_Run(ctx, *ip->node, S + ip->a, ip->b, value))
+    L_VCall:
+        // The arguments leave their slots for the callee's frame first, so the result can
+        // take the first one's place.
+        if (!Call_Run(ctx, *ip->node, S + ip->a, ip->b, S[ip->a]))
             goto error;
-        BV_RELOAD;
-        Value_Take(S[ip->a], value);
         BV_STEP;
-    }
     L_VAssign : {
         if (!Assign_Run(ctx, *ip->node, S + ip->a, value))
             goto error;
-        BV_RELOAD;
         if (!(ip->x & kToScratch)) {
             resPending = false;
             Value_Take(result, value);
@@ -1095,13 +1118,12 @@ error:
     code = kRunError;
 done:
     BV_FLUSH;
-    if (!g_control.empty() && g_control.size() != controlBase) [[unlikely]]
+    if (prog.control && g_control.size() != controlBase) [[unlikely]]
         g_control.resize(controlBase);
     return code;
 #undef BV_NEXT
 #undef BV_STEP
 #undef BV_FAST_FAIL
-#undef BV_RELOAD
 #undef BV_ARGUMENT
 #undef BV_FLUSH
 #undef BV_RESULT_REAL
@@ -1121,31 +1143,34 @@ struct RDepthGuard {
 
 // The run of compiled program or expression code, once nothing refuses it: its slots for
 // locals around it.
-[[gnu::always_inline]] inline bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& result)
+// The arguments are handed in by the caller, which has them at hand, rather than read back
+// from the state it has just written.
+[[gnu::always_inline]] inline bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& result,
+                                               const RValue* args)
 {
     RDepthGuard guard;
-    RExecContext ctx{self, other, nullptr, &code, g_slotTop};
     const size_t slots = static_cast<size_t>(code.LocalSlots());
-    g_slotTop += slots;
-    if (g_slotCount < g_slotTop) [[unlikely]] {
-        g_slots.resize(g_slotTop + 16, kUnsetSlot);
-        g_slotCount = g_slots.size();
-    }
+    RValue* const next = g_slotNext;
+    RValue* const end = g_slotEnd;
+    RValue* first = next;
+    if (static_cast<size_t>(end - next) < slots) [[unlikely]]
+        first = Slots_Grow(slots);
+    g_slotNext = first + slots;
+    RExecContext ctx{self, other, nullptr, &code, first};
     int32_t r = kRunError;
     try {
-        r = Program_Exec(ctx, *code.Program(), result);
+        r = Program_Exec(ctx, *code.Program(), result, args);
     } catch (const std::bad_alloc&) {
         Code_SetError(code, code.Token().position, kErrorOutOfMemory);
     } catch (const std::length_error&) {
         Code_SetError(code, code.Token().position, kErrorOutOfMemory);
     }
-    // The run's own runs may have grown the slots, and moved them.
-    RValue* const first = g_slots.data() + ctx.slotBase;
     for (RValue* v = first; v != first + slots; ++v) {
         v->kind = kSlotUnset;
         v->str.clear();
     }
-    g_slotTop = ctx.slotBase;
+    g_slotNext = next;
+    g_slotEnd = end;
     Locals_Free(ctx);
     return r != kRunError;
 }
@@ -1179,7 +1204,7 @@ inline bool Run_Entry(CInstance* self, CInstance* other, const CCode& code, RVal
         if (Run_Refused(self, other, code))
             return false;
     }
-    return Run_Program(self, other, code, result);
+    return Run_Program(self, other, code, result, argument_state::Current->frame);
 }
 
 }  // namespace

@@ -683,6 +683,7 @@ private:
         const bool with = node.kind == kNodeWith;
         Expr(node.items[0], 0);
         const int32_t begin = Emit({.op = with ? kOpWithBegin : kOpRepeatBegin, .a = Reg(0), .node = &node});
+        m_prog->control = true;
         const int32_t top = Here();
         // Whether a with has one instance or many is known only when it runs: break and
         // continue ask the with instruction (see Leave).

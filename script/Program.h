@@ -124,6 +124,7 @@ struct RFlatCode {
     std::vector<RInstr> code;
     std::vector<std::vector<RSwitchCase>> tables;
     int32_t temps = 0;  // slots after the locals that the run keeps for its own values
+    bool control = false;  // has a repeat or a with, which keep their state on the control stack
 };
 
 // The flat form of a folded, slotted and marked tree (kCodeProgram or kCodeExpression);

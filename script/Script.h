@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,7 +73,7 @@ class RCallFrame {
 public:
     // The caller may write any of the 16 values through `values`.
     RCallFrame() : RCallFrame(kFrameValues) {}
-    // The caller writes at most the first `argc` values through `values`.
+    // The caller writes at most the first `argc` (0 to 16) values through `values`.
     explicit RCallFrame(int32_t argc)
     {
         frame_stack::RState& s = frame_stack::State;
@@ -84,7 +85,8 @@ public:
         m_end = s.end;
         m_below = s.top;
         s.top = this;
-        m_written = (uint32_t(1) << std::clamp(argc, 0, kFrameValues)) - 1;
+        assert(argc >= 0 && argc <= kFrameValues);
+        m_written = kAllValues >> (kFrameValues - argc);
     }
     // Only what was written is cleared, so the frame goes back to the stack clean.
     ~RCallFrame()

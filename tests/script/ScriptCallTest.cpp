@@ -253,6 +253,35 @@ TEST_F(ScriptCallTest, RecursionAndItsBound)
     EXPECT_EQ(Code_RunDepth(), 0);
 }
 
+// Runs nested deep enough that their slots take more than one chunk keep their own locals
+// and the results of their calls, and the slots are clean for the next runs, on either
+// side of a chunk's end and in a run that needs more slots than a chunk has.
+TEST_F(ScriptCallTest, DeepRunsKeepTheirLocalsAcrossChunksOfSlots)
+{
+    std::string locals = "var n";
+    std::string sum = "n";
+    for (int k = 0; k < 40; ++k) {
+        locals += ", a" + std::to_string(k);
+        sum += " + a" + std::to_string(k);
+    }
+    std::string body = locals + "; n = argument0;";
+    for (int k = 0; k < 40; ++k)
+        body += " a" + std::to_string(k) + " = n;";
+    body += " if n > 0 n += deep(n - 1) - 41 * (n - 1); return " + sum;
+    AddScript("deep", body);
+    // Each level gives 41 times its number, which only holds if every level's 41 locals
+    // were still its own after the call below it.
+    EXPECT_EQ(Run("r = deep(150)"), "6150");
+    EXPECT_EQ(Run("r = deep(150) + deep(3)"), "6273");
+    std::string wide = "var x0";
+    for (int k = 1; k < 5000; ++k)
+        wide += ", x" + std::to_string(k);
+    wide += "; x4999 = argument0; return x4999 + deep(2)";
+    AddScript("wide", wide);
+    EXPECT_EQ(Run("r = wide(1) + deep(1)"), std::to_string(1 + 41 * 2 + 41));
+    EXPECT_EQ(Run("r = deep(150) + wide(2)"), std::to_string(6150 + 2 + 41 * 2));
+}
+
 TEST_F(ScriptCallTest, AScriptHidesABuiltinOfTheSameName)
 {
     AddScript("add", "a = argument0 + argument1; return 'script'");
