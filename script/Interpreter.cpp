@@ -42,16 +42,19 @@ struct RSlotChunk {
     size_t size;
 };
 std::vector<RSlotChunk> g_slotChunks;
-RValue* g_slotNext = nullptr;  // the first slot not in use, in the chunk in use
-RValue* g_slotEnd = nullptr;   // the end of the chunk in use
+// The chunk in use and the first of its slots not in use (at most kSlotChunk). A run that
+// fits takes its slots after that; one that does not runs in the next chunk, which is as
+// big as the run needs (Run_InNextChunk).
+RValue* g_slotChunk = nullptr;
+size_t g_slotTop = kSlotChunk;
 
-// The first of `count` slots in the chunk after the one in use, which becomes the one in
-// use; that chunk is made, or one big enough put before it, when needed.
-[[gnu::noinline]] RValue* Slots_Grow(size_t count)
+// The chunk after the one in use, made, or one big enough put before it, when it has no
+// room for `count` slots.
+RValue* Slots_NextChunk(size_t count)
 {
     size_t next = 0;
-    if (g_slotEnd) {
-        while (g_slotChunks[next].values.get() + g_slotChunks[next].size != g_slotEnd)
+    if (g_slotChunk) {
+        while (g_slotChunks[next].values.get() != g_slotChunk)
             ++next;
         ++next;
     }
@@ -62,7 +65,6 @@ RValue* g_slotEnd = nullptr;   // the end of the chunk in use
             chunk.values[k].kind = kSlotUnset;
         g_slotChunks.insert(g_slotChunks.begin() + static_cast<std::ptrdiff_t>(next), std::move(chunk));
     }
-    g_slotEnd = g_slotChunks[next].values.get() + g_slotChunks[next].size;
     return g_slotChunks[next].values.get();
 }
 
@@ -441,6 +443,10 @@ RVarRef Ref_Of(const RToken& node, const RValue* v)
 }
 
 bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& result, const RValue* args);
+// Run_Program in the next chunk of slots, for a run that the rest of the one in use cannot
+// hold.
+[[gnu::noinline]] bool Run_InNextChunk(CInstance* self, CInstance* other, const CCode& code, RValue& result,
+                                       const RValue* args);
 
 // A call of script `index`, whose code is a compiled program, with the arguments in
 // args[0..argc): it enters that code from here as a call through Script_CallFrame and
@@ -1141,21 +1147,12 @@ struct RDepthGuard {
     ~RDepthGuard() { --g_depth; }
 };
 
-// The run of compiled program or expression code, once nothing refuses it: its slots for
-// locals around it.
-// The arguments are handed in by the caller, which has them at hand, rather than read back
-// from the state it has just written.
-[[gnu::always_inline]] inline bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& result,
-                                               const RValue* args)
+// The run of compiled program or expression code, once nothing refuses it, on its slots
+// for locals and values, `slots` of them from `first`.
+[[gnu::always_inline]] inline bool Run_Slots(CInstance* self, CInstance* other, const CCode& code, RValue& result,
+                                             const RValue* args, RValue* first, size_t slots)
 {
     RDepthGuard guard;
-    const size_t slots = static_cast<size_t>(code.LocalSlots());
-    RValue* const next = g_slotNext;
-    RValue* const end = g_slotEnd;
-    RValue* first = next;
-    if (static_cast<size_t>(end - next) < slots) [[unlikely]]
-        first = Slots_Grow(slots);
-    g_slotNext = first + slots;
     RExecContext ctx{self, other, nullptr, &code, first};
     int32_t r = kRunError;
     try {
@@ -1169,10 +1166,38 @@ struct RDepthGuard {
         v->kind = kSlotUnset;
         v->str.clear();
     }
-    g_slotNext = next;
-    g_slotEnd = end;
     Locals_Free(ctx);
     return r != kRunError;
+}
+
+// The run of compiled program or expression code on the next slots of the chunk in use.
+// The arguments are handed in by the caller, which has them at hand, rather than read back
+// from the state it has just written.
+[[gnu::always_inline]] inline bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& result,
+                                               const RValue* args)
+{
+    const size_t slots = static_cast<size_t>(code.LocalSlots());
+    const size_t top = g_slotTop;
+    if (kSlotChunk - top < slots) [[unlikely]]
+        return Run_InNextChunk(self, other, code, result, args);
+    g_slotTop = top + slots;
+    const bool ran = Run_Slots(self, other, code, result, args, g_slotChunk + top, slots);
+    g_slotTop = top;
+    return ran;
+}
+
+bool Run_InNextChunk(CInstance* self, CInstance* other, const CCode& code, RValue& result, const RValue* args)
+{
+    const size_t slots = static_cast<size_t>(code.LocalSlots());
+    RValue* const chunk = g_slotChunk;
+    const size_t top = g_slotTop;
+    g_slotChunk = Slots_NextChunk(slots);
+    // A run bigger than a chunk fills its own: the runs inside it take the next one.
+    g_slotTop = std::min(slots, kSlotChunk);
+    const bool ran = Run_Slots(self, other, code, result, args, g_slotChunk, slots);
+    g_slotChunk = chunk;
+    g_slotTop = top;
+    return ran;
 }
 
 // The reason a run cannot start, recorded as its error: code not compiled, no instance,
