@@ -569,7 +569,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
     // A real result is kept here until the run ends or something else writes the result.
     double resReal = 0;
     bool resPending = false;
-    RValue value;        // a value read, a call's result, an assignment's value
+    RValue value;        // a value read, an assignment's value
     RValue* const S = ctx.slots;
     int32_t code = kRunNormal;
 

@@ -396,10 +396,12 @@ private:
             // A local or an argument with a constant is worked out straight into the value
             // register; anything else through the real one.
             RInstr& only = m_prog->code.back();
-            if (const uint16_t into = To_Value(only.op); into != 0 && Here() == mark + 1 && only.a == 0)
-                only = {.op = into, .x = only.x, .a = reg, .b = only.b, .f = only.f, .pos = only.pos, .k = only.k};
-            else
+            if (const uint16_t into = To_Value(only.op); into != 0 && Here() == mark + 1 && only.a == 0) {
+                only.op = into;
+                only.a = reg;
+            } else {
                 Emit({.op = kOpVReal, .a = reg, .b = 0});
+            }
             Stub_End({{}, [this, &node, t] { Expr(node, t); }, 0});
             return;
         }

@@ -33,12 +33,12 @@
     X(OpRR) X(OpRK) X(OpSK) X(OpRS) X(OpAK) /* any other operator x */                      \
     X(AddSKV) X(AddAKV) X(SubSKV) X(SubAKV) X(MulSKV) X(MulAKV) /* as SK, AK into V[a] */  \
     X(BrTrue)       /* branches on F[a]: see the flags below */                             \
-    X(BrLtRR) X(BrLtRK) X(BrLtSK) X(BrLtSS) X(BrLtAK)                                            \
-    X(BrLeRR) X(BrLeRK) X(BrLeSK) X(BrLeSS) X(BrLeAK)                                            \
-    X(BrGtRR) X(BrGtRK) X(BrGtSK) X(BrGtSS) X(BrGtAK)                                            \
-    X(BrGeRR) X(BrGeRK) X(BrGeSK) X(BrGeSS) X(BrGeAK)                                            \
-    X(BrEqRR) X(BrEqRK) X(BrEqSK) X(BrEqSS) X(BrEqAK)                                            \
-    X(BrNeRR) X(BrNeRK) X(BrNeSK) X(BrNeSS) X(BrNeAK)                                            \
+    X(BrLtRR) X(BrLtRK) X(BrLtSK) X(BrLtSS) X(BrLtAK)                                       \
+    X(BrLeRR) X(BrLeRK) X(BrLeSK) X(BrLeSS) X(BrLeAK)                                       \
+    X(BrGtRR) X(BrGtRK) X(BrGtSK) X(BrGtSS) X(BrGtAK)                                       \
+    X(BrGeRR) X(BrGeRK) X(BrGeSK) X(BrGeSS) X(BrGeAK)                                       \
+    X(BrEqRR) X(BrEqRK) X(BrEqSK) X(BrEqSS) X(BrEqAK)                                       \
+    X(BrNeRR) X(BrNeRK) X(BrNeSK) X(BrNeSS) X(BrNeAK)                                       \
     X(SetSlot)      /* S[a] = F[b] */                                                       \
     X(SetVar)       /* variable a (read c) = F[b], when its cell exists */                  \
     X(OpSetSlot)    /* S[a] = S[a] op(c) F[b] */                                            \

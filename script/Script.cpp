@@ -65,15 +65,6 @@ uint32_t* RArgumentBlock::Record(RValue* frame)
     return &g_unframedWritten;
 }
 
-RValue* RArgumentBlock::Show(RValue* frame)
-{
-    RArgumentState& s = *argument_state::Current;
-    RValue* old = s.frame;
-    s.frame = frame;
-    s.written = Record(frame);
-    return old;
-}
-
 const std::string& RScriptName::Text() const
 {
     const int32_t script = argument_state::Current->script;

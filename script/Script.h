@@ -1,7 +1,6 @@
 #pragma once
 // Scripts: the script resource, the list of scripts (the Script section of the game
 // data), the argument block shared by scripts and extension functions, and the call.
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
@@ -151,9 +150,6 @@ public:
     RValue* end() { return argument_state::Current->frame + kFrameValues; }
     RValue* data() { return begin(); }
     static constexpr size_t size() { return kFrameValues; }
-
-    // The frame the block shows, and the one it showed before (put back by the caller).
-    RValue* Show(RValue* frame);
 
     RArgumentBlock() = default;
     RArgumentBlock(const RArgumentBlock&) = delete;

@@ -15,7 +15,22 @@
 namespace interptest {
 namespace {
 
-class ScriptCallTest : public WorldTest {};
+// Code to run, and the start of what the run gives.
+struct RRunCase {
+    const char* source;
+    const char* result;
+};
+
+class ScriptCallTest : public WorldTest {
+protected:
+    template <size_t N> void ExpectRuns(const RRunCase (&cases)[N])
+    {
+        for (const RRunCase& c : cases) {
+            SCOPED_TRACE(c.source);
+            EXPECT_EQ(Run(c.source).substr(0, std::string(c.result).size()), c.result);
+        }
+    }
+};
 
 TEST_F(ScriptCallTest, ResultsAndArguments)
 {
@@ -73,10 +88,7 @@ TEST_F(ScriptCallTest, AnArgumentWithANumberIsARealOrTheGeneralWay)
     AddScript("pass_on", "return less_one(argument0 * 3)");
     AddScript("first", "return argument0");
     AddScript("local", "var s; s = argument0; return s");
-    const struct {
-        const char* source;
-        const char* result;
-    } cases[] = {
+    const RRunCase cases[] = {
         {"r = less(1)", "'small'"},
         {"r = less(5)", "'big'"},
         {"r = less_one(5)", "4"},
@@ -96,10 +108,7 @@ TEST_F(ScriptCallTest, AnArgumentWithANumberIsARealOrTheGeneralWay)
         {"var i; i = 'a'; r = less_one(i - 1)", "error: Error in code at line 1:\r   var i; i = 'a'; r = less_one(i - 1)"},
     };
     Notes.clear();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.source);
-        EXPECT_EQ(Run(c.source).substr(0, std::string(c.result).size()), c.result);
-    }
+    ExpectRuns(cases);
     // A return ends the script, whichever way its value was worked out.
     EXPECT_EQ(Notes, "");
 }
@@ -111,10 +120,7 @@ TEST_F(ScriptCallTest, ALocalTakesAnyValueAndTheStatementItsResult)
 {
     AddScript("twice", "return argument0 * 2");
     AddScript("text", "return 'ab' + argument0");
-    const struct {
-        const char* source;
-        const char* result;
-    } cases[] = {
+    const RRunCase cases[] = {
         {"var s; s = twice(4)", "8"},
         {"var s; s = text('c')", "'abc'"},
         {"var s, t; s = text('c'); t = s; s = 'd'; r = t + s", "'abcd'"},
@@ -124,10 +130,7 @@ TEST_F(ScriptCallTest, ALocalTakesAnyValueAndTheStatementItsResult)
         {"var i; r = 7; for (i = twice(0); i < 1; i = twice(1)) r = 9", "9"},
         {"var s; s = argument_count", "0"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.source);
-        EXPECT_EQ(Run(c.source).substr(0, std::string(c.result).size()), c.result);
-    }
+    ExpectRuns(cases);
 }
 
 TEST_F(ScriptCallTest, ExitEndsOnlyTheScript)
