@@ -13,6 +13,8 @@ struct WindowState {
     platform::Window* form = nullptr;
     int listener = 0;
     bool fullScreen = false, showBorder = true, showIcons = true, sizeable = true;
+    // Kept here: a video driver without a window manager forgets it.
+    bool stayOnTop = false;
     int clientX = 100, clientY = 100, clientW = 640, clientH = 480;
     int extraW = 8, extraH = 32;
     bool applying = false;
@@ -176,11 +178,12 @@ bool Window_GetSizeable() { return W().sizeable; }
 
 void Window_SetStayOnTop(bool stay)
 {
+    W().stayOnTop = stay;
     if (W().form)
         W().form->SetStayOnTop(stay);
 }
 
-bool Window_GetStayOnTop() { return W().form && W().form->StayOnTop(); }
+bool Window_GetStayOnTop() { return W().stayOnTop; }
 
 void Window_SetCaption(const std::string& caption)
 {
@@ -308,10 +311,9 @@ void Window_ApplyStyle()
         s.form->SetBordered(false);
         s.form->SetFullScreen(true);
     } else {
-        // The platform has no separate border icons: a window without them still shows
-        // the frame's own, so only the flag is kept.
         s.form->SetFullScreen(false);
         s.form->SetBordered(s.showBorder);
+        s.form->SetFrameButtons(s.showIcons);
         s.form->SetResizable(s.showBorder && s.sizeable);
         s.form->SetMinimumSize(1, 1);
         s.form->SetSize(s.clientW, s.clientH);

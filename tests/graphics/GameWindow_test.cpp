@@ -309,3 +309,16 @@ TEST_F(GameWindowTest, CaptionColourCursorAndMappingOfTheLiveWindow)
 }
 
 }  // namespace
+
+TEST_F(GameWindowTest, StayOnTopReadsBackWhatWasSetWhateverTheDriverKeeps)
+{
+    EXPECT_FALSE(Window_GetStayOnTop());
+    Window_SetStayOnTop(true);
+    EXPECT_TRUE(Window_GetStayOnTop());
+    Window_SetStayOnTop(false);
+    EXPECT_FALSE(Window_GetStayOnTop());
+    Window_SetStayOnTop(true);
+    // A window of its own starts from the default.
+    Window_Reset();
+    EXPECT_FALSE(Window_GetStayOnTop());
+}
