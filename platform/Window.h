@@ -78,6 +78,10 @@ public:
     void SetBordered(bool bordered);
     void SetResizable(bool resizable);
     void SetStayOnTop(bool onTop);
+    // The frame's minimise, maximise and close buttons, asked of the window manager; to
+    // be set again after a change of border or size style, which the video system makes
+    // with hints of its own. Nothing where no window manager reads the hints.
+    void SetFrameButtons(bool shown);
     bool StayOnTop() const;
     // Covers the whole screen with no border, in the display mode this process asked
     // for when there is one; false restores the windowed form.

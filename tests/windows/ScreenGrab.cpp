@@ -38,6 +38,28 @@ bool Screen_Grab(int x, int y, int w, int h, RScreenShot& out)
     return true;
 }
 
+bool Window_ReadFrameHints(uint64_t window, std::vector<long>& hints)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = atom != None &&
+                       XGetWindowProperty(display, Window(window), atom, 0, 5, False, AnyPropertyType, &type, &format,
+                                          &count, &after, &data) == Success &&
+                       format == 32 && count == 5;
+    if (found)
+        hints.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + 5);
+    if (data)
+        XFree(data);
+    XCloseDisplay(display);
+    return found;
+}
+
 bool Screen_SetBackground(int32_t color)
 {
     Display* display = XOpenDisplay(nullptr);

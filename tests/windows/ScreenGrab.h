@@ -25,6 +25,10 @@ struct RScreenShot {
     }
 };
 
+// The window manager's frame hints of an X window (flags, functions, decorations, input
+// mode, status); false when the window has none or there is no X server.
+bool Window_ReadFrameHints(uint64_t window, std::vector<long>& hints);
+
 // False when there is no X server to read from.
 bool Screen_Grab(int x, int y, int w, int h, RScreenShot& out);
 // The screen's own background (what shows where no window is) becomes this colour (red
