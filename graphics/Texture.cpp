@@ -46,6 +46,7 @@ int Store(int id, std::unique_ptr<platform::GpuTexture> tex, int w, int h, int w
     t.wt = wt;
     t.ht = ht;
     t.used = true;
+    t.priority = 0;
     return id;
 }
 
@@ -236,9 +237,19 @@ double GR_Texture_Get_Height(int id)
     return double(t.h) / t.ht;
 }
 
-// Every texture stays resident, so there is nothing to load ahead or to rank.
-void GR_Texture_Preload(int) {}
-void GR_Texture_Set_Priority(int, int) {}
+void GR_Texture_Preload(int id)
+{
+    if (Valid(id) && GR_Texture_Items[size_t(id)].tex)
+        GR_Texture_Items[size_t(id)].tex->Preload();
+}
+
+void GR_Texture_Set_Priority(int id, int priority)
+{
+    if (Valid(id))
+        GR_Texture_Items[size_t(id)].priority = priority;
+}
+
+int GR_Texture_Get_Priority(int id) { return Valid(id) ? GR_Texture_Items[size_t(id)].priority : 0; }
 
 void GR_Texture_Select(int id)
 {

@@ -15,6 +15,9 @@ struct RTexture {
     int w = 0, h = 0;    // the image
     int wt = 0, ht = 0;  // the texture, at least the image
     bool used = false;
+    // Kept as the game set it; this graphics layer keeps every texture resident, so the
+    // priority ranks nothing.
+    int priority = 0;
 };
 
 // The quad vertex: position, ARGB colour, texture coordinates (24 bytes).
@@ -48,6 +51,8 @@ double GR_Texture_Get_Width(int id);
 double GR_Texture_Get_Height(int id);
 void GR_Texture_Preload(int id);
 void GR_Texture_Set_Priority(int id, int priority);
+// The priority last set (0 for a new texture or an invalid id).
+int GR_Texture_Get_Priority(int id);
 void GR_Texture_Select(int id);
 platform::GpuTexture* GR_Texture_Get_Surface(int id);
 

@@ -101,6 +101,8 @@ public:
     virtual bool IsRenderTarget() const = 0;
     // Writes a w x h block of pixels at (x, y); `pitch` bytes from one row to the next.
     [[nodiscard]] virtual bool Upload(int x, int y, int w, int h, const uint8_t* bgra, int pitch) = 0;
+    // Hands what was uploaded to the device now, rather than at the texture's first draw.
+    virtual void Preload() {}
 };
 
 // Vertices kept on the device, drawn many times without being sent again.

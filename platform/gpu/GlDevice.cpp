@@ -119,6 +119,18 @@ public:
         glBindTexture(GL_TEXTURE_2D, GLuint(bound));
         return glGetError() == GL_NO_ERROR;
     }
+    void Preload() override
+    {
+        if (!m_alive->alive)
+            return;
+        FlushBefore(m_alive);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, m_name);
+        // The pixels handed over so far are sent on their way to the device now.
+        glFlush();
+        glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    }
     GLuint Name() const { return m_name; }
 
 private:

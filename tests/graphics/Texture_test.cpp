@@ -228,3 +228,47 @@ TEST_F(TextureTest, AlphaTexturesAreWhite)
 }
 
 }  // namespace
+
+namespace {
+
+// Stands in for a device texture to see what the table asks of it.
+class CountingTexture final : public platform::GpuTexture {
+public:
+    explicit CountingTexture(int* preloads) : m_preloads(preloads) {}
+    int Width() const override { return 4; }
+    int Height() const override { return 4; }
+    bool IsRenderTarget() const override { return false; }
+    bool Upload(int, int, int, int, const uint8_t*, int) override { return true; }
+    void Preload() override { ++*m_preloads; }
+
+private:
+    int* m_preloads;
+};
+
+TEST_F(TextureTest, PreloadHandsTheTextureToTheDeviceAndPriorityIsKept)
+{
+    std::vector<uint32_t> px(16, Argb(1, 2, 3));
+    const int id = MakeTexture(4, 4, px);
+    ASSERT_GE(id, 0);
+    int preloads = 0;
+    GR_Texture_Items[size_t(id)].tex = std::make_unique<CountingTexture>(&preloads);
+    GR_Texture_Preload(id);
+    EXPECT_EQ(preloads, 1);
+    GR_Texture_Preload(id + 1);
+    GR_Texture_Preload(-1);
+    EXPECT_EQ(preloads, 1);
+
+    EXPECT_EQ(GR_Texture_Get_Priority(id), 0);
+    GR_Texture_Set_Priority(id, 3);
+    EXPECT_EQ(GR_Texture_Get_Priority(id), 3);
+    GR_Texture_Set_Priority(id + 1, 5);
+    EXPECT_EQ(GR_Texture_Get_Priority(id + 1), 0);
+    // A texture made in a freed slot starts again from the normal priority.
+    GR_Texture_Free(id);
+    ASSERT_EQ(MakeTexture(4, 4, px), id);
+    EXPECT_EQ(GR_Texture_Get_Priority(id), 0);
+    // The real device's texture is preloaded without a fault.
+    GR_Texture_Preload(id);
+}
+
+}  // namespace
