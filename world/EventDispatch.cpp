@@ -117,19 +117,18 @@ void Pairs_Build()
 bool Code_Pending() { return Run_PendingCode != kPendingNone; }
 
 // The identity of the running event, put back when a nested event ends. The action
-// index comes back too, so that an error after a nested event names the right action.
+// index is not: until the outer list moves on to its next action, it names the last
+// action the nested event ran, and so does an error met before then.
 struct REventIdentity {
     int32_t object = Event_CurrentObject;
     int32_t type = Event_CurrentType;
     int32_t number = Event_CurrentNumber;
-    int32_t action = Event_CurrentAction;
 
     ~REventIdentity()
     {
         Event_CurrentObject = object;
         Event_CurrentType = type;
         Event_CurrentNumber = number;
-        Event_CurrentAction = action;
     }
 };
 

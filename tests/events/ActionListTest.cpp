@@ -280,6 +280,26 @@ TEST_F(ActionListTest, FunctionIdsChooseWhatRuns)
     EXPECT_EQ(Run_PendingCode, kPendingNone);
 }
 
+TEST_F(ActionListTest, ANestedEventLeavesItsActionIndexBehind)
+{
+    // Only the event's identity comes back after a nested event: an error later in the
+    // same action names the nested event's last action.
+    const int32_t obj = AddObject();
+    Scripts.Append(std::make_unique<CScript>("user(0); a = b;"), "nests");
+    CEvent* e = Event(obj, kEventStep, 0);
+    AddFunction(e, "note", {"'first'"});
+    AddFunction(e, "note", {"'second'"});
+    AddFunction(e, "note", {})->act_functionid = kScriptIdBase;
+    AddFunction(Event(obj, kEventOther, 10), "note", {"'u1'"});
+    AddFunction(Event(obj, kEventOther, 10), "note", {"'u2'"});
+    Prepare();
+    CInstance* i = Add(obj);
+    Event_PerformInstance(i, i, kEventStep, 0);
+    EXPECT_EQ(Log, "first second u1 u2 ");
+    EXPECT_NE(Code_ErrorLast.find("action number 2\r\n"), std::string::npos) << Code_ErrorLast;
+    EXPECT_EQ(Event_CurrentType, -1);
+}
+
 TEST_F(ActionListTest, AFatalErrorEndsTheGame)
 {
     const int32_t obj = AddObject();
