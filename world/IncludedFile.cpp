@@ -1,5 +1,6 @@
 #include "world/IncludedFile.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/CStream.h"
@@ -17,6 +18,27 @@ namespace {
 
 // The real folder of the author's export folder; the working folder when none is given.
 std::string ExportFolder(const std::string& dir) { return dir.empty() ? std::string() : platform::Path_FromGame(dir, ""); }
+
+// The name of an included file inside its export folder: its folders are kept ("sub\a.txt"
+// is "sub/a.txt"), but a name that would leave the folder (a "..", a name from the root or
+// from a drive) is only its plain name.
+std::string NameInFolder(const std::string& name)
+{
+    if (name.empty() || name[0] == '\\' || name[0] == '/' || (name.size() >= 2 && name[1] == ':'))
+        return platform::Path_PlainName(name);
+    std::string kept;
+    size_t from = 0;
+    while (from <= name.size()) {
+        const size_t to = std::min(name.find_first_of("\\/", from), name.size());
+        const std::string part = name.substr(from, to - from);
+        if (part == "..")
+            return platform::Path_PlainName(name);
+        if (!part.empty() && part != ".")
+            kept += (kept.empty() ? "" : "/") + part;
+        from = to + 1;
+    }
+    return kept;
+}
 
 }  // namespace
 
@@ -89,9 +111,9 @@ void CDataFile::Discard()
 
 std::string CDataFile::ExportPath() const
 {
-    // Only the folder is the author's choice: a name that climbs out of it, starts at a
-    // drive or at the root would let a game replace (and at the end delete) any file.
-    const std::string name = platform::Path_PlainName(s_filename);
+    // A name that climbs out of the folder, starts at a drive or at the root would let a
+    // game replace (and at the end delete) any file: it keeps no folders.
+    const std::string name = NameInFolder(s_filename);
     if (name.empty())
         return std::string();
     switch (s_exportaction) {
@@ -130,6 +152,11 @@ bool CDataFile::Prepare()
     const std::string path = ExportPath();
     if (path.empty())
         return false;
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!folder.empty() && !platform::Directory_CreateAll(folder)) {
+        Trace_Write("Included file :: cannot make the folder " + folder);
+        return false;
+    }
     const bool written = ExportIt(path);
     if (written) {
         // Kept absolute, so the removal at the end finds it whatever the working folder is then.

@@ -162,7 +162,7 @@ TEST_F(IncludedFileTest, SecureModeRefusals)
     EXPECT_TRUE(plain->Remove());
 }
 
-// A name with folders, a drive or a root in it is written under its plain name inside
+// A name that climbs out, or starts at a drive or a root, is written under its plain name inside
 // the folder its export kind names; a user's file of that name outside is neither
 // replaced nor deleted at the end.
 TEST_F(IncludedFileTest, ANameThatLeadsOutsideIsWrittenInsideUnderItsPlainName)
@@ -204,6 +204,37 @@ TEST_F(IncludedFileTest, ANameThatLeadsOutsideIsWrittenInsideUnderItsPlainName)
     // A name that is nothing but folders has no plain name to write.
     auto bare = File("../..", kExportWorkingFolder);
     EXPECT_FALSE(bare->Prepare());
+}
+
+// Folders of the name are kept inside the export folder, and made when missing.
+TEST_F(IncludedFileTest, AFileInFoldersIsWrittenInThoseFoldersInsideItsExportFolder)
+{
+    const std::string root = m_work.path();
+    fs::create_directories(root + "/work");
+    fs::create_directories(root + "/temp");
+    fs::current_path(root + "/work");
+    Run_TempFolder = root + "/temp";
+    struct Name {
+        const char* name;
+        const char* written;
+    };
+    const Name names[] = {{"sub\\a.txt", "/sub/a.txt"}, {"sub/deep\\b.txt", "/sub/deep/b.txt"}, {".\\sub\\\\c.txt", "/sub/c.txt"}};
+    const std::pair<int32_t, const char*> kinds[] = {
+        {kExportTempFolder, "/temp"}, {kExportWorkingFolder, "/work"}, {kExportFolder, "/own"}};
+    for (const Name& n : names)
+        for (const auto& [action, folder] : kinds) {
+            SCOPED_TRACE(std::string(n.name) + " kind " + std::to_string(action));
+            IncludedFile_ClearAll();
+            auto f = File(n.name, action, "game");
+            f->s_removeend = true;
+            f->s_exportdir = root + "/own";
+            IncludedFiles.push_back(std::move(f));
+            IncludedFile_ExportAll();
+            const std::string inside = root + folder + n.written;
+            EXPECT_EQ(bvtest::ReadTextFile(inside), "game");
+            EXPECT_TRUE(IncludedFile_RemoveAll());
+            EXPECT_FALSE(fs::exists(inside));
+        }
 }
 
 TEST_F(IncludedFileTest, RecordRoundTripFindAndAssign)
