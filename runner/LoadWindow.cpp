@@ -119,7 +119,8 @@ void TLoadForm::SetUp(bool debugMode)
             m_window->SetOpacity(std::max(0, settings.LoadAlpha) / 255.0);
     }
     platform::Cursor_SetShape(kHourGlassCursor);
-    ShowProgress(0, "Loading");
+    // The first step, traced and pumped like every other.
+    Loading_ShowProgress(0, "Loading");
     if (m_window)
         m_window->Show();
     Shown = true;

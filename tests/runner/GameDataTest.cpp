@@ -260,7 +260,7 @@ TEST(GameDataTest, ProgressTextsAreTracedInOrder)
     Run_TraceOn = false;
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(bvtest::ReadTextFile(dir.File("Trace.log")),
-              "Reading data\nLoading extension packages\nLoading triggers\nLoading constants\nLoading sounds\n"
+              "Reading data\nLoading\nLoading extension packages\nLoading triggers\nLoading constants\nLoading sounds\n"
               "Loading sprites\nLoading backgrounds\nLoading paths\nLoading scripts\nLoading fonts\n"
               "Loading time lines\nLoading objects\nLoading rooms\nLoading included files\nLoading help\n"
               "Loading library init code\nLoading room order\n");
