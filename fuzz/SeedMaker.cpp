@@ -459,6 +459,20 @@ void AudioSeeds()
     Seed("audio", "midi", bvfuzz::SeedMidi());
 }
 
+// Media files as game code opens them, and commands: a wave and a MIDI file after the
+// command line that the target sends first.
+void MediaFileSeeds()
+{
+    auto seed = [](const std::string& name, const std::string& command, const std::vector<uint8_t>& file) {
+        std::vector<uint8_t> bytes(command.begin(), command.end());
+        bytes.push_back('\n');
+        bytes.insert(bytes.end(), file.begin(), file.end());
+        Seed("media_file", name, bytes);
+    };
+    seed("wave", "play m from 10 to 20 repeat", bvfuzz::SeedWave(64));
+    seed("midi", "seek m to \"end\"", bvfuzz::SeedMidi());
+}
+
 // Messages between players: a number, a text, and the longest text a sender sends.
 void MessageSeeds()
 {
@@ -627,6 +641,7 @@ int main(int argc, char** argv)
     AudioSeeds();
     MessageSeeds();
     CdSeeds();
+    MediaFileSeeds();
     EffectSeeds();
     ModelFileSeeds();
     RtfSeeds();

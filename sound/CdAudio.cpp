@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "sound/MediaDevice.h"
+
 namespace {
 
 platform::MediaCommandDevice* Device = nullptr;
 
-platform::MediaCommandDevice& CD_Device() { return Device ? *Device : platform::MediaCommand_SystemDevice(); }
+// Game code's device by default: its own files, and every other command (the CD's)
+// passed on to the machine's device.
+platform::MediaCommandDevice& CD_Device() { return Device ? *Device : Media_FileDevice(); }
 
 constexpr size_t kCdReplyBuffer = 20;
 

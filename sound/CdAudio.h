@@ -9,8 +9,8 @@
 
 #include "platform/MediaCommand.h"
 
-// Where the commands go: the machine's device, unless a test hands in its own (nullptr
-// gives the machine's back).
+// Where the commands go: the device of game code's media files (which passes the CD's
+// commands on to the machine's), unless a test hands in its own (nullptr gives it back).
 void CD_SetDevice(platform::MediaCommandDevice* device);
 
 // One command with a reply buffer of `bufferSize` characters: the reply, up to its

@@ -4,6 +4,7 @@
 #include "core/TempFolder.h"
 #include "platform/Files.h"
 #include "sound/CdAudio.h"
+#include "sound/MediaDevice.h"
 #include "sound/SoundEngine.h"
 
 namespace {
@@ -217,6 +218,7 @@ void Sound_ForgetSlots()
 
 void Sound_ResetAll()
 {
+    Media_CloseAll();
     Sound_ResetEngine();
     Sound_ClearAll();
     CD_SetDevice(nullptr);

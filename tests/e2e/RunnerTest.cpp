@@ -198,3 +198,52 @@ TEST(RunnerTest, TheBundledDemoPlaysUntilTheSystemAsksItToEnd)
 }
 
 }  // namespace
+
+namespace {
+
+// A MIDI file of one note held for half a second, at 480 ticks a beat and 120 beats a
+// minute, the track ending at one second.
+std::vector<uint8_t> OneNoteMidi()
+{
+    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 24,
+            0, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0, 0xC0, 0x00, 0, 0x90, 60, 0x64,
+            0x83, 0x60, 0x80, 60, 0x40, 0x83, 0x60, 0xFF, 0x2F, 0x00};
+}
+
+}  // namespace
+
+// Music through the media commands: an included MIDI file in a folder of the temporary
+// folder, opened by the name the game gives it, looped, paused and read back.
+TEST(RunnerTest, APackedGamePlaysMusicThroughMediaCommandsHeadless)
+{
+    bvtest::TempDir dir, temp, work;
+    GameDescription game;
+    auto tune = std::make_unique<CDataFile>();
+    tune->s_filename = "music\\tune.mid";
+    tune->s_data = OneNoteMidi();
+    tune->s_size = int32_t(tune->s_data.size());
+    tune->s_exists = tune->s_store = true;
+    tune->s_exportaction = kExportTempFolder;
+    game.world.AddIncludedFile(std::move(tune));
+    const int player = bvtest::AddObject(
+        game, "player",
+        {{kEventCreate, 0,
+          "q = '\"'; MCI_command(\"open \" + q + temp_directory + \"\\MUSIC\\Tune.mid\" + q + \" type sequencer alias bgm\");"
+          "MCI_command(\"play bgm repeat\"); got = MCI_command(\"status bgm mode\") + \" \" + MCI_command(\"status bgm length\");"
+          "steps = 0;"},
+         {kEventStep, kStepNormal,
+          "steps += 1;"
+          "if (steps == 5) {"
+          "  MCI_command(\"pause bgm\"); got += \" \" + MCI_command(\"status bgm mode\");"
+          "  MCI_command(\"seek bgm to 250\"); got += \" \" + MCI_command(\"status bgm position\");"
+          "  MCI_command(\"close bgm\"); got += \" [\" + MCI_command(\"status bgm mode\") + \"]\";"
+          "  f = file_text_open_write(\"mci.txt\"); file_text_write_string(f, got); file_text_close(f);"
+          "  game_end(); }"}});
+    CRoom room = bvtest::MakeRoom(30);
+    Writer_PlaceInstance(room, 0, 0, player, 100001);
+    game.world.AddRoom("only", std::move(room));
+    std::string exe = PackBesideRunner(dir, game);
+    auto result = bvtest::RunProgram(exe, {}, HeadlessEnvironment(temp.path()), 60, -1, work.path());
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(bvtest::ReadTextFile(work.File("mci.txt")), "playing 1000 paused 250 []") << result.output;
+}
