@@ -36,20 +36,20 @@ void Window::SetFrameButtons(bool shown)
     // The window manager's hints of what the frame offers: with the buttons the frame is
     // whole (or none, without a border); without them it keeps its title and edges, and
     // the window manager also drops the actions the buttons stood for.
-    enum : unsigned long { kFunctions = 1, kDecorations = 2 };
-    enum : unsigned long { kFuncResize = 2, kFuncMove = 4 };
-    enum : unsigned long { kDecoAll = 1, kDecoBorder = 2, kDecoResizeHandle = 4, kDecoTitle = 8 };
+    constexpr long kFunctions = 1, kDecorations = 2;
+    constexpr long kFuncResize = 2, kFuncMove = 4;
+    constexpr long kDecoAll = 1, kDecoBorder = 2, kDecoResizeHandle = 4, kDecoTitle = 8;
     const Uint32 flags = SDL_GetWindowFlags(w);
     const bool bordered = (flags & SDL_WINDOW_BORDERLESS) == 0;
     const bool resizable = (flags & SDL_WINDOW_RESIZABLE) != 0;
     long hints[5] = {};
     if (shown) {
-        hints[0] = long(kDecorations);
-        hints[2] = long(bordered ? kDecoAll : 0);
+        hints[0] = kDecorations;
+        hints[2] = bordered ? kDecoAll : 0;
     } else {
-        hints[0] = long(kFunctions | kDecorations);
-        hints[1] = long(kFuncMove | (resizable ? kFuncResize : 0));
-        hints[2] = long(bordered ? (kDecoBorder | kDecoTitle | (resizable ? kDecoResizeHandle : 0)) : 0);
+        hints[0] = kFunctions | kDecorations;
+        hints[1] = kFuncMove | (resizable ? kFuncResize : 0);
+        hints[2] = bordered ? (kDecoBorder | kDecoTitle | (resizable ? kDecoResizeHandle : 0)) : 0;
     }
     Display* display = info.info.x11.display;
     const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
