@@ -1,6 +1,7 @@
 // Work that games do, beside an idiomatic Lua 5.4 program doing the same work: texts
 // scanned, searched and rewritten, texts made from numbers, maps and lists filled and
-// read, instances made and destroyed, `with` over many instances, scripts called from
+// read, instances made and destroyed, `with` over many instances (five times a step, so
+// that the work stands well above the step around it), scripts called from
 // step events, and a plain step of many instances. Each side keeps its fastest run; the
 // run ends with the ratio of each (ours / Lua).
 //
@@ -174,9 +175,9 @@ const RWork kWorks[] = {
      "for i = 1, 1000 do table.remove(l) end",
      {}, {}, nullptr, nullptr, nullptr},
     {"instance_churn", nullptr, nullptr,
-     {1000, "n += 1", "repeat 200 instance_create(10, 10, mortal)"},
-     {1000, "n += 1", "n = 0"},
-     LUA_ROOM "fill(1000, counter_step); "
+     {200, "n += 1", "repeat 200 instance_create(10, 10, mortal)"},
+     {200, "n += 1", "n = 0"},
+     LUA_ROOM "fill(200, counter_step); "
               "function mortal_step(i) i.dead = true; ids[i.id] = nil end "
               "function churn_step(i) for k = 1, 200 do make(10, 10, mortal_step) end end "
               "function base_step(i) i.n = 0 end "
@@ -184,10 +185,10 @@ const RWork kWorks[] = {
      "churner.step = churn_step; step_room()",
      "churner.step = base_step; step_room()"},
     {"with_2000", nullptr, nullptr,
-     {2000, "n += 1", "with (counter) x += 1"},
+     {2000, "n += 1", "repeat 5 with (counter) x += 1"},
      {2000, "n += 1", "n = 0"},
      LUA_ROOM "fill(2000, counter_step); "
-              "function with_step(c) for k = 1, #room do local i = room[k]; if i.step == counter_step then i.x = i.x + 1 end end end "
+              "function with_step(c) for r = 1, 5 do for k = 1, #room do local i = room[k]; if i.step == counter_step then i.x = i.x + 1 end end end end "
               "function base_step(i) i.n = 0 end "
               "controller = make(0, 0, with_step)",
      "controller.step = with_step; step_room()",
