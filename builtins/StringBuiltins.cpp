@@ -59,9 +59,16 @@ void SetText(RValue& r, std::string text) { Value_SetString(r, std::move(text));
 
 void Text_Error(const char* text) { Code_ReportActionError(text, false); }
 
-// The decimal digits of a value rounded to `precision` significant digits: value =
-// 0.d1 d2 ... x 10^(exponent + 1), the first digit not 0 unless the value is 0.
-bool Decimal_Digits(double value, int32_t precision, std::string& digits, int& exponent)
+// The decimal digits of a value rounded to `precision` (1 .. 18) significant digits:
+// value = 0.d1 d2 ... x 10^(exponent + 1), the first digit not 0 unless the value is 0.
+// The digits are kept in a small array, as no text of a number is longer.
+struct RDigits {
+    char d[24];
+    int count = 0;
+    int exponent = 0;
+};
+
+bool Decimal_Digits(double value, int32_t precision, RDigits& out)
 {
     char buffer[64];
     auto sci = std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(value), std::chars_format::scientific,
@@ -69,79 +76,92 @@ bool Decimal_Digits(double value, int32_t precision, std::string& digits, int& e
     if (sci.ec != std::errc())
         return false;
     const char* e = std::find(buffer, sci.ptr, 'e');
-    digits.clear();
-    for (const char* p = buffer; p < e; ++p) {
+    out.count = 0;
+    for (const char* p = buffer; p < e && out.count < static_cast<int>(sizeof(out.d)); ++p) {
         if (*p != '.')
-            digits += *p;
+            out.d[out.count++] = *p;
     }
     // The digits end at sci.ptr: to_chars writes no terminating zero, so the exponent is
     // read within them ("e+05", "e-12").
     const char* p = e + 1;
     if (p < sci.ptr && *p == '+')
         ++p;
-    exponent = 0;
-    return std::from_chars(p, sci.ptr, exponent).ec == std::errc();
+    out.exponent = 0;
+    return std::from_chars(p, sci.ptr, out.exponent).ec == std::errc();
 }
 
-// Rounds the digit string half up to its first `keep` digits; a carry out of the first
-// digit raises the exponent.
-void Decimal_Round(std::string& digits, int& exponent, int keep)
+// Rounds the digits half up to their first `keep`; a carry out of the first digit
+// raises the exponent.
+void Decimal_Round(RDigits& digits, int keep)
 {
-    if (keep >= static_cast<int>(digits.size()))
+    if (keep >= digits.count)
         return;
     if (keep < 0) {
-        digits.assign(digits.size(), '0');
+        std::fill(digits.d, digits.d + digits.count, '0');
         return;
     }
-    bool up = digits[static_cast<size_t>(keep)] >= '5';
-    std::fill(digits.begin() + keep, digits.end(), '0');
+    bool up = digits.d[keep] >= '5';
+    std::fill(digits.d + keep, digits.d + digits.count, '0');
     for (int k = keep - 1; up && k >= 0; --k) {
-        char& d = digits[static_cast<size_t>(k)];
+        char& d = digits.d[k];
         up = d == '9';
         d = up ? '0' : static_cast<char>(d + 1);
     }
     if (up) {
-        digits.insert(digits.begin(), '1');
-        digits.pop_back();
-        ++exponent;
+        std::copy_backward(digits.d, digits.d + digits.count - 1, digits.d + digits.count);
+        digits.d[0] = '1';
+        ++digits.exponent;
     }
 }
 
-// Fixed notation with `decimals` decimals after rounding to at most `precision`
-// significant digits; a value with more than `precision` digits before the point is
-// written as mantissa "E" exponent instead.
+// Fixed notation with `decimals` (0 .. 18) decimals after rounding to at most
+// `precision` (1 .. 18) significant digits; a value with more than `precision` digits
+// before the point is written as mantissa "E" exponent instead.
 bool Text_Fixed(double value, int32_t decimals, int32_t precision, std::string& out)
 {
-    std::string digits;
-    int exponent = 0;
-    if (!std::isfinite(value) || !Decimal_Digits(value, precision, digits, exponent))
+    RDigits digits;
+    if (!std::isfinite(value) || !Decimal_Digits(value, precision, digits))
         return false;
     bool negative = value < 0;
-    if (exponent >= precision) {
-        std::string mantissa = digits.substr(0, 1) + "." + digits.substr(1);
-        while (mantissa.back() == '0')
-            mantissa.pop_back();
-        if (mantissa.back() == '.')
-            mantissa.pop_back();
-        out = (negative ? "-" : "") + mantissa + "E" + std::to_string(exponent);
+    if (digits.exponent >= precision) {
+        int last = digits.count;
+        while (last > 1 && digits.d[last - 1] == '0')
+            --last;
+        out.assign(negative ? "-" : "");
+        out += digits.d[0];
+        if (last > 1) {
+            out += '.';
+            out.append(digits.d + 1, static_cast<size_t>(last - 1));
+        }
+        out += 'E';
+        out += std::to_string(digits.exponent);
         return true;
     }
-    Decimal_Round(digits, exponent, exponent + 1 + decimals);
+    Decimal_Round(digits, digits.exponent + 1 + decimals);
     auto digitAt = [&](int power) {  // the digit of 10^power
-        int k = exponent - power;
-        return k >= 0 && k < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(k)] : '0';
+        int k = digits.exponent - power;
+        return k >= 0 && k < digits.count ? digits.d[k] : '0';
     };
-    out.clear();
-    for (int power = std::max(exponent, 0); power >= 0; --power)
-        out += digitAt(power);
+    char text[64];
+    size_t n = 0;
+    bool nonZero = false;
+    text[n++] = '-';
+    for (int power = std::max(digits.exponent, 0); power >= 0; --power) {
+        text[n] = digitAt(power);
+        nonZero = nonZero || text[n] != '0';
+        ++n;
+    }
     if (decimals > 0) {
-        out += '.';
-        for (int power = -1; power >= -decimals; --power)
-            out += digitAt(power);
+        text[n++] = '.';
+        for (int power = -1; power >= -decimals; --power) {
+            text[n] = digitAt(power);
+            nonZero = nonZero || text[n] != '0';
+            ++n;
+        }
     }
     // A value that rounds to zero carries no sign.
-    if (negative && out.find_first_of("123456789") != std::string::npos)
-        out.insert(0, 1, '-');
+    const size_t from = negative && nonZero ? 0 : 1;
+    out.assign(text + from, n - from);
     return true;
 }
 
@@ -188,6 +208,32 @@ bool Is_DecimalNumber(std::string_view s)
 }
 
 std::u16string U16(const RValue& v) { return Utf8_ToUtf16(v.str); }
+
+// A text all of ASCII: its bytes are its characters and its UTF-16 units, so positions
+// and counts are byte offsets. A real argument reads as the empty text, which is ASCII.
+bool Ascii(const RValue& v) { return v.str.IsAscii(); }
+
+// The texts of one ASCII character, made once and shared by every result that is one,
+// as a scan through a text character by character makes them. Never freed, so that no
+// static destructor touches the counts.
+const CText& Ascii_Char(unsigned char c)
+{
+    static const CText* const table = [] {
+        auto* chars = new CText[128];
+        for (int k = 1; k < 128; ++k)
+            chars[k] = CText::FromAscii(std::string(1, static_cast<char>(k)));
+        return chars;
+    }();
+    return table[c & 0x7F];
+}
+
+void SetAscii(RValue& r, std::string_view bytes)
+{
+    if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80 && bytes[0] != 0)
+        Value_SetString(r, Ascii_Char(static_cast<unsigned char>(bytes[0])));
+    else
+        Value_SetString(r, CText::FromAscii(std::string(bytes)));
+}
 int64_t Int(const RValue& v) { return Real_Round(v.val); }
 
 // ---- conversions ----
@@ -208,7 +254,10 @@ void Real(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 
 void String(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 {
-    SetText(r, Value_IsString(a[0]) ? a[0].str : Strings_FromReal(a[0].val));
+    if (Value_IsString(a[0]))
+        Value_SetString(r, a[0].str);
+    else
+        Value_SetString(r, CText::FromAscii(Strings_FromReal(a[0].val)));  // digits, sign, point and E
 }
 
 void String_Format(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
@@ -249,7 +298,7 @@ void Ord(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, Byte_At
 
 void String_Length(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 {
-    Set(r, static_cast<double>(Text_Utf8Length(a[0].str)));
+    Set(r, static_cast<double>(Ascii(a[0]) ? static_cast<int64_t>(a[0].str.size()) : Text_Utf8Length(a[0].str)));
 }
 
 void String_ByteLength(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
@@ -263,13 +312,31 @@ void String_Pos(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 {
     if (a[0].str.empty() || a[1].str.empty())
         return;
-    size_t at = U16(a[1]).find(U16(a[0]));
+    // In an ASCII text a text with a longer character is found nowhere, in bytes or in
+    // units alike.
+    size_t at = Ascii(a[1]) ? a[1].str.find(a[0].str.View()) : U16(a[1]).find(U16(a[0]));
     if (at != std::u16string::npos)
         Set(r, static_cast<double>(at + 1));
 }
 
 void String_Copy(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 {
+    if (Ascii(a[0])) {
+        const CText& s = a[0].str;
+        int64_t length = static_cast<int64_t>(s.size());
+        int64_t index = std::max<int64_t>(Int(a[1]), 1);
+        int64_t count = Int(a[2]);
+        if (index > length || count < 0) {
+            SetText(r, "");
+            return;
+        }
+        count = std::min(count, length - index + 1);
+        if (index == 1 && count == length)
+            Value_SetString(r, s);  // the whole text: shared, not copied
+        else
+            SetAscii(r, s.View().substr(static_cast<size_t>(index - 1), static_cast<size_t>(count)));
+        return;
+    }
     std::u16string s = U16(a[0]);
     int64_t length = static_cast<int64_t>(s.size());
     int64_t index = std::max<int64_t>(Int(a[1]), 1);  // the count is not shortened
@@ -287,6 +354,12 @@ void String_CharAt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     SetText(r, "");
     if (!Value_IsString(a[0]))
         return;
+    if (Ascii(a[0])) {
+        int64_t index = Int(a[1]);
+        if (index >= 1 && index <= static_cast<int64_t>(a[0].str.size()))
+            SetAscii(r, a[0].str.View().substr(static_cast<size_t>(index - 1), 1));
+        return;
+    }
     std::u16string s = U16(a[0]);
     int64_t index = Int(a[1]);
     if (index >= 1 && index <= static_cast<int64_t>(s.size()))
@@ -295,6 +368,23 @@ void String_CharAt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 
 void String_Delete(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 {
+    if (Ascii(a[0])) {
+        const CText& text = a[0].str;
+        int64_t index = Int(a[1]), count = Int(a[2]);
+        if (index < 1 || index > static_cast<int64_t>(text.size()) || count <= 0) {
+            Value_SetString(r, text);
+            return;
+        }
+        std::string_view s = text.View();
+        size_t from = static_cast<size_t>(index - 1);
+        size_t to = std::min(s.size(), from + static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(s.size()))));
+        std::string out;
+        out.reserve(s.size() - (to - from));
+        out.append(s.substr(0, from));
+        out.append(s.substr(to));
+        Value_SetString(r, CText::FromAscii(std::move(out)));
+        return;
+    }
     std::u16string s = U16(a[0]);
     int64_t index = Int(a[1]), count = Int(a[2]);
     if (index < 1 || index > static_cast<int64_t>(s.size()) || count <= 0) {
@@ -318,9 +408,20 @@ void String_Insert(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     const std::string& s = a[1].str;
     if (!Text_Fits(s.size() + a[0].str.size(), "Error in function string_insert()."))
         return;
-    std::string out = s;
-    out.insert(Strings_InsertOffset(s, Int(a[2])), a[0].str);
-    SetText(r, std::move(out));
+    const int64_t index = Int(a[2]);
+    // Every byte of an ASCII text is a character boundary.
+    const size_t at = !Ascii(a[1]) ? Strings_InsertOffset(s, index)
+                      : index < 1   ? 0
+                                    : std::min(s.size(), static_cast<size_t>(index - 1));
+    std::string out;
+    out.reserve(s.size() + a[0].str.size());
+    out.append(s, 0, at);
+    out.append(a[0].str.View());
+    out.append(s, at, std::string::npos);
+    if (Ascii(a[1]) && Ascii(a[0]))
+        Value_SetString(r, CText::FromAscii(std::move(out)));
+    else
+        SetText(r, std::move(out));
 }
 
 // ---- case and character classes ----
@@ -344,6 +445,15 @@ template <bool Upper> char32_t Case_Map(char32_t cp)
 template <bool Upper> void String_Case(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 {
     const std::string& s = a[0].str;
+    if (Ascii(a[0])) {
+        std::string out(s);
+        for (char& c : out) {
+            if (Upper ? (c >= 'a' && c <= 'z') : (c >= 'A' && c <= 'Z'))
+                c = static_cast<char>(c ^ 0x20);
+        }
+        Value_SetString(r, CText::FromAscii(std::move(out)));
+        return;
+    }
     std::u32string chars;
     for (size_t i = 0; i < s.size();) {
         char32_t cp;
@@ -465,8 +575,11 @@ std::string Strings_CodePageChar(int32_t codePage, uint8_t byte)
 std::string Strings_FromReal(double value)
 {
     if (value == std::nearbyint(value) && std::isfinite(value)) {
-        if (std::fabs(value) < 9.2e18)
-            return std::to_string(Real_Round(value));
+        if (std::fabs(value) < 9.2e18) {
+            char buffer[24];
+            auto end = std::to_chars(buffer, buffer + sizeof(buffer), Real_Round(value));
+            return std::string(buffer, end.ptr);
+        }
         char buffer[400];
         auto end = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 0);
         return end.ec == std::errc() ? std::string(buffer, end.ptr) : "ERROR";

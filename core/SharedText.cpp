@@ -1,5 +1,6 @@
 #include "core/SharedText.h"
 
+#include <cstring>
 #include <new>
 #include <ostream>
 
@@ -11,11 +12,30 @@ const std::string& CText::EmptyString() noexcept
     return *empty;
 }
 
+bool CText::Bytes_AreAscii(std::string_view bytes) noexcept
+{
+    const char* p = bytes.data();
+    size_t n = bytes.size();
+    uint64_t high = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        high |= word;
+    }
+    for (; n > 0; ++p, --n)
+        high |= static_cast<unsigned char>(*p);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
 CText& CText::append(std::string_view more)
 {
     if (more.empty())
         return *this;
     if (m_block && m_block->refs == 1) {
+        // What is known stays known: ASCII stays so only with ASCII added, and a text
+        // with a longer character keeps it.
+        if (m_block->ascii == kAsciiYes && !Bytes_AreAscii(more))
+            m_block->ascii = kAsciiNo;
         m_block->text.append(more);  // copes with `more` lying in this very text
         return *this;
     }

@@ -24,6 +24,15 @@ public:
     explicit CText(std::string_view text) { Adopt(std::string(text)); }
     explicit CText(const std::string& text) { Adopt(std::string(text)); }
     explicit CText(std::string&& text) { Adopt(std::move(text)); }
+    // A text its maker knows holds only ASCII characters (bytes below 128), so that the
+    // question is never asked of it.
+    [[nodiscard]] static CText FromAscii(std::string&& text)
+    {
+        CText out(std::move(text));
+        if (out.m_block)
+            out.m_block->ascii = kAsciiYes;
+        return out;
+    }
     CText(const CText& other) noexcept : m_block(other.m_block)
     {
         if (m_block)
@@ -102,6 +111,18 @@ public:
     CText& operator+=(char c) { return append(std::string_view(&c, 1)); }
     void swap(CText& other) noexcept { std::swap(m_block, other.m_block); }
 
+    // Whether every byte is below 128, so that a byte is a character and a UTF-16 unit.
+    // Worked out once for a shared text and kept with it; the empty text is ASCII.
+    [[nodiscard]] bool IsAscii() const noexcept
+    {
+        if (!m_block)
+            return true;
+        if (m_block->ascii == kAsciiUnknown)
+            m_block->ascii = Bytes_AreAscii(m_block->text) ? kAsciiYes : kAsciiNo;
+        return m_block->ascii == kAsciiYes;
+    }
+    [[nodiscard]] static bool Bytes_AreAscii(std::string_view bytes) noexcept;
+
     // Whether the two hold the one block (two empty texts hold none, and share nothing).
     [[nodiscard]] bool SharesWith(const CText& other) const noexcept { return m_block && m_block == other.m_block; }
     // How many texts hold this one's block; 0 for the empty text.
@@ -121,16 +142,18 @@ public:
     friend auto operator<=>(const CText& a, const char* b) noexcept { return a.View() <=> std::string_view(b); }
 
 private:
+    static constexpr int8_t kAsciiUnknown = -1, kAsciiNo = 0, kAsciiYes = 1;
     struct RBlock {
         size_t refs;
         std::string text;  // never empty
+        int8_t ascii = kAsciiUnknown;  // whether text is all ASCII, once asked
     };
 
     static const std::string& EmptyString() noexcept;
     void Adopt(std::string&& text)
     {
         if (!text.empty())
-            m_block = new RBlock{1, std::move(text)};
+            m_block = new RBlock{1, std::move(text), kAsciiUnknown};
     }
     void Release() noexcept
     {

@@ -248,16 +248,29 @@ void CRoom::ListsToObjectCount()
         r_obj_instance_recursive.resize(n);
 }
 
+namespace {
+
+// One empty list per object slot, each keeping the room it had: a rebuild after a few
+// instances went refills the lists without allocating them again.
+void EmptyLists(std::vector<std::vector<CInstance*>>& lists)
+{
+    lists.resize(static_cast<size_t>(std::max(Object_Count(), 0)));
+    for (auto& list : lists)
+        list.clear();
+}
+
+}  // namespace
+
 void CRoom::RebuildObjectLists()
 {
-    r_obj_instance.assign(static_cast<size_t>(std::max(Object_Count(), 0)), {});
+    EmptyLists(r_obj_instance);
     for (const auto& instance : r_instance)
         AddToObjectList(instance.get());
 }
 
 void CRoom::RebuildObjectListsRecursive()
 {
-    r_obj_instance_recursive.assign(static_cast<size_t>(std::max(Object_Count(), 0)), {});
+    EmptyLists(r_obj_instance_recursive);
     for (const auto& instance : r_instance)
         AddToObjectListsRecursive(instance.get());
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,62 @@ TEST_F(StringBuiltinsTest, PositionsCountUtf16Units)
     EXPECT_EQ(half, "a\xEF\xBF\xBD");
     EXPECT_TRUE(ValidUtf8(Text("string_char_at", {S(s), R(3)})));
     EXPECT_TRUE(ValidUtf8(Text("string_delete", {S(s), R(3), R(1)})));
+}
+
+TEST_F(StringBuiltinsTest, AnAsciiTextGivesWhatTheSameWordsBeforeALongerCharacterGive)
+{
+    // The ASCII text's positions are its bytes; the other text, the same words with a
+    // longer character after them, is worked on by its UTF-16 units. Every position
+    // inside the words must give the same answer.
+    const std::string words = "The quick brown fox; the lazy dog";
+    const std::string mixed = words + kEuro;
+    const int64_t n = static_cast<int64_t>(words.size());
+    auto strip = [&](std::string s) {
+        if (s.ends_with(kEuro))
+            s.resize(s.size() - kEuro.size());
+        return s;
+    };
+    for (int64_t i = -1; i <= n + 1; ++i) {
+        const RValue at = R(double(i));
+        EXPECT_EQ(Text("string_char_at", {S(words), at}), i <= n ? Text("string_char_at", {S(mixed), at}) : "") << i;
+        for (int64_t count : {-1, 0, 1, 3, 100}) {
+            const RValue many = R(double(count));
+            EXPECT_EQ(Text("string_copy", {S(words), at, many}),
+                      i <= n ? strip(Text("string_copy", {S(mixed), at, many})) : "")
+                << i << " " << count;
+            std::string kept = words;
+            if (i >= 1 && i <= n && count > 0)
+                kept.erase(static_cast<size_t>(i - 1), static_cast<size_t>(count));
+            EXPECT_EQ(Text("string_delete", {S(words), at, many}), kept) << i << " " << count;
+        }
+        EXPECT_EQ(Text("string_insert", {S("<>"), S(words), at}) + kEuro, Text("string_insert", {S("<>"), S(mixed), at}))
+            << i;
+    }
+    for (const char* sought : {"The", "fox", "dog", "he", "; t", "cat", "g"})
+        EXPECT_EQ(Num("string_pos", {S(sought), S(words)}), Num("string_pos", {S(sought), S(mixed)})) << sought;
+    EXPECT_EQ(Num("string_pos", {S(kEuro), S(words)}), 0);
+    EXPECT_EQ(Num("string_length", {S(words)}), n);
+    EXPECT_EQ(Text("string_upper", {S(words)}), "THE QUICK BROWN FOX; THE LAZY DOG");
+    EXPECT_EQ(Text("string_lower", {S("ABC xyz [@]^`{}")}), "abc xyz [@]^`{}");
+    // A zero byte is a character like any other.
+    EXPECT_EQ(Text("string_char_at", {S(std::string("a\0b", 3)), R(2)}), std::string(1, '\0'));
+}
+
+TEST_F(StringBuiltinsTest, StringOfIntegersAndQuartersIsThePlainDecimalForm)
+{
+    char expected[64];
+    for (int i = -2000; i <= 2000; ++i) {
+        std::snprintf(expected, sizeof(expected), "%d", i);
+        ASSERT_EQ(Text("string", {R(i)}), expected);
+        if (i % 4 != 0) {  // quarters are exact in binary, so no rounding differs
+            std::snprintf(expected, sizeof(expected), "%.2f", i / 4.0);
+            ASSERT_EQ(Text("string", {R(i / 4.0)}), expected);
+        }
+    }
+    for (double big : {123456789.0, -2147483648.0, 4294967296.0, 1e18, -9.1e18}) {
+        std::snprintf(expected, sizeof(expected), "%.0f", big);
+        EXPECT_EQ(Text("string", {R(big)}), expected);
+    }
 }
 
 TEST_F(StringBuiltinsTest, CopyCharAtAndDeleteAtTheEdges)

@@ -54,6 +54,46 @@ TEST(ValueTest, CopiesShareOneTextAndAChangedCopyGetsItsOwn)
     EXPECT_EQ(e.str.UseCount(), 1u);
 }
 
+TEST(ValueTest, ATextKnowsWhetherItIsAllAsciiAsItGrows)
+{
+    struct RCase {
+        std::string text;
+        bool ascii;
+    };
+    const RCase cases[] = {
+        {"", true},
+        {kLong, true},
+        {std::string(1, '\x7F') + "abc", true},
+        {"abc\xC3\xA9", false},                    // a two-byte character at the end
+        {kLong + "\xF0\x9F\x98\x80" + kLong, false},  // a four-byte one in the middle of words
+        {std::string(17, 'a') + "\x80", false},       // a stray byte past the first words
+    };
+    for (const RCase& c : cases) {
+        CText text(c.text);
+        EXPECT_EQ(text.IsAscii(), c.ascii) << c.text;
+        EXPECT_EQ(text.IsAscii(), c.ascii) << c.text;  // asked again, kept
+        EXPECT_EQ(CText::Bytes_AreAscii(c.text), c.ascii) << c.text;
+    }
+
+    // Extended in place, the text keeps a true answer; a shared text is left as it was.
+    CText grown(kLong);
+    ASSERT_TRUE(grown.IsAscii());
+    grown += "tail";
+    EXPECT_TRUE(grown.IsAscii());
+    CText shared = grown;
+    grown += "\xC3\xA9";
+    EXPECT_FALSE(grown.IsAscii());
+    EXPECT_TRUE(shared.IsAscii());
+    grown += "more";
+    EXPECT_FALSE(grown.IsAscii());
+
+    // Asked first after growing as well.
+    CText late(kLong);
+    late += "\xE2\x82\xAC";
+    EXPECT_FALSE(late.IsAscii());
+    EXPECT_TRUE(CText::FromAscii(std::string(kLong)).IsAscii());
+}
+
 TEST(ValueTest, ATextJoinedToAnEmptyOneIsShared)
 {
     RValue tail = Value_String(kLong);

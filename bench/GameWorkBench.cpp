@@ -1,0 +1,340 @@
+// Work that games do, beside an idiomatic Lua 5.4 program doing the same work: texts
+// scanned, searched and rewritten, texts made from numbers, maps and lists filled and
+// read, instances made and destroyed, `with` over many instances (five times a step, so
+// that the work stands well above the step around it), scripts called from
+// step events, and a plain step of many instances. Each side keeps its fastest run; the
+// run ends with the ratio of each (ours / Lua).
+//
+// The language workloads run as one piece of code in a live room. A world workload is
+// one step of a room with the work against one step of the same room without it, and
+// the Lua program does the same: the difference is the cost of the work on each side.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include "builtins/BuiltinVariables.h"
+#include "runner/Game.h"
+#include "runner/Runner.h"
+#include "runner/Startup.h"
+#include "runner/StepEvents.h"
+#include "runner/WorldHooks.h"
+#include "script/BuiltinVariable.h"
+#include "script/Code.h"
+#include "script/CodeError.h"
+#include "script/Interpreter.h"
+#include "script/Script.h"
+#include "world/Event.h"
+#include "world/Instance.h"
+#include "world/Object.h"
+#include "world/Room.h"
+#include "world/RunState.h"
+#include "world/World.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+std::map<std::string, double> g_ours, g_lua;
+
+void Record(std::map<std::string, double>& into, const std::string& name, TClock::time_point start)
+{
+    const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
+    auto it = into.find(name);
+    if (it == into.end() || seconds < it->second)
+        into[name] = seconds;
+}
+
+// ---- the rooms ----
+
+// What a room holds: `counters` instances with a one-statement step event, an optional
+// controller whose step event does `control`, and the counters' step event itself.
+struct RRoomPlan {
+    int counters = 1000;
+    const char* counterStep = "n += 1";
+    const char* control = nullptr;
+};
+
+void Game_Build(const RRoomPlan& plan)
+{
+    Runner_ResetAll();
+    Startup_InitModules();
+    BuiltinVariable_RegisterRunner();
+    World_InstallHooks();
+    Scripts.Append(std::make_unique<CScript>("return argument0 + argument1"), "add2");
+    Scripts.Append(std::make_unique<CScript>("if argument0 > argument1 return argument0; return argument1"), "max2");
+    Scripts.Append(std::make_unique<CScript>("if argument0 < argument1 return argument1; if argument0 > argument2 return argument2; return argument0"), "clamp3");
+    auto counter = std::make_unique<CObject>();
+    counter->CreateEvent(kEventCreate, 0)->AddCodeAction("n = 0; a = 0; b = 0; c = 0");
+    counter->CreateEvent(kEventStep, kStepNormal)->AddCodeAction(plan.counterStep);
+    Objects.Append(std::move(counter), "counter");
+    auto mortal = std::make_unique<CObject>();
+    mortal->CreateEvent(kEventCreate, 0)->AddCodeAction("n = 0");
+    mortal->CreateEvent(kEventStep, kStepNormal)->AddCodeAction("instance_destroy()");
+    Objects.Append(std::move(mortal), "mortal");
+    auto controller = std::make_unique<CObject>();
+    if (plan.control)
+        controller->CreateEvent(kEventStep, kStepNormal)->AddCodeAction(plan.control);
+    Objects.Append(std::move(controller), "controller");
+    auto room = std::make_unique<CRoom>();
+    for (int i = 0; i < plan.counters; ++i)
+        room->AddInstance(i % 640, (i / 640) % 480, 0);
+    room->AddInstance(0, 0, 2);
+    Rooms.Append(std::move(room), "room");
+    RoomOrder = {0};
+    if (!Script_CompileAll() || !Object_CompileAll())
+        std::fprintf(stderr, "the bench's game does not compile: %s\n", Code_ErrorMessage.c_str());
+    Run_AutomaticDraw = false;
+    Run_Running = true;
+    Game_Start();
+}
+
+// ---- the workloads ----
+
+struct RWork {
+    const char* name;
+    // A language workload: code run once per iteration in the room of `room`.
+    const char* ours;
+    const char* lua;
+    // A world workload: one step of `room` against one step of `base`; the Lua program's
+    // set-up makes its room, `luaStep` and `luaBase` step it with and without the work.
+    RRoomPlan room;
+    RRoomPlan base;
+    const char* luaSetup;
+    const char* luaStep;
+    const char* luaBase;
+};
+
+// The Lua room: instances as tables with the fields the step touches, stepped as the
+// runner steps them (previous position, step event, motion, animation).
+#define LUA_ROOM                                                                                         \
+    "room = {}; ids = {}; nextid = 100000; "                                                             \
+    "function make(x, y, step) nextid = nextid + 1; local i = {id = nextid, x = x, y = y, xprevious = x, " \
+    "yprevious = y, hspeed = 0, vspeed = 0, image_index = 0, image_speed = 1, n = 0, a = 0, b = 0, c = 0, " \
+    "step = step}; ids[nextid] = i; room[#room + 1] = i; return i end "                                  \
+    "function counter_step(i) i.n = i.n + 1 end "                                                        \
+    "function step_room() "                                                                              \
+    "  for k = 1, #room do local i = room[k]; i.xprevious = i.x; i.yprevious = i.y end "                 \
+    "  for k = 1, #room do local i = room[k]; i.step(i) end "                                            \
+    "  local j = 0; for k = 1, #room do local i = room[k]; if not i.dead then j = j + 1; room[j] = i end end " \
+    "  for k = #room, j + 1, -1 do room[k] = nil end "                                                   \
+    "  for k = 1, #room do local i = room[k]; i.x = i.x + i.hspeed; i.y = i.y + i.vspeed end "           \
+    "  for k = 1, #room do local i = room[k]; i.image_index = i.image_index + i.image_speed end "        \
+    "end "                                                                                               \
+    "function fill(count, step) for k = 0, count - 1 do make(k % 640, (k // 640) % 480, step) end end "
+
+const RWork kWorks[] = {
+    {"text_scan",
+     "var s, len, i, n, k, t; s = string_repeat('The quick brown fox jumps over the lazy dog; ', 242); len = string_length(s); "
+     "n = 0; for (i = 1; i <= len; i += 1) { if string_char_at(s, i) == 'o' n += 1 } "
+     "k = 0; for (i = 0; i < 200; i += 1) { t = string_copy(s, i * 50 + 1, 200); k += string_pos('dog', t) } "
+     "for (i = 0; i < 20; i += 1) t = string_replace_all(s, 'fox', 'cat'); "
+     "for (i = 0; i < 200; i += 1) { t = string_delete(s, i * 50 + 1, 5); t = string_insert('abc', s, i * 50 + 1) }",
+     "local s = string.rep('The quick brown fox jumps over the lazy dog; ', 242); local len = #s; "
+     "local n = 0; for i = 1, len do if s:sub(i, i) == 'o' then n = n + 1 end end "
+     "local k = 0; local t; for i = 0, 199 do t = s:sub(i * 50 + 1, i * 50 + 200); k = k + (t:find('dog', 1, true) or 0) end "
+     "for i = 1, 20 do t = s:gsub('fox', 'cat') end "
+     "for i = 0, 199 do t = s:sub(1, i * 50) .. s:sub(i * 50 + 6); t = s:sub(1, i * 50) .. 'abc' .. s:sub(i * 50 + 1) end",
+     {}, {}, nullptr, nullptr, nullptr},
+    {"number_texts",
+     "var i, t; for (i = 0; i < 50000; i += 1) t = string(i) + ':' + string(i / 4)",
+     "local t; local fmt = string.format; for i = 0, 49999 do t = tostring(i) .. ':' .. fmt('%.2f', i / 4) end",
+     {}, {}, nullptr, nullptr, nullptr},
+    {"ds_map_list",
+     "var m, l, i, s; s = 0; m = ds_map_create(); "
+     "for (i = 0; i < 2000; i += 1) ds_map_add(m, 'key' + string(i), i); "
+     "for (i = 0; i < 2000; i += 1) s += ds_map_find_value(m, 'key' + string(i)); "
+     "for (i = 0; i < 2000; i += 1) ds_map_replace(m, 'key' + string(i), i * 2); "
+     "for (i = 0; i < 2000; i += 2) ds_map_delete(m, 'key' + string(i)); "
+     "ds_map_destroy(m); l = ds_list_create(); "
+     "for (i = 0; i < 5000; i += 1) ds_list_add(l, i); "
+     "for (i = 0; i < 5000; i += 1) s += ds_list_find_value(l, i); "
+     "for (i = 0; i < 100; i += 1) s += ds_list_find_index(l, i * 50); "
+     "for (i = 0; i < 1000; i += 1) ds_list_delete(l, ds_list_size(l) - 1); "
+     "ds_list_destroy(l)",
+     "local s = 0; local m = {}; "
+     "for i = 0, 1999 do m['key' .. i] = i end "
+     "for i = 0, 1999 do s = s + m['key' .. i] end "
+     "for i = 0, 1999 do m['key' .. i] = i * 2 end "
+     "for i = 0, 1999, 2 do m['key' .. i] = nil end "
+     "m = nil; local l = {}; "
+     "for i = 0, 4999 do l[#l + 1] = i end "
+     "for i = 0, 4999 do s = s + l[i + 1] end "
+     "for i = 0, 99 do local v = i * 50; for k = 1, #l do if l[k] == v then s = s + k - 1; break end end end "
+     "for i = 1, 1000 do table.remove(l) end",
+     {}, {}, nullptr, nullptr, nullptr},
+    {"instance_churn", nullptr, nullptr,
+     {200, "n += 1", "repeat 200 instance_create(10, 10, mortal)"},
+     {200, "n += 1", "n = 0"},
+     LUA_ROOM "fill(200, counter_step); "
+              "function mortal_step(i) i.dead = true; ids[i.id] = nil end "
+              "function churn_step(i) for k = 1, 200 do make(10, 10, mortal_step) end end "
+              "function base_step(i) i.n = 0 end "
+              "churner = make(0, 0, churn_step)",
+     "churner.step = churn_step; step_room()",
+     "churner.step = base_step; step_room()"},
+    {"with_2000", nullptr, nullptr,
+     {2000, "n += 1", "repeat 5 with (counter) x += 1"},
+     {2000, "n += 1", "n = 0"},
+     LUA_ROOM "fill(2000, counter_step); "
+              "function with_step(c) for r = 1, 5 do for k = 1, #room do local i = room[k]; if i.step == counter_step then i.x = i.x + 1 end end end end "
+              "function base_step(i) i.n = 0 end "
+              "controller = make(0, 0, with_step)",
+     "controller.step = with_step; step_room()",
+     "controller.step = base_step; step_room()"},
+    {"script_calls", nullptr, nullptr,
+     {1000, "n += 1; a = add2(n, 1); b = max2(n, a); c = clamp3(n, 0, 100)"},
+     {1000, "n += 1"},
+     LUA_ROOM "function add2(x, y) return x + y end "
+              "function max2(x, y) if x > y then return x end; return y end "
+              "function clamp3(v, lo, hi) if v < lo then return lo end; if v > hi then return hi end; return v end "
+              "function calls_step(i) i.n = i.n + 1; i.a = add2(i.n, 1); i.b = max2(i.n, i.a); i.c = clamp3(i.n, 0, 100) end "
+              "fill(1000, calls_step)",
+     "for k = 1, #room do room[k].step = calls_step end; step_room()",
+     "for k = 1, #room do room[k].step = counter_step end; step_room()"},
+    {"step_1000", nullptr, nullptr,
+     {1000, "n += 1"},
+     {0, "n += 1"},
+     LUA_ROOM "fill(1000, counter_step)",
+     "step_room()",
+     "local x = 0"},
+};
+
+// ---- our side ----
+
+void Bench_OursCode(benchmark::State& state, const RWork* w)
+{
+    Game_Build(RRoomPlan{1, "n += 1", nullptr});
+    CCode code(w->ours, false);
+    if (!code.Compile()) {
+        state.SkipWithError(Code_ErrorMessage.c_str());
+        return;
+    }
+    CInstance* self = Run_CurrentRoom->GetInstance(0);
+    for (auto _ : state) {
+        auto start = TClock::now();
+        RValue result;
+        if (!Code_Run(self, self, code, result)) {
+            state.SkipWithError(Code_ErrorMessage.c_str());
+            break;
+        }
+        Record(g_ours, w->name, start);
+    }
+    Game_Finish();
+    Runner_ResetAll();
+}
+
+void Bench_OursRoom(benchmark::State& state, const RWork* w, bool withWork)
+{
+    Game_Build(withWork ? w->room : w->base);
+    const std::string name = std::string(w->name) + (withWork ? "" : "/base");
+    for (auto _ : state) {
+        auto start = TClock::now();
+        Game_Step();
+        Record(g_ours, name, start);
+    }
+    Game_Finish();
+    Runner_ResetAll();
+}
+
+// ---- Lua's side ----
+
+lua_State* Lua_Open(const char* setup, benchmark::State& state)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    if (setup && luaL_dostring(L, setup) != LUA_OK) {
+        state.SkipWithError(lua_tostring(L, -1));
+        lua_close(L);
+        return nullptr;
+    }
+    return L;
+}
+
+void Lua_Time(benchmark::State& state, lua_State* L, const char* program, const std::string& name)
+{
+    if (luaL_loadstring(L, program) != LUA_OK) {
+        state.SkipWithError(lua_tostring(L, -1));
+        return;
+    }
+    int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : state) {
+        auto start = TClock::now();
+        lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+        if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+            state.SkipWithError(lua_tostring(L, -1));
+            break;
+        }
+        Record(g_lua, name, start);
+    }
+}
+
+void Bench_LuaCode(benchmark::State& state, const RWork* w)
+{
+    if (lua_State* L = Lua_Open(nullptr, state)) {
+        Lua_Time(state, L, w->lua, w->name);
+        lua_close(L);
+    }
+}
+
+void Bench_LuaRoom(benchmark::State& state, const RWork* w, bool withWork)
+{
+    if (lua_State* L = Lua_Open(w->luaSetup, state)) {
+        Lua_Time(state, L, withWork ? w->luaStep : w->luaBase, std::string(w->name) + (withWork ? "" : "/base"));
+        lua_close(L);
+    }
+}
+
+double Difference(const std::map<std::string, double>& side, const RWork& w)
+{
+    auto with = side.find(w.name), without = side.find(std::string(w.name) + "/base");
+    if (with == side.end())
+        return -1;
+    if (w.ours)
+        return with->second;
+    return without == side.end() ? -1 : with->second - without->second;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (const RWork& w : kWorks) {
+        const std::string name = w.name;
+        if (w.ours) {
+            benchmark::RegisterBenchmark(("ours/" + name).c_str(), Bench_OursCode, &w)->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("lua/" + name).c_str(), Bench_LuaCode, &w)->Unit(benchmark::kMicrosecond);
+            continue;
+        }
+        for (bool withWork : {true, false}) {
+            const std::string suffix = withWork ? "" : "/base";
+            benchmark::RegisterBenchmark(("ours/" + name + suffix).c_str(), Bench_OursRoom, &w, withWork)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("lua/" + name + suffix).c_str(), Bench_LuaRoom, &w, withWork)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\n%-16s %12s %12s %8s\n", "work", "ours (us)", "lua (us)", "ratio");
+    for (const RWork& w : kWorks) {
+        const double ours = Difference(g_ours, w), lua = Difference(g_lua, w);
+        if (ours < 0 || lua <= 0)
+            continue;
+        std::printf("%-16s %12.1f %12.1f %8.2f\n", w.name, ours * 1e6, lua * 1e6, ours / lua);
+    }
+    return 0;
+}
