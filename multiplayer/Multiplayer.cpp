@@ -38,7 +38,26 @@ constexpr size_t kPortTextLimit = 99;
 platform::NetConnection* MPlay_DirectPlay = nullptr;
 
 bool Connected() { return MPlay_ConnectStatus > kConnectNone && MPlay_DirectPlay; }
-bool InSession() { return Connected() && MPlay_SessionStatus > kSessionNone; }
+
+// The status follows the session: it ends when the link to the host ends without a
+// successor, and a member that took a migrating session over is its host.
+void FollowSession()
+{
+    if (!Connected() || MPlay_SessionStatus == kSessionNone)
+        return;
+    if (!MPlay_DirectPlay->InSession()) {
+        // Let go of what the lost session still holds, so another can be made.
+        MPlay_DirectPlay->CloseSession();
+        MPlay_SessionStatus = kSessionNone;
+    } else
+        MPlay_SessionStatus = MPlay_DirectPlay->Hosting() ? kSessionHost : kSessionMember;
+}
+
+bool InSession()
+{
+    FollowSession();
+    return Connected() && MPlay_SessionStatus > kSessionNone;
+}
 
 void GrowShared(int32_t index)
 {
@@ -153,11 +172,11 @@ void MPlay_SetSessionMode(bool migrateHost) { MPlay_SessionMode = migrateHost; }
 
 bool MPlay_CreateSession(const std::string& name, int32_t maxPlayers, const std::string& playerName)
 {
+    FollowSession();
     if (!Connected() || MPlay_SessionStatus != kSessionNone)
         return false;
     uint32_t id = 0;
-    // Hosts do not migrate here: MPlay_SessionMode is kept for game code, and a session
-    // still ends with its host.
+    MPlay_DirectPlay->SetHostMigration(MPlay_SessionMode);
     if (!MPlay_DirectPlay->CreateSession(Run_GameGuid, name, maxPlayers > 0 ? maxPlayers : 0, playerName, id))
         return false;
     MPlay_LocalPlayerId = id;
@@ -192,6 +211,7 @@ std::string MPlay_SessionName(int32_t index)
 
 bool MPlay_JoinSession(int32_t index, const std::string& playerName)
 {
+    FollowSession();
     if (!Connected() || MPlay_SessionStatus != kSessionNone || index < 0 || index >= MPlay_Sessions.number)
         return false;
     const size_t k = static_cast<size_t>(index);
@@ -363,9 +383,14 @@ void DPlay_ReceiveAll()
             MPlay_SharedValues[static_cast<size_t>(m.messid)] = std::move(m.val);
         }
     }
+    FollowSession();
 }
 
-void Multiplayer_Poll() { platform::Net_Pump(); }
+void Multiplayer_Poll()
+{
+    platform::Net_Pump();
+    FollowSession();
+}
 
 void Multiplayer_ResetAll()
 {

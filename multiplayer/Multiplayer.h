@@ -17,13 +17,14 @@
 
 // 0 none, 1 IPX, 2 TCP/IP, 3 modem, 4 serial.
 extern int32_t MPlay_ConnectStatus;
-// 0 none, 1 session created (host), 2 session joined.
+// 0 none, 1 session created (host), 2 session joined. It follows the session as the
+// network is polled: 0 once the session is lost, 1 for a member that took it over.
 extern int32_t MPlay_SessionStatus;
 // The player made by the last create or join.
 extern uint32_t MPlay_LocalPlayerId;
 extern std::string MPlay_LocalPlayerName;
-// New sessions migrate the host: kept as game code sets it, but hosts do not migrate
-// here, and a session ends with its host.
+// New sessions migrate the host: they outlive it, the remaining player that joined
+// first taking over.
 extern bool MPlay_SessionMode;
 // Shared-data updates are sent guaranteed.
 extern bool MPlay_SharedGuaranteed;

@@ -20,13 +20,14 @@ using NetGuid = std::array<uint8_t, 16>;
 
 // The port sessions and searches use when the game names none.
 constexpr uint16_t kNetDefaultPort = 52800;
-// The largest message the layer carries; longer ones are refused when sent and dropped
-// when received.
-constexpr size_t kNetMaxMessageBytes = 33000;
+// The largest message the layer carries (ENet brings a long one in fragments); longer
+// ones are refused when sent, and a peer that sends one loses its link.
+constexpr size_t kNetMaxMessageBytes = 1024 * 1024;
 // Player and session names longer than this are cut when sent.
 constexpr size_t kNetMaxNameBytes = 32000;
-// A session holds at most this many players, whatever its own limit.
-constexpr int32_t kNetMaxSessionPlayers = 64;
+// A session holds at most this many players, whatever its own limit: the host and one
+// per peer an ENet host can have (4095).
+constexpr int32_t kNetMaxSessionPlayers = 4096;
 // Player ids the layer gives out and accepts: 1 .. 2^31 - 1. 0 means every player.
 constexpr uint32_t kNetAllPlayers = 0;
 constexpr uint32_t kNetMaxPlayerId = 0x7FFFFFFF;
@@ -61,26 +62,36 @@ public:
     // broadcast address) on the connection's port and waiting for their answers.
     virtual std::vector<NetSessionInfo> FindSessions(const NetGuid& application) = 0;
 
+    // Whether the sessions this endpoint creates from now on outlive their host: when the
+    // host goes, the remaining player that joined first becomes the host on the session's
+    // port and the others reconnect to it, keeping their ids and the player list.
+    virtual void SetHostMigration(bool migrate) = 0;
     // Opens a session of `application` that this endpoint hosts, on the connection's
     // port; `maxPlayers` 0 is no limit. Makes the local player; false when the port is
-    // taken or a session is open. The session ends when its host closes it or goes.
+    // taken or a session is open. The session ends when its host closes it or goes,
+    // unless it migrates.
     [[nodiscard]] virtual bool CreateSession(const NetGuid& application, const std::string& name, int32_t maxPlayers,
                                              const std::string& playerName, uint32_t& playerId) = 0;
     // Joins a session found by FindSessions and makes the local player there; false when
     // the host cannot be reached, refuses or does not answer in time.
     [[nodiscard]] virtual bool JoinSession(const NetGuid& application, const NetSessionInfo& session,
                                            const std::string& playerName, uint32_t& playerId) = 0;
-    // Leaves the open session (a host ends it for everyone); nothing when none is open.
+    // Leaves the open session (a host ends it for everyone, unless it migrates); nothing
+    // when none is open.
     virtual void CloseSession() = 0;
+    // False once the session is closed or lost: its host went without a successor, or
+    // the link to it could not deliver. A session that is migrating is still open.
     [[nodiscard]] virtual bool InSession() const = 0;
+    // This endpoint hosts the open session: it created it, or took it over.
+    [[nodiscard]] virtual bool Hosting() const = 0;
 
     // The other players of the open session as this endpoint knows them, in the order
     // they joined.
     virtual std::vector<NetPlayer> RemotePlayers() = 0;
 
     // Sends `data` from the local player to player `to` (kNetAllPlayers: every player
-    // but the sender); false when no session is open, the player is unknown or the
-    // message is too long.
+    // but the sender); false when no session is open, the player is unknown or cannot be
+    // reached while the session migrates, or the message is too long.
     [[nodiscard]] virtual bool Send(uint32_t to, const uint8_t* data, size_t size, bool guaranteed) = 0;
     // Takes the oldest message waiting for the local player; false when none waits.
     [[nodiscard]] virtual bool Receive(NetMessage& message) = 0;

@@ -4,14 +4,24 @@
 // speak for another. Searches are our own datagrams on the same port, answered by the
 // host before ENet sees them.
 //
+// A session that migrates its host outlives it: when the link to the host ends, every
+// member picks the same successor, the remaining player with the lowest id (ids are given
+// out in the order players join, and kept). The successor opens an ENet host on the
+// session port and keeps the others listed while they reconnect; each of them connects to
+// the successor's address (as the old host saw it) and asks back in under its own id.
+// Whoever has not come back when the wait is over is dropped.
+//
 // Packets inside a session (integers little-endian):
 //   member -> host  join     1, application guid (16), session guid (16), player name
-//   host -> member  welcome  2, the member's player id (4)
+//   host -> member  welcome  2, the member's player id (4), the host's id (4), flags (1:
+//                            the session migrates its host), maximum players (4, 0: none)
 //   host -> member  refused  3
-//   host -> member  added    4, player id (4), player name
+//   host -> member  added    4, player id (4), its IPv4 address (4, 0 for the host), name
 //   host -> member  removed  5, player id (4)
 //   member -> host  data     6, receiver id (4), message
 //   host -> member  data     7, sender id (4), receiver id (4), message
+//   member -> host  rejoin   8, application guid (16), session guid (16), player id (4),
+//                            player name
 // Search datagrams: "BVNETASK" + application guid; the answer "BVNETSES" + application
 // guid + session guid + session name.
 #include <enet/enet.h>
@@ -36,6 +46,7 @@ enum : uint8_t {
     kPacketRemoved = 5,
     kPacketDataUp = 6,
     kPacketDataDown = 7,
+    kPacketRejoin = 8,
 };
 
 enum : uint8_t {
@@ -44,19 +55,34 @@ enum : uint8_t {
     kChannelCount = 2,
 };
 
+constexpr uint8_t kFlagMigrates = 1;
+
 constexpr char kSearchAsk[8] = {'B', 'V', 'N', 'E', 'T', 'A', 'S', 'K'};
 constexpr char kSearchAnswer[8] = {'B', 'V', 'N', 'E', 'T', 'S', 'E', 'S'};
 constexpr size_t kSearchAskBytes = 8 + 16;
 constexpr size_t kSearchAnswerHead = 8 + 16 + 16;
+constexpr size_t kSessionHead = 1 + 16 + 16;
+
+using Clock = std::chrono::steady_clock;
 
 // A search of a whole network waits this long; probes are repeated in case one is lost.
 constexpr auto kSearchWait = std::chrono::milliseconds(1000);
 constexpr auto kSearchRepeat = std::chrono::milliseconds(250);
 constexpr auto kJoinWait = std::chrono::milliseconds(3000);
 constexpr auto kGoodbyeWait = std::chrono::milliseconds(500);
+// How long a migrating session waits for its new host, and the new host for the others.
+constexpr auto kMigrationWait = std::chrono::milliseconds(8000);
+// A link whose guaranteed packets go unanswered this long (milliseconds) ends.
+constexpr enet_uint32 kLinkTimeoutMinimum = 5000;
+constexpr enet_uint32 kLinkTimeoutMaximum = 10000;
+// The peers an ENet host can have.
+constexpr int32_t kEnetPeerLimit = ENET_PROTOCOL_MAXIMUM_PEER_ID;
 // Messages taken in and not yet received; a peer that floods us loses the rest.
 constexpr size_t kIncomingLimit = 4096;
-// Room for the largest message with its packet head.
+constexpr size_t kIncomingBytesLimit = 64 * 1024 * 1024;
+// Room for the largest message with its packet head. A peer that sends more loses its
+// link; ENet itself takes in packets up to its own default limit, far above this, so
+// that a long packet is never left unanswered on a link that then looks alive.
 constexpr size_t kPacketLimit = kNetMaxMessageBytes + 16;
 
 bool g_started = false;
@@ -79,12 +105,23 @@ std::string CutName(const std::string& name) { return name.substr(0, std::min(na
 
 void SendPacket(ENetPeer* peer, const std::vector<uint8_t>& bytes, bool guaranteed)
 {
+    if (!peer)
+        return;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), guaranteed ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (!packet)
         return;
     // On failure ENet leaves the packet to us.
     if (enet_peer_send(peer, guaranteed ? kChannelGuaranteed : kChannelPlain, packet) != 0)
         enet_packet_destroy(packet);
+}
+
+std::vector<uint8_t> AddedPacket(uint32_t id, uint32_t address, const std::string& name)
+{
+    std::vector<uint8_t> packet{kPacketAdded};
+    PutU32(packet, id);
+    PutU32(packet, address);
+    packet.insert(packet.end(), name.begin(), name.end());
+    return packet;
 }
 
 class EnetConnection;
@@ -101,7 +138,9 @@ int Intercept(ENetHost* host, ENetEvent* event);
 struct RRemote {
     uint32_t id = 0;
     std::string name;
-    ENetPeer* peer = nullptr;  // the host's peer of this player; none on a member
+    uint32_t address = 0;      // IPv4 as the host sees it; 0 for the host itself
+    ENetPeer* peer = nullptr;  // the host's peer of this player; none on a member, nor
+                               // for a player a new host still waits for
 };
 
 class EnetConnection final : public NetConnection {
@@ -118,12 +157,14 @@ public:
     }
 
     std::vector<NetSessionInfo> FindSessions(const NetGuid& application) override;
+    void SetHostMigration(bool migrate) override { m_migrateNext = migrate; }
     bool CreateSession(const NetGuid& application, const std::string& name, int32_t maxPlayers,
                        const std::string& playerName, uint32_t& playerId) override;
     bool JoinSession(const NetGuid& application, const NetSessionInfo& session, const std::string& playerName,
                      uint32_t& playerId) override;
     void CloseSession() override;
-    bool InSession() const override { return m_host && (m_hosting || m_joined); }
+    bool InSession() const override { return m_hosting || m_joined; }
+    bool Hosting() const override { return m_hosting; }
     std::vector<NetPlayer> RemotePlayers() override;
     bool Send(uint32_t to, const uint8_t* data, size_t size, bool guaranteed) override;
     bool Receive(NetMessage& message) override;
@@ -133,12 +174,31 @@ public:
     bool AnswerSearch(ENetHost* host);
 
 private:
+    bool Listen();
+    int32_t PeerSlots() const
+    {
+        // One slot more than the members, so that a refusal can still be heard.
+        return m_maxPlayers > 0 ? std::min(m_maxPlayers, kEnetPeerLimit) : kEnetPeerLimit;
+    }
     void HostEvent(const ENetEvent& e);
     // `guaranteed`: it came guaranteed, and is passed on so.
     void HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool guaranteed);
     void HostJoin(ENetPeer* peer, const uint8_t* p, size_t n);
+    void HostRejoin(ENetPeer* peer, const uint8_t* p, size_t n);
+    void Refuse(ENetPeer* peer);
+    // Tells `peer` every player and then its welcome, so its list is whole once it has joined.
+    void Welcome(ENetPeer* peer, uint32_t id);
+    void ReplaceFormerPeer(ENetPeer* peer);
+    // Drops a player and tells the others; `peer`, when given, is cut off without a goodbye.
+    void RemovePlayer(uint32_t id, ENetPeer* peer);
     void MemberEvent(const ENetEvent& e);
     void MemberPacket(const uint8_t* p, size_t n);
+    // The link to the host has ended: the session migrates or is over.
+    void HostLost();
+    void Migrate();
+    bool ConnectToHost();
+    void EndLostSession();
+    void EndMigrationWait();
     void Deliver(uint32_t from, uint32_t to, const uint8_t* data, size_t size);
     void Forward(ENetPeer* peer, uint32_t from, uint32_t to, const uint8_t* data, size_t size, bool guaranteed);
     RRemote* FindRemote(uint32_t id);
@@ -150,6 +210,7 @@ private:
 
     std::string m_hostText;
     uint16_t m_port;
+    bool m_migrateNext = false;
 
     ENetHost* m_host = nullptr;
     bool m_hosting = false;
@@ -158,15 +219,24 @@ private:
     std::string m_sessionName;
     int32_t m_maxPlayers = 0;
     uint32_t m_nextId = 1;
+    bool m_migrates = false;
+    uint16_t m_sessionPort = 0;
 
-    ENetPeer* m_server = nullptr;  // a member's connection to its host
-    bool m_joined = false;
+    ENetPeer* m_server = nullptr;  // a member's link to its host
+    uint32_t m_serverAddress = 0;  // where that host is
+    uint32_t m_hostId = 0;
+    bool m_joined = false;     // in the session as a member (also while it migrates)
+    bool m_connected = false;  // welcomed on the current link to the host
     bool m_refused = false;
+    bool m_migrating = false;  // the host has gone; a member reconnects, a new host waits
+    Clock::time_point m_migrationEnd{};
 
     uint32_t m_localId = 0;
     std::string m_localName;
     std::vector<RRemote> m_remotes;
+    std::vector<RRemote> m_arriving;  // the list a member is told before its welcome
     std::deque<NetMessage> m_incoming;
+    size_t m_incomingBytes = 0;
 };
 
 int Intercept(ENetHost* host, ENetEvent*)
@@ -187,7 +257,7 @@ RRemote* EnetConnection::FindRemote(uint32_t id)
 
 bool EnetConnection::AnswerSearch(ENetHost* host)
 {
-    if (host != m_host)
+    if (!host || host != m_host)
         return false;
     const uint8_t* p = host->receivedData;
     size_t n = host->receivedDataLength;
@@ -276,27 +346,37 @@ std::vector<NetSessionInfo> EnetConnection::FindSessions(const NetGuid& applicat
     return found;
 }
 
-bool EnetConnection::CreateSession(const NetGuid& application, const std::string& name, int32_t maxPlayers,
-                                   const std::string& playerName, uint32_t& playerId)
+bool EnetConnection::Listen()
 {
-    if (m_host)
-        return false;
     ENetAddress address;
     address.host = ENET_HOST_ANY;
-    address.port = m_port;
-    m_host = enet_host_create(&address, kNetMaxSessionPlayers, kChannelCount, 0, 0);
+    address.port = m_sessionPort;
+    m_host = enet_host_create(&address, static_cast<size_t>(PeerSlots()), kChannelCount, 0, 0);
     if (!m_host)
         return false;
     m_host->intercept = Intercept;
-    m_host->maximumPacketSize = kPacketLimit;
+    return true;
+}
+
+bool EnetConnection::CreateSession(const NetGuid& application, const std::string& name, int32_t maxPlayers,
+                                   const std::string& playerName, uint32_t& playerId)
+{
+    if (m_host || InSession())
+        return false;
+    m_maxPlayers = std::max(0, maxPlayers);
+    m_sessionPort = m_port;
+    if (!Listen())
+        return false;
     m_hosting = true;
+    m_migrates = m_migrateNext;
+    m_migrating = false;
     m_application = application;
     std::random_device random;
     for (uint8_t& b : m_instance)
         b = static_cast<uint8_t>(random());
     m_sessionName = CutName(name);
-    m_maxPlayers = std::max(0, maxPlayers);
     m_localId = 1;
+    m_hostId = m_localId;
     m_nextId = 2;
     m_remotes.clear();
     // The host's name travels to each member as it joins.
@@ -308,28 +388,31 @@ bool EnetConnection::CreateSession(const NetGuid& application, const std::string
 bool EnetConnection::JoinSession(const NetGuid& application, const NetSessionInfo& session,
                                  const std::string& playerName, uint32_t& playerId)
 {
-    if (m_host)
+    if (m_host || InSession())
         return false;
     m_host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
     if (!m_host)
         return false;
-    m_host->maximumPacketSize = kPacketLimit;
-    ENetAddress address;
-    address.host = session.address;
-    address.port = session.port;
-    m_server = enet_host_connect(m_host, &address, kChannelCount, 0);
-    if (!m_server) {
-        CloseSession();
-        return false;
-    }
+    // ENet seeds its connection ids from the clock's second and the host's place in
+    // memory; a host that sees the same id from the same place takes it for a repeat.
+    m_host->randomSeed = std::random_device()();
     m_application = application;
     m_instance = session.instance;
     m_sessionName = session.name;
+    m_sessionPort = session.port;
+    m_serverAddress = session.address;
     m_localName = CutName(playerName);
+    m_localId = 0;
     m_joined = false;
+    m_connected = false;
     m_refused = false;
+    m_migrating = false;
     m_remotes.clear();
-    using Clock = std::chrono::steady_clock;
+    m_arriving.clear();
+    if (!ConnectToHost()) {
+        CloseSession();
+        return false;
+    }
     const auto start = Clock::now();
     while (m_server && !m_joined && !m_refused && Clock::now() - start < kJoinWait) {
         Net_Pump();
@@ -344,41 +427,56 @@ bool EnetConnection::JoinSession(const NetGuid& application, const NetSessionInf
     return true;
 }
 
+bool EnetConnection::ConnectToHost()
+{
+    ENetAddress address;
+    address.host = m_serverAddress;
+    address.port = m_sessionPort;
+    m_connected = false;
+    m_server = enet_host_connect(m_host, &address, kChannelCount, 0);
+    if (!m_server)
+        return false;
+    enet_peer_timeout(m_server, 0, kLinkTimeoutMinimum, kLinkTimeoutMaximum);
+    return true;
+}
+
 void EnetConnection::CloseSession()
 {
-    if (!m_host)
-        return;
-    // Goodbyes go out after everything already sent: a goodbye that overtook a message
-    // would make the other side throw the message away. We wait, briefly, for them to
-    // be heard; whoever misses one drops us when we stop answering.
-    for (size_t k = 0; k < m_host->peerCount; ++k) {
-        ENetPeer* peer = &m_host->peers[k];
-        if (peer->state != ENET_PEER_STATE_DISCONNECTED)
-            enet_peer_disconnect_later(peer, 0);
+    if (m_host) {
+        // Goodbyes go out after everything already sent: a goodbye that overtook a message
+        // would make the other side throw the message away. We wait, briefly, for them to
+        // be heard; whoever misses one drops us when we stop answering.
+        for (size_t k = 0; k < m_host->peerCount; ++k) {
+            ENetPeer* peer = &m_host->peers[k];
+            if (peer->state != ENET_PEER_STATE_DISCONNECTED)
+                enet_peer_disconnect_later(peer, 0);
+        }
+        const auto start = Clock::now();
+        for (;;) {
+            bool open = false;
+            for (size_t k = 0; k < m_host->peerCount && !open; ++k)
+                open = m_host->peers[k].state != ENET_PEER_STATE_DISCONNECTED;
+            if (!open || Clock::now() - start >= kGoodbyeWait)
+                break;
+            // The others of this process answer too, or a goodbye to one of them would wait in vain.
+            for (EnetConnection* c : Endpoints())
+                if (c != this)
+                    c->Pump();
+            ENetEvent e;
+            if (enet_host_service(m_host, &e, 1) > 0 && e.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(e.packet);
+        }
+        enet_host_destroy(m_host);
     }
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    for (;;) {
-        bool open = false;
-        for (size_t k = 0; k < m_host->peerCount && !open; ++k)
-            open = m_host->peers[k].state != ENET_PEER_STATE_DISCONNECTED;
-        if (!open || Clock::now() - start >= kGoodbyeWait)
-            break;
-        // The others of this process answer too, or a goodbye to one of them would wait in vain.
-        for (EnetConnection* c : Endpoints())
-            if (c != this)
-                c->Pump();
-        ENetEvent e;
-        if (enet_host_service(m_host, &e, 1) > 0 && e.type == ENET_EVENT_TYPE_RECEIVE)
-            enet_packet_destroy(e.packet);
-    }
-    enet_host_destroy(m_host);
     m_host = nullptr;
     m_server = nullptr;
     m_hosting = false;
     m_joined = false;
+    m_connected = false;
+    m_migrating = false;
     m_localId = 0;
     m_remotes.clear();
+    m_arriving.clear();
 }
 
 std::vector<NetPlayer> EnetConnection::RemotePlayers()
@@ -400,13 +498,19 @@ bool EnetConnection::Send(uint32_t to, const uint8_t* data, size_t size, bool gu
         Deliver(m_localId, m_localId, data, size);
         return true;
     }
-    if (to != kNetAllPlayers && !FindRemote(to))
+    RRemote* target = to == kNetAllPlayers ? nullptr : FindRemote(to);
+    if (to != kNetAllPlayers && !target)
         return false;
     if (m_hosting) {
+        // A player the new host still waits for cannot be reached yet.
+        if (!m_host || (target && !target->peer))
+            return false;
         for (RRemote& r : m_remotes)
             if (to == kNetAllPlayers || r.id == to)
                 Forward(r.peer, m_localId, to, data, size, guaranteed);
     } else {
+        if (!m_connected)
+            return false;
         std::vector<uint8_t> packet{kPacketDataUp};
         PutU32(packet, to);
         packet.insert(packet.end(), data, data + size);
@@ -424,23 +528,27 @@ bool EnetConnection::Receive(NetMessage& message)
         return false;
     message = std::move(m_incoming.front());
     m_incoming.pop_front();
+    m_incomingBytes -= message.data.size();
     return true;
 }
 
 void EnetConnection::Deliver(uint32_t from, uint32_t to, const uint8_t* data, size_t size)
 {
-    if (m_incoming.size() >= kIncomingLimit)
+    if (m_incoming.size() >= kIncomingLimit || m_incomingBytes + size > kIncomingBytesLimit)
         return;
     NetMessage m;
     m.from = from;
     m.to = to;
     m.data.assign(data, data + size);
+    m_incomingBytes += size;
     m_incoming.push_back(std::move(m));
 }
 
 void EnetConnection::Forward(ENetPeer* peer, uint32_t from, uint32_t to, const uint8_t* data, size_t size,
                              bool guaranteed)
 {
+    if (!peer)
+        return;
     std::vector<uint8_t> packet{kPacketDataDown};
     PutU32(packet, from);
     PutU32(packet, to);
@@ -450,17 +558,28 @@ void EnetConnection::Forward(ENetPeer* peer, uint32_t from, uint32_t to, const u
 
 void EnetConnection::Pump()
 {
+    if (m_migrating && Clock::now() >= m_migrationEnd)
+        EndMigrationWait();
+    // A new host whose port is still held by the old one tries again.
+    if (m_hosting && !m_host && InSession() && !Listen())
+        return;
     if (!m_host)
         return;
     ENetEvent e;
     // A host that fails to service is left as it is; its session ends by time-out.
     while (m_host && enet_host_service(m_host, &e, 0) > 0) {
-        if (m_hosting)
+        const bool hosting = m_hosting;
+        ENetHost* serviced = m_host;
+        if (hosting)
             HostEvent(e);
         else
             MemberEvent(e);
+        // A member that took the session over has a new ENet host; the packet is still
+        // the old one's to free, and ENet packets are freed alike whoever took them in.
         if (e.type == ENET_EVENT_TYPE_RECEIVE)
             enet_packet_destroy(e.packet);
+        if (serviced != m_host)
+            break;
     }
     if (m_host)
         enet_host_flush(m_host);
@@ -471,25 +590,58 @@ void EnetConnection::HostEvent(const ENetEvent& e)
     switch (e.type) {
     case ENET_EVENT_TYPE_CONNECT:
         e.peer->data = nullptr;  // not a player until it asks to join
+        enet_peer_timeout(e.peer, 0, kLinkTimeoutMinimum, kLinkTimeoutMaximum);
+        ReplaceFormerPeer(e.peer);
         break;
     case ENET_EVENT_TYPE_RECEIVE:
+        if (e.packet->dataLength > kPacketLimit) {
+            // More than any player sends: the link cannot carry this session.
+            auto sender = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.peer == e.peer; });
+            enet_peer_disconnect_now(e.peer, 0);
+            if (sender != m_remotes.end())
+                RemovePlayer(sender->id, nullptr);
+            break;
+        }
         HostPacket(e.peer, e.packet->data, e.packet->dataLength, (e.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
         break;
     case ENET_EVENT_TYPE_DISCONNECT: {
         auto gone = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.peer == e.peer; });
-        if (gone == m_remotes.end())
-            break;
-        uint32_t id = gone->id;
-        m_remotes.erase(gone);
-        std::vector<uint8_t> packet{kPacketRemoved};
-        PutU32(packet, id);
-        for (RRemote& r : m_remotes)
-            SendPacket(r.peer, packet, true);
+        if (gone != m_remotes.end())
+            RemovePlayer(gone->id, nullptr);
         break;
     }
     default:
         break;
     }
+}
+
+void EnetConnection::ReplaceFormerPeer(ENetPeer* peer)
+{
+    // A peer that comes back from where an old one of ours is went without a goodbye: the
+    // old one is gone (its player with it), and the newcomer may take its place.
+    for (size_t k = 0; k < m_host->peerCount; ++k) {
+        ENetPeer* old = &m_host->peers[k];
+        if (old == peer || old->state == ENET_PEER_STATE_DISCONNECTED || old->address.host != peer->address.host ||
+            old->address.port != peer->address.port)
+            continue;
+        auto player = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.peer == old; });
+        if (player != m_remotes.end())
+            RemovePlayer(player->id, old);
+        else
+            enet_peer_reset(old);
+    }
+}
+
+void EnetConnection::RemovePlayer(uint32_t id, ENetPeer* peer)
+{
+    if (peer)
+        enet_peer_reset(peer);
+    m_remotes.erase(std::remove_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.id == id; }),
+                    m_remotes.end());
+    std::vector<uint8_t> packet{kPacketRemoved};
+    PutU32(packet, id);
+    for (RRemote& r : m_remotes)
+        SendPacket(r.peer, packet, true);
 }
 
 void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool guaranteed)
@@ -500,6 +652,8 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
     if (sender == m_remotes.end()) {
         if (p[0] == kPacketJoin)
             HostJoin(peer, p, n);
+        else if (p[0] == kPacketRejoin)
+            HostRejoin(peer, p, n);
         return;
     }
     // Only data comes from a player; the sender is the peer it came in on.
@@ -516,102 +670,243 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
             Forward(r.peer, from, to, data, size, guaranteed);
 }
 
+void EnetConnection::Refuse(ENetPeer* peer)
+{
+    SendPacket(peer, {kPacketRefused}, true);
+    enet_peer_disconnect_later(peer, 0);
+}
+
+void EnetConnection::Welcome(ENetPeer* peer, uint32_t id)
+{
+    SendPacket(peer, AddedPacket(m_localId, 0, m_localName), true);
+    for (const RRemote& r : m_remotes)
+        if (r.id != id)
+            SendPacket(peer, AddedPacket(r.id, r.address, r.name), true);
+    std::vector<uint8_t> welcome{kPacketWelcome};
+    PutU32(welcome, id);
+    PutU32(welcome, m_localId);
+    welcome.push_back(m_migrates ? kFlagMigrates : 0);
+    PutU32(welcome, static_cast<uint32_t>(m_maxPlayers));
+    SendPacket(peer, welcome, true);
+}
+
 void EnetConnection::HostJoin(ENetPeer* peer, const uint8_t* p, size_t n)
 {
-    const size_t head = 1 + 16 + 16;
-    bool ok = n >= head && n - head <= kNetMaxNameBytes && std::memcmp(p + 1, m_application.data(), 16) == 0 &&
-              std::memcmp(p + 17, m_instance.data(), 16) == 0 && !SessionFull() && m_nextId <= kNetMaxPlayerId;
-    if (!ok) {
-        SendPacket(peer, {kPacketRefused}, true);
-        enet_peer_disconnect_later(peer, 0);
+    bool ok = n >= kSessionHead && n - kSessionHead <= kNetMaxNameBytes &&
+              std::memcmp(p + 1, m_application.data(), 16) == 0 && std::memcmp(p + 17, m_instance.data(), 16) == 0;
+    if (!ok || SessionFull() || m_nextId > kNetMaxPlayerId) {
+        Refuse(peer);
         return;
     }
     RRemote joining;
     joining.id = m_nextId++;
-    joining.name.assign(reinterpret_cast<const char*>(p + head), n - head);
+    joining.name.assign(reinterpret_cast<const char*>(p + kSessionHead), n - kSessionHead);
+    joining.address = peer->address.host;
     joining.peer = peer;
-
-    // The newcomer learns everyone before its welcome, so its list is whole once it has joined.
-    auto added = [](uint32_t id, const std::string& name) {
-        std::vector<uint8_t> packet{kPacketAdded};
-        PutU32(packet, id);
-        packet.insert(packet.end(), name.begin(), name.end());
-        return packet;
-    };
-    SendPacket(peer, added(m_localId, m_localName), true);
-    for (const RRemote& r : m_remotes)
-        SendPacket(peer, added(r.id, r.name), true);
-    std::vector<uint8_t> welcome{kPacketWelcome};
-    PutU32(welcome, joining.id);
-    SendPacket(peer, welcome, true);
-    std::vector<uint8_t> announce = added(joining.id, joining.name);
+    Welcome(peer, joining.id);
+    std::vector<uint8_t> announce = AddedPacket(joining.id, joining.address, joining.name);
     for (RRemote& r : m_remotes)
         SendPacket(r.peer, announce, true);
     m_remotes.push_back(std::move(joining));
+}
+
+void EnetConnection::HostRejoin(ENetPeer* peer, const uint8_t* p, size_t n)
+{
+    // Only a player the new host waits for comes back, from where the old host saw it.
+    RRemote* back = nullptr;
+    if (n >= kSessionHead + 4 && n - kSessionHead - 4 <= kNetMaxNameBytes &&
+        std::memcmp(p + 1, m_application.data(), 16) == 0 && std::memcmp(p + 17, m_instance.data(), 16) == 0)
+        back = FindRemote(GetU32(p + kSessionHead));
+    if (!back || back->peer || (back->address != 0 && back->address != peer->address.host)) {
+        Refuse(peer);
+        return;
+    }
+    back->peer = peer;
+    back->address = peer->address.host;
+    Welcome(peer, back->id);
 }
 
 void EnetConnection::MemberEvent(const ENetEvent& e)
 {
     switch (e.type) {
     case ENET_EVENT_TYPE_CONNECT: {
-        std::vector<uint8_t> packet{kPacketJoin};
+        if (e.peer != m_server) {
+            enet_peer_reset(e.peer);
+            break;
+        }
+        std::vector<uint8_t> packet{m_migrating ? kPacketRejoin : kPacketJoin};
         packet.insert(packet.end(), m_application.begin(), m_application.end());
         packet.insert(packet.end(), m_instance.begin(), m_instance.end());
+        if (m_migrating)
+            PutU32(packet, m_localId);
         packet.insert(packet.end(), m_localName.begin(), m_localName.end());
+        m_arriving.clear();
         SendPacket(e.peer, packet, true);
         break;
     }
     case ENET_EVENT_TYPE_RECEIVE:
+        if (e.peer != m_server)
+            break;
+        if (e.packet->dataLength > kPacketLimit) {
+            // More than a host ever sends: the link cannot carry this session.
+            EndLostSession();
+            break;
+        }
         MemberPacket(e.packet->data, e.packet->dataLength);
         break;
     case ENET_EVENT_TYPE_DISCONNECT:
-        // The host is gone, and with it the session; what was taken in stays to be read.
-        m_server = nullptr;
-        m_joined = false;
-        m_remotes.clear();
+        if (e.peer == m_server) {
+            m_server = nullptr;
+            HostLost();
+        }
         break;
     default:
         break;
     }
 }
 
+void EnetConnection::HostLost()
+{
+    m_connected = false;
+    if (!m_joined || !m_migrates) {
+        EndLostSession();
+        return;
+    }
+    if (!m_migrating) {
+        // The host itself is gone: find its successor.
+        m_remotes.erase(std::remove_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.id == m_hostId; }),
+                        m_remotes.end());
+        Migrate();
+        return;
+    }
+    // The successor did not answer yet: try again while there is time.
+    if (Clock::now() >= m_migrationEnd || !ConnectToHost())
+        EndLostSession();
+}
+
+void EnetConnection::Migrate()
+{
+    m_migrating = true;
+    m_migrationEnd = Clock::now() + kMigrationWait;
+    uint32_t successor = m_localId;
+    for (const RRemote& r : m_remotes)
+        successor = std::min(successor, r.id);
+    m_hostId = successor;
+    if (successor == m_localId) {
+        // This player hosts from now on, on the session's port, once the old host has let
+        // go of it; the others keep their places while they come back.
+        enet_host_destroy(m_host);
+        m_host = nullptr;
+        m_server = nullptr;
+        m_joined = false;
+        m_hosting = true;
+        m_nextId = m_localId + 1;
+        for (RRemote& r : m_remotes) {
+            r.peer = nullptr;
+            m_nextId = std::max(m_nextId, r.id + 1);
+        }
+        (void)Listen();
+        return;
+    }
+    RRemote* next = FindRemote(successor);
+    if (next && next->address != 0)
+        m_serverAddress = next->address;
+    if (!ConnectToHost())
+        EndLostSession();
+}
+
+void EnetConnection::EndLostSession()
+{
+    // The host hears the goodbye, if it still listens; what was taken in stays to be read.
+    if (m_server)
+        enet_peer_disconnect_now(m_server, 0);
+    if (m_host)
+        enet_host_destroy(m_host);
+    m_host = nullptr;
+    m_server = nullptr;
+    m_joined = false;
+    m_connected = false;
+    m_migrating = false;
+    m_remotes.clear();
+    m_arriving.clear();
+}
+
+void EnetConnection::EndMigrationWait()
+{
+    m_migrating = false;
+    if (!m_hosting) {
+        if (!m_connected)
+            EndLostSession();
+        return;
+    }
+    if (!m_host) {
+        // The session's port never came free: the session is over.
+        m_hosting = false;
+        m_remotes.clear();
+        return;
+    }
+    std::vector<uint32_t> missing;
+    for (const RRemote& r : m_remotes)
+        if (!r.peer)
+            missing.push_back(r.id);
+    for (uint32_t id : missing)
+        RemovePlayer(id, nullptr);
+}
+
 void EnetConnection::MemberPacket(const uint8_t* p, size_t n)
 {
     if (n == 0)
         return;
+    std::vector<RRemote>& list = m_connected ? m_remotes : m_arriving;
     switch (p[0]) {
-    case kPacketWelcome:
-        if (n == 5 && !m_joined && ValidPlayerId(GetU32(p + 1)) && !FindRemote(GetU32(p + 1))) {
-            m_localId = GetU32(p + 1);
-            m_joined = true;
+    case kPacketWelcome: {
+        const uint32_t id = n == 14 ? GetU32(p + 1) : 0;
+        const bool known = std::any_of(m_arriving.begin(), m_arriving.end(), [&](const RRemote& r) { return r.id == id; });
+        if (m_connected || !ValidPlayerId(id) || known || (m_migrating && id != m_localId))
+            break;
+        m_localId = id;
+        m_hostId = GetU32(p + 5);
+        m_migrates = (p[9] & kFlagMigrates) != 0;
+        m_maxPlayers = static_cast<int32_t>(std::min<uint32_t>(GetU32(p + 10), kNetMaxSessionPlayers));
+        m_remotes = std::move(m_arriving);
+        m_arriving.clear();
+        m_joined = true;
+        m_connected = true;
+        m_migrating = false;
+        break;
+    }
+    case kPacketRefused:
+        if (!m_connected) {
+            m_refused = true;
+            if (m_migrating)
+                EndLostSession();
         }
         break;
-    case kPacketRefused:
-        if (!m_joined)
-            m_refused = true;
-        break;
     case kPacketAdded: {
-        if (n < 5 || n - 5 > kNetMaxNameBytes)
+        if (n < 9 || n - 9 > kNetMaxNameBytes)
             break;
         uint32_t id = GetU32(p + 1);
-        if (!ValidPlayerId(id) || (m_joined && id == m_localId) || m_remotes.size() >= static_cast<size_t>(kNetMaxSessionPlayers))
+        if (!ValidPlayerId(id) || (m_connected && id == m_localId) || list.size() >= static_cast<size_t>(kNetMaxSessionPlayers))
             break;
-        std::string name(reinterpret_cast<const char*>(p + 5), n - 5);
-        if (RRemote* known = FindRemote(id))
+        std::string name(reinterpret_cast<const char*>(p + 9), n - 9);
+        uint32_t address = GetU32(p + 5);
+        auto known = std::find_if(list.begin(), list.end(), [&](const RRemote& r) { return r.id == id; });
+        if (known != list.end()) {
             known->name = std::move(name);
-        else
-            m_remotes.push_back({id, std::move(name), nullptr});
+            known->address = address;
+        } else {
+            list.push_back({id, std::move(name), address, nullptr});
+        }
         break;
     }
     case kPacketRemoved:
         if (n == 5) {
             uint32_t id = GetU32(p + 1);
-            m_remotes.erase(std::remove_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.id == id; }),
-                            m_remotes.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [&](const RRemote& r) { return r.id == id; }), list.end());
         }
         break;
     case kPacketDataDown: {
-        if (!m_joined || n < 9 || n - 9 > kNetMaxMessageBytes)
+        if (!m_connected || n < 9 || n - 9 > kNetMaxMessageBytes)
             break;
         uint32_t from = GetU32(p + 1);
         uint32_t to = GetU32(p + 5);

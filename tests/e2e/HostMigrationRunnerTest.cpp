@@ -1,0 +1,176 @@
+// Three runners as real programs in one session on the loopback network, a session that
+// outlives its host: alpha creates it with host migration on, two copies of one member
+// game join, and once all three are there alpha writes a shared value and ends. The two
+// that stay go on: the one that joined first hosts, they ping and answer each other, and
+// each reports on standard error what its session looks like. The test waits for the
+// programs to end; the games end on their reports, or by their own step limit.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <regex>
+#include <thread>
+
+#include "tests/support/FreePort.h"
+#include "tests/support/Harness.h"
+#include "world/Event.h"
+#include "world/Object.h"
+#include "world/Room.h"
+
+namespace {
+
+constexpr int32_t kStepNormal = 0;
+constexpr int kProgramLimitSeconds = 150;
+
+const char* kHostStep = R"(
+t += 1;
+if (t > 3000) { show_debug_message("alpha gave up"); game_end(); }
+if (mplay_player_find() == 3) {
+    mplay_data_write(3, "from alpha");
+    show_debug_message("alpha leaves");
+    game_end();
+}
+)";
+
+// `me` and `slot` (the shared index it writes) come from the create event. It starts once
+// alpha is gone and the other member is listed; after its report it waits for the other's
+// word, or for the other to leave.
+const char* kMemberStep = R"(
+t += 1;
+if (t > 3000) { show_debug_message(me + " gave up"); game_end(); }
+if (!joined) {
+    if (mplay_session_find() > 0) joined = mplay_session_join(0, me);
+    exit;
+}
+n = mplay_player_find();
+if (!started) {
+    if (n != 2 || mplay_player_name(1) == "alpha") exit;
+    started = 1;
+    partner = mplay_player_name(1);
+}
+while (mplay_message_receive(0)) {
+    if (mplay_message_id() == 1) {
+        pinged = 1;
+        mplay_message_send_guaranteed(mplay_message_player(), 2, "pong for " + mplay_message_value());
+    }
+    if (mplay_message_id() == 2) pong = mplay_message_value();
+    if (mplay_message_id() == 3) done = 1;
+}
+if (reported) {
+    if (done || n < 2) game_end();
+    exit;
+}
+if (pong == "" && t >= due) {
+    due = t + 15;
+    mplay_data_write(slot, me);
+    mplay_message_send_guaranteed(partner, 1, me);
+}
+theirs = mplay_data_read(9 - slot);
+if (pong != "" && pinged && is_string(theirs)) {
+    show_debug_message("REPORT " + me + " id=" + string(mplay_player_id(0)) + " status=" + string(mplay_session_status())
+        + " players=" + string(n) + ":" + mplay_player_name(0) + "," + partner + " d3=" + string(mplay_data_read(3))
+        + " theirs=" + theirs + " pong=" + pong + " end");
+    reported = mplay_message_send_guaranteed(partner, 3, "done");
+}
+)";
+
+GameDescription PeerGame(const std::array<uint8_t, 16>& guid, const std::string& create, const std::string& step)
+{
+    GameDescription game;
+    game.guid = guid;
+    auto object = std::make_unique<CObject>();
+    object->CreateEvent(kEventCreate, 0)->AddCodeAction(create);
+    object->CreateEvent(kEventStep, kStepNormal)->AddCodeAction(step);
+    const int peer = game.world.AddObject("peer", std::move(object));
+    CRoom room;
+    room.r_speed = 30;
+    Writer_PlaceInstance(room, 0, 0, peer, 100001);
+    game.world.AddRoom("only", std::move(room));
+    return game;
+}
+
+struct Report {
+    bool found = false;
+    long id = 0;
+    int status = 0;
+    std::string players, d3, theirs, pong;
+};
+
+Report ReportOf(const std::string& output, const std::string& me)
+{
+    Report r;
+    std::smatch m;
+    const std::regex line("REPORT " + me + " id=(\\d+) status=(\\d) players=([^ ]*) d3=(.*) theirs=(.*) pong=(.*) end");
+    if (std::regex_search(output, m, line)) {
+        r.found = true;
+        r.id = std::stol(m[1]);
+        r.status = std::stoi(m[2]);
+        r.players = m[3];
+        r.d3 = m[4];
+        r.theirs = m[5];
+        r.pong = m[6];
+    }
+    return r;
+}
+
+TEST(HostMigrationRunnerTest, WhenTheHostLeavesThePlayerThatJoinedFirstHostsAndTheOthersGoOn)
+{
+    const uint16_t port = bvtest::FreeUdpPort();
+    ASSERT_NE(port, 0);
+    std::array<uint8_t, 16> guid;
+    std::random_device random;
+    for (uint8_t& b : guid)
+        b = static_cast<uint8_t>(random());
+    const std::string init = "mplay_init_tcpip(\"127.0.0.1:" + std::to_string(port) + "\");";
+
+    bvtest::TempDir dir, temp;
+    std::string error;
+    const std::string alphaExe = dir.File("alpha");
+    ASSERT_TRUE(GameWriter_PackFile(
+        bvtest::RunnerPath(), alphaExe,
+        PeerGame(guid, "t = 0; " + init + " mplay_session_mode(1); mplay_session_create(\"relay\", 0, \"alpha\");",
+                 kHostStep),
+        error))
+        << error;
+    const char* names[] = {"beta", "gamma"};
+    std::string exes[2];
+    for (int k = 0; k < 2; ++k) {
+        exes[k] = dir.File(names[k]);
+        const std::string create = "t = 0; joined = 0; started = 0; pinged = 0; pong = \"\"; due = 0; done = 0; reported = 0; me = \"" +
+                                   std::string(names[k]) + "\"; slot = " + std::to_string(3 + k + 1) + "; " + init;
+        ASSERT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exes[k], PeerGame(guid, create, kMemberStep), error))
+            << error;
+    }
+
+    const std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                                          "TEMP=" + temp.path(), "TMP=" + temp.path(), "TMPDIR=" + temp.path()};
+    bvtest::ProcessResult alpha, members[2];
+    std::thread alphaRun([&] { alpha = bvtest::RunProgram(alphaExe, {}, env, kProgramLimitSeconds); });
+    std::thread betaRun([&] { members[0] = bvtest::RunProgram(exes[0], {}, env, kProgramLimitSeconds); });
+    std::thread gammaRun([&] { members[1] = bvtest::RunProgram(exes[1], {}, env, kProgramLimitSeconds); });
+    alphaRun.join();
+    betaRun.join();
+    gammaRun.join();
+
+    EXPECT_NE(alpha.output.find("alpha leaves"), std::string::npos) << alpha.output;
+    EXPECT_EQ(alpha.exitCode, 0) << alpha.output;
+    Report reports[2];
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(names[k]);
+        EXPECT_EQ(members[k].exitCode, 0) << members[k].output;
+        EXPECT_EQ(members[k].output.find("ERROR"), std::string::npos) << members[k].output;
+        reports[k] = ReportOf(members[k].output, names[k]);
+        ASSERT_TRUE(reports[k].found) << members[k].output;
+        const std::string other = names[1 - k];
+        EXPECT_EQ(reports[k].players, "2:" + std::string(names[k]) + "," + other);
+        EXPECT_EQ(reports[k].d3, "from alpha") << "the shared data carried over";
+        EXPECT_EQ(reports[k].theirs, other) << "shared data written after the host left";
+        EXPECT_EQ(reports[k].pong, "pong for " + std::string(names[k]));
+    }
+    // Ids are given in the order players join: the smaller one hosts now.
+    const int first = reports[0].id < reports[1].id ? 0 : 1;
+    EXPECT_NE(reports[0].id, reports[1].id);
+    EXPECT_EQ(reports[first].status, 1);
+    EXPECT_EQ(reports[1 - first].status, 2);
+}
+
+}  // namespace

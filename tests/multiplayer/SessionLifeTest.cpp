@@ -1,0 +1,250 @@
+// How sessions live and end, over the loopback network in one process: how many players
+// they hold, messages longer than a network packet, a session that outlives its host and
+// one that ends with it. Every wait is for an event, bounded generously.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "multiplayer/Multiplayer.h"
+#include "platform/Net.h"
+#include "tests/support/FreePort.h"
+#include "world/RunState.h"
+
+namespace {
+
+using platform::NetConnection;
+using platform::NetMessage;
+using platform::NetSessionInfo;
+
+bool WaitFor(const std::function<bool()>& done, int seconds = 60)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        platform::Net_Pump();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+std::vector<uint8_t> Bytes(size_t size, uint8_t seed)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t k = 0; k < size; ++k)
+        bytes[k] = static_cast<uint8_t>(seed + k * 7 + k / 251);
+    return bytes;
+}
+
+std::vector<uint8_t> Encoded(int32_t messid, const RValue& value)
+{
+    TMess m;
+    m.ismessage = true;
+    m.messid = messid;
+    m.val = value;
+    return MPlay_EncodeMessage(m);
+}
+
+std::vector<std::string> Names(NetConnection& c)
+{
+    std::vector<std::string> names;
+    for (const auto& p : c.RemotePlayers())
+        names.push_back(p.name);
+    return names;
+}
+
+class SessionLifeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Multiplayer_ResetAll();
+        port = bvtest::FreeUdpPort();
+        ASSERT_NE(port, 0);
+        std::random_device random;
+        for (uint8_t& b : Run_GameGuid)
+            b = static_cast<uint8_t>(random());
+    }
+    void TearDown() override
+    {
+        Multiplayer_ResetAll();
+        Run_GameGuid = {};
+    }
+
+    std::unique_ptr<NetConnection> Endpoint() { return platform::Net_CreateConnection("127.0.0.1", port); }
+    std::string HostText() const { return "127.0.0.1:" + std::to_string(port); }
+
+    // The session the endpoint finds on the test's port.
+    NetSessionInfo Find(NetConnection& c)
+    {
+        NetSessionInfo info;
+        EXPECT_TRUE(WaitFor([&] {
+            auto found = c.FindSessions(Run_GameGuid);
+            if (found.empty())
+                return false;
+            info = found[0];
+            return true;
+        }));
+        return info;
+    }
+
+    uint16_t port = 0;
+};
+
+TEST_F(SessionLifeTest, MaximumZeroHasNoLimitAndAMaximumIsHeldExactly)
+{
+    struct Case {
+        int32_t maximum;
+        int32_t joining;   // members that try to join
+        int32_t admitted;  // of them, those let in
+    };
+    // Both above the 64 players a session once held.
+    for (const Case& c : {Case{0, 80, 80}, Case{70, 70, 69}}) {
+        SCOPED_TRACE(c.maximum);
+        MPlay_End();
+        ASSERT_TRUE(MPlay_InitTCPIP(HostText()));
+        ASSERT_TRUE(MPlay_CreateSession("crowd", c.maximum, "host"));
+        std::vector<std::unique_ptr<NetConnection>> members;
+        auto first = Endpoint();
+        const NetSessionInfo session = Find(*first);
+        members.push_back(std::move(first));
+        while (static_cast<int32_t>(members.size()) < c.joining)
+            members.push_back(Endpoint());
+        int32_t admitted = 0;
+        for (size_t k = 0; k < members.size(); ++k) {
+            uint32_t id = 0;
+            if (members[k]->JoinSession(Run_GameGuid, session, "p" + std::to_string(k), id))
+                ++admitted;
+        }
+        EXPECT_EQ(admitted, c.admitted);
+        EXPECT_TRUE(WaitFor([&] { return MPlay_FindPlayers() == 1 + c.admitted; })) << MPlay_FindPlayers();
+        if (c.maximum > 0) {
+            EXPECT_TRUE(Endpoint()->FindSessions(Run_GameGuid).empty()) << "a full session is not offered";
+        }
+        members.clear();
+    }
+}
+
+TEST_F(SessionLifeTest, MessagesLongerThanAPacketArriveWholeBothWaysAndTheLinkGoesOn)
+{
+    auto host = Endpoint();
+    auto member = Endpoint();
+    uint32_t hostId = 0, memberId = 0;
+    ASSERT_TRUE(host->CreateSession(Run_GameGuid, "long", 0, "h", hostId));
+    ASSERT_TRUE(member->JoinSession(Run_GameGuid, Find(*member), "m", memberId));
+    ASSERT_TRUE(WaitFor([&] { return host->RemotePlayers().size() == 1; }));
+
+    const auto down = Bytes(200000, 1), up = Bytes(platform::kNetMaxMessageBytes, 2), after = Bytes(10, 3);
+    ASSERT_TRUE(host->Send(memberId, down.data(), down.size(), true));
+    ASSERT_TRUE(host->Send(memberId, after.data(), after.size(), true));
+    ASSERT_TRUE(member->Send(hostId, up.data(), up.size(), true));
+    ASSERT_TRUE(member->Send(hostId, after.data(), after.size(), true));
+    for (auto [side, first] : {std::pair{member.get(), &down}, std::pair{host.get(), &up}}) {
+        NetMessage in;
+        ASSERT_TRUE(WaitFor([&] { return side->Receive(in); }));
+        EXPECT_EQ(in.data.size(), first->size());
+        EXPECT_TRUE(in.data == *first);
+        ASSERT_TRUE(WaitFor([&] { return side->Receive(in); })) << "the message after the long one";
+        EXPECT_TRUE(in.data == after);
+    }
+    std::vector<uint8_t> tooLong(platform::kNetMaxMessageBytes + 1);
+    EXPECT_FALSE(host->Send(memberId, tooLong.data(), tooLong.size(), true));
+    EXPECT_TRUE(member->InSession());
+}
+
+TEST_F(SessionLifeTest, WithoutMigrationTheSessionEndsWithItsHostAndTheStatusSaysSo)
+{
+    auto host = Endpoint();
+    uint32_t hostId = 0;
+    ASSERT_TRUE(host->CreateSession(Run_GameGuid, "short", 0, "h", hostId));
+    ASSERT_TRUE(MPlay_InitTCPIP(HostText()));
+    ASSERT_TRUE(WaitFor([] { return MPlay_FindSessions() == 1; }));
+    ASSERT_TRUE(MPlay_JoinSession(0, "m"));
+    ASSERT_EQ(MPlay_SessionStatus, 2);
+    host->CloseSession();
+    ASSERT_TRUE(WaitFor([] {
+        Multiplayer_Poll();
+        return MPlay_SessionStatus == 0;
+    }));
+    EXPECT_EQ(MPlay_FindPlayers(), 0);
+    EXPECT_FALSE(MPlay_SendToId(hostId, 1, Value_Real(1)));
+    // Nothing of the lost session is left in the way of a new one.
+    ASSERT_TRUE(MPlay_CreateSession("next", 0, "m"));
+    EXPECT_EQ(MPlay_SessionStatus, 1);
+}
+
+// Alice hosts a session that migrates; bob, then carol, join (the library is carol), and
+// alice leaves: bob, who joined first, hosts it on the same port, carol reconnects to him
+// with her id, both keep each other listed, the shared data carry over, they go on
+// exchanging messages, and a newcomer finds the session and joins it.
+TEST_F(SessionLifeTest, AMigratingSessionOutlivesItsHost)
+{
+    auto alice = Endpoint();
+    alice->SetHostMigration(true);
+    uint32_t aliceId = 0, bobId = 0;
+    ASSERT_TRUE(alice->CreateSession(Run_GameGuid, "lasting", 0, "alice", aliceId));
+    auto bob = Endpoint();
+    ASSERT_TRUE(bob->JoinSession(Run_GameGuid, Find(*bob), "bob", bobId));
+    ASSERT_TRUE(MPlay_InitTCPIP(HostText()));
+    ASSERT_TRUE(WaitFor([] { return MPlay_FindSessions() == 1; }));
+    ASSERT_TRUE(MPlay_JoinSession(0, "carol"));
+    const uint32_t carolId = MPlay_LocalPlayerId;
+    ASSERT_TRUE(WaitFor([&] { return bob->RemotePlayers().size() == 2; }));
+    TMess shared;
+    shared.ismessage = false;
+    shared.messid = 3;
+    shared.val = Value_String("kept");
+    const auto sharedBytes = MPlay_EncodeMessage(shared);
+    ASSERT_TRUE(alice->Send(platform::kNetAllPlayers, sharedBytes.data(), sharedBytes.size(), true));
+    ASSERT_TRUE(WaitFor([] { return MPlay_ReadData(3).str == "kept"; }));
+
+    alice->CloseSession();
+    ASSERT_TRUE(WaitFor([&] { return bob->Hosting(); }));
+    EXPECT_EQ(Names(*bob), std::vector<std::string>{"carol"});
+    auto ping = Encoded(1, Value_String("ping"));
+    // Carol's send goes through once she is back.
+    ASSERT_TRUE(WaitFor([] {
+        Multiplayer_Poll();
+        return MPlay_SendToNameGuaranteed("bob", 1, Value_String("ping"));
+    }));
+    EXPECT_EQ(MPlay_SessionStatus, 2);
+    EXPECT_EQ(MPlay_LocalPlayerId, carolId);
+    ASSERT_EQ(MPlay_FindPlayers(), 2);
+    EXPECT_EQ(MPlay_PlayerName(1), "bob");
+    EXPECT_EQ(MPlay_PlayerId(1), bobId);
+    NetMessage in;
+    // Alice's shared value reached bob too, before she left.
+    ASSERT_TRUE(WaitFor([&] { return bob->Receive(in); }));
+    EXPECT_EQ(in.from, aliceId);
+    EXPECT_TRUE(in.data == sharedBytes);
+    ASSERT_TRUE(WaitFor([&] { return bob->Receive(in); }));
+    EXPECT_EQ(in.from, carolId);
+    EXPECT_TRUE(in.data == ping);
+    auto pong = Encoded(2, Value_String("pong"));
+    ASSERT_TRUE(bob->Send(carolId, pong.data(), pong.size(), true));
+    ASSERT_TRUE(WaitFor([] { return MPlay_ReceiveFromName("bob"); }));
+    EXPECT_EQ(MPlay_MessageValue().str, "pong");
+    EXPECT_EQ(MPlay_ReadData(3).str, "kept");
+
+    auto dave = Endpoint();
+    uint32_t daveId = 0;
+    ASSERT_TRUE(dave->JoinSession(Run_GameGuid, Find(*dave), "dave", daveId));
+    EXPECT_GT(daveId, carolId);
+    EXPECT_EQ(Names(*dave), (std::vector<std::string>{"bob", "carol"}));
+    ASSERT_TRUE(WaitFor([] { return MPlay_FindPlayers() == 3; }));
+
+    // The new host leaves in turn: carol, next in joining, hosts.
+    bob->CloseSession();
+    ASSERT_TRUE(WaitFor([] {
+        Multiplayer_Poll();
+        return MPlay_SessionStatus == 1;
+    }));
+    ASSERT_TRUE(WaitFor([&] { return dave->Send(carolId, ping.data(), ping.size(), true); }));
+    ASSERT_TRUE(WaitFor([] { return MPlay_ReceiveFromName("dave"); }));
+    EXPECT_EQ(MPlay_FindPlayers(), 2);
+}
+
+}  // namespace

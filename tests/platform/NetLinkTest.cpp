@@ -1,0 +1,182 @@
+// A session's host against a member that does what ours never do: comes back from the same
+// address and port without a goodbye, or sends a packet far beyond any message. The member
+// is a bare ENet host speaking the session's packets, in this process, serviced between
+// the host's pumps. Every wait is for an event, bounded generously.
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "platform/Net.h"
+#include "tests/support/FreePort.h"
+
+namespace {
+
+using platform::NetConnection;
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int k = 0; k < 4; ++k)
+        out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+
+class BareMember {
+public:
+    // Bound to `localPort` on the loopback address.
+    explicit BareMember(uint16_t localPort)
+    {
+        ENetAddress local;
+        local.host = ENET_HOST_ANY;
+        local.port = localPort;
+        m_host = enet_host_create(&local, 1, 2, 0, 0);
+        // A program started anew: ENet's seed of its connection ids comes from the clock's
+        // second and where the host lies in memory, alike for two hosts made in a row here.
+        if (m_host)
+            m_host->randomSeed = std::random_device()();
+    }
+    ~BareMember() { Vanish(); }
+    bool Open() const { return m_host != nullptr; }
+
+    // Services the host and this member until `done`, or fails after a minute.
+    bool Until(const std::function<bool()>& done)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            platform::Net_Pump();
+            ENetEvent e;
+            while (m_host && enet_host_service(m_host, &e, 1) > 0) {
+                if (e.type == ENET_EVENT_TYPE_CONNECT)
+                    m_connected = true;
+                else if (e.type == ENET_EVENT_TYPE_DISCONNECT)
+                    m_connected = false;
+                else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                    const uint8_t* p = e.packet->data;
+                    if (e.packet->dataLength >= 5 && p[0] == 2)
+                        m_id = static_cast<uint32_t>(p[1] | p[2] << 8 | p[3] << 16 | p[4] << 24);
+                    enet_packet_destroy(e.packet);
+                }
+            }
+            if (done())
+                return true;
+        }
+        return false;
+    }
+
+    // Joins the session on the loopback `port`; the player id, 0 when it was not let in.
+    uint32_t Join(uint16_t port, const platform::NetGuid& application, const platform::NetGuid& instance)
+    {
+        ENetAddress address;
+        enet_address_set_host(&address, "127.0.0.1");
+        address.port = port;
+        m_peer = enet_host_connect(m_host, &address, 2, 0);
+        if (!m_peer)
+            return 0;
+        // It never gives up on the host by itself: only the host can end the link.
+        enet_peer_timeout(m_peer, 0, 600000, 600000);
+        if (!Until([&] { return m_connected; }))
+            return 0;
+        std::vector<uint8_t> join{1};
+        join.insert(join.end(), application.begin(), application.end());
+        join.insert(join.end(), instance.begin(), instance.end());
+        join.push_back('x');
+        Send(join);
+        m_id = 0;
+        Until([&] { return m_id != 0; });
+        return m_id;
+    }
+
+    void Send(const std::vector<uint8_t>& bytes)
+    {
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (enet_peer_send(m_peer, 0, packet) != 0)
+            enet_packet_destroy(packet);
+        enet_host_flush(m_host);
+    }
+
+    // Gone without a word, as a program that was killed.
+    void Vanish()
+    {
+        if (m_host)
+            enet_host_destroy(m_host);
+        m_host = nullptr;
+        m_peer = nullptr;
+        m_connected = false;
+    }
+
+private:
+    ENetHost* m_host = nullptr;
+    ENetPeer* m_peer = nullptr;
+    bool m_connected = false;
+    uint32_t m_id = 0;
+};
+
+class NetLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        port = bvtest::FreeUdpPort();
+        ASSERT_NE(port, 0);
+        std::random_device random;
+        for (uint8_t& b : guid)
+            b = static_cast<uint8_t>(random());
+        host = platform::Net_CreateConnection("127.0.0.1", port);
+        ASSERT_TRUE(host);
+        uint32_t id = 0;
+        ASSERT_TRUE(host->CreateSession(guid, "links", 0, "host", id));
+        auto searcher = platform::Net_CreateConnection("127.0.0.1", port);
+        auto found = searcher->FindSessions(guid);
+        ASSERT_EQ(found.size(), 1u);
+        instance = found[0].instance;
+    }
+
+    uint16_t port = 0;
+    platform::NetGuid guid{};
+    platform::NetGuid instance{};
+    std::unique_ptr<NetConnection> host;
+};
+
+TEST_F(NetLinkTest, APeerBackFromTheSameAddressAndPortReplacesItsOldPlayer)
+{
+    const uint16_t memberPort = bvtest::FreeUdpPort();
+    ASSERT_NE(memberPort, 0);
+    auto other = platform::Net_CreateConnection("127.0.0.1", port);
+    uint32_t otherId = 0;
+    ASSERT_TRUE(other->JoinSession(guid, {instance, "links", htonl(INADDR_LOOPBACK), port}, "other", otherId));
+    uint32_t last = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        BareMember member(memberPort);
+        ASSERT_TRUE(member.Open());
+        const uint32_t id = member.Join(port, guid, instance);
+        ASSERT_NE(id, 0u);
+        EXPECT_NE(id, last);
+        last = id;
+        auto players = host->RemotePlayers();
+        ASSERT_EQ(players.size(), 2u) << "the old player made room for the new one";
+        EXPECT_EQ(players[0].id, otherId);
+        EXPECT_EQ(players[1].id, id);
+        // The others see the old player leave.
+        ASSERT_TRUE(member.Until([&] { return other->RemotePlayers().size() == 2; }));
+        EXPECT_EQ(other->RemotePlayers()[1].id, id);
+        member.Vanish();
+    }
+}
+
+TEST_F(NetLinkTest, APacketNoMessageFitsEndsTheLinkAndThePlayerLeaves)
+{
+    BareMember member(0);
+    ASSERT_TRUE(member.Open());
+    ASSERT_NE(member.Join(port, guid, instance), 0u);
+    ASSERT_EQ(host->RemotePlayers().size(), 1u);
+    std::vector<uint8_t> huge{6};
+    PutU32(huge, 0);
+    huge.resize(platform::kNetMaxMessageBytes + 4096, 'z');
+    member.Send(huge);
+    EXPECT_TRUE(member.Until([&] { return host->RemotePlayers().empty(); }));
+}
+
+}  // namespace
