@@ -1,12 +1,11 @@
 #include "platform/audio/AudioVoice.h"
+#include "platform/audio/MidiModule.h"
 
-#include <fluidsynth.h>
 #include <sndfile.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 namespace platform::audio {
 
@@ -85,15 +84,6 @@ bool IsMidi(const uint8_t* data, size_t size)
 bool IsRiffWave(const uint8_t* data, size_t size)
 {
     return size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0;
-}
-
-void Fluid_Quiet()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, nullptr, nullptr);
-    });
 }
 
 bool SoundFont_Present() { return std::filesystem::exists(kSoundFontPath); }
@@ -206,61 +196,6 @@ private:
     int m_at = 0;
 };
 
-class MidiVoice : public Voice {
-public:
-    MidiVoice(std::shared_ptr<Clip> clip, bool loop, Synth* synth, double tempo)
-        : m_clip(std::move(clip)), m_synth(synth), m_loop(loop)
-    {
-        fluid_synth_system_reset(m_synth->Get());
-        m_player = new_fluid_player(m_synth->Get());
-        if (!m_player)
-            return;
-        if (fluid_player_add_mem(m_player, m_clip->bytes->data(), m_clip->bytes->size()) != FLUID_OK)
-            return;
-        fluid_player_set_loop(m_player, loop ? -1 : 0);
-        fluid_player_set_tempo(m_player, FLUID_PLAYER_TEMPO_INTERNAL, tempo);
-        m_ok = fluid_player_play(m_player) == FLUID_OK;
-    }
-
-    ~MidiVoice() override
-    {
-        if (m_player) {
-            fluid_player_stop(m_player);
-            delete_fluid_player(m_player);
-        }
-        fluid_synth_all_sounds_off(m_synth->Get(), -1);
-    }
-
-    bool Mix(float* out, int n) override
-    {
-        if (!m_ok) {
-            std::memset(out, 0, sizeof(float) * 2 * size_t(n));
-            return false;
-        }
-        // Interleaved straight into out: the left channel at even places, right at odd.
-        fluid_synth_write_float(m_synth->Get(), n, out, 0, 2, out, 1, 2);
-        // The player does not call itself done at the end of the data, so the voice ends
-        // once the last tick has passed and the last note has died away.
-        const bool pastEnd = fluid_player_get_current_tick(m_player) >= fluid_player_get_total_ticks(m_player);
-        m_ok = fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING &&
-               (m_loop || !pastEnd || fluid_synth_get_active_voice_count(m_synth->Get()) > 0);
-        return m_ok;
-    }
-
-    void SetTempo(double tempo) override
-    {
-        if (m_player)
-            fluid_player_set_tempo(m_player, FLUID_PLAYER_TEMPO_INTERNAL, tempo);
-    }
-
-private:
-    std::shared_ptr<Clip> m_clip;
-    Synth* m_synth;
-    bool m_loop;
-    fluid_player_t* m_player = nullptr;
-    bool m_ok = false;
-};
-
 }  // namespace
 
 std::shared_ptr<Clip> Clip_FromMemory(const uint8_t* data, size_t size)
@@ -297,37 +232,17 @@ std::shared_ptr<Clip> Clip_FromFile(const std::string& path)
 
 std::unique_ptr<Synth> Synth::Create(int rate)
 {
-    Fluid_Quiet();
-    std::unique_ptr<Synth> s(new Synth());
-    s->m_settings = new_fluid_settings();
-    if (!s->m_settings)
-        return nullptr;
-    // Rendering is driven by the mixer, so the player keeps time by the samples it is
-    // asked for: the same data always renders the same.
-    fluid_settings_setstr(s->m_settings, "player.timing-source", "sample");
-    fluid_settings_setnum(s->m_settings, "synth.sample-rate", rate);
-    fluid_settings_setint(s->m_settings, "synth.cpu-cores", 1);
-    fluid_settings_setint(s->m_settings, "synth.threadsafe-api", 0);
-    s->m_synth = new_fluid_synth(s->m_settings);
-    if (!s->m_synth || fluid_synth_sfload(s->m_synth, kSoundFontPath, 1) == FLUID_FAILED)
-        return nullptr;
-    return s;
-}
-
-Synth::~Synth()
-{
-    if (m_synth)
-        delete_fluid_synth(m_synth);
-    if (m_settings)
-        delete_fluid_settings(m_settings);
+    const auto* calls = static_cast<const RMidiCalls*>(Module_Calls("midi"));
+    return calls ? std::unique_ptr<Synth>(calls->createSynth(rate)) : nullptr;
 }
 
 std::unique_ptr<Voice> Voice_Create(const std::shared_ptr<Clip>& clip, bool loop, int rate, Synth* synth, double tempo)
 {
     if (clip->kind == Clip::Kind::Midi) {
+        // A synthesiser is made only by the MIDI module, so the module is there.
         if (!synth)
             return nullptr;
-        return std::make_unique<MidiVoice>(clip, loop, synth, tempo);
+        return std::unique_ptr<Voice>(static_cast<const RMidiCalls*>(Module_Calls("midi"))->createVoice(clip, loop, synth, tempo));
     }
     return std::make_unique<PcmVoice>(clip, loop, rate);
 }

@@ -1,15 +1,12 @@
 #pragma once
 // What the mixer reads: clips (the data of a sound) and voices (one playing of a clip,
 // with its own read position). PCM voices decode through libsndfile as they are mixed;
-// MIDI voices drive a FluidSynth player on their source's synthesiser.
+// MIDI voices drive a FluidSynth player on their source's synthesiser, in the MIDI module
+// (platform/audio/MidiModule.h) loaded on the first synthesiser.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-struct _fluid_hashtable_t;
-struct _fluid_synth_t;
-struct _fluid_player_t;
 
 namespace platform::audio {
 
@@ -29,17 +26,12 @@ struct Clip {
 std::shared_ptr<Clip> Clip_FromMemory(const uint8_t* data, size_t size);
 std::shared_ptr<Clip> Clip_FromFile(const std::string& path);
 
-// One synthesiser with the General MIDI soundfont, kept by a source while it plays MIDI.
+// One synthesiser with the General MIDI soundfont, kept by a source while it plays MIDI;
+// none without the MIDI module or the soundfont.
 class Synth {
 public:
     static std::unique_ptr<Synth> Create(int rate);
-    ~Synth();
-    _fluid_synth_t* Get() const { return m_synth; }
-
-private:
-    Synth() = default;
-    _fluid_hashtable_t* m_settings = nullptr;
-    _fluid_synth_t* m_synth = nullptr;
+    virtual ~Synth() = default;
 };
 
 class Voice {

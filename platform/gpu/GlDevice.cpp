@@ -439,18 +439,12 @@ GlDevice::~GlDevice()
 
 bool GlDevice::Init(const GpuPresentParams& params, std::string& error)
 {
-    // The programs for every combination the drawing code's settings reach: no texture,
-    // or one modulated by or selected over the diffuse colour; alpha test off or
-    // "greater"; fog off or on; Gouraud or flat shading. Any other combination of the
-    // stage states is built the first time it is drawn with.
+    // Programs are built the first time a combination of the stage states is drawn with:
+    // a game's first frame then waits only for those it draws. The plain one is built
+    // here, so that a driver that cannot build ours fails the device at once.
     using S = StageSource;
-    const std::pair<S, S> stages[] = {{S::Diffuse, S::Diffuse}, {S::Modulate, S::Modulate}, {S::Texel, S::Texel}};
-    for (auto [color, alpha] : stages)
-        for (uint8_t alphaFunc : {0, 5})
-            for (bool fog : {false, true})
-                for (bool flat : {false, true})
-                    if (!FindProgram({color, alpha, alphaFunc, fog, flat}, error))
-                        return false;
+    if (!FindProgram({S::Diffuse, S::Diffuse, 0, false, false}, error))
+        return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_caps.maxTextureSize);
     glGetIntegerv(GL_MAX_SAMPLES, &m_maxSamples);
     m_caps.maxPrimitiveCount = 1048575;

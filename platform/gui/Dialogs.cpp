@@ -1,3 +1,4 @@
+// The dialogs and pop-up menus on GTK3, in the desktop toolkit's module.
 #include "platform/Dialogs.h"
 
 #include <gtk/gtk.h>
@@ -10,16 +11,15 @@
 
 namespace platform {
 
+std::function<bool()>& Gui_OpenHook();
+
 namespace {
 
 enum class EGui { Untried, Started, Unavailable };
 EGui g_gui = EGui::Untried;
 
-std::function<bool()>& OpenHook()
-{
-    static std::function<bool()> hook;
-    return hook;
-}
+// Kept by the program, which the tests set it through.
+std::function<bool()>& OpenHook() { return Gui_OpenHook(); }
 
 // Serves the toolkit and the rest of the program until `done`.
 void Gui_RunUntil(const bool& done)
@@ -159,8 +159,6 @@ void Gui_Pump()
     while (gtk_events_pending())
         gtk_main_iteration_do(FALSE);
 }
-
-void Gui_SetOpenHook(std::function<bool()> hook) { OpenHook() = std::move(hook); }
 
 bool Dialog_ChooseColor(int32_t initial, int32_t& chosen)
 {

@@ -1,3 +1,4 @@
+// Printing on GTK3, cairo and Pango, in the desktop toolkit's module.
 #include "platform/Print.h"
 
 #include <cairo-pdf.h>

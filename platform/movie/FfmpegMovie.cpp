@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/Movie.h"
+#include "platform/movie/MovieModule.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -336,16 +337,14 @@ std::unique_ptr<Movie> Movie_Open(RSource source)
     return movie;
 }
 
-}  // namespace
-
-std::unique_ptr<Movie> Movie::OpenFile(const std::string& path)
+std::unique_ptr<Movie> Movie_OpenFile(const std::string& path)
 {
     RSource source;
     source.path = path;
     return Movie_Open(std::move(source));
 }
 
-std::unique_ptr<Movie> Movie::OpenMemory(std::vector<uint8_t> bytes)
+std::unique_ptr<Movie> Movie_OpenMemory(std::vector<uint8_t> bytes)
 {
     RSource source;
     source.bytes = std::move(bytes);
@@ -353,4 +352,13 @@ std::unique_ptr<Movie> Movie::OpenMemory(std::vector<uint8_t> bytes)
     return Movie_Open(std::move(source));
 }
 
+const RMovieCalls kCalls = {Movie_OpenFile, Movie_OpenMemory};
+
+}  // namespace
+
 }  // namespace platform
+
+BV_MODULE_ENTRY const void* bv_module_movie(int version)
+{
+    return version == platform::kModuleVersion ? &platform::kCalls : nullptr;
+}

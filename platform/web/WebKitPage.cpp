@@ -1,20 +1,25 @@
 // Pages on WebKitGTK. Each page lives in an offscreen window of the desktop toolkit; the
 // engine draws it into snapshots, which become the pictures the program shows. One web
 // context serves the run: ephemeral (nothing of a page is kept on disk) with the web
-// processes in the engine's sandbox. Like the toolkit it is never torn down.
+// processes in the engine's sandbox. Like the toolkit it is never torn down. This is the
+// web module, loaded on the first page; it reaches the program's toolkit pump and clock
+// through the calls it is given.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
-#include "platform/Web.h"
+#include "platform/web/WebModule.h"
 
 namespace platform {
 
 namespace {
+
+RWebHost g_host{};
+
+void Gui_Pump() { g_host.guiPump(); }
+int64_t Clock_Microseconds() { return g_host.microseconds(); }
 
 // A page that changes is drawn again this often.
 constexpr int64_t kRefreshUs = 250000;
@@ -206,15 +211,19 @@ private:
     int64_t m_lastUs = 0;
 };
 
-}  // namespace
-
-bool Web_Built() { return true; }
-
-std::unique_ptr<WebPage> WebPage::Open(const std::string& address, int width, int height)
+WebPage* Page_Open(const RWebHost& host, const std::string& address, int width, int height)
 {
-    if (!Web_Available() || !Gui_Start())
-        return nullptr;
-    return std::make_unique<WebKitPage>(address, width, height);
+    g_host = host;
+    return new WebKitPage(address, width, height);
 }
 
+const RWebCalls kCalls = {Page_Open};
+
+}  // namespace
+
 }  // namespace platform
+
+BV_MODULE_ENTRY const void* bv_module_web(int version)
+{
+    return version == platform::kModuleVersion ? &platform::kCalls : nullptr;
+}

@@ -1,0 +1,18 @@
+#!/bin/sh
+# Start-up of the smallest game (one room, one object whose draw ends the game), packed
+# with the stripped runner, against a bare C program that opens a 640x480 OpenGL window
+# with SDL and shows one cleared frame: median wall times and peak memory, paired.
+#   bench/startup.sh [build folder] [pairs]
+# Run it under xvfb-run for a real X server, or with SDL_VIDEODRIVER=offscreen.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+pairs=${2:-21}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cc -O2 -o "$work/bare_gl" "$here/startup/BareGl.c" $(pkg-config --cflags --libs sdl2 gl)
+cc -O2 -o "$work/paired_runs" "$here/startup/PairedRuns.c"
+strip -o "$work/runner" "$build/app/bv_runner"
+"$build/tools/bv_pack" "$here/startup/smallest" "$work/runner" "$work/smallest_game"
+"$work/paired_runs" "$pairs" "$work/smallest_game" "$work/bare_gl"

@@ -1,0 +1,40 @@
+// Optional components as modules loaded on first use.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/Module.h"
+
+namespace {
+
+// Each module of the build is found (in the build's folder, the test programs having none
+// beside them) and answers its table of calls; asked again, the same table comes back.
+TEST(ModuleTest, TheBuildsModulesLoadAndAnswerTheirCalls)
+{
+    for (const char* name : {"gui", "movie", "midi"}) {
+        const void* calls = platform::Module_Calls(name);
+        EXPECT_NE(calls, nullptr) << name;
+        EXPECT_EQ(platform::Module_Calls(name), calls) << name;
+    }
+}
+
+// A module that is not there is null, said once on standard error, and not looked for again.
+TEST(ModuleTest, AMissingModuleIsNullWithOneLineOnStandardError)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform::Module_Calls("no_such_part"), nullptr);
+    EXPECT_EQ(platform::Module_Calls("no_such_part"), nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("the no_such_part component is not available"), said.rfind("the no_such_part component"))
+        << said;
+    EXPECT_NE(said.find("the no_such_part component is not available"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST(ModuleTest, TheProgramsOwnFolderIsLookedInFirst)
+{
+    EXPECT_EQ(platform::Module_ProgramFolder(), std::filesystem::canonical("/proc/self/exe").parent_path().string());
+    EXPECT_FALSE(platform::Module_BuildFolder().empty());
+}
+
+}  // namespace
