@@ -76,7 +76,7 @@ void F_IniOpen(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     Ini_Open.path = File_GamePath(a[0].str);
     std::vector<uint8_t> bytes;
     // A missing or unreadable file is an empty one, and so is anything but a plain file.
-    if (!Ini_Open.path.empty() && platform::File_Exists(Ini_Open.path) && platform::File_ReadAll(Ini_Open.path, bytes))
+    if (!Ini_Open.path.empty() && platform::File_Exists(Ini_Open.path) && platform::File_ReadAll(Ini_Open.path, bytes, platform::kFileBoundText))
         Ini_Open.ini = IniFile_Parse(std::string(bytes.begin(), bytes.end()));
 }
 
