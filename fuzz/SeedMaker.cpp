@@ -485,6 +485,11 @@ void IniSeeds()
     Seed("ini", "written", std::vector<uint8_t>(written.begin(), written.end()));
     const std::string byHand = "; settings\n[Main]\nkey = value \r\n  [ Other ]\rnumber=12,5E3\nnoequals\n[main]\nKEY=second\n";
     Seed("ini", "by_hand", std::vector<uint8_t>(byHand.begin(), byHand.end()));
+    std::string many;
+    for (int i = 0; i < 400; ++i)
+        many += "[S" + std::to_string(i % 150) + "]\nk" + std::to_string(i % 7) + "=" + std::to_string(i) + "\nK" +
+                std::to_string(i % 5) + "=x\n";
+    Seed("ini", "many_sections", std::vector<uint8_t>(many.begin(), many.end()));
 }
 
 // A watch list as the debugger saves it, and one written by hand with every line end.
