@@ -260,5 +260,27 @@ TEST_F(IniBuiltinsTest, AFileThatCannotBeWrittenStaysAsItWas)
     EXPECT_FALSE(platform::File_Exists(Work("a")));
 }
 
+// A file that is there but cannot be read, too large or failing at its first read, is
+// an empty INI file for the game and is never written over.
+TEST_F(IniBuiltinsTest, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    ASSERT_TRUE(platform::File_WriteAll(Work("huge.ini"), "[s]\r\n", 5));
+    ASSERT_EQ(::truncate(Work("huge.ini").c_str(), off_t(platform::kFileBoundText + 1)), 0);
+    ASSERT_EQ(symlink("/proc/self/mem", Work("failing.ini").c_str()), 0);
+    for (const char* name : {"huge.ini", "failing.ini"}) {
+        Call("ini_open", {S(name)});
+        EXPECT_EQ(Num("ini_section_exists", {S("s")}), 0) << name;
+        Call("ini_write_string", {S("s"), S("k"), S("v")});
+        EXPECT_EQ(Str("ini_read_string", {S("s"), S("k"), S("")}), "v") << name;
+        Call("ini_close");
+        EXPECT_EQ(LastError(), "") << name;
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(Work("huge.ini").c_str(), &st), 0);
+    EXPECT_EQ(uint64_t(st.st_size), platform::kFileBoundText + 1);
+    ASSERT_EQ(::lstat(Work("failing.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 }  // namespace
 }  // namespace bvtest
