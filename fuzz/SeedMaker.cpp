@@ -346,6 +346,10 @@ void ImageSeeds()
     second.interlace = true;
     second.disposal = 2;
     image(K::Gif, "gif", bvtest::MakeGif(3, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {frame, second}));
+    // Frames on a large screen just within the bound of all frames together: a mutation
+    // that adds a frame or grows the screen crosses it.
+    image(K::Gif, "gif_at_frame_bound",
+          bvtest::MakeGif(8192, 8192, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, std::vector<bvtest::RGifImage>(4, frame)));
 
     const std::string tiffPath = (g_out / "seed.tif").string();
     image(K::Tiff, "tiff", bvtest::MakeTiff(tiffPath, 2, 2, 4, std::vector<uint8_t>(16, 77)));
