@@ -1,12 +1,14 @@
 #include "builtins/D3DBuiltins.h"
 
 #include "core/Numeric.h"
+#include "core/SecureMode.h"
 #include "core/Value.h"
 #include "graphics/D3DDraw.h"
 #include "graphics/D3DState.h"
 #include "graphics/Device.h"
 #include "graphics/Model.h"
 #include "platform/PathTranslate.h"
+#include "script/ErrorReport.h"
 
 namespace {
 
@@ -315,7 +317,11 @@ D3D_ROUTINE(F_D3DModelLoad)
 
 D3D_ROUTINE(F_D3DModelSave)
 {
-    // The game is not told whether the file was written.
+    // The game is not told whether the file was written, only why it may not be.
+    if (std::string refusal = SecureMode_WriteRefusal(a[1].str); !refusal.empty()) {
+        Code_ReportActionError(refusal, false);
+        return;
+    }
     (void)Model_Save(Int(a[0]), platform::Path_FromGame(a[1].str, ""));
 }
 

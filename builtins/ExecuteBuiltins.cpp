@@ -67,7 +67,7 @@ void F_ExecuteFile(CInstance* self, CInstance* other, int32_t n, RValue* a, RVal
         return;
     const std::string path = File_GamePath(a[0].str);
     std::vector<uint8_t> bytes;
-    if (path.empty() || !platform::File_Exists(path) || !platform::File_ReadAll(path, bytes)) {
+    if (path.empty() || !platform::File_Exists(path) || !platform::File_ReadAll(path, bytes, platform::kFileBoundText)) {
         Code_ReportActionError("Trying to execute non-existing file.", false);
         return;
     }

@@ -11,6 +11,7 @@
 #include "builtins/TextFile.h"
 #include "core/Numeric.h"
 #include "core/SecureMode.h"
+#include "platform/Files.h"
 #include "platform/PathTranslate.h"
 #include "platform/Web.h"
 #include "script/ErrorReport.h"
@@ -105,15 +106,10 @@ void F_BinOpen(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     int access = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
     int fd = -1;
     if (!path.empty()) {
-        // Without waiting, so a pipe cannot hang the game; only files and devices are kept.
-        fd = ::open(path.c_str(), access | O_CLOEXEC | O_NONBLOCK);
+        // Only a regular file, made when missing: a pipe or a device is refused.
+        fd = platform::File_OpenRegular(path, access);
         if (fd < 0 && errno == ENOENT)
-            fd = ::open(path.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0666);
-        if (fd >= 0 && (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode)) ||
-                        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
-            ::close(fd);
-            fd = -1;
-        }
+            fd = platform::File_OpenRegular(path, access | O_CREAT | O_EXCL);
     }
     if (fd < 0) {
         Report("Error opening binary file.");

@@ -76,8 +76,14 @@ void F_IniOpen(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     Ini_Open.path = File_GamePath(a[0].str);
     std::vector<uint8_t> bytes;
     // A missing or unreadable file is an empty one, and so is anything but a plain file.
-    if (!Ini_Open.path.empty() && platform::File_Exists(Ini_Open.path) && platform::File_ReadAll(Ini_Open.path, bytes))
-        Ini_Open.ini = IniFile_Parse(std::string(bytes.begin(), bytes.end()));
+    // A file that is there but cannot be read (too large, a read error) is never written
+    // over: what the game changes is kept in memory only.
+    if (!Ini_Open.path.empty() && platform::File_Exists(Ini_Open.path)) {
+        if (platform::File_ReadAll(Ini_Open.path, bytes, platform::kFileBoundText))
+            Ini_Open.ini = IniFile_Parse(std::string(bytes.begin(), bytes.end()));
+        else
+            Ini_Open.path.clear();
+    }
 }
 
 void F_IniClose(CInstance*, CInstance*, int32_t, RValue*, RValue&)

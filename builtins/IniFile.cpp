@@ -30,12 +30,58 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b);
 }
 
+std::string Folded(const std::string& s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = Fold(c);
+    return out;
+}
+
+const std::string& NameOf(const RIniSection& s) { return s.name; }
+const std::string& NameOf(const std::pair<std::string, std::string>& k) { return k.first; }
+
+// The place of the first item of the name in `items`, through `index`; the index is
+// made again from the list when it does not match it (an item added or removed behind
+// its back), so it never gives a wrong answer.
+template <typename Item>
+Item* Index_Find(std::vector<Item>& items, std::unordered_map<std::string, size_t>& index, const std::string& name)
+{
+    const std::string key = Folded(name);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (index.size() == items.size()) {
+            auto it = index.find(key);
+            if (it == index.end())
+                return nullptr;
+            if (it->second < items.size() && SameName(NameOf(items[it->second]), name))
+                return &items[it->second];
+        }
+        index.clear();
+        for (size_t i = 0; i < items.size(); ++i)
+            index.emplace(Folded(NameOf(items[i])), i);
+        if (index.size() != items.size())
+            break;  // names given twice: only a search finds the first
+    }
+    for (Item& item : items)
+        if (SameName(NameOf(item), name))
+            return &item;
+    return nullptr;
+}
+
+// Appends an item the list does not have yet, keeping the index in step.
+template <typename Item>
+Item& Index_Append(std::vector<Item>& items, std::unordered_map<std::string, size_t>& index, Item item)
+{
+    const bool inStep = index.size() == items.size();
+    items.push_back(std::move(item));
+    if (inStep)
+        index.emplace(Folded(NameOf(items.back())), items.size() - 1);
+    return items.back();
+}
+
 RIniSection* Section_Find(RIniFile& ini, const std::string& name)
 {
-    for (RIniSection& s : ini.sections)
-        if (SameName(s.name, name))
-            return &s;
-    return nullptr;
+    return Index_Find(ini.sections, ini.sectionIndex, name);
 }
 const RIniSection* Section_Find(const RIniFile& ini, const std::string& name)
 {
@@ -44,10 +90,12 @@ const RIniSection* Section_Find(const RIniFile& ini, const std::string& name)
 
 std::pair<std::string, std::string>* Key_Find(RIniSection& s, const std::string& key)
 {
-    for (auto& k : s.keys)
-        if (SameName(k.first, key))
-            return &k;
-    return nullptr;
+    return Index_Find(s.keys, s.keyIndex, key);
+}
+
+void Key_Append(RIniSection& s, const std::string& key, const std::string& value)
+{
+    Index_Append(s.keys, s.keyIndex, std::make_pair(key, value));
 }
 
 }  // namespace
@@ -70,10 +118,8 @@ RIniFile IniFile_Parse(const std::string& text)
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             std::string name = Trim(line.substr(1, line.size() - 2));
             current = Section_Find(ini, name);
-            if (!current) {
-                ini.sections.push_back(RIniSection{name, {}});
-                current = &ini.sections.back();
-            }
+            if (!current)
+                current = &Index_Append(ini.sections, ini.sectionIndex, RIniSection{name, {}, {}});
             continue;
         }
         size_t eq = line.find('=');
@@ -81,7 +127,7 @@ RIniFile IniFile_Parse(const std::string& text)
             continue;
         std::string key = Trim(line.substr(0, eq));
         if (!Key_Find(*current, key))
-            current->keys.emplace_back(key, Trim(line.substr(eq + 1)));
+            Key_Append(*current, key, Trim(line.substr(eq + 1)));
     }
     return ini;
 }
@@ -112,39 +158,33 @@ bool IniFile_SectionExists(const RIniFile& ini, const std::string& section) { re
 void IniFile_Set(RIniFile& ini, const std::string& section, const std::string& key, const std::string& value)
 {
     RIniSection* s = Section_Find(ini, section);
-    if (!s) {
-        ini.sections.push_back(RIniSection{section, {}});
-        s = &ini.sections.back();
-    }
+    if (!s)
+        s = &Index_Append(ini.sections, ini.sectionIndex, RIniSection{section, {}, {}});
     if (auto* k = Key_Find(*s, key))
         k->second = value;
     else
-        s->keys.emplace_back(key, value);
+        Key_Append(*s, key, value);
 }
 
 bool IniFile_DeleteKey(RIniFile& ini, const std::string& section, const std::string& key)
 {
     RIniSection* s = Section_Find(ini, section);
-    if (!s)
+    auto* k = s ? Key_Find(*s, key) : nullptr;
+    if (!k)
         return false;
-    for (auto it = s->keys.begin(); it != s->keys.end(); ++it) {
-        if (SameName(it->first, key)) {
-            s->keys.erase(it);
-            return true;
-        }
-    }
-    return false;
+    s->keys.erase(s->keys.begin() + (k - s->keys.data()));
+    s->keyIndex.clear();  // the places behind it moved
+    return true;
 }
 
 bool IniFile_DeleteSection(RIniFile& ini, const std::string& section)
 {
-    for (auto it = ini.sections.begin(); it != ini.sections.end(); ++it) {
-        if (SameName(it->name, section)) {
-            ini.sections.erase(it);
-            return true;
-        }
-    }
-    return false;
+    RIniSection* s = Section_Find(ini, section);
+    if (!s)
+        return false;
+    ini.sections.erase(ini.sections.begin() + (s - ini.sections.data()));
+    ini.sectionIndex.clear();  // the places behind it moved
+    return true;
 }
 
 double IniFile_ReadReal(const std::string& text)

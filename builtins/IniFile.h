@@ -9,16 +9,23 @@
 // before the first section and lines without "=" are dropped. A key given twice in one
 // section keeps its first value.
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+// Sections and keys keep the order of the file; beside each list an index from the
+// folded name to its place finds a name at once, so a file of many thousands of
+// sections reads in linear time. The indexes are the functions' own: they are rebuilt
+// whenever they no longer match their list.
 struct RIniSection {
     std::string name;
     std::vector<std::pair<std::string, std::string>> keys;
+    mutable std::unordered_map<std::string, size_t> keyIndex;
 };
 
 struct RIniFile {
     std::vector<RIniSection> sections;
+    mutable std::unordered_map<std::string, size_t> sectionIndex;
 };
 
 // Reads the text of an INI file; lines end in CR LF, LF or CR. Never fails.

@@ -1,11 +1,12 @@
 #include "builtins/TextFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cinttypes>
 #include <cmath>
+
+#include "platform/Files.h"
 
 namespace {
 
@@ -29,16 +30,12 @@ bool TextFile_Open(RTextFile& f, const std::string& path, TextFileMode mode)
     int flags = mode == TextFileMode::Read    ? O_RDONLY
                 : mode == TextFileMode::Write ? O_WRONLY | O_CREAT | O_TRUNC
                                               : O_WRONLY | O_CREAT | O_APPEND;
-    // Opened without waiting, so a pipe with nobody at its other end cannot hang the
-    // game; only what can be read or written as a file is kept.
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    // Only a regular file: a pipe would hang the game and a device such as /dev/zero
+    // has no end for a line to reach.
+    int fd = platform::File_OpenRegular(path, flags);
     if (fd < 0)
         return false;
-    struct stat st;
-    FILE* file = nullptr;
-    if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode)) &&
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
-        file = ::fdopen(fd, mode == TextFileMode::Read ? "rb" : mode == TextFileMode::Write ? "wb" : "ab");
+    FILE* file = ::fdopen(fd, mode == TextFileMode::Read ? "rb" : mode == TextFileMode::Write ? "wb" : "ab");
     if (!file) {
         ::close(fd);
         return false;

@@ -1,6 +1,6 @@
 #include "core/TempFolder.h"
 
-#include <fstream>
+#include <algorithm>
 #include <random>
 
 #include "platform/Files.h"
@@ -23,9 +23,10 @@ std::string RandomNumberText()
 
 std::string FirstLineOf(const std::string& path)
 {
-    std::ifstream in(path);
     std::string line;
-    std::getline(in, line);
+    if (!platform::File_ReadText(path, line))
+        return {};
+    line.erase(std::min(line.find('\n'), line.size()));
     while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
         line.pop_back();
     return line;

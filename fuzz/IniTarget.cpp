@@ -1,6 +1,6 @@
 // INI files, as a game finds them on disk: any text at all. Whatever the reader makes of
 // it must write out as a text that reads back to the same file, and every value must
-// read as a number without harm.
+// read as a number without harm, and every name must be found as long as it is there.
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,5 +18,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const RIniSection& section : ini.sections)
         for (const auto& key : section.keys)
             (void)IniFile_ReadReal(key.second);
+    // Every name is found through the indexes as the first of its name, also after the
+    // first section and each section's first key are deleted.
+    RIniFile changed = ini;
+    for (int round = 0; round < 2; ++round) {
+        for (const RIniSection& section : changed.sections) {
+            for (const auto& key : section.keys) {
+                if (IniFile_Find(changed, section.name, key.first) == nullptr) {
+                    std::fprintf(stderr, "a key of the file is not found\n");
+                    std::abort();
+                }
+            }
+        }
+        if (changed.sections.empty())
+            break;
+        for (RIniSection& section : changed.sections)
+            if (!section.keys.empty())
+                (void)IniFile_DeleteKey(changed, section.name, section.keys.front().first);
+        (void)IniFile_DeleteSection(changed, changed.sections.front().name);
+    }
     return 0;
 }

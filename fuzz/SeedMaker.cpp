@@ -346,6 +346,10 @@ void ImageSeeds()
     second.interlace = true;
     second.disposal = 2;
     image(K::Gif, "gif", bvtest::MakeGif(3, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {frame, second}));
+    // Frames on a large screen just within the bound of all frames together: a mutation
+    // that adds a frame or grows the screen crosses it.
+    image(K::Gif, "gif_at_frame_bound",
+          bvtest::MakeGif(8192, 8192, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, std::vector<bvtest::RGifImage>(4, frame)));
 
     const std::string tiffPath = (g_out / "seed.tif").string();
     image(K::Tiff, "tiff", bvtest::MakeTiff(tiffPath, 2, 2, 4, std::vector<uint8_t>(16, 77)));
@@ -499,6 +503,11 @@ void IniSeeds()
     Seed("ini", "written", std::vector<uint8_t>(written.begin(), written.end()));
     const std::string byHand = "; settings\n[Main]\nkey = value \r\n  [ Other ]\rnumber=12,5E3\nnoequals\n[main]\nKEY=second\n";
     Seed("ini", "by_hand", std::vector<uint8_t>(byHand.begin(), byHand.end()));
+    std::string many;
+    for (int i = 0; i < 400; ++i)
+        many += "[S" + std::to_string(i % 150) + "]\nk" + std::to_string(i % 7) + "=" + std::to_string(i) + "\nK" +
+                std::to_string(i % 5) + "=x\n";
+    Seed("ini", "many_sections", std::vector<uint8_t>(many.begin(), many.end()));
 }
 
 // A watch list as the debugger saves it, and one written by hand with every line end.

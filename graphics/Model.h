@@ -66,8 +66,8 @@ public:
     // No entries, and the recording goes with them.
     void Clear();
     void AddEntry(int32_t kind, const double (&args)[10]);
-    // False when the file cannot be read or is not a model file; the model is then as it
-    // was, so nothing of it is lost to a damaged file.
+    // The model is cleared first: false, with the model left empty, when the file cannot
+    // be read (it must be a regular file within the bound of a text) or is no model file.
     [[nodiscard]] bool LoadFromFile(const std::string& fname);
     [[nodiscard]] bool SaveToFile(const std::string& fname) const;
     // The text form of the file, and reading it back (the same rules as the file's).

@@ -148,6 +148,9 @@ std::string C3D_Model::SaveToText() const
 
 bool C3D_Model::LoadFromText(const std::string& text)
 {
+    // Whatever the file holds, the old entries are gone: a file that is not a model
+    // leaves the model empty.
+    Clear();
     RModelReader r(text);
     int64_t version = 0, count = 0;
     if (!r.Integer(version) || version != kModelFileVersion)
@@ -170,7 +173,6 @@ bool C3D_Model::LoadFromText(const std::string& text)
                 return false;
         r.SkipLine();
     }
-    Clear();
     for (const REntry& e : entries)
         AddEntry(e.kind, e.arg);
     return true;
@@ -184,8 +186,7 @@ bool C3D_Model::SaveToFile(const std::string& fname) const
 
 bool C3D_Model::LoadFromFile(const std::string& fname)
 {
-    std::vector<uint8_t> bytes;
-    if (fname.empty() || !platform::File_ReadAll(fname, bytes))
-        return false;
-    return LoadFromText(std::string(bytes.begin(), bytes.end()));
+    Clear();
+    std::string text;
+    return !fname.empty() && platform::File_ReadText(fname, text) && LoadFromText(text);
 }

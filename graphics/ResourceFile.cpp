@@ -6,7 +6,7 @@
 bool ResourceFile_Read(const std::string& fname, std::unique_ptr<CStream>& body)
 {
     std::vector<uint8_t> bytes;
-    if (!platform::File_Exists(fname) || !platform::File_ReadAll(fname, bytes))
+    if (!platform::File_Exists(fname) || !platform::File_ReadAll(fname, bytes, platform::kFileBoundPicture))
         return false;
     try {
         CStream file(std::move(bytes));

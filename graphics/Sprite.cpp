@@ -185,9 +185,9 @@ bool CSprite::LoadGifFromFile(const std::string& fname, bool removeback, bool sm
     if (!platform::Image_LoadGifFile(fname, gif))
         return false;
     // Every frame is a whole canvas: a file of many tiny images must not ask for more
-    // memory than any one picture may have.
+    // memory than the frames of one picture may have together.
     const int64_t canvasPixels = int64_t(std::max(gif.width, 1)) * std::max(gif.height, 1);
-    if (canvasPixels * int64_t(gif.frames.size()) > platform::kImageMaxPixels)
+    if (4 * canvasPixels * int64_t(gif.frames.size()) > platform::kImageMaxFramesBytes)
         return false;
     Clear();
     TBitmap32 canvas(std::max(gif.width, 1), std::max(gif.height, 1), kGifCanvasColor);

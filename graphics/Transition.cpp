@@ -4,6 +4,7 @@
 
 #include "core/Ids.h"
 #include "core/Numeric.h"
+#include "graphics/D3DState.h"
 #include "graphics/Device.h"
 #include "graphics/Draw.h"
 #include "graphics/Surface.h"
@@ -174,6 +175,12 @@ void Transition_Prepare(int32_t kind, const std::function<void()>& drawRoom)
     }
 }
 
+bool Transition_TargetNew()
+{
+    return Transition_Exists(Transition_Current) && Surface_Exists(Transition_OldSurface) &&
+           Surface_Exists(Transition_NewSurface) && Surface_SetTarget(Transition_NewSurface);
+}
+
 bool Transition_Perform(const TTransitionScriptCall& call)
 {
     if (!Transition_Exists(Transition_Current) || !Surface_Exists(Transition_OldSurface) ||
@@ -186,6 +193,11 @@ bool Transition_Perform(const TTransitionScriptCall& call)
     const RArea a = Area();
     const int32_t kind = Transition_Current;
     const int32_t steps = Transition_Steps;
+    // The two pictures are flat: the room's 3-D mode (its perspective and depth test)
+    // is left off while they are drawn, and is back on for the room's next step.
+    const bool mode3d = D3D_Mode;
+    const double depth = D3D_Depth;
+    (void)D3D_SetMode(false);
     // The system's request to end stops the animation; the loop's pump then sees it.
     for (int32_t count = 0; count <= steps && !platform::Quit_Requested(); ++count) {
         const double f = double(count) / double(steps);
@@ -203,6 +215,8 @@ bool Transition_Perform(const TTransitionScriptCall& call)
         Sync_WaitForVerticalBlank();
         Present();
     }
+    (void)D3D_SetMode(mode3d);
+    D3D_Depth = depth;
     FreeSurfaces();
     return true;
 }

@@ -36,6 +36,10 @@ using TTransitionScriptCall = std::function<bool(int32_t script, const RValue* a
 // frame lands in it. Nothing is kept for a kind that does not exist or when a surface
 // cannot be made (the change then happens without animation).
 void Transition_Prepare(int32_t kind, const std::function<void()>& drawRoom);
+// Just before the entered room's first frame is drawn: the new surface is the drawing
+// target again, whatever the room's creation code did with the target meanwhile (a
+// surface of its own set and reset puts the screen back). False when none is prepared.
+bool Transition_TargetNew();
 // After the entered room's first frame is drawn: plays the animation, presenting
 // Transition_Steps + 1 frames, and frees both surfaces. False, with nothing presented,
 // when no transition was prepared.

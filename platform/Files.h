@@ -7,12 +7,31 @@
 
 namespace platform {
 
-[[nodiscard]] bool File_ReadAll(const std::string& path, std::vector<uint8_t>& out);
-// Writes the whole file, replacing it; false when it cannot be written.
+// The largest file each kind of reader takes in; a larger one is refused before a byte
+// of it is read, so a huge or endless file costs neither time nor memory.
+constexpr uint64_t kFileBoundPicture = uint64_t(256) << 20;  // pictures, sprite and background files
+constexpr uint64_t kFileBoundText = uint64_t(64) << 20;      // texts, INI files, models, the game information
+constexpr uint64_t kFileBoundSound = uint64_t(512) << 20;    // sounds and music
+constexpr uint64_t kFileBoundSave = uint64_t(1) << 30;       // saved games
+constexpr uint64_t kFileBoundGame = uint64_t(2) << 30;       // a packed game, the largest thing read whole
+
+// Opens a file only when it is a regular file (creating one when `flags` has O_CREAT and
+// nothing is there): a pipe, a device or a folder is refused at once, without waiting for
+// a pipe's other end. O_TRUNC empties the file only once it is known to be a regular one.
+// The descriptor is blocking and closed on exec; -1 on failure.
+[[nodiscard]] int File_OpenRegular(const std::string& path, int flags, unsigned mode = 0666);
+
+// Reads a whole regular file of at most `bound` bytes, in bounded pieces; false for
+// anything else, for a larger file, and on a read error.
+[[nodiscard]] bool File_ReadAll(const std::string& path, std::vector<uint8_t>& out,
+                                uint64_t bound = kFileBoundGame);
+[[nodiscard]] bool File_ReadText(const std::string& path, std::string& out, uint64_t bound = kFileBoundText);
+// Writes the whole file, replacing it; false when it cannot be written or is no regular file.
 [[nodiscard]] bool File_WriteAll(const std::string& path, const void* data, size_t size);
 // Writes to a fresh temporary file beside `path`, then renames it over `path`, so a failed
 // write leaves the old file as it was. A file that is replaced keeps its permission bits;
-// a new one gets `newMode` less the umask.
+// a new one gets `newMode` less the umask. Something at `path` that is no regular file
+// (a folder, a pipe, a device) is left alone and gives false.
 [[nodiscard]] bool File_WriteAtomic(const std::string& path, const void* data, size_t size, unsigned newMode = 0600);
 // Copies a regular file the same way: through a temporary file beside `to` that is
 // renamed over it, so `to` is either what it was or the whole copy. The copy gets the

@@ -68,6 +68,10 @@ struct GifFile {
 // The largest picture any decoder accepts, in pixels; it bounds what a damaged header
 // can make us allocate.
 constexpr int64_t kImageMaxPixels = int64_t(1) << 26;
+// The most all the frames of one animated picture may take together, in bytes, each
+// frame counted as large as the picture's screen; a larger picture is refused before
+// any frame is made.
+constexpr int64_t kImageMaxFramesBytes = int64_t(1) << 30;
 // Sets the size and allocates the pixels (alpha 255); false beyond the limit.
 [[nodiscard]] bool Image_Allocate(Image& image, int64_t width, int64_t height);
 

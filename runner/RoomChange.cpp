@@ -163,6 +163,7 @@ void DrawEntryFrame()
         Transition_Cancel();
         return;
     }
+    (void)Transition_TargetNew();  // without one the frame goes to the screen as always
     Screen_Redraw();
     (void)Transition_Perform(CallTransitionScript);  // without one the next step presents
     GR_D3D_Start_Frame();

@@ -187,7 +187,7 @@ std::string Game_SaveFileName() { return "_save" + std::to_string(Run_GameId) + 
 
 bool Game_Save(const std::string& fileName)
 {
-    if (Run_SecureMode && platform::Path_HasFolder(fileName)) {
+    if (!SecureMode_WriteRefusal(fileName).empty()) {
         Code_ReportActionError(kSaveErrorSecure + fileName, false);
         return false;
     }
@@ -207,7 +207,7 @@ bool Game_Load(const std::string& fileName)
     if (path.empty() || !platform::File_Exists(path))
         return false;
     std::vector<uint8_t> bytes;
-    if (!platform::File_ReadAll(path, bytes)) {
+    if (!platform::File_ReadAll(path, bytes, platform::kFileBoundSave)) {
         Code_ReportActionError(kLoadErrorRead + fileName, false);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/Settings.h"
+#include "platform/Files.h"
 
 std::string Code_ErrorLast;
 bool Code_ErrorOccurred = false;
@@ -43,14 +44,15 @@ namespace {
 
 void Log_Write(const std::string& text)
 {
-    const char* mode = g_logFirstWrite ? "wb" : "ab";
+    // Only into a regular file (made when missing): a pipe of that name never holds the
+    // game up. The entry ends in three line breaks, the last one given by the append.
+    const bool first = g_logFirstWrite;
     g_logFirstWrite = false;
-    std::FILE* f = std::fopen(kLogFile, mode);
-    if (!f)
-        return;
-    std::fputs(text.c_str(), f);
-    std::fputs("\r\n\r\n\r\n", f);
-    std::fclose(f);
+    const std::string entry = text + "\r\n\r\n\r";
+    if (first)
+        (void)platform::File_WriteAll(kLogFile, (entry + "\n").data(), entry.size() + 1);
+    else
+        (void)platform::File_AppendLine(kLogFile, entry);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ bool CSound::LoadFromFile(const std::string& fname, int32_t kind, bool preload)
 {
     Clear();
     std::vector<uint8_t> bytes;
-    if (!platform::File_Exists(fname) || !platform::File_ReadAll(fname, bytes))
+    if (!platform::File_Exists(fname) || !platform::File_ReadAll(fname, bytes, platform::kFileBoundSound))
         return false;
     s_extension = Sound_ExtensionOf(fname);
     s_origname = platform::Path_FileName(fname);

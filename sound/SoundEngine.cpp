@@ -178,7 +178,7 @@ int32_t SoundSample_LoadFile(const std::string& fname, int32_t kind)
     RSoundSample& s = Sound_Samples[size_t(id)];
     if (s.kind != kSoundMultimedia) {
         std::vector<uint8_t> bytes;
-        if (platform::File_ReadAll(fname, bytes))
+        if (platform::File_ReadAll(fname, bytes, platform::kFileBoundSound))
             Slot_LoadData(s, bytes.data(), bytes.size());
         else
             s.kind = kSoundMultimedia;

@@ -210,7 +210,7 @@ void TDebugForm::AddWatch(const std::string& expression)
 bool TDebugForm::LoadWatches(const std::string& path, std::string& error)
 {
     std::vector<uint8_t> bytes;
-    if (!platform::File_ReadAll(path, bytes)) {
+    if (!platform::File_ReadAll(path, bytes, platform::kFileBoundText)) {
         error = "Cannot open file \"" + path + "\".";
         return false;
     }

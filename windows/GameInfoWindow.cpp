@@ -1,7 +1,6 @@
 #include "windows/GameInfoWindow.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -230,11 +229,8 @@ bool GameInfo_LoadFile(const std::string& fileName)
 {
     if (fileName.empty() || !platform::File_Exists(fileName))
         return false;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return false;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string data;
+    if (!platform::File_ReadText(fileName, data))
         return false;
     GameInfo.document = std::move(data);
     GameInfo_DocumentChanged();

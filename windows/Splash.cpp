@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 #include "core/Numeric.h"
@@ -367,11 +366,7 @@ void Form_Show(int naturalW, int naturalH, int32_t delayMs, std::unique_ptr<plat
 
 bool File_Read(const std::string& fileName, std::string& data)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return platform::File_ReadText(fileName, data);
 }
 
 }  // namespace

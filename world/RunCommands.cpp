@@ -443,18 +443,26 @@ void Screen_WriteImage(const std::string& fileName, platform::Image& screen)
     (void)platform::File_WriteAll(path, bmp.data(), bmp.size());  // as above
 }
 
+// False, after reporting why, for a name the screen may not be saved to.
+bool Screen_MayWrite(const std::string& fileName)
+{
+    if (fileName.empty()) {
+        Code_ReportActionError("Trying to save screen to empty image file name.", false);
+        return false;
+    }
+    if (std::string refusal = SecureMode_WriteRefusal(fileName); !refusal.empty()) {
+        Code_ReportActionError(refusal, false);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void Screen_SaveToFile(const std::string& fileName)
 {
-    if (fileName.empty()) {
-        Code_ReportActionError("Trying to save screen to empty image file name.", false);
+    if (!Screen_MayWrite(fileName))
         return;
-    }
-    if (std::string refusal = SecureMode_WriteRefusal(fileName); !refusal.empty()) {
-        Code_ReportActionError(refusal, false);
-        return;
-    }
     platform::Image screen;
     if (GR_D3D_Read_Screen(screen))
         Screen_WriteImage(fileName, screen);
@@ -462,10 +470,8 @@ void Screen_SaveToFile(const std::string& fileName)
 
 void Screen_SavePartToFile(const std::string& fileName, int x, int y, int w, int h)
 {
-    if (fileName.empty()) {
-        Code_ReportActionError("Trying to save screen to empty image file name.", false);
+    if (!Screen_MayWrite(fileName))
         return;
-    }
     platform::Image screen;
     if (GR_D3D_Read_Screen_Part(x, y, w, h, screen))
         Screen_WriteImage(fileName, screen);

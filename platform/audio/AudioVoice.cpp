@@ -3,9 +3,15 @@
 
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+
+#include "platform/Files.h"
 
 namespace platform::audio {
 
@@ -81,6 +87,69 @@ bool IsMidi(const uint8_t* data, size_t size)
     return size >= 22 && std::memcmp(data, "MThd", 4) == 0 && data[4] == 0 && data[5] == 0 && data[6] == 0 &&
            data[7] == 6 && std::memcmp(data + 14, "MTrk", 4) == 0;
 }
+// What a standard MIDI file holds for a player: whether any note is struck, and the
+// length in ticks of its longest track. The synthesiser's player, told to loop, starts
+// a file with no length over and over within one call and never returns; a file with
+// no note has nothing to play.
+struct RMidiContent {
+    bool notes = false;
+    uint64_t ticks = 0;
+};
+
+RMidiContent Midi_Content(const uint8_t* data, size_t size)
+{
+    RMidiContent content;
+    size_t pos = 14;  // past the header chunk
+    while (pos + 8 <= size) {
+        const uint32_t length = uint32_t(data[pos + 4]) << 24 | uint32_t(data[pos + 5]) << 16 |
+                                uint32_t(data[pos + 6]) << 8 | data[pos + 7];
+        const bool track = std::memcmp(data + pos, "MTrk", 4) == 0;
+        pos += 8;
+        const size_t end = std::min(size, pos + size_t(length));
+        if (track) {
+            uint64_t ticks = 0;
+            uint8_t status = 0;
+            size_t at = pos;
+            auto number = [&](uint64_t& v) {
+                v = 0;
+                for (int k = 0; k < 4 && at < end; ++k) {
+                    const uint8_t b = data[at++];
+                    v = v << 7 | (b & 0x7F);
+                    if (!(b & 0x80))
+                        return true;
+                }
+                return false;
+            };
+            while (at < end) {
+                uint64_t delta = 0, skip = 0;
+                if (!number(delta) || at >= end)
+                    break;
+                ticks += delta;
+                if (data[at] & 0x80)
+                    status = data[at++];
+                if (status == 0xFF || status == 0xF0 || status == 0xF7) {
+                    // A meta event (its type, then its length) or a system message: no
+                    // status runs on past them.
+                    if ((status == 0xFF && ++at > end) || !number(skip))
+                        break;
+                    status = 0;
+                } else if (status >= 0x80) {
+                    const uint8_t kind = status & 0xF0;
+                    skip = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+                    if (kind == 0x90 && at + 1 < end && data[at + 1] > 0)
+                        content.notes = true;
+                } else {
+                    break;  // data with no status before it
+                }
+                at += size_t(std::min<uint64_t>(skip, end - at));
+            }
+            content.ticks = std::max(content.ticks, ticks);
+        }
+        pos = end;
+    }
+    return content;
+}
+
 bool IsRiffWave(const uint8_t* data, size_t size)
 {
     return size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0;
@@ -196,6 +265,16 @@ private:
     int m_at = 0;
 };
 
+// A MIDI file with nothing to play: the voice ends at its first mix.
+class EmptyVoice : public Voice {
+public:
+    bool Mix(float* out, int n) override
+    {
+        std::memset(out, 0, sizeof(float) * 2 * size_t(n));
+        return false;
+    }
+};
+
 }  // namespace
 
 std::shared_ptr<Clip> Clip_FromMemory(const uint8_t* data, size_t size)
@@ -213,14 +292,30 @@ std::shared_ptr<Clip> Clip_FromMemory(const uint8_t* data, size_t size)
 
 std::shared_ptr<Clip> Clip_FromFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A regular file within the bound of a sound, or nothing: music is read whole, a
+    // wave is read as it plays.
+    const int fd = File_OpenRegular(path, O_RDONLY);
+    if (fd < 0)
         return nullptr;
-    char head[22] = {};
-    in.read(head, sizeof head);
-    if (in.gcount() == sizeof head && IsMidi(reinterpret_cast<const uint8_t*>(head), sizeof head)) {
-        in.seekg(0);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct stat st;
+    uint8_t head[22] = {};
+    size_t got = 0;
+    const bool fits = ::fstat(fd, &st) == 0 && uint64_t(st.st_size) <= kFileBoundSound;
+    while (fits && got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    if (!fits)
+        return nullptr;
+    if (got == sizeof head && IsMidi(head, sizeof head)) {
+        std::vector<uint8_t> bytes;
+        if (!File_ReadAll(path, bytes, kFileBoundSound))
+            return nullptr;
         auto clip = std::make_shared<Clip>();
         clip->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
         return Clip_Midi(clip);
@@ -242,6 +337,9 @@ std::unique_ptr<Voice> Voice_Create(const std::shared_ptr<Clip>& clip, bool loop
         // A synthesiser is made only by the MIDI module, so the module is there.
         if (!synth)
             return nullptr;
+        const RMidiContent content = Midi_Content(clip->bytes->data(), clip->bytes->size());
+        if (!content.notes || (loop && content.ticks == 0))
+            return std::make_unique<EmptyVoice>();
         return std::unique_ptr<Voice>(static_cast<const RMidiCalls*>(Module_Calls("midi"))->createVoice(clip, loop, synth, tempo));
     }
     return std::make_unique<PcmVoice>(clip, loop, rate);

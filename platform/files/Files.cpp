@@ -14,35 +14,98 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
 namespace platform {
 
-bool File_ReadAll(const std::string& path, std::vector<uint8_t>& out)
+int File_OpenRegular(const std::string& path, int flags, unsigned mode)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0)
-        return false;
-    in.seekg(0);
-    out.resize(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(out.data()), size);
-    return static_cast<bool>(in) || size == 0;
+    const bool truncate = (flags & O_TRUNC) != 0;
+    // Without waiting: a pipe is opened (or refused) at once and then turned away below.
+    int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(mode));
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    const int status = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 || (truncate && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-bool File_WriteAll(const std::string& path, const void* data, size_t size)
+namespace {
+
+// The whole of an open regular file, read a piece at a time; the file may change under
+// us, so the bound holds for what is read, not only for the size first seen.
+template <typename Bytes>
+bool Fd_ReadAll(int fd, Bytes& out, uint64_t bound)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    constexpr size_t kPiece = size_t(1) << 20;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size < 0 || uint64_t(st.st_size) > bound)
         return false;
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.close();
-    return !out.fail();
+    try {
+        out.clear();
+        out.reserve(size_t(st.st_size));
+        size_t have = 0;
+        for (;;) {
+            if (have == out.size()) {
+                if (out.size() >= bound) {
+                    char probe;
+                    ssize_t n;
+                    while ((n = ::read(fd, &probe, 1)) < 0 && errno == EINTR) {
+                    }
+                    return n == 0;  // one byte more than the bound is a file too large
+                }
+                out.resize(size_t(std::min<uint64_t>(out.size() + kPiece, bound)));
+            }
+            ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                break;
+            have += size_t(n);
+        }
+        out.resize(have);
+        return true;
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return false;
+    } catch (const std::length_error&) {
+        out.clear();
+        return false;
+    }
 }
+
+template <typename Bytes>
+bool File_ReadInto(const std::string& path, Bytes& out, uint64_t bound)
+{
+    out.clear();
+    int fd = File_OpenRegular(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = Fd_ReadAll(fd, out, bound);
+    ::close(fd);
+    if (!ok)
+        out.clear();
+    return ok;
+}
+
+}  // namespace
+
+bool File_ReadAll(const std::string& path, std::vector<uint8_t>& out, uint64_t bound)
+{
+    return File_ReadInto(path, out, bound);
+}
+
+bool File_ReadText(const std::string& path, std::string& out, uint64_t bound) { return File_ReadInto(path, out, bound); }
 
 namespace {
 
@@ -89,8 +152,20 @@ bool Temp_Commit(int fd, bool written, const std::string& temp, const std::strin
 
 }  // namespace
 
+bool File_WriteAll(const std::string& path, const void* data, size_t size)
+{
+    int fd = File_OpenRegular(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0)
+        return false;
+    const bool written = Fd_WriteAll(fd, data, size);
+    return ::close(fd) == 0 && written;
+}
+
 bool File_WriteAtomic(const std::string& path, const void* data, size_t size, unsigned newMode)
 {
+    struct stat there;
+    if (::stat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
+        return false;
     std::string temp;
     int fd = Temp_CreateBeside(path, newMode, temp);
     if (fd < 0)
@@ -165,11 +240,12 @@ bool File_Delete(const std::string& path) { return ::unlink(path.c_str()) == 0; 
 
 bool File_AppendLine(const std::string& path, const std::string& line)
 {
-    FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f)
+    int fd = File_OpenRegular(path, O_WRONLY | O_CREAT | O_APPEND);
+    if (fd < 0)
         return false;
-    bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fputc('\n', f) >= 0;
-    return std::fclose(f) == 0 && ok;
+    const std::string text = line + '\n';
+    const bool ok = Fd_WriteAll(fd, text.data(), text.size());
+    return ::close(fd) == 0 && ok;
 }
 
 bool File_Exists(const std::string& path)

@@ -119,11 +119,55 @@ bool ReadImage(GifFileType* gif, RControl& control, GifFile& out)
     return true;
 }
 
+// Walks the file's records without decoding a pixel and tells whether the frames, each
+// as large as the screen or its own image, stay within the bound of one picture.
+bool FramesWithinBound(const uint8_t* data, size_t size)
+{
+    RGifSource source{data, size, 0};
+    int error = 0;
+    RGifCloser closer{DGifOpen(&source, ReadFromMemory, &error)};
+    GifFileType* gif = closer.gif;
+    if (!gif)
+        return false;
+    const int64_t screen = int64_t(std::max(gif->SWidth, 1)) * std::max(gif->SHeight, 1);
+    int64_t bytes = 0;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) != GIF_OK)
+            return true;  // the decoding proper says what is wrong
+        if (type == TERMINATE_RECORD_TYPE)
+            return true;
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) != GIF_OK)
+                return true;
+            const int64_t own = int64_t(std::max(gif->Image.Width, 0)) * std::max(gif->Image.Height, 0);
+            bytes += 4 * std::max(screen, own);
+            if (bytes > kImageMaxFramesBytes)
+                return false;
+            if (DGifGetCode(gif, &code, &block) != GIF_OK)
+                return true;
+            while (block)
+                if (DGifGetCodeNext(gif, &block) != GIF_OK)
+                    return true;
+        } else if (type == EXTENSION_RECORD_TYPE) {
+            if (DGifGetExtension(gif, &code, &block) != GIF_OK)
+                return true;
+            while (block)
+                if (DGifGetExtensionNext(gif, &block) != GIF_OK)
+                    return true;
+        } else {
+            return true;
+        }
+    }
+}
+
 }  // namespace
 
 bool Image_DecodeGif(const uint8_t* data, size_t size, GifFile& out)
 {
-    if (!data || size < 6)
+    if (!data || size < 6 || !FramesWithinBound(data, size))
         return false;
     RGifSource source{data, size, 0};
     int error = 0;

@@ -85,7 +85,7 @@ bool Image_LoadFile(const std::string& fileName, Image& out)
 {
     const ImageFormat format = Image_FormatFromName(fileName);
     std::vector<uint8_t> bytes;
-    if (format == ImageFormat::Unknown || !File_ReadAll(fileName, bytes))
+    if (format == ImageFormat::Unknown || !File_ReadAll(fileName, bytes, kFileBoundPicture))
         return false;
     Image image;
     if (!Image_Decode(format, bytes.data(), bytes.size(), image))
@@ -97,7 +97,7 @@ bool Image_LoadFile(const std::string& fileName, Image& out)
 bool Image_LoadGifFile(const std::string& fileName, GifFile& out)
 {
     std::vector<uint8_t> bytes;
-    if (!File_ReadAll(fileName, bytes))
+    if (!File_ReadAll(fileName, bytes, kFileBoundPicture))
         return false;
     GifFile gif;
     if (!Image_DecodeGif(bytes.data(), bytes.size(), gif))

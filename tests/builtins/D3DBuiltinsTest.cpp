@@ -178,9 +178,10 @@ TEST_F(D3DBuiltinsTest, ModelsAreBuiltDrawnSavedAndLoaded)
     EXPECT_EQ(Call("d3d_model_load", {R(other), S(dir.path() + "/models/tri.txt")}).val, 0);
     ASSERT_EQ(Model_Get(other)->Size(), 5);
     EXPECT_EQ(Model_Get(other)->Entry(1).arg[3], 0xFF0000);
-    // A missing file leaves the model as it was, and says nothing either way.
+    // Loading clears the model first: a missing file leaves it empty, and says nothing
+    // either way.
     EXPECT_EQ(Call("d3d_model_load", {R(other), S(dir.File("none.txt"))}).val, 0);
-    EXPECT_EQ(Model_Get(other)->Size(), 5);
+    EXPECT_EQ(Model_Get(other)->Size(), 0);
     Call("d3d_model_destroy", {R(ind)});
     EXPECT_FALSE(Model_Exists(ind));
     EXPECT_EQ(Call("d3d_model_create").val, 0);

@@ -73,6 +73,52 @@ TEST(IniReader, WrittenTextReadsBackTheSame)
     EXPECT_EQ(Describe(ini), "[Game] level=3 Name=Ann | [Keys]");
 }
 
+// Many sections and keys, found by name whatever their case, in the order of the file,
+// while sections and keys are deleted and added again between the lookups.
+TEST(IniReader, ManySectionsKeepTheirOrderAndAreFoundThroughDeletes)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "[Section" + std::to_string(i) + "]\r\nkey" + std::to_string(i) + "=" + std::to_string(i * 7) + "\r\n";
+    text += "[section5]\r\nlate=1\r\n";  // a section met again adds to the first
+    RIniFile ini = IniFile_Parse(text);
+    ASSERT_EQ(ini.sections.size(), 3000u);
+    for (int i = 0; i < 3000; i += 7) {
+        ASSERT_EQ(ini.sections[size_t(i)].name, "Section" + std::to_string(i));
+        const std::string* v = IniFile_Find(ini, "SECTION" + std::to_string(i), "KEY" + std::to_string(i));
+        ASSERT_NE(v, nullptr) << i;
+        EXPECT_EQ(*v, std::to_string(i * 7));
+    }
+    ASSERT_NE(IniFile_Find(ini, "Section5", "late"), nullptr);
+    EXPECT_EQ(IniFile_Find(ini, "Section5", "key6"), nullptr);
+    EXPECT_EQ(IniFile_Find(ini, "Section3000", "key3000"), nullptr);
+
+    EXPECT_TRUE(IniFile_DeleteSection(ini, "section10"));
+    EXPECT_FALSE(IniFile_SectionExists(ini, "Section10"));
+    EXPECT_TRUE(IniFile_SectionExists(ini, "Section11"));
+    EXPECT_EQ(*IniFile_Find(ini, "Section2999", "key2999"), std::to_string(2999 * 7));
+    EXPECT_EQ(ini.sections[10].name, "Section11");
+    IniFile_Set(ini, "Section10", "again", "x");
+    EXPECT_EQ(ini.sections.back().name, "Section10");
+    EXPECT_EQ(*IniFile_Find(ini, "section10", "AGAIN"), "x");
+    IniFile_Set(ini, "Section11", "Key11", "changed");
+    EXPECT_EQ(*IniFile_Find(ini, "Section11", "key11"), "changed");
+    EXPECT_EQ(ini.sections[10].keys.size(), 1u);
+
+    for (int k = 0; k < 50; ++k)
+        IniFile_Set(ini, "Keys", "k" + std::to_string(k), std::to_string(k));
+    EXPECT_TRUE(IniFile_DeleteKey(ini, "keys", "K3"));
+    EXPECT_FALSE(IniFile_DeleteKey(ini, "keys", "k3"));
+    EXPECT_EQ(IniFile_Find(ini, "Keys", "k3"), nullptr);
+    EXPECT_EQ(*IniFile_Find(ini, "Keys", "k4"), "4");
+    EXPECT_EQ(*IniFile_Find(ini, "Keys", "k49"), "49");
+    IniFile_Set(ini, "Keys", "k3", "back");
+    const auto& keys = IniFile_Parse(IniFile_Format(ini)).sections.back().keys;
+    ASSERT_EQ(keys.size(), 50u);
+    EXPECT_EQ(keys[3].first, "k4");
+    EXPECT_EQ(keys.back(), (std::pair<std::string, std::string>{"k3", "back"}));
+}
+
 TEST(IniReader, RealsFromText)
 {
     struct Case {
@@ -212,6 +258,28 @@ TEST_F(IniBuiltinsTest, AFileThatCannotBeWrittenStaysAsItWas)
     Call("ini_open", {S(std::string("a\0b", 3))});
     Call("ini_write_string", {S("s"), S("k"), S("v")});
     EXPECT_FALSE(platform::File_Exists(Work("a")));
+}
+
+// A file that is there but cannot be read, too large or failing at its first read, is
+// an empty INI file for the game and is never written over.
+TEST_F(IniBuiltinsTest, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    ASSERT_TRUE(platform::File_WriteAll(Work("huge.ini"), "[s]\r\n", 5));
+    ASSERT_EQ(::truncate(Work("huge.ini").c_str(), off_t(platform::kFileBoundText + 1)), 0);
+    ASSERT_EQ(symlink("/proc/self/mem", Work("failing.ini").c_str()), 0);
+    for (const char* name : {"huge.ini", "failing.ini"}) {
+        Call("ini_open", {S(name)});
+        EXPECT_EQ(Num("ini_section_exists", {S("s")}), 0) << name;
+        Call("ini_write_string", {S("s"), S("k"), S("v")});
+        EXPECT_EQ(Str("ini_read_string", {S("s"), S("k"), S("")}), "v") << name;
+        Call("ini_close");
+        EXPECT_EQ(LastError(), "") << name;
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(Work("huge.ini").c_str(), &st), 0);
+    EXPECT_EQ(uint64_t(st.st_size), platform::kFileBoundText + 1);
+    ASSERT_EQ(::lstat(Work("failing.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 }  // namespace

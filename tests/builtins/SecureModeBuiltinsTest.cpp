@@ -158,6 +158,41 @@ TEST_F(SecureModeBuiltinsTest, PlainNamesReadingAndTheGamesOwnKeyAreAllowed)
     Run_GameId = 0;
 }
 
+// Pictures and models go through the same test as every other file: a name with a
+// folder part is refused, a plain name is written.
+TEST_F(SecureModeBuiltinsTest, PictureAndModelWritersMakeTheSameTest)
+{
+    const double back = Num("background_create_color", {R(4), R(4), R(0)});
+    const double model = Num("d3d_model_create");
+    Call("d3d_model_block", {R(model), R(0), R(0), R(0), R(1), R(1), R(1), R(1), R(1)});
+    const struct {
+        const char* name;
+        std::vector<RValue> args;
+    } writers[] = {
+        {"screen_save", {S("sub\\shot.png")}},
+        {"screen_save_part", {S("sub\\shot.png"), R(0), R(0), R(4), R(4)}},
+        {"screen_save_part", {S("../sub/shot.bmp"), R(0), R(0), R(4), R(4)}},
+        {"background_save", {R(back), S("sub/shot.png")}},
+        {"d3d_model_save", {R(model), S("sub\\shape.mod")}},
+        {"d3d_model_save", {R(model), S("../sub/shape.mod")}},
+    };
+    Run_SecureMode = true;
+    for (const auto& w : writers) {
+        ClearError();
+        Call(w.name, w.args);
+        EXPECT_EQ(LastError(), "In secure mode you cannot write file " + w.args[Value_IsString(w.args[0]) ? 0 : 1].str)
+            << w.name;
+    }
+    EXPECT_FALSE(Exists(Work("sub/shot.png")));
+    EXPECT_FALSE(Exists(Work("sub/shape.mod")));
+    ClearError();
+    Call("d3d_model_save", {R(model), S("shape.mod")});
+    Call("background_save", {R(back), S("shot.png")});
+    EXPECT_EQ(LastError(), "");
+    EXPECT_TRUE(Exists(Work("shape.mod")));
+    EXPECT_TRUE(Exists(Work("shot.png")));
+}
+
 TEST_F(SecureModeBuiltinsTest, TheSharedWriteCheck)
 {
     Run_SecureMode = true;

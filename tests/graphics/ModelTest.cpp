@@ -237,7 +237,7 @@ TEST(ModelFile, CommasLineEndsAndBlanksAreReadAsWritten)
     EXPECT_EQ(m.Entry(1).arg[3], 7);
 }
 
-TEST(ModelFile, ADamagedFileIsRefusedAndTheModelKept)
+TEST(ModelFile, ADamagedFileIsRefusedAndLeavesTheModelEmpty)
 {
     const char* const damaged[] = {
         "",
@@ -263,14 +263,17 @@ TEST(ModelFile, ADamagedFileIsRefusedAndTheModelKept)
         std::string file = dir.File("bad.txt");
         ASSERT_TRUE(platform::File_WriteAll(file, text, std::strlen(text)));
         EXPECT_FALSE(m.LoadFromFile(file));
-        ASSERT_EQ(m.Size(), 1);
-        EXPECT_EQ(m.Entry(0).kind, 10);
-        EXPECT_EQ(m.Entry(0).arg[7], 8);
+        EXPECT_EQ(m.Size(), 0) << "the old entries are not drawn after a failed load";
+    }
+    // A file that is not there, or no regular file at all, leaves the model empty too.
+    ASSERT_TRUE(platform::Directory_CreateAll(dir.File("folder")));
+    for (const std::string& name : {dir.File("missing.txt"), std::string(), dir.File("folder")}) {
+        C3D_Model m;
+        m.AddEntry(10, {1, 2, 3, 4, 5, 6, 7, 8});
+        EXPECT_FALSE(m.LoadFromFile(name)) << name;
+        EXPECT_EQ(m.Size(), 0) << name;
     }
     C3D_Model m;
-    EXPECT_FALSE(m.LoadFromFile(dir.File("missing.txt")));
-    EXPECT_FALSE(m.LoadFromFile(""));
-    EXPECT_EQ(m.Size(), 0);
     // A good file replaces what was there, the recording too.
     ASSERT_TRUE(m.LoadFromText("100\r\n0\r\n"));
     EXPECT_EQ(m.Size(), 0);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "graphics/D3DState.h"
 #include "graphics/Device.h"
 #include "graphics/Surface.h"
 #include "graphics/Transition.h"
@@ -315,6 +316,44 @@ TEST(TransitionTest, AFailingUserKindIsReportedEachFrameAndTheAnimationGoesOn)
         reported += line.rfind("ERROR in transition function broken", 0) == 0;
     EXPECT_EQ(reported, 2);
     EXPECT_EQ(Run_CurrentRoomIndex, 1);
+}
+
+// The entered room's creation code may draw on a surface of its own or start 3-D mode
+// before its first frame: the transition still shows both rooms as they look, and the
+// room keeps its mode afterwards.
+TEST(TransitionTest, TheNewRoomsCreationCodeDoesNotBlackenTheTransition)
+{
+    const struct {
+        const char* what;
+        const char* code;
+        bool mode3d;
+    } cases[] = {
+        {"a surface of its own",
+         "s = surface_create(16, 16); surface_set_target(s); draw_clear(c_lime); surface_reset_target(); surface_free(s)",
+         false},
+        {"3-D mode", "d3d_start()", true},
+    };
+    constexpr int kSteps = 4;
+    for (const auto& c : cases) {
+        for (int kind : {1, 20}) {
+            SCOPED_TRACE(std::string(c.what) + ", kind " + std::to_string(kind));
+            GameHarness h(WithGraphics());
+            GameDescription& g = RedToBlue(h, "transition_steps = " + std::to_string(kSteps) + "; transition_kind = " +
+                                                  std::to_string(kind) + "; if (room == 0) room_goto(1)");
+            g.world.rooms.Get(1)->r_code = c.code;
+            ASSERT_TRUE(h.Load()) << h.LoadMessages();
+            h.Step(1);
+            ASSERT_EQ(h.Frames().size(), size_t(kSteps + 1));
+            for (int count : {0, kSteps / 2, kSteps}) {
+                const platform::Image& frame = h.Frames()[size_t(count)];
+                ExpectFrame(frame, Model(kind, double(count) / kSteps, frame.width, frame.height, kSteps),
+                            "frame " + std::to_string(count));
+            }
+            EXPECT_EQ(D3D_Mode, c.mode3d);
+            EXPECT_EQ(Transition_NewSurface, -1);
+            GameHarness::Reset();
+        }
+    }
 }
 
 TEST(TransitionTest, StepsAreNeverBelowOneAndOneStepShowsTwoFrames)

@@ -1,5 +1,6 @@
 // Copies, renames, atomic writes, attributes and disk space of the file floor.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +145,91 @@ TEST_F(FilesTest, DiskSpace)
     EXPECT_LE(available, total);
     EXPECT_FALSE(Disk_Space(F("missing"), available, total));
     EXPECT_FALSE(Disk_Space("", available, total));
+}
+
+// Whatever sits at a name, only a regular file is read or written: a pipe with nobody
+// at its other end, a device without end and a folder are refused at once, and what is
+// there stays as it was.
+TEST_F(FilesTest, OnlyRegularFilesAreReadOrWritten)
+{
+    ASSERT_EQ(mkfifo(F("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", F("zero").c_str()), 0);
+    ASSERT_TRUE(Directory_CreateAll(F("folder")));
+    for (const char* name : {"pipe", "zero", "folder"}) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> bytes{1};
+        std::string text = "x";
+        EXPECT_FALSE(File_ReadAll(F(name), bytes));
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_FALSE(File_ReadText(F(name), text));
+        EXPECT_FALSE(File_WriteAll(F(name), "data", 4));
+        EXPECT_FALSE(File_WriteAtomic(F(name), "data", 4));
+        EXPECT_FALSE(File_AppendLine(F(name), "line"));
+        EXPECT_EQ(File_OpenRegular(F(name), O_RDONLY), -1);
+        EXPECT_EQ(File_OpenRegular(F(name), O_WRONLY | O_CREAT | O_TRUNC), -1);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(F("pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::lstat(F("zero").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(Directory_Exists(F("folder")));
+
+    // A regular file is opened, or made, and emptied only when asked.
+    Put("plain", "kept");
+    int fd = File_OpenRegular(F("plain"), O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "reads wait for data as on any file";
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    ::close(fd);
+    EXPECT_EQ(bvtest::ReadTextFile(F("plain")), "kept");
+    fd = File_OpenRegular(F("plain"), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(bvtest::ReadTextFile(F("plain")), "");
+    fd = File_OpenRegular(F("made"), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_TRUE(File_Exists(F("made")));
+}
+
+// A file larger than the reader's bound is refused before it is read, whatever its
+// kind; a sparse file stands in for a huge one, since nothing of it is read.
+TEST_F(FilesTest, AFileBeyondTheBoundIsRefused)
+{
+    Put("ten", "0123456789");
+    std::vector<uint8_t> bytes;
+    std::string text;
+    EXPECT_TRUE(File_ReadAll(F("ten"), bytes, 10));
+    EXPECT_EQ(bytes.size(), 10u);
+    EXPECT_FALSE(File_ReadAll(F("ten"), bytes, 9));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_TRUE(File_ReadText(F("ten"), text, 10));
+    EXPECT_EQ(text, "0123456789");
+    EXPECT_FALSE(File_ReadText(F("ten"), text, 9));
+
+    for (uint64_t bound : {kFileBoundText, kFileBoundPicture, kFileBoundSound, kFileBoundSave, kFileBoundGame}) {
+        Put("huge", "");
+        ASSERT_EQ(::truncate(F("huge").c_str(), off_t(bound + 1)), 0);
+        EXPECT_FALSE(File_ReadAll(F("huge"), bytes, bound)) << bound;
+        EXPECT_TRUE(bytes.empty());
+    }
+    EXPECT_FALSE(File_ReadText(F("huge"), text, kFileBoundText));
+    EXPECT_LE(kFileBoundText, kFileBoundPicture);
+    EXPECT_LE(kFileBoundPicture, kFileBoundGame);
+}
+
+// A regular file whose reading fails (this process's own memory file gives an
+// input/output error at its start) is a failure, never an exception or an empty file.
+TEST_F(FilesTest, AReadErrorIsAFailure)
+{
+    struct stat st;
+    ASSERT_EQ(::stat("/proc/self/mem", &st), 0);
+    ASSERT_TRUE(S_ISREG(st.st_mode));
+    std::vector<uint8_t> bytes;
+    std::string text;
+    EXPECT_FALSE(File_ReadAll("/proc/self/mem", bytes));
+    EXPECT_FALSE(File_ReadText("/proc/self/mem", text));
 }
 
 }  // namespace

@@ -389,6 +389,27 @@ TEST(GifTest, FramesKeepPlaceTransparencyAndDisposal)
     EXPECT_EQ(Pixel(f1.image, 1, 0), 0x00090909u);
 }
 
+// The frames of one animated picture, each as large as its screen, may take 1 GiB
+// together: four frames of 8192 x 8192 fit, a fifth (or forty) do not, and the file
+// is refused before any frame is made, however small its own images are.
+TEST(GifTest, AllFramesTogetherAreBoundedBeforeAnyIsMade)
+{
+    const bvtest::RGifImage dot{0, 0, 1, 1, {1}, -1, 1, false};
+    const std::vector<GifColorType> colors = {{0, 0, 0}, {255, 255, 255}};
+    platform::GifFile gif;
+    const auto four = bvtest::MakeGif(8192, 8192, colors, std::vector<bvtest::RGifImage>(4, dot));
+    ASSERT_TRUE(platform::Image_DecodeGif(four.data(), four.size(), gif));
+    EXPECT_EQ(gif.frames.size(), 4u);
+    for (size_t frames : {5, 40}) {
+        const auto file = bvtest::MakeGif(8192, 8192, colors, std::vector<bvtest::RGifImage>(frames, dot));
+        EXPECT_FALSE(platform::Image_DecodeGif(file.data(), file.size(), gif)) << frames;
+    }
+    // A small animation decodes as before.
+    const auto fine = bvtest::MakeGif(64, 64, colors, std::vector<bvtest::RGifImage>(40, dot));
+    ASSERT_TRUE(platform::Image_DecodeGif(fine.data(), fine.size(), gif));
+    EXPECT_EQ(gif.frames.size(), 40u);
+}
+
 TEST(GifTest, InterlacedImageComesOutInRowOrder)
 {
     bvtest::RGifImage a{0, 0, 1, 10, {}, -1, 0, true};

@@ -209,6 +209,44 @@ TEST_F(SoundTest, AMidiFilePlaysAndLoopsPastItsLength)
     EXPECT_EQ(Render(Ms(50)).Peak(0, Ms(50)), 0.0);
 }
 
+// MIDI files that give the synthesiser's player nothing to loop over: no note at all,
+// or no length. Looped, each plays nothing and ends, and the engine goes on.
+TEST_F(SoundTest, AMidiLoopWithoutNotesOrLengthPlaysNothingAndEnds)
+{
+    auto file = [](std::vector<uint8_t> track) {
+        track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});  // the end of the track
+        std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+        const uint32_t n = uint32_t(track.size());
+        b.insert(b.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+        b.insert(b.end(), track.begin(), track.end());
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"an empty track", file({})},
+        {"a tempo and a program, no note", file({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xC0, 0x00})},
+        {"a second of rests", file({0x00, 0xC0, 0x00, 0x83, 0x60, 0xB0, 0x07, 0x64})},
+        {"a note struck silently", file({0x00, 0x90, 60, 0x00, 0x83, 0x60, 0x80, 60, 0x40})},
+        {"a note of no length", file({0x00, 0x90, 60, 0x64, 0x00, 0x80, 60, 0x40})},
+    };
+    for (const auto& c : cases) {
+        const int32_t id = Load(c.bytes);
+        ASSERT_GE(id, 0) << c.what;
+        SoundSample_Play(id, true);
+        const Rendered r = Render(Ms(200));
+        EXPECT_EQ(r.Peak(0, Ms(200)), 0.0) << c.what;
+        EXPECT_FALSE(SoundSample_IsPlaying(id)) << c.what;
+        SoundSample_Free(id);
+    }
+    // The engine still plays what has notes.
+    const int32_t id = Load(MidiBytes(240, 480));
+    SoundSample_Play(id, true);
+    EXPECT_GT(Render(Ms(200)).Rms(0, 0, Ms(200)), 0.005);
+    EXPECT_TRUE(SoundSample_IsPlaying(id));
+}
+
 TEST_F(SoundTest, TheMasterTempoSpeedsMidiUp)
 {
     const int32_t id = Load(MidiBytes(240, 2400));  // five seconds long
