@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Set-up, build, play and test on Debian 12.
-#   ./bv.sh play   install what is missing, build, and play the bundled demo game
-#   ./bv.sh test   install what is missing, build, and run every test (also under the sanitizers),
-#                  then each fuzz target for a few seconds
+#   ./bv.sh play   install what is missing, build the runner, the packer and the demo game
+#                  (in Release, in build-play/, no tests), and play the demo
+#   ./bv.sh test   install what is missing, build everything, and run every test (also under
+#                  the sanitizers), then each fuzz target for a few seconds
 #   ./bv.sh fuzz [seconds]   build the fuzz targets and run each for that long (300 by default)
+# Builds and test runs use as many jobs as the machine has processors, or BV_JOBS when set.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+JOBS=${BV_JOBS:-$(nproc)}
+if ! [[ "$JOBS" =~ ^[1-9][0-9]*$ ]]; then
+  echo "BV_JOBS must be a whole number of jobs, at least 1 (it is \"$JOBS\")" >&2
+  exit 2
+fi
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
@@ -33,10 +41,28 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Each stage's time, said as it ends, so that a slow run shows where its time went.
+stage() {  # stage <name> <command...>
+  local name=$1 start=$SECONDS; shift
+  "$@"
+  echo "== $name: $((SECONDS - start)) s"
+}
+
+configure() {  # configure <dir> [cmake options...]
+  local dir=$1 cache=(); shift
+  # A compiler cache, where one is installed, makes a build of unchanged sources quick.
+  command -v ccache > /dev/null && cache=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cache[@]}" "$@" > /dev/null
+}
+
 build() {  # build <dir> [cmake options...]
+  configure "$@"
+  ninja -C "$1" -j"$JOBS"
+}
+
+run_tests() {  # run_tests <dir> [environment entries...]
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > /dev/null
-  ninja -C "$dir"
+  (cd "$dir" && env "$@" ctest --output-on-failure -j"$JOBS")
 }
 
 # The fuzz targets (fuzz/), built by clang with libFuzzer and the sanitizers: first each
@@ -45,10 +71,12 @@ build() {  # build <dir> [cmake options...]
 # an input that fails a target is written to build-fuzz/fuzz/crashes.
 fuzz() {  # fuzz <seconds per target>
   local seconds=$1
-  CC=clang CXX=clang++ build build-fuzz -DBV_FUZZ=ON -DBV_BUILD_TESTS=OFF
-  (cd build-fuzz && ctest --output-on-failure -j"$(nproc)")
-  local dir=build-fuzz/fuzz jobs running=0 failed=()
-  jobs=$(nproc)
+  CC=clang CXX=clang++ configure build-fuzz -DBV_FUZZ=ON -DBV_BUILD_TESTS=OFF
+  # The targets and their seeds only: the runner and the demo are not fuzzed.
+  stage "fuzz build" ninja -C build-fuzz -j"$JOBS" bv_fuzz_all
+  stage "fuzz seeds" run_tests build-fuzz
+  local dir=build-fuzz/fuzz jobs=$JOBS running=0 failed=() start=$SECONDS
+  # One target a processor, and no more than four at once.
   [ "$jobs" -gt 4 ] && jobs=4
   mkdir -p "$dir/crashes"
   local targets
@@ -68,6 +96,7 @@ fuzz() {  # fuzz <seconds per target>
     fi
   done
   wait
+  echo "== fuzz runs: $((SECONDS - start)) s"
   for t in "${targets[@]}"; do
     [ -z "$t" ] && continue
     if [ "$(cat "$dir/$t.rc")" != 0 ]; then
@@ -86,17 +115,20 @@ fuzz() {  # fuzz <seconds per target>
 case "${1:-}" in
   play)
     install_missing
-    build build
-    exec ./build/demo/brontavel-demo
+    # Only what playing needs: the runner (stripped by the build), the packer and the
+    # demo they make; no test is built.
+    configure build-play -DCMAKE_BUILD_TYPE=Release -DBV_BUILD_TESTS=OFF
+    ninja -C build-play -j"$JOBS" demo_game
+    exec ./build-play/demo/brontavel-demo
     ;;
   test)
     install_missing
-    build build
-    (cd build && ctest --output-on-failure -j"$(nproc)")
-    build build-asan -DBV_SANITIZE=ON
-    (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$(nproc)")
+    stage "build" build build
+    stage "tests" run_tests build
+    stage "sanitizer build" build build-asan -DBV_SANITIZE=ON
+    stage "sanitizer tests" run_tests build-asan ASAN_OPTIONS=detect_leaks=1
     if command -v clang++ > /dev/null; then
-      fuzz 8
+      stage "fuzz" fuzz 8
     else
       echo "clang is not installed: the fuzz targets are not run"
     fi

@@ -1,3 +1,4 @@
+#include "platform/QuitRequest.h"
 #include "runner/Runner.h"
 
 #ifdef BV_GAME_DATA_OPTION
@@ -7,6 +8,9 @@
 
 int main(int argc, char** argv)
 {
+    // First of all, before any library is loaded or any window made: a request to end
+    // that comes at any moment of start-up is heard, and the game ends cleanly.
+    platform::Quit_InstallSignalHandlers();
 #ifdef BV_GAME_DATA_OPTION
     // The test and fuzz builds' runner only: "--game-data <file>" plays the game in that
     // file (any file that ends in game data and its trailer) instead of the one behind

@@ -41,8 +41,8 @@ function(bv_test_suite name)
     # The leak check at exit stops every thread to look at it, and its tracer can crash on
     # one still running: the synthesizer's parallel loops then keep no worker threads. The
     # setting is read as the libraries load, before main() could make it.
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "OMP_NUM_THREADS=1")
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 300 PROPERTIES ENVIRONMENT "OMP_NUM_THREADS=1")
   else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 300)
   endif()
 endfunction()

@@ -26,6 +26,25 @@ constexpr uint64_t kFileBoundGame = uint64_t(2) << 30;       // a packed game, t
 [[nodiscard]] bool File_ReadAll(const std::string& path, std::vector<uint8_t>& out,
                                 uint64_t bound = kFileBoundGame);
 [[nodiscard]] bool File_ReadText(const std::string& path, std::string& out, uint64_t bound = kFileBoundText);
+// A regular file opened for reading at chosen offsets, so that a reader takes only the
+// part it needs. Anything but a regular file (a pipe, a device, a folder) is refused
+// (File_OpenRegular).
+class FileReader {
+public:
+    FileReader() = default;
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader();
+    [[nodiscard]] bool Open(const std::string& path);
+    // The file's size when it was opened.
+    [[nodiscard]] uint64_t Size() const { return m_size; }
+    // Reads exactly `size` bytes from `offset`; false when they are not all there.
+    [[nodiscard]] bool ReadAt(uint64_t offset, void* data, size_t size);
+
+private:
+    int m_fd = -1;
+    uint64_t m_size = 0;
+};
 // Writes the whole file, replacing it; false when it cannot be written or is no regular file.
 [[nodiscard]] bool File_WriteAll(const std::string& path, const void* data, size_t size);
 // Writes to a fresh temporary file beside `path`, then renames it over `path`, so a failed

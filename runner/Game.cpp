@@ -404,6 +404,9 @@ void Game_Step()
     // The count goes through its whole range and starts again at 0, so a long game (or a
     // saved game at the end of the range) never overflows it.
     Run_StepCount = static_cast<int32_t>((static_cast<uint32_t>(Run_StepCount) + 1u) & 0x7FFFFFFFu);
+    // What watchers of the trace wait for: the game is up and playing.
+    if (Run_StepCount == 1)
+        Trace_Write("Game_Step :: the first step is done");
     if (Run_DebugMode)
         Debug_Update();
     IO_ClearStepState();

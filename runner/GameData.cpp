@@ -65,22 +65,34 @@ const Section kSections[] = {
     {49, "Loading room order", RoomOrder_Load},
 };
 
-// Finds the data by its trailer and unscrambles it in place; the result is the offset
-// of the data's first byte, or -1 when the file carries no game.
-int64_t LocateGameData(CStream& file)
+// The offset of the data's first byte that the trailer at the end of a file of
+// `fileSize` bytes names, or -1 when the file carries no game.
+int64_t TrailerBase(const uint8_t* trailer, uint64_t fileSize)
 {
-    if (file.Size() < kGameTrailerSize)
-        return -1;
-    const uint8_t* trailer = file.Data() + file.Size() - kGameTrailerSize;
-    if (std::memcmp(trailer, kGameTrailerMarker, sizeof kGameTrailerMarker) != 0)
+    if (fileSize < kGameTrailerSize || std::memcmp(trailer, kGameTrailerMarker, sizeof kGameTrailerMarker) != 0)
         return -1;
     uint64_t base;
     std::memcpy(&base, trailer + 8, 8);
-    size_t end = file.Size() - kGameTrailerSize;
+    const uint64_t end = fileSize - kGameTrailerSize;
     if (base > end || end - base < 8)
         return -1;
-    file.DecryptWad(static_cast<size_t>(base), end);
     return static_cast<int64_t>(base);
+}
+
+// Unscrambles the data in place, from `base` of the stream to its trailer, and reads it.
+bool ReadGameData(CStream& file, size_t base)
+{
+    try {
+        file.DecryptWad(base, file.Size() - kGameTrailerSize);
+        file.Seek(base);
+        file.ReadInteger();
+        file.ReadInteger();
+        return Runner_ReadGameHeader(file);
+    } catch (const std::exception&) {
+        // Truncated or damaged data, whichever reader met it.
+        ShowLoadError(kErrorCorrupted);
+        return false;
+    }
 }
 
 }  // namespace
@@ -145,32 +157,50 @@ bool Runner_ReadResources(CStream& s)
 bool Runner_LoadGameBytes(std::vector<uint8_t> bytes)
 {
     CStream file(std::move(bytes));
-    try {
-        int64_t base = LocateGameData(file);
-        if (base < 0) {
-            ShowLoadError(kErrorNotAGame);
-            return false;
-        }
-        file.Seek(static_cast<size_t>(base));
-        file.ReadInteger();
-        file.ReadInteger();
-        return Runner_ReadGameHeader(file);
-    } catch (const std::exception&) {
-        // Truncated or damaged data, whichever reader met it.
-        ShowLoadError(kErrorCorrupted);
+    const int64_t base =
+        file.Size() < kGameTrailerSize ? -1 : TrailerBase(file.Data() + file.Size() - kGameTrailerSize, file.Size());
+    if (base < 0) {
+        ShowLoadError(kErrorNotAGame);
         return false;
     }
+    return ReadGameData(file, static_cast<size_t>(base));
 }
 
 bool Runner_LoadExecutable(const std::string& path)
 {
     Run_ApplicationTitle = platform::Path_StripExtension(platform::Path_FileName(path));
-    std::vector<uint8_t> bytes;
-    if (!platform::File_ReadAll(path, bytes)) {
+    // Only the trailer and the data it names are read: the program before them is
+    // most of the file and none of the game.
+    platform::FileReader reader;
+    if (!reader.Open(path)) {
         ShowLoadError(kErrorCannotRead);
         return false;
     }
-    return Runner_LoadGameBytes(std::move(bytes));
+    const uint64_t size = reader.Size();
+    uint8_t trailer[kGameTrailerSize] = {};
+    if (size >= kGameTrailerSize && !reader.ReadAt(size - kGameTrailerSize, trailer, sizeof trailer)) {
+        ShowLoadError(kErrorCannotRead);
+        return false;
+    }
+    const int64_t base = TrailerBase(trailer, size);
+    if (base < 0) {
+        ShowLoadError(kErrorNotAGame);
+        return false;
+    }
+    // The data with its trailer, as the stream reads it from a whole file.
+    const uint64_t length = size - static_cast<uint64_t>(base);
+    std::vector<uint8_t> bytes;
+    if (length > kGameDataMaxBytes) {
+        ShowLoadError(kErrorCannotRead);
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(length));
+    if (!reader.ReadAt(static_cast<uint64_t>(base), bytes.data(), bytes.size())) {
+        ShowLoadError(kErrorCannotRead);
+        return false;
+    }
+    CStream file(std::move(bytes));
+    return ReadGameData(file, 0);
 }
 
 void GameData_Reset()

@@ -13,6 +13,8 @@ class CStream;
 inline constexpr char kGameTrailerMarker[8] = {'B', 'V', 'G', 'A', 'M', 'E', '8', '1'};
 inline constexpr size_t kGameTrailerSize = 16;
 inline constexpr int32_t kGameDataVersion = 810;
+// The most game data, trailer included, that the runner reads from its executable.
+inline constexpr uint64_t kGameDataMaxBytes = uint64_t(2) << 30;
 
 // The loading failures, each shown to the player exactly as written.
 inline constexpr const char* kErrorCannotRead = "Error: Cannot read the game file.";
@@ -25,7 +27,8 @@ inline constexpr const char* kErrorCorrupted = "Failed to load the game data. Fi
 // The progress of loading: percent and text, traced and shown in the loading window.
 void Loading_ShowProgress(int percent, const std::string& text);
 
-// Reads the executable at `path` with the game appended. On failure the player has
+// Reads the executable at `path` with the game appended: its trailer, then only the data
+// that the trailer names. On failure the player has
 // been shown the message and the result is false. Stream errors (truncated or damaged
 // data) are reported as corrupt data.
 [[nodiscard]] bool Runner_LoadExecutable(const std::string& path);

@@ -186,7 +186,9 @@ void KXExceptionHandler(const std::exception& e)
 
 int Runner_Main(int argc, char** argv, const std::string& gamePath)
 {
-    // Before the video layer starts, so that it leaves the handlers to us.
+    // The program's main() has installed the quit-request handlers already; here again
+    // for any other way in, always before the video layer starts, so that it leaves the
+    // handlers to us.
     platform::Quit_InstallSignalHandlers();
     // What each module sets up before the first window exists.
     std::string programDirectory = platform::Program_Directory();

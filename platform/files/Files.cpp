@@ -38,6 +38,49 @@ int File_OpenRegular(const std::string& path, int flags, unsigned mode)
     return fd;
 }
 
+FileReader::~FileReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool FileReader::Open(const std::string& path)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_size = 0;
+    int fd = File_OpenRegular(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size < 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+bool FileReader::ReadAt(uint64_t offset, void* data, size_t size)
+{
+    if (m_fd < 0 || offset > m_size || size > m_size - offset)
+        return false;
+    auto* out = static_cast<uint8_t*>(data);
+    while (size > 0) {
+        ssize_t n = ::pread(m_fd, out, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out += n;
+        offset += static_cast<uint64_t>(n);
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 namespace {
 
 // The whole of an open regular file, read a piece at a time; the file may change under

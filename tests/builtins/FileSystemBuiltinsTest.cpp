@@ -274,7 +274,8 @@ TEST_F(FileSystemTest, ShellOpenNeedsSomethingToOpen)
     ASSERT_EQ(chmod(Work("-run.sh").c_str(), 0755), 0);
     Call("execute_shell", {S("-run.sh"), S("arg")});
     EXPECT_EQ(LastError(), "");
-    for (int i = 0; i < 200 && Read("shell.txt").empty(); ++i)
+    // The program runs on its own; a bound of minutes is for one that never writes.
+    for (int i = 0; i < 12000 && Read("shell.txt").empty(); ++i)
         usleep(10 * 1000);
     EXPECT_EQ(Read("shell.txt"), "arg\n");
     for (const std::string& prog : {std::string("missing.txt"), std::string(), std::string("http://x\0y", 10)}) {

@@ -124,7 +124,7 @@ TEST(ActionOnlyGameTest, APackedGameOfActionsPlaysHeadless)
     ASSERT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exe, game, error)) << error;
     const std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                                           "TEMP=" + temp.path(), "TMP=" + temp.path(), "TMPDIR=" + temp.path()};
-    auto result = bvtest::RunProgram(exe, {}, env, 60, -1, dir.path());
+    auto result = bvtest::RunProgram(exe, {}, env, bvtest::kProgramLimitSeconds, {}, dir.path());
     ASSERT_EQ(result.exitCode, 0) << result.output;
     for (const char* shown : {"not available in this runner", "ERROR", "Error"})
         EXPECT_EQ(result.output.find(shown), std::string::npos) << result.output;

@@ -22,8 +22,7 @@ TEST(DebugGameTest, DebugModeWithoutADisplayPlaysTheGame)
     auto result = bvtest::RunProgram(exe, {},
                                      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                                       "DISPLAY=", "TEMP=" + temp.path(), "TMPDIR=" + temp.path(),
-                                      "XDG_CONFIG_HOME=" + config.path()},
-                                     60);
+                                      "XDG_CONFIG_HOME=" + config.path()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("debugging 1\n"), std::string::npos) << result.output;
 }

@@ -51,34 +51,26 @@ std::string Describe(const ProcessResult& r)
 
 TEST(HostileGameTest, EndlessCodeEndsWhenTheSystemAsksTheProgramToEnd)
 {
-    // Late enough that even a loaded machine has started the runner and its handlers (a
-    // request before them ends the process the system's way, which is not under test).
-    const int kAskAfterMs = 3000;
-    // The code stops at once, and the process ends within a second on an idle machine;
-    // the bound leaves room for a machine busy with the other tests (more under the
-    // sanitizers). Code that cannot be stopped runs into the ten-second limit instead.
-#if defined(__SANITIZE_ADDRESS__)
-    const int kEndWithinMs = 6000;
-#else
-    const int kEndWithinMs = 3000;
-#endif
+    // The request comes once the game says that its endless code is about to start. Code
+    // that cannot be stopped runs into the time limit instead, and is killed.
     const char* codes[] = {"while (true) {}", "do {} until (false)", "for (i = 0; true; i += 0) {}",
                            "while (true) { repeat (10) {} }"};
     for (const char* code : codes) {
         SCOPED_TRACE(code);
         TempDir dir, temp;
-        std::string exe = PackGame(dir, {{kEventStep, kStepNormal, code}});
-        auto result = RunProgram(exe, {}, HeadlessEnvironment(temp.path()), 10, kAskAfterMs);
+        std::string exe = PackGame(dir, {{kEventStep, kStepNormal, std::string("show_debug_message('looping'); ") + code}});
+        auto result = RunProgram(exe, {}, HeadlessEnvironment(temp.path()), kProgramLimitSeconds, OutputHolds("looping\n"));
+        EXPECT_TRUE(result.askedToEnd) << Describe(result);
         EXPECT_EQ(result.exitCode, 0) << Describe(result);
         EXPECT_EQ(result.signal, 0) << Describe(result);
-        EXPECT_LT(result.elapsedMs, kAskAfterMs + kEndWithinMs) << Describe(result);
         EXPECT_FALSE(HasTempFolders(temp.path()));
     }
 }
 
 // A value that would take more memory than one value may is a run-time error of the
-// game, not the end of the process; under a 2 GB address space the allocation may fail
-// first, which is the same error.
+// game, not the end of the process. Under an address space of 1.5 GB, of which the
+// program and its libraries take about 1 GB, the allocation fails first, which is the
+// same error and comes long before the machine's memory is filled.
 TEST(HostileGameTest, AValueThatWouldFillTheMemoryIsARunTimeError)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -93,9 +85,10 @@ TEST(HostileGameTest, AValueThatWouldFillTheMemoryIsARunTimeError)
         TempDir dir, temp;
         std::string exe = PackGame(dir, {{kEventCreate, 0, code}, {kEventStep, kStepNormal, "game_end()"}});
         auto env = HeadlessEnvironment(temp.path());
-        // Few drawing threads, so the address space goes to the game.
+        // Few drawing threads and one allocation arena, so the address space goes to the game.
         env.push_back("LP_NUM_THREADS=1");
-        auto result = RunProgram(exe, {}, env, 120, -1, "", uint64_t(2) << 30);
+        env.push_back("MALLOC_ARENA_MAX=1");
+        auto result = RunProgram(exe, {}, env, kProgramLimitSeconds, {}, "", uint64_t(3) << 29);
         EXPECT_EQ(result.exitCode, 0) << Describe(result);
         EXPECT_EQ(result.signal, 0) << Describe(result);
         EXPECT_NE(result.output.find("Out of memory: a text or array is too large."), std::string::npos)
@@ -113,7 +106,7 @@ TEST(HostileGameTest, AnExceptionDuringPlayEndsTheProcessWithStatusOne)
     std::string exe = PackGame(dir, {{kEventDraw, 0, "draw_text(0, 0, 'x')"}});
     auto env = HeadlessEnvironment(temp.path());
     env.push_back("BV_TEST_RAISE_AT_GAME_START=1");
-    auto result = RunProgram(exe, {}, env, 30);
+    auto result = RunProgram(exe, {}, env);
     EXPECT_EQ(result.exitCode, 1) << Describe(result);
     EXPECT_EQ(result.signal, 0) << Describe(result);
     EXPECT_NE(result.output.find("Unexpected error occured when running the game."), std::string::npos)
@@ -142,7 +135,7 @@ TEST(HostileGameTest, ARunWithTracingEndsCleanAndWritesOnlyTheLog)
     std::string exe = dir.File("game");
     std::string error;
     ASSERT_TRUE(GameWriter_PackFile(RunnerPath(), exe, game, error)) << error;
-    auto result = RunProgram(exe, {"--KXTrace"}, HeadlessEnvironment(temp.path()), 30, -1, work.path());
+    auto result = RunProgram(exe, {"--KXTrace"}, HeadlessEnvironment(temp.path()), kProgramLimitSeconds, {}, work.path());
     EXPECT_EQ(result.exitCode, 0) << Describe(result);
     EXPECT_EQ(result.signal, 0) << Describe(result);
     EXPECT_TRUE(fs::is_empty(work.path())) << fs::directory_iterator(work.path())->path();

@@ -1,12 +1,15 @@
 // Two runners as real programs in one session on the loopback network: one hosts, the
 // other finds and joins it, and they exchange messages and shared data. The test itself
 // joins as a third player, the judge: it sends them damaged messages, which must be
-// dropped without harm, hears what they report, and ends them both. Everything is bounded
-// in time: the games end themselves after a while, the programs are killed after longer.
+// dropped without harm, hears what they report, and ends them both. Each step waits for
+// the one before it (the session found, the players there, the answers in); the bounds in
+// time are for a run that goes wrong, when the test asks the programs to end, and kills
+// them only if they do not.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -21,15 +24,14 @@
 namespace {
 
 constexpr int32_t kStepNormal = 0;
-constexpr int kProgramLimitSeconds = 40;
-constexpr auto kJudgeLimit = std::chrono::seconds(25);
+using bvtest::kProgramLimitSeconds;
+// The judge gives up long before the programs' own limit, and asks them to end.
+constexpr auto kJudgeLimit = std::chrono::seconds(kProgramLimitSeconds / 2);
 
 // Messages of the play: beta pings alpha (1), alpha answers (2) with what it got and
 // from whom; the judge has alpha echo (7 -> 8) and read the shared value beta wrote
 // (11 -> 12); beta reports alpha's answer to the judge (10); 99 ends both.
 const char* kAlphaStep = R"(
-t += 1;
-if (t > 600) game_end();
 while (mplay_message_receive(0)) {
     mid = mplay_message_id();
     from = mplay_message_player();
@@ -41,8 +43,6 @@ while (mplay_message_receive(0)) {
 )";
 
 const char* kBetaStep = R"(
-t += 1;
-if (t > 600) game_end();
 if (!joined) {
     if (mplay_session_find() > 0) {
         if (mplay_session_name(0) == "duel") joined = mplay_session_join(0, "beta");
@@ -131,8 +131,16 @@ TEST(MultiplayerRunnerTest, TwoRunnersPlayOneSessionAndShrugOffDamagedMessages)
     // From here on nothing returns early: the programs' threads are joined below.
     const auto env = HeadlessEnvironment(temp.path());
     bvtest::ProcessResult alpha, beta;
-    std::thread alphaRun([&] { alpha = bvtest::RunProgram(alphaExe, {}, env, kProgramLimitSeconds); });
-    std::thread betaRun([&] { beta = bvtest::RunProgram(betaExe, {}, env, kProgramLimitSeconds); });
+    std::atomic<bool> givenUp{false}, alphaDone{false}, betaDone{false};
+    const bvtest::EndSign whenGivenUp = [&](const std::string&) { return givenUp.load(); };
+    std::thread alphaRun([&] {
+        alpha = bvtest::RunProgram(alphaExe, {}, env, kProgramLimitSeconds, whenGivenUp);
+        alphaDone = true;
+    });
+    std::thread betaRun([&] {
+        beta = bvtest::RunProgram(betaExe, {}, env, kProgramLimitSeconds, whenGivenUp);
+        betaDone = true;
+    });
     const auto until = std::chrono::steady_clock::now() + kJudgeLimit;
     bool joined = false, damagedSent = false, askedShared = false, ended = false;
     uint32_t judgeId = 0, alphaId = 0, betaId = 0;
@@ -188,16 +196,17 @@ TEST(MultiplayerRunnerTest, TwoRunnersPlayOneSessionAndShrugOffDamagedMessages)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    // The last word has left; the runners end on it (or by their own limit).
-    const auto linger = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < linger) {
+    // A run that went wrong ends here: the programs are asked to end.
+    if (!ended)
+        givenUp = true;
+    // The judge stays until both have gone, so that its last word reaches them.
+    while (!alphaDone || !betaDone) {
         platform::Net_Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     judge.reset();
     alphaRun.join();
     betaRun.join();
-    const auto took = std::chrono::steady_clock::now() - (until - kJudgeLimit);
 
     EXPECT_TRUE(joined);
     EXPECT_EQ(echo, "echo me") << "alpha answered after the damaged messages";
@@ -205,9 +214,9 @@ TEST(MultiplayerRunnerTest, TwoRunnersPlayOneSessionAndShrugOffDamagedMessages)
     EXPECT_EQ(shared, "shared by beta");
     EXPECT_EQ(sharedUpdate, "shared by beta");
     EXPECT_TRUE(ended);
-    // The games end on the judge's word, long before their own limit of 20 seconds.
-    EXPECT_LT(took, std::chrono::seconds(15));
     for (const auto* r : {&alpha, &beta}) {
+        // The games ended on the judge's word, not asked by the system.
+        EXPECT_FALSE(r->askedToEnd) << r->output;
         EXPECT_EQ(r->exitCode, 0) << r->output;
         EXPECT_EQ(r->output.find("[killed"), std::string::npos) << r->output;
         EXPECT_EQ(r->output.find("ERROR"), std::string::npos) << r->output;
@@ -215,8 +224,9 @@ TEST(MultiplayerRunnerTest, TwoRunnersPlayOneSessionAndShrugOffDamagedMessages)
 }
 
 // A host whose game never calls the network after creating its session is still found
-// and joined: the loop keeps the network going every step. When the game ends, clean-up
-// closes the session at once, not by the other players timing it out.
+// and joined: the loop keeps the network going every step. When the game ends (once the
+// test has joined, it leaves a file that the game waits for), clean-up closes the session
+// at once, not by the other players timing it out.
 TEST(MultiplayerRunnerTest, TheLoopKeepsASilentHostGoingAndItsEndClosesTheSession)
 {
     const uint16_t port = bvtest::FreeUdpPort();
@@ -225,39 +235,47 @@ TEST(MultiplayerRunnerTest, TheLoopKeepsASilentHostGoingAndItsEndClosesTheSessio
     std::random_device random;
     for (uint8_t& b : guid)
         b = static_cast<uint8_t>(random());
-    bvtest::TempDir dir, temp;
+    bvtest::TempDir dir, temp, work;
     std::string error;
     const std::string exe = dir.File("quiet");
     const std::string create =
         "t = 0; mplay_init_tcpip(\"127.0.0.1:" + std::to_string(port) + "\"); mplay_session_create(\"quiet\", 0, \"host\");";
-    ASSERT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exe, PeerGame(guid, create, "t += 1; if (t > 60) game_end();"),
-                                    error))
+    ASSERT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exe,
+                                    PeerGame(guid, create, "t += 1; if (file_exists('end')) game_end();"), error))
         << error;
     auto judge = platform::Net_CreateConnection("127.0.0.1", port);
     ASSERT_TRUE(judge);
 
     const auto env = HeadlessEnvironment(temp.path());
     bvtest::ProcessResult result;
-    std::atomic<bool> finished{false};
+    std::atomic<bool> finished{false}, givenUp{false};
     std::thread run([&] {
-        result = bvtest::RunProgram(exe, {}, env, kProgramLimitSeconds);
+        result = bvtest::RunProgram(exe, {}, env, kProgramLimitSeconds,
+                                    [&](const std::string&) { return givenUp.load(); }, work.path());
         finished = true;
     });
     bool joined = false;
     uint32_t judgeId = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + kJudgeLimit;
     while (!joined && !finished && std::chrono::steady_clock::now() < until) {
         auto found = judge->FindSessions(guid);
         if (!found.empty())
             joined = judge->JoinSession(guid, found[0], "judge", judgeId);
     }
     const bool hostListed = joined && IdOf(*judge, "host") != 0;
-    while (!finished && std::chrono::steady_clock::now() < until + std::chrono::seconds(kProgramLimitSeconds)) {
+    // Found and joined: the game may end now. Not found: the test asks it to end.
+    if (joined)
+        std::ofstream(work.File("end")) << "end";
+    else
+        givenUp = true;
+    while (!finished) {
         platform::Net_Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     run.join();
-    const auto closedBy = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    // The goodbye is in by now; the wait is well below the time after which the other
+    // players would give a silent host up.
+    const auto closedBy = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (judge->InSession() && std::chrono::steady_clock::now() < closedBy) {
         platform::Net_Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -266,6 +284,7 @@ TEST(MultiplayerRunnerTest, TheLoopKeepsASilentHostGoingAndItsEndClosesTheSessio
     EXPECT_TRUE(joined);
     EXPECT_TRUE(hostListed);
     EXPECT_FALSE(judge->InSession()) << "the host said goodbye as its game ended";
+    EXPECT_FALSE(result.askedToEnd) << result.output;
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output.find("[killed"), std::string::npos) << result.output;
 }

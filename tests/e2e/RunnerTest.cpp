@@ -81,7 +81,7 @@ TEST(RunnerTest, APackedGameWithSoundsPlaysHeadless)
     room.r_code = "sound_loop(beep); if (sound_isplaying(beep) && sound_get_kind(beep) == 0) game_end();";
     game.world.AddRoom("only", std::move(room));
     std::string exe = PackBesideRunner(dir, game);
-    auto result = bvtest::RunProgram(exe, {}, HeadlessEnvironment(temp.path()), 60, 10000);
+    auto result = bvtest::RunProgram(exe, {}, HeadlessEnvironment(temp.path()));
     EXPECT_EQ(result.exitCode, 0) << result.output;
     // Nothing was shown to the player: no missing device, no error of game code.
     for (const char* shown : {"No sound device detected.", "not available in this runner", "Sound does not exist.",
@@ -121,7 +121,7 @@ TEST(RunnerTest, APackedGameWithSoundEffectsAndCdAudioPlaysHeadless)
     Writer_PlaceInstance(room, 0, 0, actor, 100001);
     game.world.AddRoom("only", std::move(room));
     std::string exe = PackBesideRunner(dir, game);
-    auto result = bvtest::RunProgram(exe, {}, HeadlessEnvironment(temp.path()), 60, -1, work.path());
+    auto result = bvtest::RunProgram(exe, {}, HeadlessEnvironment(temp.path()), bvtest::kProgramLimitSeconds, {}, work.path());
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(bvtest::ReadTextFile(work.File("cd.txt")), "000000000[]") << result.output;
     for (const char* shown : {"No sound device detected.", "not available in this runner", "Sound does not exist.",
@@ -188,13 +188,26 @@ TEST(RunnerTest, GameDataFromAFileOnlyInTheTestBuildsRunner)
 
 TEST(RunnerTest, TheBundledDemoPlaysUntilTheSystemAsksItToEnd)
 {
-    bvtest::TempDir temp;
-    auto result = bvtest::RunProgram(bvtest::DemoGamePath(), {}, HeadlessEnvironment(temp.path()), 60, 3000);
+    // A copy of its own, so that its trace is written beside it and nowhere else.
+    bvtest::TempDir dir, temp;
+    const std::string exe = dir.File("demo");
+    fs::copy_file(bvtest::DemoGamePath(), exe);
+    fs::permissions(exe, fs::perms::owner_all);
+    // Asked to end once it has played its first step.
+    auto result = bvtest::RunProgram(exe, {"--KXTrace"}, HeadlessEnvironment(temp.path()), bvtest::kProgramLimitSeconds,
+                                     bvtest::FileHolds(dir.File("Trace.log"), "Game_Step :: the first step is done"));
+    EXPECT_TRUE(result.askedToEnd) << result.output;
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(result.output.find("[killed"), std::string::npos) << result.output;
+    EXPECT_EQ(result.signal, 0) << result.output;
     // It played without a single error until then.
     EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
     EXPECT_FALSE(HasTempFolders(temp.path()));
+}
+
+// The packed demo carries the runner without its debug information: a game is a small file.
+TEST(RunnerTest, TheBundledDemoIsASmallFile)
+{
+    EXPECT_LE(fs::file_size(bvtest::DemoGamePath()), uintmax_t(10) << 20);
 }
 
 }  // namespace

@@ -73,8 +73,7 @@ TEST(WindowsGameTest, SplashesCloseAtOnceHeadless)
     auto result = bvtest::RunProgram(exe, {},
                                      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                                       "TEMP=" + temp.path(), "TMPDIR=" + temp.path(),
-                                      "XDG_CONFIG_HOME=" + config.path()},
-                                     60);
+                                      "XDG_CONFIG_HOME=" + config.path()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Image file not found."), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("After the splashes\n"), std::string::npos) << result.output;

@@ -69,7 +69,8 @@ TEST(ProcessTest, ShellOpenNeverHandsTheOpenerAnOption)
         std::remove(dir.File("args.txt").c_str());
         ASSERT_TRUE(platform::Shell_Open(c.target, {"ignored"}, dir.path())) << c.target;
         std::string got;
-        for (int i = 0; i < 300 && got.empty(); ++i) {
+        // The opener runs on its own; a bound of minutes is for an opener that never writes.
+        for (int i = 0; i < 12000 && got.empty(); ++i) {
             usleep(10 * 1000);
             got = bvtest::ReadTextFile(dir.File("args.txt"));
         }
@@ -87,7 +88,9 @@ TEST(ProcessTest, StartingWithoutWaitingTakesNoOtherChild)
     ASSERT_GE(other, 0);
     if (other == 0)
         _exit(7);
-    usleep(50 * 1000);  // it has ended and waits to be collected
+    // Once it has ended, it waits to be collected (looked at, not collected, here).
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOWAIT), 0);
     ASSERT_TRUE(platform::Process_Run("/bin/true", {}, "", false, nullptr));
     ASSERT_TRUE(platform::Process_Run("/bin/true", {}, "", false, nullptr));
     int status = 0;

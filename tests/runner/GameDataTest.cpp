@@ -4,10 +4,15 @@
 #include <cstring>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 
+#include <sys/stat.h>
+
+#include "core/Application.h"
 #include "core/Settings.h"
 #include "core/TempFolder.h"
 #include "core/Trace.h"
+#include "platform/Files.h"
 #include "runner/GameData.h"
 #include "runner/LibraryInit.h"
 #include "script/Constant.h"
@@ -17,6 +22,19 @@
 #include "world/RunState.h"
 
 namespace {
+
+// Loads the game file at `path` as the runner loads its own, messages captured.
+bvtest::LoadResult LoadGameFile(const std::string& path)
+{
+    GameData_Reset();
+    const std::string title = Run_ApplicationTitle;  // named after the file by the load
+    testing::internal::CaptureStderr();
+    bvtest::LoadResult result;
+    result.ok = Runner_LoadExecutable(path);
+    result.messages = testing::internal::GetCapturedStderr();
+    Run_ApplicationTitle = title;
+    return result;
+}
 
 GameDescription SmallGame()
 {
@@ -209,10 +227,57 @@ TEST(GameDataTest, EveryLoadingFailureShowsItsText)
          },
          kErrorNotAGame},
     };
+    // From bytes in memory, and from a game file as the runner reads its own.
+    bvtest::TempDir dir;
+    const std::string file = dir.File("game");
     for (const auto& c : cases) {
-        auto result = bvtest::LoadGame(c.make());
+        const std::vector<uint8_t> bytes = c.make();
+        auto result = bvtest::LoadGame(bytes);
         EXPECT_FALSE(result.ok) << c.name;
         EXPECT_EQ(result.messages, std::string(c.message) + "\n") << c.name;
+        ASSERT_TRUE(platform::File_WriteAll(file, bytes.data(), bytes.size()));
+        result = LoadGameFile(file);
+        EXPECT_FALSE(result.ok) << c.name << " in a file";
+        EXPECT_EQ(result.messages, std::string(c.message) + "\n") << c.name << " in a file";
+    }
+}
+
+// The runner reads the trailer and then the data it names, never the program before it:
+// a game behind four gigabytes of program (a hole in the file, which reads as zeros and
+// costs no disk) loads as quickly as any other.
+TEST(GameDataTest, AGameFileIsReadFromItsTrailerNotWhole)
+{
+    const std::vector<uint8_t> packed = GameWriter_Pack(bvtest::FakeRunnerBytes(), SmallGame());
+    const size_t runnerSize = bvtest::FakeRunnerBytes().size();
+    const uint64_t base = uint64_t(4) << 30;
+    std::vector<uint8_t> data(packed.begin() + static_cast<std::ptrdiff_t>(runnerSize), packed.end());
+    std::memcpy(data.data() + data.size() - 8, &base, 8);
+    bvtest::TempDir dir;
+    const std::string file = dir.File("big game");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(base));
+        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        ASSERT_TRUE(out.good());
+    }
+    auto result = LoadGameFile(file);
+    ASSERT_TRUE(result.ok) << result.messages;
+    EXPECT_EQ(result.messages, "");
+    EXPECT_EQ(Run_GameId, 4242);
+    EXPECT_EQ(Rooms.Count(), 2);
+    GameData_Reset();
+}
+
+// What is no regular file is never read (a pipe would wait forever), nor what is missing.
+TEST(GameDataTest, OnlyARegularFileIsReadAsAGame)
+{
+    bvtest::TempDir dir;
+    const std::string pipe = dir.File("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, dir.path(), dir.File("missing")}) {
+        auto result = LoadGameFile(path);
+        EXPECT_FALSE(result.ok) << path;
+        EXPECT_EQ(result.messages, std::string(kErrorCannotRead) + "\n") << path;
     }
 }
 

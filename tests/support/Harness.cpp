@@ -1,7 +1,9 @@
 #include "tests/support/Harness.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +16,6 @@
 #include <optional>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "core/Trace.h"
 #include "platform/Files.h"
@@ -58,20 +59,33 @@ std::vector<uint8_t> FakeRunnerBytes()
     return bytes;
 }
 
+EndSign OutputHolds(const std::string& text)
+{
+    return [text](const std::string& output) { return output.find(text) != std::string::npos; };
+}
+
+EndSign FileHolds(const std::string& path, const std::string& text)
+{
+    return [path, text](const std::string&) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return in && all.str().find(text) != std::string::npos;
+    };
+}
+
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& environment, int timeoutSeconds, int terminateAfterMs,
+                         const std::vector<std::string>& environment, int timeoutSeconds, const EndSign& askToEndWhen,
                          const std::string& workingFolder, uint64_t addressSpaceBytes)
 {
     ProcessResult result;
     int pipefd[2];
-    if (pipe(pipefd) != 0)
+    if (pipe2(pipefd, O_CLOEXEC) != 0)
         return result;
     pid_t pid = fork();
     if (pid == 0) {
         dup2(pipefd[1], 1);
         dup2(pipefd[1], 2);
-        close(pipefd[0]);
-        close(pipefd[1]);
 #if defined(__SANITIZE_ADDRESS__)
         // The runner's leaks are looked for in process, where the tests play the same code.
         // At the end of a whole runner process the leak check's own tracer can crash on the
@@ -97,22 +111,34 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     }
     close(pipefd[1]);
     fcntl(pipefd[0], F_SETFL, O_NONBLOCK);
+    // The program's end wakes the wait as its output does (where the system has pid
+    // descriptors); the sign, which may be a file, is looked at every few milliseconds.
+    const int exited = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     auto start = std::chrono::steady_clock::now();
     auto deadline = start + std::chrono::seconds(timeoutSeconds);
-    bool terminated = false;
+    bool outputOpen = true;
     int status = 0;
     char buffer[4096];
     for (;;) {
+        pollfd watched[2];
+        nfds_t count = 0;
+        if (outputOpen)
+            watched[count++] = {pipefd[0], POLLIN, 0};
+        if (exited >= 0)
+            watched[count++] = {exited, POLLIN, 0};
+        const bool looking = askToEndWhen && !result.askedToEnd;
+        (void)poll(watched, count, looking || exited < 0 ? 10 : 1000);
         ssize_t n;
         while ((n = read(pipefd[0], buffer, sizeof buffer)) > 0)
             result.output.append(buffer, static_cast<size_t>(n));
+        if (n == 0)
+            outputOpen = false;  // every writer is gone: only the end is left to wait for
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid)
             break;
-        if (!terminated && terminateAfterMs >= 0 &&
-            std::chrono::steady_clock::now() > start + std::chrono::milliseconds(terminateAfterMs)) {
+        if (looking && askToEndWhen(result.output)) {
             kill(pid, SIGTERM);
-            terminated = true;
+            result.askedToEnd = true;
         }
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
@@ -120,8 +146,9 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
             result.output += "\n[killed: time limit]";
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (exited >= 0)
+        close(exited);
     ssize_t n;
     while ((n = read(pipefd[0], buffer, sizeof buffer)) > 0)
         result.output.append(buffer, static_cast<size_t>(n));
@@ -159,8 +186,7 @@ std::optional<ProcessResult> Xvfb_RunSelf(const std::string& test, const std::st
     if (const char* keep = std::getenv("BV_XVFB_KEEP"))
         env.push_back(std::string("BV_XVFB_KEEP=") + keep);
     return RunProgram(xvfbRun,
-                      {"-a", "-s", "-screen 0 1024x768x24", platform::Program_Path(), "--gtest_filter=" + test}, env,
-                      120);
+                      {"-a", "-s", "-screen 0 1024x768x24", platform::Program_Path(), "--gtest_filter=" + test}, env);
 }
 
 }  // namespace

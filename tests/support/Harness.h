@@ -2,6 +2,7 @@
 // What the tests share: temporary folders, the runner's path, loading a game from memory
 // with the player's messages captured.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,29 @@ struct ProcessResult {
     int exitCode = -1;  // -1 when it did not exit by itself
     int signal = 0;     // the signal that ended it, 0 when none did
     int elapsedMs = 0;
-    std::string output;  // standard output and standard error together
+    bool askedToEnd = false;  // the sign came and the program was asked to end
+    std::string output;       // standard output and standard error together
 };
-// Runs a program with extra environment entries ("NAME=value") and a time limit; with
-// `terminateAfterMs`, the program is asked to end (SIGTERM) after that long. It runs in
-// `workingFolder` when one is given, and with `addressSpaceBytes` its address space is
+
+// The bound on a program's whole run: what only a program that hangs ever reaches, far
+// past the time any run takes on a machine busy with the other tests.
+inline constexpr int kProgramLimitSeconds = 300;
+
+// The sign that a running program has reached the state in which the test asks it to
+// end, looked at with its output so far whenever it writes or every few milliseconds.
+using EndSign = std::function<bool(const std::string& output)>;
+// The sign that the output holds `text`.
+EndSign OutputHolds(const std::string& text);
+// The sign that the file at `path` exists and holds `text`.
+EndSign FileHolds(const std::string& path, const std::string& text);
+
+// Runs a program with extra environment entries ("NAME=value") to its end, killed only at
+// the time limit; once `askToEndWhen` holds, the program is asked to end (SIGTERM). It runs
+// in `workingFolder` when one is given, and with `addressSpaceBytes` its address space is
 // limited to that many bytes.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& environment, int timeoutSeconds = 60,
-                         int terminateAfterMs = -1, const std::string& workingFolder = "",
+                         const std::vector<std::string>& environment, int timeoutSeconds = kProgramLimitSeconds,
+                         const EndSign& askToEndWhen = {}, const std::string& workingFolder = "",
                          uint64_t addressSpaceBytes = 0);
 
 // Loads game bytes in this process, with loading messages captured from standard error.
