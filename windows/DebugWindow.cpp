@@ -45,7 +45,7 @@ GtkWidget* g_queryEntry = nullptr;
 void Modal_RunUntil(const bool& done)
 {
     bool watched = !g_queryHook;
-    while (!done && !platform::App_Terminated()) {
+    while (!done && !platform::App_Ending()) {
         while (gtk_events_pending())
             gtk_main_iteration_do(FALSE);
         platform::Events_Pump();
