@@ -116,9 +116,9 @@ int64_t MicrosecondsToNextTimer()
     return best;
 }
 
-// The video system's box, which on X11 is shown by a forked copy of the program that the
-// call waits for: that copy is ended by a quit request, so the wait hears it. False when
-// no box was shown (or it was ended so).
+// The video system's box, which on X11 is shown by another process the call waits for (the
+// desktop's dialog program, or a forked copy of this one): that process is ended by a quit
+// request, so the wait hears it. False when no box was shown (or it was ended so).
 bool Box_Show(const SDL_MessageBoxData& data, int& pressed)
 {
     if (Quit_Requested())

@@ -15,6 +15,9 @@
 #include "tests/support/Harness.h"
 #include "tests/support/Watch.h"
 
+// Last: Xlib's macros would change the names of the headers above.
+#include <X11/Xlib.h>
+
 namespace fs = std::filesystem;
 
 namespace bvtest {
@@ -196,6 +199,62 @@ TEST(QuitRequestTest, AGameWhoseDisplayGoesAwayEndsWithStatusOne)
                 killed = true;
                 server.Kill();
             }
+        },
+        work.path());
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(result.exitCode, 1) << Describe(result);
+    EXPECT_EQ(result.signal, 0) << Describe(result);
+    EXPECT_NE(result.output.find("The connection to the display was lost"), std::string::npos) << Describe(result);
+    EXPECT_FALSE(HasTempFolders(temp.path())) << Describe(result);
+}
+
+// The top-level window of that name on the display, 0 when there is none (yet).
+Window FindWindowNamed(::Display* display, Window under, const std::string& name)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, under, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned k = 0; k < count && !found; ++k) {
+        char* title = nullptr;
+        if (XFetchName(display, children[k], &title) && title) {
+            if (name == title)
+                found = children[k];
+            XFree(title);
+        }
+        if (!found)
+            found = FindWindowNamed(display, children[k], name);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// A window manager that gives up on a window kills its client's connection: the game
+// ends as when the whole display goes.
+TEST(QuitRequestTest, AnErrorWindowWhoseClientIsKilledEndsTheGameWithStatusOne)
+{
+    XServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "Xvfb is not installed";
+    TempDir dir, temp, work;
+    const std::string exe = PackGame(dir, "show_error(\"An error the window manager ends\", false);");
+    bool killed = false;
+    const auto result = RunProgramWatched(
+        exe, {}, Environment(temp.path(), server.Display()), kLimitSeconds,
+        [&](pid_t, const std::string& output) {
+            if (killed || output.find("An error the window manager ends") == std::string::npos)
+                return;
+            ::Display* display = XOpenDisplay(server.Display().c_str());
+            if (!display)
+                return;
+            if (Window window = FindWindowNamed(display, DefaultRootWindow(display), "Error Messages")) {
+                XKillClient(display, window);
+                XSync(display, False);
+                killed = true;
+            }
+            XCloseDisplay(display);
         },
         work.path());
     EXPECT_TRUE(killed);
