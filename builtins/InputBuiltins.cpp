@@ -3,6 +3,7 @@
 #include "core/Numeric.h"
 #include "core/Value.h"
 #include "platform/Input.h"
+#include "platform/QuitRequest.h"
 #include "platform/Window.h"
 #include "world/Input.h"
 #include "world/InputState.h"
@@ -23,7 +24,10 @@ void HandleMessages() { platform::Events_Pump(); }
 
 // A wait for input gives up when the game is asked to end meanwhile (the system asking
 // the program to end, a fatal error), or the program could never be ended.
-bool WaitGivenUp() { return Run_PendingCode == kPendingEndGame || Run_PendingCode == kPendingAbort; }
+bool WaitGivenUp()
+{
+    return platform::Quit_Requested() || Run_PendingCode == kPendingEndGame || Run_PendingCode == kPendingAbort;
+}
 
 // ---- keyboard ----
 

@@ -14,7 +14,8 @@ std::vector<std::string> CommandLine_Split(const std::string& text);
 // Starts `program` with `arguments` in `folder` (empty: the current one); a program name
 // without "/" is looked up in PATH. With `wait`, polls every 50 ms until it ends,
 // calling `pump` between polls: the caller hands in its message pump, so its windows
-// stay responsive. False when it cannot be started.
+// stay responsive. A quit request (platform/QuitRequest.h) ends the wait; the program
+// goes on. False when it cannot be started.
 [[nodiscard]] bool Process_Run(const std::string& program, const std::vector<std::string>& arguments,
                  const std::string& folder, bool wait, const std::function<void()>& pump);
 

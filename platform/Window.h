@@ -20,6 +20,14 @@ void Video_Quit();
 // True when there is a display on which a box can be shown to the player.
 [[nodiscard]] bool Display_Available();
 
+// When the connection to the display is lost, the process writes one line to standard
+// error and ends with status 1 at once, running no exit handlers; `hook` runs first and
+// may do only what needs no display and no device (removing files).
+void Display_SetLostHook(void (*hook)());
+// Puts that handling in place (again): the video system does so when it starts, and the
+// pump after libraries that replace it.
+void Display_KeepLostHandler();
+
 // A Yes/No question; without a display the answer is `headlessAnswer`.
 [[nodiscard]] bool MessageBox_AskYesNo(const std::string& title, const std::string& text, bool headlessAnswer);
 
@@ -40,6 +48,9 @@ void Events_Pump();
 void Events_RunLoop();
 void App_Terminate();
 [[nodiscard]] bool App_Terminated();
+// What every wait of the program gives up on: the application terminated, or the system
+// asked the program to end (a window waiting closes as cancelled).
+[[nodiscard]] bool App_Ending();
 
 // Timers of our own, run by Events_Pump when due. A one-shot timer is one that
 // disables itself in its callback.

@@ -117,6 +117,15 @@ void TLoadForm::SetUp(bool debugMode)
         }
         if (settings.LoadAlpha < 255)
             m_window->SetOpacity(std::max(0, settings.LoadAlpha) / 255.0);
+        // What a window over it (the error window of a compile error) leaves behind when it
+        // goes is drawn again.
+        const uint32_t id = m_window->Id();
+        if (m_exposeListener)
+            platform::Events_RemoveListener(m_exposeListener);
+        m_exposeListener = platform::Events_AddListener([this, id](const platform::Event& e) {
+            if (e.windowId == id && (e.kind == platform::Event::Exposed || e.kind == platform::Event::Resized))
+                Present();
+        });
     }
     platform::Cursor_SetShape(kHourGlassCursor);
     // The first step, traced and pumped like every other.
@@ -163,6 +172,10 @@ void TLoadForm::Present()
 
 void TLoadForm::Close()
 {
+    if (m_exposeListener) {
+        platform::Events_RemoveListener(m_exposeListener);
+        m_exposeListener = 0;
+    }
     if (m_window)
         m_window->Hide();
     m_window.reset();

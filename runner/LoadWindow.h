@@ -50,6 +50,7 @@ private:
     void Present();
 
     std::unique_ptr<platform::Window> m_window;
+    int m_exposeListener = 0;  // 0: none
 };
 
 extern TLoadForm LoadForm;

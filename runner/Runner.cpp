@@ -184,6 +184,18 @@ void KXExceptionHandler(const std::exception& e)
     platform::MessageBox_Show(Run_ApplicationTitle, e.what());
 }
 
+namespace {
+
+// The display has gone: nothing that holds a window, a texture or a sound can be freed
+// any more, and the process ends without exit handlers. What the game left on disk goes.
+void Runner_DisplayLost()
+{
+    (void)IncludedFile_RemoveAll();  // a file that stays is traced
+    Temp_Remove();
+}
+
+}  // namespace
+
 int Runner_Main(int argc, char** argv, const std::string& gamePath)
 {
     // The program's main() has installed the quit-request handlers already; here again
@@ -202,6 +214,7 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath)
     Trace_Write("Brontavel runner: start");
     SecureMode_Read();
     Startup_InitModules();
+    platform::Display_SetLostHook(Runner_DisplayLost);
 
     int exitCode = 0;
     Run_ExitCode = 0;

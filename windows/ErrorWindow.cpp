@@ -107,7 +107,7 @@ EErrorButton ErrorWindow_Choose(TErrorForm& form)
             in.changed = true;
     });
     (void)window->ShowPicture(form.Compose());
-    while (!in.pressed && !platform::App_Terminated()) {
+    while (!in.pressed && !platform::App_Ending()) {
         platform::Events_Pump();
         if (in.changed) {
             form.Scroll(in.scrollLines, in.scrollColumns);

@@ -157,7 +157,7 @@ void Embedded_Show()
             redraw = true;
     });
     bool watched = false;
-    while (g_embedded && !platform::App_Terminated()) {
+    while (g_embedded && !platform::App_Ending()) {
         if (redraw) {
             redraw = false;
             GR_D3D_Get_Size(width, height);

@@ -69,7 +69,7 @@ bool ModalWindow_Run(const RModalWindowSetup& setup, const RModalForm& form)
             redraw = true;
     });
     bool watched = !ShownHook();
-    while (!done && !platform::App_Terminated()) {
+    while (!done && !platform::App_Ending()) {
         if (redraw) {
             redraw = false;
             int w = setup.width, h = setup.height;

@@ -231,7 +231,7 @@ void Session_Wait()
 {
     platform::Window* watchedWindow = g_session->embedded ? Window_GetForm() : g_session->window.get();
     bool watched = false;
-    while (g_session && !Splash_Form().done && !platform::App_Terminated()) {
+    while (g_session && !Splash_Form().done && !platform::App_Ending()) {
         Session_Tick(*g_session);
         if (Splash_Form().done)
             break;

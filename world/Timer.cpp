@@ -1,6 +1,7 @@
 #include "world/Timer.h"
 
 #include "platform/Clock.h"
+#include "platform/QuitRequest.h"
 #include "platform/Window.h"
 
 namespace {
@@ -46,9 +47,10 @@ void Timer_WaitMicroseconds(int64_t duration)
     const int64_t end = start + duration;
     if (duration >= kSleepFrom)
         g_clock.Sleep((duration - kSpinMargin) / 1000 * 1000);
+    // A quit request ends the wait (the sleep above has ended early for it).
     for (;;) {
         const int64_t now = Timer_Microseconds();
-        if (now >= end || now < start)
+        if (now >= end || now < start || platform::Quit_Requested())
             break;
         g_clock.Pump();
     }

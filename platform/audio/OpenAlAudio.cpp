@@ -11,11 +11,14 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -216,6 +219,27 @@ void Source_Destroy(Source& s)
         alDeleteBuffers(ALsizei(s.buffers.size()), s.buffers.data());
 }
 
+// ALSA's library reports every card it cannot find, on standard error, in lines of its
+// own; the runner says once that there is no device. The sound library loads ALSA itself:
+// the handler set here, on the same loaded copy, keeps those reports quiet.
+void Alsa_QuietError(const char*, int, const char*, int, const char*, ...) {}
+
+void Libraries_KeepQuiet()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // Read by the sound library when first used; a level the user set stays.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // Kept loaded: the library holds our handler.
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+        using TErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+        if (auto set = reinterpret_cast<int (*)(TErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+            (void)set(Alsa_QuietError);
+    }
+}
+
 bool Device_OpenLoopback(AudioState& a)
 {
     a.device = alcLoopbackOpenDeviceSOFT(nullptr);
@@ -254,6 +278,7 @@ void Device_Release(AudioState& a)
 
 bool Audio_Open(AudioDevice device)
 {
+    Libraries_KeepQuiet();
     Audio_Close();
     AudioState& a = A();
     bool opened = false;

@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/QuitRequest.h"
+
 #include <time.h>
 
 namespace platform {
@@ -13,11 +15,8 @@ int64_t Clock_Microseconds()
 
 void Clock_SleepMicroseconds(int64_t us)
 {
-    if (us <= 0)
-        return;
-    timespec ts{static_cast<time_t>(us / 1000000), static_cast<long>((us % 1000000) * 1000)};
-    while (nanosleep(&ts, &ts) != 0) {
-    }
+    if (us > 0)
+        (void)Quit_SleepMicroseconds(us);
 }
 
 }  // namespace platform

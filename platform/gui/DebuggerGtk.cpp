@@ -438,7 +438,7 @@ int TDebuggerGtk::Dialog_Run(GtkWidget* dialog)
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_widget_show_all(dialog);
     bool watched = !m_queryHook;
-    while (!run.done && !App_Terminated()) {
+    while (!run.done && !App_Ending()) {
         while (gtk_events_pending())
             gtk_main_iteration_do(FALSE);
         Events_Pump();

@@ -25,7 +25,7 @@ std::function<bool()>& OpenHook() { return Gui_OpenHook(); }
 void Gui_RunUntil(const bool& done)
 {
     bool watched = !OpenHook();
-    while (!done && !App_Terminated()) {
+    while (!done && !App_Ending()) {
         while (gtk_events_pending())
             gtk_main_iteration_do(FALSE);
         Events_Pump();

@@ -28,7 +28,7 @@ const RGuiCalls* Calls()
     static const RGuiCalls* calls = [] {
         const auto* loaded = static_cast<const RGuiCalls*>(Module_Calls("gui"));
         if (loaded)
-            loaded->setHost(RGuiHost{App_Terminated, Events_Pump, Clock_SleepMicroseconds, Font_ShareFontconfig,
+            loaded->setHost(RGuiHost{App_Ending, Events_Pump, Clock_SleepMicroseconds, Font_ShareFontconfig,
                                      Display_Available, OpenHook});
         return loaded;
     }();

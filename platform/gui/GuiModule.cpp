@@ -25,7 +25,7 @@ const RGuiCalls kCalls = {Gui_SetHost,      Gui_Start,          Gui_Pump,       
 
 }  // namespace
 
-bool App_Terminated() { return g_host.appTerminated(); }
+bool App_Ending() { return g_host.appEnding(); }
 void Events_Pump() { g_host.eventsPump(); }
 void Clock_SleepMicroseconds(int64_t us) { g_host.sleepMicroseconds(us); }
 void Font_ShareFontconfig() { g_host.shareFontconfig(); }

@@ -12,7 +12,8 @@
 namespace platform {
 
 struct RGuiHost {
-    bool (*appTerminated)();
+    // What every wait of the toolkit gives up on (App_Ending).
+    bool (*appEnding)();
     void (*eventsPump)();
     void (*sleepMicroseconds)(int64_t us);
     void (*shareFontconfig)();

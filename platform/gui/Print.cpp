@@ -203,7 +203,7 @@ bool Print_TextWithDialog(const std::string& title, const std::string& text)
         gtk_print_operation_run(op, GTK_PRINT_OPERATION_ACTION_PRINT_DIALOG, nullptr, nullptr);
     if (result == GTK_PRINT_OPERATION_RESULT_IN_PROGRESS) {
         // The rest of the program goes on while the dialog and the job run.
-        while (!job.done && !App_Terminated()) {
+        while (!job.done && !App_Ending()) {
             while (gtk_events_pending())
                 gtk_main_iteration_do(FALSE);
             Events_Pump();

@@ -1,5 +1,7 @@
 #include "platform/Process.h"
 
+#include "platform/QuitRequest.h"
+
 #include <execinfo.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -74,6 +76,8 @@ bool Process_Run(const std::string& program, const std::vector<std::string>& arg
         running.push_back(pid);
         return true;
     }
+    // A quit request ends the wait, not the program: it is collected later like one
+    // started without waiting.
     int status;
     for (;;) {
         pid_t done = waitpid(pid, &status, WNOHANG);
@@ -81,7 +85,10 @@ bool Process_Run(const std::string& program, const std::vector<std::string>& arg
             break;
         if (pump)
             pump();
-        usleep(50 * 1000);
+        if (Quit_SleepMicroseconds(50 * 1000)) {
+            running.push_back(pid);
+            break;
+        }
     }
     return true;
 }

@@ -116,11 +116,29 @@ int64_t MicrosecondsToNextTimer()
     return best;
 }
 
+// The video system's box, which on X11 is shown by another process the call waits for (the
+// desktop's dialog program, or a forked copy of this one): that process is ended by a quit
+// request, so the wait hears it. False when no box was shown (or it was ended so).
+bool Box_Show(const SDL_MessageBoxData& data, int& pressed)
+{
+    if (Quit_Requested())
+        return false;
+    Quit_EndForkedCopies(true);
+    const bool shown = SDL_ShowMessageBox(&data, &pressed) == 0;
+    Quit_EndForkedCopies(false);
+    return shown && !Quit_Requested();
+}
+
 // The box of a plain message, while video runs.
 void MessageBox_ShowOnDisplay(const std::string& title, const std::string& text)
 {
-    if (Display_Available())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+    if (!Display_Available())
+        return;
+    const SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                      0, "OK"};
+    const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), text.c_str(), 1, &ok, nullptr};
+    int pressed = 0;
+    (void)Box_Show(data, pressed);  // nothing to answer
 }
 }  // namespace
 
@@ -145,6 +163,7 @@ bool Video_Init()
         return false;
     }
     S().videoUp = true;
+    Display_KeepLostHandler();
     MessageBox_SetShower(MessageBox_ShowOnDisplay);
     return true;
 }
@@ -174,8 +193,9 @@ bool MessageBox_AskYesNo(const std::string& title, const std::string& text, bool
     };
     SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), text.c_str(), 2, buttons, nullptr};
     int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0)
-        return headlessAnswer;
+    // A quit request answers No, as the box's Escape would.
+    if (!Box_Show(data, pressed))
+        return Quit_Requested() ? false : headlessAnswer;
     return pressed == 1;
 }
 
@@ -203,6 +223,7 @@ void Events_Pump()
         Dispatch(quit);
     }
     if (S().videoUp) {
+        Display_KeepLostHandler();
         SDL_Event sdl;
         while (SDL_PollEvent(&sdl))
             Deliver(sdl);
@@ -228,6 +249,7 @@ void Events_RunLoop()
 
 void App_Terminate() { S().terminated = true; }
 bool App_Terminated() { return S().terminated; }
+bool App_Ending() { return S().terminated || Quit_Requested(); }
 
 int Timer_Create(uint32_t intervalMs, bool enabled, std::function<void()> callback)
 {

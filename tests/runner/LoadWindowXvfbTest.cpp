@@ -72,6 +72,80 @@ void RunOnTheServer()
     Settings_Defaults(Game_Settings);
 }
 
+// A window over the loading window (the error window of a compile error) goes: the
+// loading window shows its own picture there again, not what the other window left.
+void RunCoveredOnTheServer()
+{
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ASSERT_TRUE(platform::Video_Init());
+    ASSERT_TRUE(bvtest::Screen_SetBackground(kRoot));
+    Settings_Defaults(Game_Settings);
+    platform::Image face = KeyedPicture();
+    for (size_t k = 0; k < face.bgra.size(); k += 4)
+        face.bgra[k] = uint8_t(kFace >> 16), face.bgra[k + 1] = uint8_t(kFace >> 8), face.bgra[k + 2] = uint8_t(kFace);
+    Game_Settings.LoadPicture = face;
+    Game_Settings.ShowProgress = false;
+    Loading_SetUpWindow(false);
+    const platform::Window* window = LoadForm.Window();
+    ASSERT_NE(window, nullptr);
+    int x = 0, y = 0;
+    window->GetPosition(x, y);
+    bvtest::RScreenShot shot;
+    int turns = 0;
+    while (bvtest::Screen_Grab(x, y, kW, kH, shot) && shot.At(kW / 2, kH / 2) != kFace && ++turns < 2000)
+        platform::Events_Pump();
+    ASSERT_LT(turns, 2000) << "the loading window never showed its picture";
+
+    constexpr int32_t kCover = 0x0000FF;
+    {
+        auto cover = platform::Window::Create("cover", false);
+        ASSERT_TRUE(cover);
+        cover->SetBordered(false);
+        cover->SetSize(kW / 2, kH / 2);
+        cover->SetPosition(x + kW / 4, y + kH / 4);
+        cover->Show();
+        platform::Image red = face;
+        red.width = kW / 2;
+        red.height = kH / 2;
+        red.bgra.assign(size_t(red.width) * red.height * 4, 0);
+        for (size_t k = 0; k < red.bgra.size(); k += 4)
+            red.bgra[k + 2] = 255, red.bgra[k + 3] = 255;
+        turns = 0;
+        while (bvtest::Screen_Grab(x, y, kW, kH, shot) && shot.At(kW / 2, kH / 2) != kCover && ++turns < 2000) {
+            (void)cover->ShowPicture(red);
+            platform::Events_Pump();
+        }
+        ASSERT_LT(turns, 2000) << "the covering window never showed";
+        cover->Hide();
+    }
+    // Once the server has told the loading window what to draw again, it has drawn it.
+    const uint32_t id = window->Id();
+    bool exposed = false;
+    const int listener = platform::Events_AddListener([&](const platform::Event& e) {
+        exposed = exposed || (e.windowId == id && e.kind == platform::Event::Exposed);
+    });
+    turns = 0;
+    while (!exposed && ++turns < 2000)
+        platform::Events_Pump();
+    platform::Events_RemoveListener(listener);
+    ASSERT_TRUE(exposed) << "the server never asked the loading window to draw again";
+    ASSERT_TRUE(bvtest::Screen_Grab(x, y, kW, kH, shot));
+    bvtest::Screen_Keep(shot, "load_window_uncovered");
+    EXPECT_EQ(shot.At(kW / 2, kH / 2), kFace);
+    EXPECT_EQ(shot.Count(0, 0, kW, kH, [](int32_t c) { return c != kFace; }), 0);
+    Loading_CloseWindow();
+    Settings_Defaults(Game_Settings);
+}
+
+TEST(LoadWindowXvfb, WhatAWindowOverItLeavesIsDrawnAgain)
+{
+    if (std::getenv("BV_XVFB_FOLDER")) {
+        RunCoveredOnTheServer();
+        return;
+    }
+    bvtest::Xvfb_ExpectPassed("LoadWindowXvfb.WhatAWindowOverItLeavesIsDrawnAgain", "lsan-mesa.supp");
+}
+
 TEST(LoadWindowXvfb, KeyColouredPixelsAreHoles)
 {
     if (std::getenv("BV_XVFB_FOLDER")) {

@@ -4,6 +4,7 @@
 
 #include "runner/GameData.h"
 #include "tests/support/Harness.h"
+#include "tools/pack/Manifest.h"
 #include "tools/pack/PackGame.h"
 #include "world/IncludedFile.h"
 #include "world/Object.h"
@@ -160,6 +161,32 @@ TEST(PackWorldTest, MistakesNameTheLine)
         std::string error;
         EXPECT_FALSE(Build(".", c.ini, context, error)) << c.ini;
         EXPECT_EQ(error, c.error) << c.ini;
+    }
+}
+
+// A truth value is what the packer's message offers, in any case; nothing else passes.
+TEST(PackWorldTest, TruthValuesAreZeroOneTrueOrFalseInAnyCase)
+{
+    struct Case {
+        const char* value;
+        bool ok, solid;
+    };
+    const Case cases[] = {{"1", true, true},     {"true", true, true},  {"TRUE", true, true},   {"True", true, true},
+                          {"0", true, false},    {"false", true, false}, {"FALSE", true, false}, {"yes", false, false},
+                          {"no", false, false},  {"2", false, false},    {"", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Manifest manifest;
+        manifest.fileName = "game.ini";
+        std::string error;
+        ASSERT_TRUE(Manifest_Parse(std::string("[object o]\nsolid = ") + c.value + "\n", manifest, error)) << error;
+        ManifestReader reader(manifest, error);
+        bool solid = !c.solid;
+        EXPECT_EQ(reader.Boolean(manifest.sections.at(0).entries.at(0), solid), c.ok);
+        if (c.ok)
+            EXPECT_EQ(solid, c.solid);
+        else
+            EXPECT_EQ(error, std::string("game.ini:2: 'solid' needs 0 or 1 (or true or false), not '") + c.value + "'");
     }
 }
 

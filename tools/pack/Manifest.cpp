@@ -1,5 +1,6 @@
 #include "tools/pack/Manifest.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -89,11 +90,15 @@ bool ManifestReader::Integer(const ManifestEntry& e, int32_t& out)
 bool ManifestReader::Boolean(const ManifestEntry& e, bool& out)
 {
     const std::string& v = e.value;
-    if (v == "1" || v == "true" || v == "yes") {
+    // What the message below offers, and nothing else: the words in any case.
+    std::string lower = v;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "1" || lower == "true") {
         out = true;
         return true;
     }
-    if (v == "0" || v == "false" || v == "no") {
+    if (lower == "0" || lower == "false") {
         out = false;
         return true;
     }
