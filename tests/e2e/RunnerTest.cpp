@@ -256,7 +256,7 @@ TEST(RunnerTest, APackedGamePlaysMusicThroughMediaCommandsHeadless)
     Writer_PlaceInstance(room, 0, 0, player, 100001);
     game.world.AddRoom("only", std::move(room));
     std::string exe = PackBesideRunner(dir, game);
-    auto result = bvtest::RunProgram(exe, {}, HeadlessEnvironment(temp.path()), 60, -1, work.path());
+    auto result = bvtest::RunProgram(exe, {}, HeadlessEnvironment(temp.path()), bvtest::kProgramLimitSeconds, {}, work.path());
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(bvtest::ReadTextFile(work.File("mci.txt")), "playing 1000 paused 250 []") << result.output;
 }

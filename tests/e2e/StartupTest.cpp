@@ -21,8 +21,7 @@ std::string LoadedLibraries(const bvtest::TempDir& dir, const std::string& roomC
     EXPECT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exe, game, error)) << error;
     auto result = bvtest::RunProgram(exe, {},
                                      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
-                                      "TEMP=" + temp.path(), "TMPDIR=" + temp.path(), "LD_DEBUG=files"},
-                                     120);
+                                      "TEMP=" + temp.path(), "TMPDIR=" + temp.path(), "LD_DEBUG=files"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     return result.output;
 }
