@@ -113,7 +113,8 @@ TEST(IniReader, ManySectionsKeepTheirOrderAndAreFoundThroughDeletes)
     EXPECT_EQ(*IniFile_Find(ini, "Keys", "k4"), "4");
     EXPECT_EQ(*IniFile_Find(ini, "Keys", "k49"), "49");
     IniFile_Set(ini, "Keys", "k3", "back");
-    const auto& keys = IniFile_Parse(IniFile_Format(ini)).sections.back().keys;
+    const RIniFile again = IniFile_Parse(IniFile_Format(ini));
+    const auto& keys = again.sections.back().keys;
     ASSERT_EQ(keys.size(), 50u);
     EXPECT_EQ(keys[3].first, "k4");
     EXPECT_EQ(keys.back(), (std::pair<std::string, std::string>{"k3", "back"}));
