@@ -139,6 +139,47 @@ TEST_F(DllFunctionTest, DefinitionsThatFail)
     EXPECT_TRUE(DllFunctions.empty());
 }
 
+// The loader maps a library's segments from the file itself: a file that is cut short or
+// whose headers point past its end must be refused before it is handed over (it would
+// raise a bus error while loading), and the whole library beside it still loads.
+TEST_F(DllFunctionTest, ALibraryThatIsNotAWholeSharedObjectIsRefused)
+{
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(platform::File_ReadAll(kLibraryPath, whole));
+    ASSERT_GT(whole.size(), 8000u);
+    const auto cut = [&](size_t n) { return std::vector<uint8_t>(whole.begin(), whole.begin() + long(n)); };
+    const auto patched = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> copy = whole;
+        std::copy(bytes.begin(), bytes.end(), copy.begin() + long(at));
+        return copy;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"the first 3000 bytes", cut(3000)},
+        {"the header alone", cut(64)},
+        {"half a header", cut(20)},
+        {"nothing", {}},
+        {"more program headers than the file holds", patched(56, {0xFF, 0x7F})},
+        {"program headers past the end", patched(32, {0xFF, 0xFF, 0xFF, 0x7F})},
+        {"another word size", patched(4, {1})},
+        {"not a shared object", patched(16, {2})},
+        {"not a library at all", {'M', 'Z', 0, 0}},
+    };
+    bvtest::TempDir root;
+    DLL_SetGameFolder(root.path());
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "broken" + std::to_string(n++) + ".so";
+        ASSERT_TRUE(platform::File_WriteAll(root.File(name), c.bytes.data(), c.bytes.size())) << c.what;
+        EXPECT_EQ(Define("bv_r0", {}, false, name), -1) << c.what;
+    }
+    EXPECT_TRUE(DllFunctions.empty());
+    ASSERT_TRUE(platform::File_WriteAll(root.File("whole.so"), whole.data(), whole.size()));
+    EXPECT_GE(Define("bv_r0", {}, false, "whole.so"), 0);
+}
+
 TEST_F(DllFunctionTest, CallsThatFailLeaveTheirReasonAndZero)
 {
     int32_t id = Define("bv_r1r", {R}, false);
