@@ -264,4 +264,29 @@ TEST_F(DllFunctionTest, ALibraryNameLeadsOnlyIntoTheGameAndTemporaryFolders)
     Temp_Remove();
 }
 
+// A link in the game's folder is judged by where it leads: out of the folder it finds
+// nothing, inside it finds what it points at.
+TEST_F(DllFunctionTest, ALinkInTheGameFolderLeadsOnlyInside)
+{
+    bvtest::TempDir root;
+    const fs::path game = root.File("game"), outside = root.File("outside");
+    fs::create_directories(game);
+    fs::create_directories(outside);
+    ASSERT_TRUE(platform::File_Copy(kLibraryPath, (game / "own.so").string()));
+    ASSERT_TRUE(platform::File_Copy(kLibraryPath, (outside / "far.so").string()));
+    fs::create_symlink(outside / "far.so", game / "far.so");
+    fs::create_symlink("../outside/far.so", game / "rel.dll");
+    fs::create_symlink(outside, game / "libs");
+    fs::create_symlink("own.so", game / "alias.so");
+    DLL_SetGameFolder(game.string());
+    const struct {
+        const char* name;
+        bool found;
+    } cases[] = {{"far.so", false}, {"rel.dll", false}, {"libs\\far.so", false}, {"alias.so", true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(!DLL_FindLibrary(c.name).empty(), c.found) << c.name;
+        EXPECT_EQ(Define("bv_r0", {}, false, c.name) >= 0, c.found) << c.name;
+    }
+}
+
 }  // namespace
