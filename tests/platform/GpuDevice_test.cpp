@@ -218,9 +218,9 @@ std::vector<std::string> ThreadNames()
     return names;
 }
 
-// The software rasterizer's threaded form frees a finished batch's fence while its own
-// thread still holds the fence's lock, and then writes into the freed block: a corrupt
-// heap after minutes of busy drawing. It must draw on the thread that asks, whatever
+// In the software rasterizer's threaded form the drawing thread may free a finished
+// batch's fence while the rasterizer's thread still holds the fence's lock; the unlock
+// then writes into the freed block: a corrupt heap after minutes of busy drawing. It must draw on the thread that asks, whatever
 // thread count the environment names, however many targets are switched and frames shown.
 TEST(GpuDeviceThreads, TheSoftwareRasterizerStartsNoThreadsOfItsOwn)
 {
