@@ -60,8 +60,9 @@ bool SharedObject_IsWhole(const std::string& path, std::string& error)
         std::vector<ElfW(Phdr)> segments(header.e_phnum);
         whole = header.e_phentsize == sizeof(ElfW(Phdr)) && header.e_phnum > 0 &&
                 Range_Inside(header.e_phoff, table, size) && Read_At(fd, segments.data(), table, header.e_phoff);
+        // A segment with no bytes in the file (all zeroes in memory) is not read from it.
         for (const ElfW(Phdr)& s : segments)
-            whole = whole && Range_Inside(s.p_offset, s.p_filesz, size);
+            whole = whole && (s.p_filesz == 0 || Range_Inside(s.p_offset, s.p_filesz, size));
         if (!whole)
             error = path + " is not a whole shared object";
     }
