@@ -53,7 +53,12 @@ void SecureMode_Read()
 
 std::string SecureMode_WriteRefusal(const std::string& fname)
 {
-    if (!Run_SecureMode || !platform::Path_HasFolder(fname))
+    if (!Run_SecureMode)
+        return std::string();
+    // A plain name is written in the working folder, unless it is a link that leads out:
+    // what counts is where the write would land.
+    if (!platform::Path_HasFolder(fname) &&
+        platform::Path_ResolvesInside(platform::Path_FromGame(fname, std::string()), std::string()))
         return std::string();
     return "In secure mode you cannot write file " + fname;
 }

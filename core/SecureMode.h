@@ -9,6 +9,7 @@ extern bool Run_SecureMode;
 void SecureMode_Read();
 
 // The one test every writer of a file named by game code makes (files, images, models):
-// in secure mode a name with a folder part may not be written. Gives the text to report
+// in secure mode a name with a folder part may not be written, nor a plain name that
+// leads out of the working folder through a symbolic link. Gives the text to report
 // when it is refused, else "".
 std::string SecureMode_WriteRefusal(const std::string& fname);

@@ -21,6 +21,15 @@ namespace platform {
 // The result is "" for a name that can never be a path (empty, or holding a NUL byte).
 std::string Path_FromGame(const std::string& name, const std::string& baseFolder);
 
+// Where a path really leads, every symbolic link on it followed: the file itself when it
+// exists, else its folder's real path with the name appended, so that a file about to be
+// made resolves to where it would be made (a link that points at nothing is followed
+// too). "" when the folder does not exist or the links go round.
+std::string Path_Resolve(const std::string& path);
+
+// True when `path`, resolved, is `folder`, resolved, or lies inside it.
+[[nodiscard]] bool Path_ResolvesInside(const std::string& path, const std::string& folder);
+
 // True when the name has a folder part, that is, contains "\" or "/". Secure mode allows
 // writing only names without one.
 [[nodiscard]] bool Path_HasFolder(const std::string& name);

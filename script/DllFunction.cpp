@@ -36,9 +36,7 @@ bool Name_EndsWithDll(const std::string& name)
 
 std::string Folder_Absolute(const std::string& folder)
 {
-    std::error_code ec;
-    fs::path p = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), ec);
-    return ec ? std::string() : p.lexically_normal().string();
+    return platform::Path_Resolve(folder.empty() ? std::string(".") : folder);
 }
 
 // Whether a path lies inside the folder or is the folder, comparing whole components.
@@ -123,7 +121,9 @@ std::vector<std::string> Library_Candidates(const std::string& dllName)
         if (folder.empty())
             continue;
         for (const std::string& name : names) {
-            std::string path = platform::Path_FromGame(name, folder);
+            // Judged, and loaded, by where it really leads: a link in the folder may point
+            // anywhere.
+            std::string path = platform::Path_Resolve(platform::Path_FromGame(name, folder));
             if (!path.empty() && Path_IsInside(path, folder) && File_IsRegular(path))
                 found.push_back(path);
         }

@@ -1,12 +1,81 @@
 #include "platform/Dll.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <ffi.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace platform {
 
+namespace {
+
+bool Read_At(int fd, void* out, size_t bytes, uint64_t offset)
+{
+    auto* at = static_cast<char*>(out);
+    while (bytes > 0) {
+        const ssize_t got = pread(fd, at, bytes, off_t(offset));
+        if (got <= 0)
+            return false;
+        at += got;
+        bytes -= size_t(got);
+        offset += uint64_t(got);
+    }
+    return true;
+}
+
+// Whether [offset, offset + bytes) lies inside a file of `size` bytes.
+bool Range_Inside(uint64_t offset, uint64_t bytes, uint64_t size) { return offset <= size && bytes <= size - offset; }
+
+// The loader maps a library's segments straight from the file, and touching a page past
+// the file's end raises a bus error in the middle of loading. So before a file is handed
+// to it, it must be a regular file holding a whole shared object of this machine: its
+// header, its program headers and every segment's bytes inside the file.
+bool SharedObject_IsWhole(const std::string& path, std::string& error)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = "cannot open " + path;
+        return false;
+    }
+    bool whole = false;
+    struct stat st {};
+    ElfW(Ehdr) header{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+    } else if (!Read_At(fd, &header, sizeof header, 0) || header.e_ident[EI_MAG0] != ELFMAG0 ||
+               header.e_ident[EI_MAG1] != ELFMAG1 || header.e_ident[EI_MAG2] != ELFMAG2 ||
+               header.e_ident[EI_MAG3] != ELFMAG3) {
+        error = path + " is not a shared object";
+    } else if (header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
+               header.e_ident[EI_DATA] != (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB) ||
+               header.e_type != ET_DYN) {
+        error = path + " is not a shared object for this machine";
+    } else {
+        const uint64_t size = uint64_t(st.st_size);
+        const uint64_t table = uint64_t(header.e_phnum) * sizeof(ElfW(Phdr));
+        std::vector<ElfW(Phdr)> segments(header.e_phnum);
+        whole = header.e_phentsize == sizeof(ElfW(Phdr)) && header.e_phnum > 0 &&
+                Range_Inside(header.e_phoff, table, size) && Read_At(fd, segments.data(), table, header.e_phoff);
+        // A segment with no bytes in the file (all zeroes in memory) is not read from it.
+        for (const ElfW(Phdr)& s : segments)
+            whole = whole && (s.p_filesz == 0 || Range_Inside(s.p_offset, s.p_filesz, size));
+        if (!whole)
+            error = path + " is not a whole shared object";
+    }
+    close(fd);
+    return whole;
+}
+
+}  // namespace
+
 void* Library_Open(const std::string& path, std::string& error)
 {
+    if (!SharedObject_IsWhole(path, error))
+        return nullptr;
     // Bound at once, so a library that lacks what it needs fails here, not at a call.
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {

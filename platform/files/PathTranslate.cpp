@@ -1,7 +1,10 @@
 #include "platform/PathTranslate.h"
 
 #include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -126,6 +129,65 @@ std::string Path_FromGame(const std::string& name, const std::string& baseFolder
     if (EntryExists(exact))
         return exact;
     return ResolveCase(parts);
+}
+
+namespace {
+
+std::string RealPath(const std::string& path)
+{
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real)
+        return std::string();
+    std::string result = real;
+    free(real);
+    return result;
+}
+
+}  // namespace
+
+std::string Path_Resolve(const std::string& path)
+{
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return std::string();
+    std::string p = path[0] == '/' ? path : Path_Join(Directory_Current(), path);
+    // As many links as the system itself follows on one name.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::string real = RealPath(p);
+        if (!real.empty())
+            return real;
+        while (p.size() > 1 && p.back() == '/')
+            p.pop_back();
+        const size_t slash = p.rfind('/');
+        const std::string leaf = p.substr(slash + 1);
+        if (leaf.empty() || leaf == "." || leaf == "..")
+            return std::string();
+        std::string folder = RealPath(slash == 0 ? "/" : p.substr(0, slash));
+        if (folder.empty())
+            return std::string();
+        std::string full = (folder == "/" ? "" : folder) + "/" + leaf;
+        struct stat st {};
+        if (lstat(full.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return full;
+        // A link to nothing: what is made through it is made where it points.
+        char target[PATH_MAX];
+        const ssize_t n = readlink(full.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            return std::string();
+        target[n] = 0;
+        p = target[0] == '/' ? std::string(target) : folder + "/" + target;
+    }
+    return std::string();
+}
+
+bool Path_ResolvesInside(const std::string& path, const std::string& folder)
+{
+    const std::string p = Path_Resolve(path);
+    std::string f = RealPath(folder.empty() ? "." : folder);
+    if (p.empty() || f.empty())
+        return false;
+    if (f.back() != '/')
+        f += '/';
+    return p == f.substr(0, f.size() - 1) || p.compare(0, f.size(), f) == 0;
 }
 
 bool Path_HasFolder(const std::string& name) { return name.find_first_of("\\/") != std::string::npos; }

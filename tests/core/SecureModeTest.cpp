@@ -1,5 +1,8 @@
 // Secure mode as read from the player's preferences at start.
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
 
 #include "core/SecureMode.h"
 #include "platform/Registry.h"
@@ -78,6 +81,49 @@ TEST_F(SecureModeTest, NamesAndPathMatchWithoutCase)
     ASSERT_TRUE(platform::Registry_WriteInteger(RegistryRoot::LocalMachine, kKey, "Warning", 1));
     SecureMode_Read();
     EXPECT_FALSE(Run_SecureMode);
+}
+
+// A plain name is written in the working folder; one that is a symbolic link leading out
+// of it (to a file that is there or one still to be made, directly or over other links)
+// writes outside, and is refused like a name with a folder part.
+TEST_F(SecureModeTest, APlainNameThatLinksOutOfTheWorkingFolderIsRefused)
+{
+    namespace fs = std::filesystem;
+    const fs::path work = m_temp.File("work"), outside = m_temp.File("outside");
+    fs::create_directories(work / "sub");
+    fs::create_directories(outside);
+    { std::ofstream(outside / "there.txt") << "x"; }
+    { std::ofstream(work / "sub" / "in.txt") << "x"; }
+    fs::create_symlink(outside / "there.txt", work / "there.txt");
+    fs::create_symlink("../outside/new.txt", work / "new.txt");
+    fs::create_symlink("hop2", work / "hop1");
+    fs::create_symlink(outside / "made.txt", work / "hop2");
+    fs::create_symlink(outside, work / "away");
+    fs::create_symlink("sub/in.txt", work / "in.txt");
+    fs::create_symlink("sub/fresh.txt", work / "fresh.txt");
+    fs::create_symlink("loop2", work / "loop1");
+    fs::create_symlink("loop1", work / "loop2");
+    { std::ofstream(work / "plain.txt") << "x"; }
+    // The working folder is the test's for its length, whatever way it ends.
+    struct WorkingFolder {
+        fs::path before = fs::current_path();
+        explicit WorkingFolder(const fs::path& to) { fs::current_path(to); }
+        ~WorkingFolder() { fs::current_path(before); }
+    } working(work);
+    const struct {
+        const char* name;
+        bool refused;
+    } cases[] = {
+        {"there.txt", true},  {"new.txt", true},     {"hop1", true},    {"away", true},
+        {"loop1", true},      {"sub\\in.txt", true}, {"in.txt", false}, {"fresh.txt", false},
+        {"plain.txt", false}, {"not_yet.txt", false}, {"PLAIN.TXT", false},
+    };
+    Run_SecureMode = true;
+    for (const auto& c : cases)
+        EXPECT_EQ(SecureMode_WriteRefusal(c.name), c.refused ? "In secure mode you cannot write file " + std::string(c.name) : "")
+            << c.name;
+    Run_SecureMode = false;
+    EXPECT_EQ(SecureMode_WriteRefusal("there.txt"), "");
 }
 
 }  // namespace

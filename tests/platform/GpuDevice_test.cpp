@@ -4,7 +4,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -200,6 +204,50 @@ TEST_F(GpuDeviceTest, RenderTargetKeepsItsTopRowFirst)
     auto back = Read();
     EXPECT_EQ(At(back, 3, 0), 0xFFFF0000u);
     EXPECT_EQ(At(back, 3, 1), 0xFF000000u);
+}
+
+// The names of this process's threads.
+std::vector<std::string> ThreadNames()
+{
+    std::vector<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// In the software rasterizer's threaded form the drawing thread may free a finished
+// batch's fence while the rasterizer's thread still holds the fence's lock; the unlock
+// then writes into the freed block: a corrupt heap after minutes of busy drawing. It must draw on the thread that asks, whatever
+// thread count the environment names, however many targets are switched and frames shown.
+TEST(GpuDeviceThreads, TheSoftwareRasterizerStartsNoThreadsOfItsOwn)
+{
+    setenv("LP_NUM_THREADS", "2", 1);
+    {
+        auto window = Window::Create("gpu threads", true);
+        ASSERT_TRUE(window);
+        GpuPresentParams params;
+        params.backBufferWidth = kW;
+        params.backBufferHeight = kH;
+        std::string error;
+        auto device = Gpu_CreateDevice(*window, params, error);
+        ASSERT_TRUE(device) << error;
+        for (int frame = 0; frame < 20; ++frame) {
+            auto target = device->CreateTexture(16, 16, true);
+            auto depth = device->CreateDepthBuffer(16, 16, kDepthD24S8);
+            ASSERT_TRUE(target && depth);
+            ASSERT_TRUE(device->SetRenderTarget(target.get(), depth.get()));
+            device->Clear(kClearTarget | kClearZBuffer, 0xFF00FF00, 1, 0);
+            ASSERT_TRUE(device->SetRenderTarget(nullptr, nullptr));
+            device->Clear(kClearTarget, 0xFF000000 | uint32_t(frame), 1, 0);
+            ASSERT_TRUE(device->Present(kW, kH, 0, 0, kW, kH, 0, false));
+        }
+        for (const std::string& name : ThreadNames())
+            EXPECT_NE(name.rfind("llvmpipe", 0), 0u) << name;
+    }
+    unsetenv("LP_NUM_THREADS");
 }
 
 TEST_F(GpuDeviceTest, ViewportIsCutToTheTarget)

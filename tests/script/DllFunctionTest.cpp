@@ -139,6 +139,47 @@ TEST_F(DllFunctionTest, DefinitionsThatFail)
     EXPECT_TRUE(DllFunctions.empty());
 }
 
+// The loader maps a library's segments from the file itself: a file that is cut short or
+// whose headers point past its end must be refused before it is handed over (it would
+// raise a bus error while loading), and the whole library beside it still loads.
+TEST_F(DllFunctionTest, ALibraryThatIsNotAWholeSharedObjectIsRefused)
+{
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(platform::File_ReadAll(kLibraryPath, whole));
+    ASSERT_GT(whole.size(), 8000u);
+    const auto cut = [&](size_t n) { return std::vector<uint8_t>(whole.begin(), whole.begin() + long(n)); };
+    const auto patched = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> copy = whole;
+        std::copy(bytes.begin(), bytes.end(), copy.begin() + long(at));
+        return copy;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"the first 3000 bytes", cut(3000)},
+        {"the header alone", cut(64)},
+        {"half a header", cut(20)},
+        {"nothing", {}},
+        {"more program headers than the file holds", patched(56, {0xFF, 0x7F})},
+        {"program headers past the end", patched(32, {0xFF, 0xFF, 0xFF, 0x7F})},
+        {"another word size", patched(4, {1})},
+        {"not a shared object", patched(16, {2})},
+        {"not a library at all", {'M', 'Z', 0, 0}},
+    };
+    bvtest::TempDir root;
+    DLL_SetGameFolder(root.path());
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "broken" + std::to_string(n++) + ".so";
+        ASSERT_TRUE(platform::File_WriteAll(root.File(name), c.bytes.data(), c.bytes.size())) << c.what;
+        EXPECT_EQ(Define("bv_r0", {}, false, name), -1) << c.what;
+    }
+    EXPECT_TRUE(DllFunctions.empty());
+    ASSERT_TRUE(platform::File_WriteAll(root.File("whole.so"), whole.data(), whole.size()));
+    EXPECT_GE(Define("bv_r0", {}, false, "whole.so"), 0);
+}
+
 TEST_F(DllFunctionTest, CallsThatFailLeaveTheirReasonAndZero)
 {
     int32_t id = Define("bv_r1r", {R}, false);
@@ -221,6 +262,31 @@ TEST_F(DllFunctionTest, ALibraryNameLeadsOnlyIntoTheGameAndTemporaryFolders)
     // The temporary folder's own path is inside it.
     EXPECT_GE(Define("bv_r0", {}, false, platform::Path_Join(Temp_GetDirectory(), "extracted.dll")), 0);
     Temp_Remove();
+}
+
+// A link in the game's folder is judged by where it leads: out of the folder it finds
+// nothing, inside it finds what it points at.
+TEST_F(DllFunctionTest, ALinkInTheGameFolderLeadsOnlyInside)
+{
+    bvtest::TempDir root;
+    const fs::path game = root.File("game"), outside = root.File("outside");
+    fs::create_directories(game);
+    fs::create_directories(outside);
+    ASSERT_TRUE(platform::File_Copy(kLibraryPath, (game / "own.so").string()));
+    ASSERT_TRUE(platform::File_Copy(kLibraryPath, (outside / "far.so").string()));
+    fs::create_symlink(outside / "far.so", game / "far.so");
+    fs::create_symlink("../outside/far.so", game / "rel.dll");
+    fs::create_symlink(outside, game / "libs");
+    fs::create_symlink("own.so", game / "alias.so");
+    DLL_SetGameFolder(game.string());
+    const struct {
+        const char* name;
+        bool found;
+    } cases[] = {{"far.so", false}, {"rel.dll", false}, {"libs\\far.so", false}, {"alias.so", true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(!DLL_FindLibrary(c.name).empty(), c.found) << c.name;
+        EXPECT_EQ(Define("bv_r0", {}, false, c.name) >= 0, c.found) << c.name;
+    }
 }
 
 }  // namespace
