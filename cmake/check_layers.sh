@@ -7,10 +7,40 @@
 # library's headers. This check fails on any include that breaks the stack, and
 # on any include of a platform backend header (platform/<sub>/X.h) from outside
 # platform/: only the top-level platform/X.h interfaces are public.
+#
+# Includes in <...> count the same way when they name a project folder. Any
+# other <...> header with a dot or a slash in its name (a system, POSIX or
+# third-party header: SDL, GL, AL, GTK, png, zlib, ...) is refused outside
+# platform/, unless the file and header are on the allow list below; the C++
+# standard headers (no dot, no slash) are always fine.
 
 # From the floor up; a folder may include its own headers and those of any
 # folder on a lower rank. Folders sharing a rank must not include each other.
 stack=(platform core script graphics sound world view multiplayer windows builtins runner "tools app")
+
+# Outside platform/ only these files may include these headers ("path <header>").
+# The typed stream's compressed field is zlib's format by definition. The rest
+# are backends still to move behind platform/; the list only ever shrinks.
+allowed=(
+  "core/CStream.cpp <zlib.h>"
+  "graphics/PngWriter.cpp <zlib.h>"           # a PNG encoder beside the platform's
+  "builtins/DateFormat.cpp <langinfo.h>"      # the locale's date names
+  "builtins/DateFormat.cpp <locale.h>"
+  "builtins/FileBuiltins.cpp <fcntl.h>"       # file descriptors kept open
+  "builtins/FileBuiltins.cpp <sys/stat.h>"
+  "builtins/FileBuiltins.cpp <unistd.h>"
+  "builtins/TextFile.cpp <fcntl.h>"
+  "builtins/TextFile.cpp <unistd.h>"
+  "builtins/StringBuiltins.cpp <iconv.h>"     # code pages
+  "builtins/StringBuiltins.cpp <locale.h>"
+  "tools/writer/GameWriter.cpp <sys/stat.h>"  # the game-data writer, not part of the runner
+  "tools/writer/MovieWriter.cpp <libavcodec/avcodec.h>"
+  "tools/writer/MovieWriter.cpp <libavformat/avformat.h>"
+  "tools/writer/MovieWriter.cpp <libavutil/channel_layout.h>"
+  "tools/writer/MovieWriter.cpp <libavutil/opt.h>"
+)
+declare -A allow
+for entry in "${allowed[@]}"; do allow[$entry]=1; done
 
 if [[ $# -ne 1 || ! -d $1 ]]; then
   echo "usage: check_layers.sh <source-root>" >&2
@@ -23,7 +53,7 @@ for i in "${!stack[@]}"; do
   for folder in ${stack[i]}; do rank[$folder]=$i; done
 done
 
-include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)"'
+include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*("([^"]+)"|<([^>]+)>)'
 offences=0
 for own in ${stack[*]}; do
   [[ -d $own ]] || continue
@@ -31,8 +61,15 @@ for own in ${stack[*]}; do
     path=${hit%%:*}; rest=${hit#*:}
     line=${rest%%:*}; text=${rest#*:}
     [[ $text =~ $include_re ]] || continue
-    header=${BASH_REMATCH[1]}
+    header=${BASH_REMATCH[2]}${BASH_REMATCH[3]}
     target=${header%%/*}
+    if [[ -n ${BASH_REMATCH[3]} && ( $header != */* || -z ${rank[$target]} ) ]]; then
+      # A system or third-party header.
+      [[ $own != platform && $header == *[./]* && -z ${allow["$path <$header>"]} ]] || continue
+      echo "$path:$line: includes <$header>, a system or third-party header outside platform"
+      offences=$((offences + 1))
+      continue
+    fi
     [[ $header == */* && -n $target && -n ${rank[$target]} && $target != "$own" ]] || continue
     if (( rank[$target] > rank[$own] )); then
       echo "$path:$line: includes $header, a header of a library above $own"

@@ -9,6 +9,7 @@
 #include "core/Numeric.h"
 #include "core/VariableList.h"
 #include "platform/QuitRequest.h"
+#include "script/Assignment.h"
 #include "script/BuiltinVariable.h"
 #include "script/CodeError.h"
 #include "script/CodeWorld.h"
@@ -285,21 +286,6 @@ inline bool Pure_FlatIndex(const double* values, int32_t count, int32_t& flat)
     return true;
 }
 
-// The compound assignment codes and the operators they apply.
-int32_t Assign_Operator(int32_t code)
-{
-    switch (code) {
-    case 102: return kOpPlus;
-    case 103: return kOpMinus;
-    case 104: return kOpMultiply;
-    case 105: return kOpDivide;
-    case 114: return kOpBitOr;
-    case 115: return kOpBitAnd;
-    case 116: return kOpBitXor;
-    default: return 0;
-    }
-}
-
 bool Switch_Matches(const RValue& a, const RValue& b)
 {
     if (a.kind != b.kind)
@@ -530,7 +516,7 @@ bool Assign_Run(RExecContext& ctx, const RToken& node, RValue* v, RValue& out)
 {
     const RToken& target = node.items[0];
     const RVarRef ref = Ref_Of(target, v);
-    if (node.ind == 101) {
+    if (node.ind == kTokAssign) {
         Value_Take(out, v[3]);
     } else {
         // Out of the slots first: reading the variable may run code that moves them.
@@ -538,7 +524,7 @@ bool Assign_Run(RExecContext& ctx, const RToken& node, RValue* v, RValue& out)
         Value_Take(value, v[3]);
         if (!Owner_Read(ctx, ref, out, target.slot) && Missing_Variable(ctx, ref, node.position, out) != kRunNormal)
             return false;
-        const int32_t op = Assign_Operator(node.ind);
+        const int32_t op = Assignment_Operator(node.ind);
         const bool fast = Value_IsReal(out) && Value_IsReal(value) && Operator_RealFast(op, value.val, out);
         if (!fast && !Code_ApplyBinaryOperator(*ctx.code, node.position, op, value, out))
             return false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+#include "script/Assignment.h"
 #include "script/BuiltinVariable.h"
 #include "script/Code.h"
 #include "script/Function.h"
@@ -31,16 +32,11 @@ const char* Program_Message(int32_t message)
 
 namespace {
 
-// The compound assignment codes and the operators they apply.
+// The operator of a compound assignment that has a fast path: the bit operators have none.
 int32_t Assign_Op(int32_t code)
 {
-    switch (code) {
-    case 102: return kOpPlus;
-    case 103: return kOpMinus;
-    case 104: return kOpMultiply;
-    case 105: return kOpDivide;
-    default: return 0;  // the bit operators have no fast path
-    }
+    const int32_t op = Assignment_Operator(code);
+    return op == kOpBitOr || op == kOpBitAnd || op == kOpBitXor ? 0 : op;
 }
 
 bool Is_Slot(const RToken& n) { return n.kind == kNodeOwnedVariable && n.pureRead == kPureSlot; }
@@ -575,7 +571,7 @@ private:
     {
         const RToken& target = node.items[0];
         const RToken& value = node.items[1];
-        const bool plain = node.ind == 101;
+        const bool plain = node.ind == kTokAssign;
         const int32_t op = Assign_Op(node.ind);
         const int32_t pos = m_pos;
         RStub stub{{}, [this, &node, scratch, pos] {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "script/Assignment.h"
 #include "script/Function.h"
 #include "script/Operator.h"
 #include "script/VariableName.h"
@@ -20,21 +21,6 @@ constexpr RStatementName kStatementNames[] = {
     {kNodeWith, "with"},     {kNodeReturn, "return"}, {kNodeSwitch, "switch"}, {kNodeCase, "case"},
     {kNodeDefault, "default"},
 };
-
-const char* Assignment_Symbol(int32_t code)
-{
-    switch (code) {
-    case 101: return ":=";
-    case 102: return "+=";
-    case 103: return "-=";
-    case 104: return "*=";
-    case 105: return "/=";
-    case 114: return "|=";
-    case 115: return "&=";
-    case 116: return "^=";
-    default: return "?=";
-    }
-}
 
 class CPrinter {
 public:

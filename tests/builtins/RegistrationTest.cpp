@@ -119,6 +119,32 @@ TEST_F(RegistrationTest, AStandInReportsThatItsFunctionIsMissing)
     }
 }
 
+TEST_F(RegistrationTest, NoIdIsLeftToTheStandIn)
+{
+    for (int32_t id = 0; id < kBuiltinCount; ++id)
+        EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
+}
+
+TEST_F(RegistrationTest, TheStandInKeepsTheIdsAndReportsAnError)
+{
+    Function_ResetTable();
+    while (FunctionTable.size() < size_t(kActionFirstId))
+        Placeholder_RegisterNext();
+    for (int32_t id : {0, kTextDrawingFirstId, kActionFirstId - 1}) {
+        EXPECT_EQ(FunctionTable[size_t(id)].f_name, kFunctionCatalogue[id].name);
+        EXPECT_EQ(FunctionTable[size_t(id)].f_argnumb, kFunctionCatalogue[id].argnumb);
+        ASSERT_TRUE(Placeholder_Is(id)) << id;
+        ClearError();
+        RValue r = CallId(id, {R(5), S("x")});
+        EXPECT_EQ(LastError(), Placeholder_Message());
+        EXPECT_TRUE(Value_IsReal(r));
+        EXPECT_EQ(r.val, 0);
+    }
+    EXPECT_FALSE(Placeholder_Is(kActionFirstId));
+    Builtins_RegisterAll();
+    EXPECT_FALSE(Placeholder_Is(0));
+}
+
 TEST_F(RegistrationTest, RegisteringAgainGivesTheSameTable)
 {
     std::vector<std::string> before;
