@@ -23,6 +23,9 @@ namespace gl {
 namespace {
 
 constexpr GLsizeiptr kStreamBytes = 4 << 20;
+// A stream cursor past the end: the buffer gets its storage when first written to, so a
+// game that draws no primitives never has the driver clear 8 MiB for them.
+constexpr GLintptr kStreamUnallocated = kStreamBytes + 1;
 
 GLenum BlendFactor(uint32_t d3d)
 {
@@ -397,7 +400,7 @@ private:
     ShaderVariant m_stateVariant;
     bool m_programDirty = true;
     uint64_t m_uniformGeneration = 1;
-    GLintptr m_streamOffset = 0, m_indexOffset = 0;
+    GLintptr m_streamOffset = kStreamUnallocated, m_indexOffset = kStreamUnallocated;
     BackBuffer m_back;
     Batch m_batch;
 
@@ -459,10 +462,8 @@ bool GlDevice::Init(const GpuPresentParams& params, std::string& error)
     glBindVertexArray(m_vao);
     glGenBuffers(1, &m_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
     glGenBuffers(1, &m_ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
     glGenSamplers(1, &m_sampler);
     glBindSampler(0, m_sampler);
     glGenFramebuffers(1, &m_targetFbo);
@@ -1042,7 +1043,7 @@ void GlDevice::DrawPrimitiveVB(GpuPrimitive kind, int count, GpuVertexBuffer* bu
 }
 
 // Copies data into a stream buffer at the next offset that is a multiple of `align`,
-// starting the buffer anew when it is full; gives the offset.
+// starting the buffer anew when it is full (or has no storage yet); gives the offset.
 GLintptr GlDevice::Stream(GLenum target, GLintptr& cursor, GLsizeiptr align, GLsizeiptr bytes, const void* data)
 {
     GLintptr offset = (cursor + align - 1) / align * align;
