@@ -8,20 +8,27 @@
 
 namespace {
 
-// The libraries the dynamic loader reports loading (LD_DEBUG=files) while the game runs.
-std::string LoadedLibraries(const bvtest::TempDir& dir, const std::string& roomCode)
+// The libraries the dynamic loader reports loading (LD_DEBUG=files) while the game runs,
+// and how it ended.
+bvtest::ProcessResult RunTraced(const bvtest::TempDir& dir, const GameDescription& game)
 {
     bvtest::TempDir temp;
-    GameDescription game;
-    CRoom room;
-    room.r_code = roomCode;
-    game.world.AddRoom("only", std::move(room));
     const std::string exe = dir.File("game");
     std::string error;
     EXPECT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exe, game, error)) << error;
     auto result = bvtest::RunProgram(exe, {},
                                      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                                       "TEMP=" + temp.path(), "TMPDIR=" + temp.path(), "LD_DEBUG=files"});
+    return result;
+}
+
+std::string LoadedLibraries(const bvtest::TempDir& dir, const std::string& roomCode)
+{
+    GameDescription game;
+    CRoom room;
+    room.r_code = roomCode;
+    game.world.AddRoom("only", std::move(room));
+    const auto result = RunTraced(dir, game);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     return result.output;
 }
@@ -50,6 +57,21 @@ TEST(StartupTest, AGameThatUsesNoOptionalComponentLoadsNoneOfTheirLibraries)
     for (const char* library : {"libgtk-3", "libwebkit2gtk", "libavcodec", "libavformat", "libfluidsynth",
                                 "libcairo", "libpango", "bv_gui", "bv_web", "bv_movie", "bv_midi"})
         EXPECT_FALSE(Loaded(output, library)) << library << " loaded at start";
+}
+
+// A game that stops at its preparation leaves no thread of a component running at its end:
+// the web engine, which starts a thread of its own as it is loaded, is not loaded at all.
+TEST(StartupTest, AGameThatStopsAtItsPreparationLoadsNoOptionalComponent)
+{
+    bvtest::TempDir dir;
+    GameDescription game;
+    game.script.constants = {{"BROKEN", "1 +* 2"}};
+    game.world.AddRoom("only", CRoom());
+    const auto result = RunTraced(dir, game);
+    EXPECT_NE(result.exitCode, 0) << result.output;
+    ASSERT_TRUE(Loaded(result.output, "libSDL2")) << result.output;
+    for (const char* library : {"libwebkit2gtk", "libjavascriptcoregtk", "libgtk-3", "bv_web", "bv_gui"})
+        EXPECT_FALSE(Loaded(result.output, library)) << library << " loaded by a game that stops at its preparation";
 }
 
 // The module of a component is loaded when the game first uses it, found by the packed
