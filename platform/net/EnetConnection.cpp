@@ -72,6 +72,9 @@ constexpr auto kJoinWait = std::chrono::milliseconds(3000);
 constexpr auto kGoodbyeWait = std::chrono::milliseconds(500);
 // How long a migrating session waits for its new host, and the new host for the others.
 constexpr auto kMigrationWait = std::chrono::milliseconds(8000);
+// A member that reconnects and is not welcomed back this soon connects again: its first
+// try may have reached the old host on its way out, or the port before the new host had it.
+constexpr auto kRejoinRetry = std::chrono::milliseconds(1000);
 // A link whose guaranteed packets go unanswered this long (milliseconds) ends.
 constexpr enet_uint32 kLinkTimeoutMinimum = 5000;
 constexpr enet_uint32 kLinkTimeoutMaximum = 10000;
@@ -230,6 +233,7 @@ private:
     bool m_refused = false;
     bool m_migrating = false;  // the host has gone; a member reconnects, a new host waits
     Clock::time_point m_migrationEnd{};
+    Clock::time_point m_reconnectAt{};  // when a migrating member connects again
 
     uint32_t m_localId = 0;
     std::string m_localName;
@@ -436,6 +440,7 @@ bool EnetConnection::ConnectToHost()
     m_server = enet_host_connect(m_host, &address, kChannelCount, 0);
     if (!m_server)
         return false;
+    m_reconnectAt = Clock::now() + kRejoinRetry;
     enet_peer_timeout(m_server, 0, kLinkTimeoutMinimum, kLinkTimeoutMaximum);
     return true;
 }
@@ -463,8 +468,15 @@ void EnetConnection::CloseSession()
                 if (c != this)
                     c->Pump();
             ENetEvent e;
-            if (enet_host_service(m_host, &e, 1) > 0 && e.type == ENET_EVENT_TYPE_RECEIVE)
-                enet_packet_destroy(e.packet);
+            if (enet_host_service(m_host, &e, 1) > 0) {
+                if (e.type == ENET_EVENT_TYPE_RECEIVE)
+                    enet_packet_destroy(e.packet);
+                // A member of a migrating session that reconnects to the session's port
+                // before its new host holds it reached us instead: turned away at once, it
+                // tries again, rather than waiting on a link that is about to go silent.
+                if (e.type == ENET_EVENT_TYPE_CONNECT)
+                    enet_peer_disconnect_now(e.peer, 0);
+            }
         }
         enet_host_destroy(m_host);
     }
@@ -560,6 +572,14 @@ void EnetConnection::Pump()
 {
     if (m_migrating && Clock::now() >= m_migrationEnd)
         EndMigrationWait();
+    if (m_migrating && !m_hosting && m_host && m_server && !m_connected && Clock::now() >= m_reconnectAt) {
+        // Cut off without a goodbye: whoever took the old try in drops it when the new
+        // one comes from the same place.
+        enet_peer_reset(m_server);
+        m_server = nullptr;
+        if (!ConnectToHost())
+            EndLostSession();
+    }
     // A new host whose port is still held by the old one tries again.
     if (m_hosting && !m_host && InSession() && !Listen())
         return;
@@ -618,17 +638,22 @@ void EnetConnection::HostEvent(const ENetEvent& e)
 void EnetConnection::ReplaceFormerPeer(ENetPeer* peer)
 {
     // A peer that comes back from where an old one of ours is went without a goodbye: the
-    // old one is gone (its player with it), and the newcomer may take its place.
+    // old one is gone (its player with it), and the newcomer may take its place. While a
+    // new host waits for the others, a member that heard no welcome connects again: its
+    // player stays listed, waiting to be asked back in on the new link.
     for (size_t k = 0; k < m_host->peerCount; ++k) {
         ENetPeer* old = &m_host->peers[k];
         if (old == peer || old->state == ENET_PEER_STATE_DISCONNECTED || old->address.host != peer->address.host ||
             old->address.port != peer->address.port)
             continue;
         auto player = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.peer == old; });
-        if (player != m_remotes.end())
+        if (player != m_remotes.end() && !m_migrating)
             RemovePlayer(player->id, old);
-        else
+        else {
+            if (player != m_remotes.end())
+                player->peer = nullptr;
             enet_peer_reset(old);
+        }
     }
 }
 
