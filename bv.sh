@@ -17,7 +17,7 @@ fi
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libx11-dev libepoxy-dev libegl-mesa0 libgl1-mesa-dri
+  libsdl2-dev libx11-dev libxtst-dev libepoxy-dev libegl-mesa0 libgl1-mesa-dri
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libtiff-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2
   libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libenet-dev libffi-dev

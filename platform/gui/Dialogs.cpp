@@ -47,10 +47,15 @@ void OnResponse(GtkDialog*, gint response, gpointer data)
     run->done = true;
 }
 
+// A dialog closed from its frame or with Escape answers "deleted" and would then be
+// destroyed by the toolkit; it is kept, so that its owner reads it and destroys it once.
+gboolean KeepOnDelete(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
+
 int Dialog_Run(GtkWidget* dialog)
 {
     RDialogRun run;
     g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &run);
+    g_signal_connect(dialog, "delete-event", G_CALLBACK(KeepOnDelete), nullptr);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_widget_show_all(dialog);
     gtk_window_present(GTK_WINDOW(dialog));

@@ -74,15 +74,18 @@ EndSign FileHolds(const std::string& path, const std::string& text)
     };
 }
 
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& environment, int timeoutSeconds, const EndSign& askToEndWhen,
-                         const std::string& workingFolder, uint64_t addressSpaceBytes)
+ProcessResult RunProgramWatched(const std::string& program, const std::vector<std::string>& args,
+                                const std::vector<std::string>& environment, int timeoutSeconds,
+                                const ProcessWatcher& watch, const std::string& workingFolder,
+                                uint64_t addressSpaceBytes)
 {
     ProcessResult result;
+    // Close-on-exec: a program another thread starts meanwhile must not hold this pipe
+    // open, or its end would never be seen here.
     int pipefd[2];
     if (pipe2(pipefd, O_CLOEXEC) != 0)
         return result;
-    pid_t pid = fork();
+    const pid_t pid = fork();
     if (pid == 0) {
         dup2(pipefd[1], 1);
         dup2(pipefd[1], 2);
@@ -110,15 +113,21 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         _exit(127);
     }
     close(pipefd[1]);
+    if (pid < 0) {
+        close(pipefd[0]);
+        return result;
+    }
     fcntl(pipefd[0], F_SETFL, O_NONBLOCK);
     // The program's end wakes the wait as its output does (where the system has pid
-    // descriptors); the sign, which may be a file, is looked at every few milliseconds.
+    // descriptors); a watcher, which may look for a file, is called every few milliseconds.
     const int exited = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    auto start = std::chrono::steady_clock::now();
-    auto deadline = start + std::chrono::seconds(timeoutSeconds);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(timeoutSeconds);
     bool outputOpen = true;
     int status = 0;
     char buffer[4096];
+    if (watch)
+        watch(pid, result.output);
     for (;;) {
         pollfd watched[2];
         nfds_t count = 0;
@@ -126,20 +135,16 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
             watched[count++] = {pipefd[0], POLLIN, 0};
         if (exited >= 0)
             watched[count++] = {exited, POLLIN, 0};
-        const bool looking = askToEndWhen && !result.askedToEnd;
-        (void)poll(watched, count, looking || exited < 0 ? 10 : 1000);
+        (void)poll(watched, count, watch || exited < 0 ? 10 : 1000);
         ssize_t n;
         while ((n = read(pipefd[0], buffer, sizeof buffer)) > 0)
             result.output.append(buffer, static_cast<size_t>(n));
         if (n == 0)
             outputOpen = false;  // every writer is gone: only the end is left to wait for
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
+        if (waitpid(pid, &status, WNOHANG) == pid)
             break;
-        if (looking && askToEndWhen(result.output)) {
-            kill(pid, SIGTERM);
-            result.askedToEnd = true;
-        }
+        if (watch)
+            watch(pid, result.output);
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -157,6 +162,25 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.elapsedMs = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    return result;
+}
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& environment, int timeoutSeconds, const EndSign& askToEndWhen,
+                         const std::string& workingFolder, uint64_t addressSpaceBytes)
+{
+    bool asked = false;
+    ProcessWatcher askToEnd;
+    if (askToEndWhen)
+        askToEnd = [&](pid_t pid, const std::string& output) {
+            if (!asked && askToEndWhen(output)) {
+                kill(pid, SIGTERM);
+                asked = true;
+            }
+        };
+    ProcessResult result =
+        RunProgramWatched(program, args, environment, timeoutSeconds, askToEnd, workingFolder, addressSpaceBytes);
+    result.askedToEnd = asked;
     return result;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the tests share: temporary folders, the runner's path, loading a game from memory
 // with the player's messages captured.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,10 +45,22 @@ EndSign OutputHolds(const std::string& text);
 // The sign that the file at `path` exists and holds `text`.
 EndSign FileHolds(const std::string& path, const std::string& text);
 
-// Runs a program with extra environment entries ("NAME=value") to its end, killed only at
-// the time limit; once `askToEndWhen` holds, the program is asked to end (SIGTERM). It runs
-// in `workingFolder` when one is given, and with `addressSpaceBytes` its address space is
-// limited to that many bytes.
+// Called with the process id and the whole output so far, as soon as the process has
+// started and again whenever it writes more (and every few milliseconds meanwhile, for a
+// file it may have written); it acts on what it sees (sends a signal, ends a server).
+using ProcessWatcher = std::function<void(pid_t pid, const std::string& output)>;
+
+// Runs a program with extra environment entries ("NAME=value") to its end, with `watch`
+// looking on, killed only at the time limit (a failure bound). It runs in `workingFolder`
+// when one is given, and with `addressSpaceBytes` its address space is limited to that
+// many bytes.
+ProcessResult RunProgramWatched(const std::string& program, const std::vector<std::string>& args,
+                                const std::vector<std::string>& environment, int timeoutSeconds,
+                                const ProcessWatcher& watch, const std::string& workingFolder = "",
+                                uint64_t addressSpaceBytes = 0);
+
+// RunProgramWatched with a watcher that asks the program to end (SIGTERM) once
+// `askToEndWhen` holds.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& environment, int timeoutSeconds = kProgramLimitSeconds,
                          const EndSign& askToEndWhen = {}, const std::string& workingFolder = "",

@@ -1,7 +1,8 @@
 #pragma once
-// Runner processes watched while they run: the test acts (sends a signal, ends the X
-// server) on what the process shows (a line of its output, a file it writes), never after
-// a fixed time. An X server of the test's own, to play real windows on and to end.
+// Runner processes watched while they run (RunProgramWatched, in Harness.h): the test acts
+// (sends a signal, ends the X server) on what the process shows (a line of its output, a
+// file it writes), never after a fixed time. An X server of the test's own, to play real
+// windows on and to end.
 #include <sys/types.h>
 
 #include <functional>
@@ -11,17 +12,6 @@
 #include "tests/support/Harness.h"
 
 namespace bvtest {
-
-// Called with the process id and the whole output so far, as soon as the process has
-// started and again whenever it writes more (and now and then meanwhile, for a file it
-// may have written); it acts on what it sees.
-using ProcessWatcher = std::function<void(pid_t pid, const std::string& output)>;
-
-// Runs a program as RunProgram does, with `watch` looking on; the time limit is a failure
-// bound only.
-ProcessResult RunProgramWatched(const std::string& program, const std::vector<std::string>& args,
-                                const std::vector<std::string>& environment, int timeoutSeconds,
-                                const ProcessWatcher& watch, const std::string& workingFolder = "");
 
 // A watcher that sends `signal` once, when `marker` first appears in the output, or, when
 // `file` is given, once that file exists.

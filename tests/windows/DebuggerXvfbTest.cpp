@@ -18,6 +18,7 @@
 #include "tests/support/GameHarness.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TempDir.h"
+#include "tests/windows/KeyPress.h"
 #include "tests/windows/ScreenGrab.h"
 #include "tools/writer/GameWriter.h"
 #include "windows/DebugForm.h"
@@ -121,6 +122,15 @@ void RunOnTheServer()
     EXPECT_EQ(DebugWindow_RowCount(), 4);
     EXPECT_EQ(DebugWindow_Cell(2, 0), "global.n * 10");
     EXPECT_EQ(DebugWindow_Cell(2, 1), "40");
+    // One cancelled with Escape adds nothing and closes once: the toolkit reports no fault
+    // on standard error (a window destroyed twice is reported there).
+    DebugWindow_SetQueryHook([] { return bvtest::Key_EscapeIn("Provide an expression."); });
+    testing::internal::CaptureStderr();
+    DebugForm->Execute(EDebugAction::WatchAdd);
+    const std::string complaints = testing::internal::GetCapturedStderr();
+    DebugWindow_SetQueryHook(nullptr);
+    EXPECT_EQ(DebugWindow_RowCount(), 4);
+    EXPECT_EQ(complaints.find("CRITICAL"), std::string::npos) << complaints;
 
     DebugForm->Execute(EDebugAction::ShowInstances);
     const TDebugInfoForm& info = *DebugForm->InstancesForm();

@@ -1,11 +1,13 @@
 // The desktop's pop-up menus and dialogs opened for real on an X server (Xvfb), keys
-// typed into them by another program (xdotool). The test runs itself again under
-// xvfb-run; without xvfb-run or xdotool it is skipped.
+// typed into them by another program (xdotool, or the server's own key test calls). The
+// tests run themselves again under xvfb-run; without xvfb-run (or xdotool, for the test
+// that types with it) they are skipped.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/Dialogs.h"
@@ -13,6 +15,7 @@
 #include "platform/Window.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TempDir.h"
+#include "tests/windows/KeyPress.h"
 #include "windows/Menu.h"
 
 namespace {
@@ -67,6 +70,57 @@ TEST(DialogsXvfb, MenusAndDialogsAnswerTheKeysTyped)
         GTEST_SKIP() << "xdotool is not installed; the real-dialog test is skipped";
     // The desktop toolkit keeps its type system and caches for the process's life.
     bvtest::Xvfb_ExpectPassed("DialogsXvfb.MenusAndDialogsAnswerTheKeysTyped", "lsan-gtk.supp");
+}
+
+// Each dialog cancelled with Escape gives its cancelled answer and closes once: the
+// toolkit reports no fault on standard error (a window destroyed twice is reported there).
+void CancelOnTheServer(const std::string& folder)
+{
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    auto probe = platform::Window::Create("probe", false);
+    ASSERT_TRUE(probe);
+    // Started before the dialogs are watched: what the toolkit says as it starts (no
+    // accessibility bus, say) is not the dialogs' doing.
+    ASSERT_TRUE(platform::Gui_Start());
+
+    struct RCase {
+        const char* title;
+        std::function<bool(std::string&)> open;
+    };
+    const RCase cases[] = {
+        {"Open", [&](std::string& c) { return platform::Dialog_OpenFile("Text|*.txt", "", folder, c); }},
+        {"Save As", [&](std::string& c) { return platform::Dialog_SaveFile("Text|*.txt", "saved.txt", folder, c); }},
+        {"Select Folder", [&](std::string& c) { return platform::Dialog_ChooseFolder("", folder, c); }},
+        {"Color",
+         [&](std::string& c) {
+             int32_t color = -1;
+             const bool ok = platform::Dialog_ChooseColor(0x3366CC, color);
+             c = color == -1 ? c : std::to_string(color);
+             return ok;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string chosen = "untouched";
+        const std::string title = c.title;
+        platform::Gui_SetOpenHook([title] { return bvtest::Key_EscapeIn(title); });
+        testing::internal::CaptureStderr();
+        const bool ok = c.open(chosen);
+        const std::string complaints = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(chosen, "untouched");
+        EXPECT_EQ(complaints.find("CRITICAL"), std::string::npos) << complaints;
+    }
+    platform::Gui_SetOpenHook(nullptr);
+}
+
+TEST(DialogsXvfb, DialogsCancelledWithEscapeCloseOnce)
+{
+    if (const char* folder = std::getenv("BV_XVFB_FOLDER")) {
+        CancelOnTheServer(folder);
+        return;
+    }
+    bvtest::Xvfb_ExpectPassed("DialogsXvfb.DialogsCancelledWithEscapeCloseOnce", "lsan-gtk.supp");
 }
 
 }  // namespace
