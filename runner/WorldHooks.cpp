@@ -35,6 +35,7 @@ CVariableList* InstanceVariables(CInstance* instance) { return instance ? &insta
 bool RoomLive() { return Run_CurrentRoom != nullptr; }
 int32_t InstanceCount() { return Run_CurrentRoom ? Run_CurrentRoom->r_numb() : 0; }
 CInstance* InstanceAt(int32_t position) { return Run_CurrentRoom ? Run_CurrentRoom->GetInstance(position) : nullptr; }
+CInstance* FindInstance(int32_t id) { return Run_CurrentRoom ? Run_CurrentRoom->FindInstance(id) : nullptr; }
 
 int32_t ObjectInstanceCount(int32_t object)
 {
@@ -81,6 +82,7 @@ void World_InstallHooks()
     world.RoomLive = RoomLive;
     world.InstanceCount = InstanceCount;
     world.InstanceAt = InstanceAt;
+    world.FindInstance = FindInstance;
     world.ObjectInstanceCount = ObjectInstanceCount;
     world.ObjectInstanceAt = ObjectInstanceAt;
     CodeWorld_Install(world);

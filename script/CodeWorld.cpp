@@ -67,6 +67,12 @@ CVariableList* CodeWorld_InstanceVariables(CInstance* instance)
 
 CInstance* CodeWorld_FindInstance(int32_t id)
 {
+    if (g_world.FindInstance) {
+        if (!Live())
+            return nullptr;
+        CInstance* inst = g_world.FindInstance(id);
+        return CodeWorld_InstanceGone(inst) ? nullptr : inst;
+    }
     int32_t count = CodeWorld_InstanceCount();
     if (count == 0 || !g_world.InstanceId)
         return nullptr;

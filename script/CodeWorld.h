@@ -19,6 +19,9 @@ struct RCodeWorld {
     int32_t (*InstanceId)(const CInstance* instance) = nullptr;
     bool (*InstanceGone)(const CInstance* instance) = nullptr;
     CVariableList* (*InstanceVariables)(CInstance* instance) = nullptr;
+    // The live room's active instance with that id, gone or not, or none. Without it,
+    // ids are found by a scan of the list.
+    CInstance* (*FindInstance)(int32_t id) = nullptr;
 };
 
 void CodeWorld_Install(const RCodeWorld& world);

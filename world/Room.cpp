@@ -225,6 +225,12 @@ CInstance* CRoom::AddInstance(double x, double y, int32_t object)
 CInstance* CRoom::AppendInstance(std::unique_ptr<CInstance> instance)
 {
     CInstance* added = instance.get();
+    if (m_byIdValid && m_byIdCount == r_instance.size()) {
+        m_sharedIds |= !m_byId.emplace(added->i_id, added).second;
+        ++m_byIdCount;
+    } else {
+        ForgetIds();
+    }
     r_instance.push_back(std::move(instance));
     AddToObjectList(added);
     AddToObjectListsRecursive(added);
@@ -236,6 +242,41 @@ void CRoom::ClearInstances()
     r_instance.clear();
     r_obj_instance.clear();
     r_obj_instance_recursive.clear();
+    ForgetIds();
+}
+
+void CRoom::RebuildIds() const
+{
+    m_byId.clear();
+    m_byId.reserve(r_instance.size());
+    m_sharedIds = false;
+    for (const auto& instance : r_instance)
+        m_sharedIds |= !m_byId.emplace(instance->i_id, instance.get()).second;
+    m_byIdCount = r_instance.size();
+    m_byIdValid = true;
+}
+
+CInstance* CRoom::FindInstance(int32_t id) const
+{
+    if (!m_byIdValid || m_byIdCount != r_instance.size())
+        RebuildIds();
+    if (!m_sharedIds) {
+        auto found = m_byId.find(id);
+        if (found == m_byId.end())
+            return nullptr;
+        if (found->second->i_id == id)
+            return found->second;
+        // An id changed in place: the table no longer follows the list.
+        RebuildIds();
+        if (!m_sharedIds) {
+            found = m_byId.find(id);
+            return found == m_byId.end() ? nullptr : found->second;
+        }
+    }
+    for (size_t k = r_instance.size(); k-- > 0;)
+        if (r_instance[k]->i_id == id)
+            return r_instance[k].get();
+    return nullptr;
 }
 
 // The lists have one entry per object slot; objects added at run time add entries.
@@ -331,6 +372,21 @@ void CRoom::SortTiles()
 void CRoom::RemoveMarked()
 {
     const size_t before = r_instance.size();
+    if (m_byIdValid && !m_sharedIds && m_byIdCount == before) {
+        for (const auto& i : r_instance) {
+            if (!i->i_marked)
+                continue;
+            auto entry = m_byId.find(i->i_id);
+            if (entry == m_byId.end() || entry->second != i.get()) {
+                ForgetIds();
+                break;
+            }
+            m_byId.erase(entry);
+            --m_byIdCount;
+        }
+    } else {
+        ForgetIds();
+    }
     std::erase_if(r_instance, [](const std::unique_ptr<CInstance>& i) { return i->i_marked; });
     if (r_instance.size() != before) {
         RebuildObjectLists();
@@ -363,6 +419,7 @@ void CRoom::UpdateActive()
             deactivated.push_back(std::move(i));
     r_instance = std::move(active);
     r_instance_deact = std::move(deactivated);
+    ForgetIds();
     RebuildObjectLists();
     RebuildObjectListsRecursive();
 }

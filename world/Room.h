@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ResourceList.h"
@@ -84,6 +85,9 @@ public:
     // games place them.
     CInstance* AppendInstance(std::unique_ptr<CInstance> instance);
     void ClearInstances();
+    // The instance of the active list with that id (the last one in list order should
+    // two share it), or none. Constant time: a table by id follows the list.
+    CInstance* FindInstance(int32_t id) const;
 
     // The instances of the object (Recursive: and of its descendants); 0 and none for
     // an object or position the lists do not have.
@@ -159,6 +163,16 @@ private:
                                                       : nullptr;
     }
     void ListsToObjectCount();
+    void ForgetIds() { m_byIdValid = false; }
+    void RebuildIds() const;
+
+    // Active instances by id. The room's own changes to the active list keep it up to
+    // date; a list whose length no longer matches (filled from outside) has it rebuilt
+    // on the next lookup. Shared ids fall back to a scan, which finds the last one.
+    mutable std::unordered_map<int32_t, CInstance*> m_byId;
+    mutable size_t m_byIdCount = 0;
+    mutable bool m_byIdValid = false;
+    mutable bool m_sharedIds = false;
 };
 
 extern CResourceList<CRoom> Rooms;

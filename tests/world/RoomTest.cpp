@@ -275,6 +275,60 @@ TEST_F(RoomTest, GameDataRecordFlagsAndStretchedBackgrounds)
     EXPECT_FALSE(back.r_clearViewBackground);
 }
 
+// Every change of the active list leaves each id finding exactly the instance the list
+// holds with it, checked against a scan of the list after each change.
+TEST_F(RoomTest, IdsFindTheActiveInstanceThroughEveryChange)
+{
+    CRoom room;
+    auto scan = [&room](int32_t id) -> CInstance* {
+        CInstance* last = nullptr;
+        for (const auto& i : room.r_instance)
+            if (i->i_id == id)
+                last = i.get();
+        return last;
+    };
+    auto agrees = [&](const char* step) {
+        for (int32_t id = 100000; id <= Run_LastInstanceId + 1; ++id)
+            EXPECT_EQ(room.FindInstance(id), scan(id)) << step << ": id " << id;
+    };
+    for (int i = 0; i < 6; ++i)
+        room.AddInstance(0, 0, -1)->i_depth = i;
+    agrees("made");
+    room.SortInstances();
+    agrees("sorted");
+    room.GetInstance(1)->i_marked = true;
+    room.GetInstance(4)->i_marked = true;
+    room.RemoveMarked();
+    agrees("destroyed");
+    room.AddInstance(0, 0, -1);
+    agrees("made after destroying");
+    room.GetInstance(0)->i_deactivated = true;
+    room.UpdateActive();
+    EXPECT_EQ(room.FindInstance(room.GetDeactivatedInstance(0)->i_id), nullptr);
+    agrees("deactivated");
+    room.GetDeactivatedInstance(0)->i_deactivated = false;
+    room.UpdateActive();
+    agrees("activated");
+    // Filled from outside, as a saved game or the game-data writer does.
+    room.r_instance.push_back(std::make_unique<CInstance>(0, 0, Run_NextInstanceId(), -1));
+    agrees("appended from outside");
+    room.GetInstance(0)->i_id = Run_NextInstanceId();
+    agrees("id changed in place");
+    // Two sharing an id: the last in list order.
+    auto twin = std::make_unique<CInstance>(0, 0, room.GetInstance(1)->i_id, -1);
+    CInstance* second = room.AppendInstance(std::move(twin));
+    const int32_t shared = second->i_id;
+    EXPECT_EQ(room.FindInstance(shared), second);
+    agrees("shared id");
+    CRoom copy;
+    copy.Assign(&room);
+    EXPECT_EQ(copy.FindInstance(shared), copy.GetInstance(copy.r_numb() - 1));
+    room.ClearInstances();
+    agrees("cleared");
+    CRoom moved = std::move(copy);
+    EXPECT_EQ(moved.FindInstance(shared), moved.GetInstance(moved.r_numb() - 1));
+}
+
 TEST_F(RoomTest, SavedGameRecordRoundTrip)
 {
     int obj = AddObject();
