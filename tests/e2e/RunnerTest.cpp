@@ -207,6 +207,9 @@ TEST(RunnerTest, TheBundledDemoPlaysUntilTheSystemAsksItToEnd)
 // The packed demo carries the runner without its debug information: a game is a small file.
 TEST(RunnerTest, TheBundledDemoIsASmallFile)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer build's runner carries its instrumentation: only the shipped build is small";
+#endif
     EXPECT_LE(fs::file_size(bvtest::DemoGamePath()), uintmax_t(10) << 20);
 }
 
