@@ -1,6 +1,6 @@
 // 3-D model files, as a game finds them on disk: any text at all. A file the reader takes
 // must write out as a text that reads back to the same model; a file it refuses must
-// leave the model as it was.
+// leave the model empty, as a load clears it first.
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,10 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(bvfuzz::AsText(data, size));
     C3D_Model model;
     model.AddEntry(10, {1, 2, 3, 4, 5, 6, 7, 8});
-    const std::string before = model.SaveToText();
+    const std::string empty = C3D_Model().SaveToText();
     if (!model.LoadFromText(text)) {
-        if (model.SaveToText() != before) {
-            std::fprintf(stderr, "a refused file changed the model\n");
+        if (model.SaveToText() != empty) {
+            std::fprintf(stderr, "a refused file left entries in the model\n");
             std::abort();
         }
         return 0;
