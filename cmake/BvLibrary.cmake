@@ -3,6 +3,18 @@
 # Sources are every .cpp below the folder, so adding a file never touches the build files.
 # DEPS name only libraries below this one in the stack (docs/architecture.md); calls go
 # down only, so the link line needs no groups or repetition.
+# Sources that include the X headers are compiled alone when sources are compiled in
+# batches: the macros those headers define (None, Window, Status) would change the meaning
+# of the files after them.
+function(bv_compile_x_alone)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} x_includes REGEX "#include <X11/")
+    if(x_includes)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(bv_library folder)
   cmake_parse_arguments(ARG "" "TARGET" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
@@ -18,6 +30,7 @@ function(bv_library folder)
     return()
   endif()
   add_library(${target} STATIC ${sources})
+  bv_compile_x_alone(${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
@@ -33,6 +46,7 @@ function(bv_test_suite name)
   endif()
   set(target bv_tests_${name})
   add_executable(${target} ${sources})
+  bv_compile_x_alone(${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} bv_test_main GTest::gtest GTest::gmock)
   # The tests' own code is compiled without optimisation: it runs for seconds, and most of
   # the build's time would otherwise go into optimising the test framework's macros.

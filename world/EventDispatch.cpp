@@ -114,7 +114,7 @@ void Pairs_Build()
     }
 }
 
-bool Code_Pending() { return Run_PendingCode != kPendingNone; }
+bool Dispatch_CodePending() { return Run_PendingCode != kPendingNone; }
 
 // The identity of the running event, put back when a nested event ends. The action
 // index is not: until the outer list moves on to its next action, it names the last
@@ -190,7 +190,7 @@ CEvent* Event_FindInherited(int32_t object, int32_t kind, int32_t number, int32_
 
 void Event_Perform(CInstance* self, CInstance* other, int32_t object, int32_t kind, int32_t number)
 {
-    if (Code_Pending())
+    if (Dispatch_CodePending())
         return;
     int32_t foundIn = -1;
     const CEvent* event = Event_FindInherited(object, kind, number, foundIn);
@@ -200,13 +200,13 @@ void Event_Perform(CInstance* self, CInstance* other, int32_t object, int32_t ki
 
 void Event_PerformInstance(CInstance* instance, CInstance* other, int32_t kind, int32_t number)
 {
-    if (instance && !Code_Pending())
+    if (instance && !Dispatch_CodePending())
         Event_Perform(instance, other, instance->i_objectindex, kind, number);
 }
 
 void Event_PerformResolved(CInstance* instance, int32_t kind, int32_t number, const RResolvedEvent& found)
 {
-    if (!instance || Code_Pending())
+    if (!instance || Dispatch_CodePending())
         return;
     if (instance->i_objectindex != found.object || !found.event || found.event->Count() == 0) {
         Event_Perform(instance, instance, instance->i_objectindex, kind, number);
@@ -218,7 +218,7 @@ void Event_PerformResolved(CInstance* instance, int32_t kind, int32_t number, co
 // Event_PerformResolved written out, as the step phases call this once per instance.
 void Event_PerformListedAt(CInstance* instance, int32_t kind, int32_t number, size_t k)
 {
-    if (!instance || Code_Pending())
+    if (!instance || Dispatch_CodePending())
         return;
     const auto& resolved = Event_ListResolved(kind, number);
     if (k < resolved.size()) {
@@ -233,7 +233,7 @@ void Event_PerformListedAt(CInstance* instance, int32_t kind, int32_t number, si
 
 void Event_PerformListed(CInstance* instance, int32_t kind, int32_t number)
 {
-    if (!instance || Code_Pending())
+    if (!instance || Dispatch_CodePending())
         return;
     const bool covered = g_resolvedValid && kind >= 0 && kind < kEventKindCount && number >= 0 &&
                          static_cast<size_t>(number) < g_resolved[static_cast<size_t>(kind)].size();
@@ -266,7 +266,7 @@ void Event_PerformAll(int32_t kind, int32_t number)
     if (!room)
         return;
     const int count = room->r_numb();
-    for (int i = 0; i < count && !Code_Pending(); ++i) {
+    for (int i = 0; i < count && !Dispatch_CodePending(); ++i) {
         CInstance* instance = room->GetInstance(i);
         if (instance && !instance->i_marked)
             Event_PerformInstance(instance, instance, kind, number);
@@ -285,7 +285,7 @@ void Event_PerformInherited(CInstance* self, CInstance* other)
 
 void Event_PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t moment)
 {
-    if (Code_Pending())
+    if (Dispatch_CodePending())
         return;
     const CTimeLine* line = TimeLine_Get(timeLine);
     const CEvent* event = line ? line->GetEvent(moment) : nullptr;

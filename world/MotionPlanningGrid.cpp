@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kColorForbidden = 255;  // red
 constexpr int kColorFree = 32768;     // dark green
-constexpr double kPointSpeed = 100;
+constexpr double kGridPointSpeed = 100;
 
 struct RCell {
     int64_t i, j;
@@ -170,7 +170,7 @@ void CGrid::BuildPath(CPath* path, int32_t xs, int32_t ys, int32_t xg, int32_t y
     path->Clear();
     path->ChangeKind(0);
     path->ChangeClosed(false);
-    path->AddPoint(xg, yg, kPointSpeed);
+    path->AddPoint(xg, yg, kGridPointSpeed);
     const int reach = allowdiag ? kNeighbours : kLeftDown;
     RCell c{gi, gj};
     for (int32_t v = i_cells[Index(gi, gj)]; v > 1; --v) {
@@ -184,9 +184,9 @@ void CGrid::BuildPath(CPath* path, int32_t xs, int32_t ys, int32_t xg, int32_t y
         }
         if (v - 1 > 1)
             path->AddPoint(static_cast<double>(c.i * i_cellw + i_left + i_cellw / 2),
-                           static_cast<double>(c.j * i_cellh + i_top + i_cellh / 2), kPointSpeed);
+                           static_cast<double>(c.j * i_cellh + i_top + i_cellh / 2), kGridPointSpeed);
     }
-    path->AddPoint(xs, ys, kPointSpeed);
+    path->AddPoint(xs, ys, kGridPointSpeed);
     path->Reverse();
 }
 

@@ -70,7 +70,7 @@ void OnQueryResponse(GtkDialog*, gint response, gpointer data)
 
 // A question closed from its frame or with Escape answers "deleted" and would then be
 // destroyed by the toolkit; it is kept, so that its owner reads it and destroys it once.
-gboolean KeepOnDelete(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
+gboolean KeepDebuggerOnDelete(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
 
 void OnCommand(GtkWidget*, gpointer data)
 {
@@ -439,7 +439,7 @@ int TDebuggerGtk::Dialog_Run(GtkWidget* dialog)
 {
     RQueryRun run;
     g_signal_connect(dialog, "response", G_CALLBACK(OnQueryResponse), &run);
-    g_signal_connect(dialog, "delete-event", G_CALLBACK(KeepOnDelete), nullptr);
+    g_signal_connect(dialog, "delete-event", G_CALLBACK(KeepDebuggerOnDelete), nullptr);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_widget_show_all(dialog);
     bool watched = !m_queryHook;

@@ -11,8 +11,8 @@
 namespace platform {
 namespace {
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t U32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+uint16_t BigU16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint32_t BigU32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 
 enum : int { kBitmap = 0, kGrey = 1, kIndexed = 2, kRgb = 3, kCmyk = 4, kDuotone = 8 };
 
@@ -31,7 +31,7 @@ bool SkipSection(const uint8_t* data, size_t size, size_t& pos, const uint8_t** 
 {
     if (size - pos < 4)
         return false;
-    const uint32_t n = U32(data + pos);
+    const uint32_t n = BigU32(data + pos);
     pos += 4;
     if (n > size - pos)
         return false;
@@ -94,7 +94,7 @@ bool ReadPlanes(const uint8_t* data, size_t size, size_t pos, const RPsd& p, int
 {
     if (size - pos < 2)
         return false;
-    const int compression = U16(data + pos);
+    const int compression = BigU16(data + pos);
     pos += 2;
     const size_t rows = size_t(p.height) * size_t(p.channels);
     planes.assign(rowBytes * size_t(p.height) * size_t(used), 0);
@@ -109,7 +109,7 @@ bool ReadPlanes(const uint8_t* data, size_t size, size_t pos, const RPsd& p, int
     const uint8_t* counts = data + pos;
     pos += rows * 2;
     for (size_t r = 0; r < size_t(p.height) * size_t(used); ++r) {
-        const size_t n = U16(counts + r * 2);
+        const size_t n = BigU16(counts + r * 2);
         if (n > size - pos || !UnpackRow(data + pos, n, planes.data() + r * rowBytes, rowBytes))
             return false;
         pos += n;
@@ -166,14 +166,14 @@ void ToPixels(const RPsd& p, const std::vector<uint8_t>& planes, size_t rowBytes
 
 bool Image_DecodePsd(const uint8_t* data, size_t size, Image& out)
 {
-    if (!data || size < 26 || U32(data) != 0x38425053u || U16(data + 4) != 1)  // "8BPS", version 1
+    if (!data || size < 26 || BigU32(data) != 0x38425053u || BigU16(data + 4) != 1)  // "8BPS", version 1
         return false;
     RPsd p;
-    p.channels = U16(data + 12);
-    p.height = U32(data + 14);
-    p.width = U32(data + 18);
-    p.depth = U16(data + 22);
-    p.mode = U16(data + 24);
+    p.channels = BigU16(data + 12);
+    p.height = BigU32(data + 14);
+    p.width = BigU32(data + 18);
+    p.depth = BigU16(data + 22);
+    p.mode = BigU16(data + 24);
     if (!ValidHeader(p))
         return false;
     size_t pos = 26;

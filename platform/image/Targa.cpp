@@ -12,7 +12,7 @@ struct RTgaHeader {
     int idLength, mapType, type, mapFirst, mapLength, mapDepth, width, height, depth, descriptor;
 };
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t TgaU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // One stored pixel or palette entry as b, g, r, a.
 std::array<uint8_t, 4> Color(const uint8_t* p, int depth)
@@ -20,7 +20,7 @@ std::array<uint8_t, 4> Color(const uint8_t* p, int depth)
     switch (depth) {
     case 15:
     case 16: {
-        const uint16_t v = U16(p);
+        const uint16_t v = TgaU16(p);
         auto five = [](int x) { return uint8_t((x * 255 + 15) / 31); };
         const uint8_t alpha = depth == 16 && (v & 0x8000) ? 255 : 0;
         return {five(v & 31), five((v >> 5) & 31), five((v >> 10) & 31), alpha};
@@ -85,7 +85,7 @@ bool Image_DecodeTarga(const uint8_t* data, size_t size, Image& out)
 {
     if (!data || size < 18)
         return false;
-    RTgaHeader h{data[0], data[1], data[2], U16(data + 3), U16(data + 5), data[7], U16(data + 12), U16(data + 14),
+    RTgaHeader h{data[0], data[1], data[2], TgaU16(data + 3), TgaU16(data + 5), data[7], TgaU16(data + 12), TgaU16(data + 14),
                  data[16], data[17]};
     if (!ValidHeader(h))
         return false;

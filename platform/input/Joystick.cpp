@@ -13,23 +13,23 @@ namespace {
 
 constexpr int kJoysticks = 2;
 
-struct State {
+struct JoystickState {
     bool up = false;
     std::array<SDL_Joystick*, kJoysticks> open{};
     std::vector<int> virtualIds;  // instance ids of the joysticks attached here
 };
 
-State& S()
+JoystickState& Sticks()
 {
-    static State s;
+    static JoystickState s;
     return s;
 }
 
 bool EnsureSubsystem()
 {
-    if (!S().up)
-        S().up = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
-    return S().up;
+    if (!Sticks().up)
+        Sticks().up = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    return Sticks().up;
 }
 
 // The joystick of number 1 or 2: the system's first or second device, opened on first
@@ -39,7 +39,7 @@ SDL_Joystick* Get(int joystick)
     if (joystick < 1 || joystick > kJoysticks || !EnsureSubsystem())
         return nullptr;
     SDL_JoystickUpdate();
-    SDL_Joystick*& j = S().open[size_t(joystick - 1)];
+    SDL_Joystick*& j = Sticks().open[size_t(joystick - 1)];
     if (j && !SDL_JoystickGetAttached(j)) {
         SDL_JoystickClose(j);
         j = nullptr;
@@ -133,7 +133,7 @@ int Input_AttachJoystick()
     int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 32, 1);
     if (device < 0 || device >= kJoysticks)
         return 0;
-    S().virtualIds.push_back(SDL_JoystickGetDeviceInstanceID(device));
+    Sticks().virtualIds.push_back(SDL_JoystickGetDeviceInstanceID(device));
     int joystick = device + 1;
     // A joystick that cannot be opened to centre it is of no use to the game.
     JoystickPosition centred;
@@ -158,21 +158,21 @@ bool Input_SetJoystick(int joystick, const JoystickPosition& p)
 
 void Input_DetachJoysticks()
 {
-    if (!S().up)
+    if (!Sticks().up)
         return;
-    for (auto& j : S().open)
+    for (auto& j : Sticks().open)
         if (j) {
             SDL_JoystickClose(j);
             j = nullptr;
         }
     // Detach by instance id: device indices shift as devices go.
-    for (int id : S().virtualIds)
+    for (int id : Sticks().virtualIds)
         for (int d = 0; d < SDL_NumJoysticks(); ++d)
             if (SDL_JoystickGetDeviceInstanceID(d) == id) {
                 SDL_JoystickDetachVirtual(d);
                 break;
             }
-    S().virtualIds.clear();
+    Sticks().virtualIds.clear();
 }
 
 void Input_ResetJoysticks() { Input_DetachJoysticks(); }

@@ -26,31 +26,31 @@ struct TimerSlot {
     std::function<void()> callback;
 };
 
-struct ListenerSlot {
+struct WindowListenerSlot {
     int id;
     EventListener listener;
 };
 
-struct State {
+struct WindowState {
     bool videoUp = false;
     bool terminated = false;
     // The system's request to end has been handed to the listeners.
     bool quitDelivered = false;
     int nextId = 1;
     std::vector<TimerSlot> timers;
-    std::vector<ListenerSlot> listeners;
+    std::vector<WindowListenerSlot> listeners;
 };
 
-State& S()
+WindowState& Win()
 {
-    static State s;
+    static WindowState s;
     return s;
 }
 
 void Dispatch(const Event& e)
 {
     // Copy: a listener may add or remove listeners.
-    auto listeners = S().listeners;
+    auto listeners = Win().listeners;
     for (auto& l : listeners)
         l.listener(e);
 }
@@ -95,12 +95,12 @@ void RunDueTimers()
     int64_t now = Clock_Microseconds();
     // By id, since a callback may create or destroy timers (and the game runs inside one).
     std::vector<int> due;
-    for (auto& t : S().timers)
+    for (auto& t : Win().timers)
         if (t.enabled && t.dueUs <= now)
             due.push_back(t.id);
     for (int id : due) {
-        auto it = std::find_if(S().timers.begin(), S().timers.end(), [&](auto& t) { return t.id == id; });
-        if (it == S().timers.end() || !it->enabled)
+        auto it = std::find_if(Win().timers.begin(), Win().timers.end(), [&](auto& t) { return t.id == id; });
+        if (it == Win().timers.end() || !it->enabled)
             continue;
         it->dueUs = now + int64_t(it->intervalMs) * 1000;
         auto callback = it->callback;
@@ -111,7 +111,7 @@ void RunDueTimers()
 int64_t MicrosecondsToNextTimer()
 {
     int64_t now = Clock_Microseconds(), best = 100000;
-    for (auto& t : S().timers)
+    for (auto& t : Win().timers)
         if (t.enabled)
             best = std::min(best, std::max<int64_t>(0, t.dueUs - now));
     return best;
@@ -145,7 +145,7 @@ void MessageBox_ShowOnDisplay(const std::string& title, const std::string& text)
 
 bool Video_Init()
 {
-    if (S().videoUp)
+    if (Win().videoUp)
         return true;
     // Closing a window is the game's to answer (as Esc, or its own event); a Quit comes
     // only when the system asks the program to end.
@@ -171,7 +171,7 @@ bool Video_Init()
         std::fprintf(stderr, "Video: %s\n", SDL_GetError());
         return false;
     }
-    S().videoUp = true;
+    Win().videoUp = true;
     Display_KeepLostHandler();
     MessageBox_SetShower(MessageBox_ShowOnDisplay);
     return true;
@@ -179,15 +179,15 @@ bool Video_Init()
 
 void Video_Quit()
 {
-    if (!S().videoUp)
+    if (!Win().videoUp)
         return;
     Display_Restore();
     MessageBox_SetShower(nullptr);
     SDL_Quit();
-    S().videoUp = false;
+    Win().videoUp = false;
 }
 
-bool Display_Available() { return S().videoUp && !Sdl_HeadlessVideo(); }
+bool Display_Available() { return Win().videoUp && !Sdl_HeadlessVideo(); }
 
 
 bool MessageBox_AskYesNo(const std::string& title, const std::string& text, bool headlessAnswer)
@@ -210,28 +210,28 @@ bool MessageBox_AskYesNo(const std::string& title, const std::string& text, bool
 
 int Events_AddListener(EventListener listener)
 {
-    int id = S().nextId++;
-    S().listeners.push_back({id, std::move(listener)});
+    int id = Win().nextId++;
+    Win().listeners.push_back({id, std::move(listener)});
     return id;
 }
 
 void Events_RemoveListener(int id)
 {
-    auto& l = S().listeners;
+    auto& l = Win().listeners;
     l.erase(std::remove_if(l.begin(), l.end(), [&](auto& s) { return s.id == id; }), l.end());
 }
 
 void Events_Pump()
 {
     if (!Quit_Requested())
-        S().quitDelivered = false;
-    else if (!S().quitDelivered) {
-        S().quitDelivered = true;
+        Win().quitDelivered = false;
+    else if (!Win().quitDelivered) {
+        Win().quitDelivered = true;
         Event quit;
         quit.kind = Event::Quit;
         Dispatch(quit);
     }
-    if (S().videoUp) {
+    if (Win().videoUp) {
         Display_KeepLostHandler();
         SDL_Event sdl;
         while (SDL_PollEvent(&sdl))
@@ -243,8 +243,8 @@ void Events_Pump()
 
 void Events_RunLoop()
 {
-    while (!S().terminated) {
-        if (S().videoUp) {
+    while (!Win().terminated) {
+        if (Win().videoUp) {
             SDL_Event sdl;
             int waitMs = static_cast<int>((MicrosecondsToNextTimer() + 999) / 1000);
             if (SDL_WaitEventTimeout(&sdl, std::max(1, waitMs)))
@@ -256,21 +256,21 @@ void Events_RunLoop()
     }
 }
 
-void App_Terminate() { S().terminated = true; }
-bool App_Terminated() { return S().terminated; }
-bool App_Ending() { return S().terminated || Quit_Requested(); }
+void App_Terminate() { Win().terminated = true; }
+bool App_Terminated() { return Win().terminated; }
+bool App_Ending() { return Win().terminated || Quit_Requested(); }
 
 int Timer_Create(uint32_t intervalMs, bool enabled, std::function<void()> callback)
 {
-    int id = S().nextId++;
-    S().timers.push_back({id, intervalMs, false, 0, std::move(callback)});
+    int id = Win().nextId++;
+    Win().timers.push_back({id, intervalMs, false, 0, std::move(callback)});
     Timer_SetEnabled(id, enabled);
     return id;
 }
 
 void Timer_SetEnabled(int id, bool enabled)
 {
-    for (auto& t : S().timers)
+    for (auto& t : Win().timers)
         if (t.id == id) {
             if (enabled && !t.enabled)
                 t.dueUs = Clock_Microseconds() + int64_t(t.intervalMs) * 1000;
@@ -280,7 +280,7 @@ void Timer_SetEnabled(int id, bool enabled)
 
 void Timer_Destroy(int id)
 {
-    auto& t = S().timers;
+    auto& t = Win().timers;
     t.erase(std::remove_if(t.begin(), t.end(), [&](auto& s) { return s.id == id; }), t.end());
 }
 
@@ -459,7 +459,7 @@ int Display_GetMouseY()
 
 void Display_AllowScreenSaver(bool allow)
 {
-    if (!S().videoUp)
+    if (!Win().videoUp)
         return;
     if (allow)
         SDL_EnableScreenSaver();

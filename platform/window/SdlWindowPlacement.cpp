@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-SDL_Window* Sdl(void* handle) { return static_cast<SDL_Window*>(handle); }
+SDL_Window* SdlOf(void* handle) { return static_cast<SDL_Window*>(handle); }
 
 // Class-library cursor numbers 0 .. -22 and the system cursor that stands for each.
 constexpr std::array<SDL_SystemCursor, 23> kCursorShapes = {
@@ -40,25 +40,25 @@ constexpr std::array<SDL_SystemCursor, 23> kCursorShapes = {
 
 }  // namespace
 
-bool Window::Visible() const { return (SDL_GetWindowFlags(Sdl(m_handle)) & SDL_WINDOW_SHOWN) != 0; }
+bool Window::Visible() const { return (SDL_GetWindowFlags(SdlOf(m_handle)) & SDL_WINDOW_SHOWN) != 0; }
 
-void Window::SetPosition(int x, int y) { SDL_SetWindowPosition(Sdl(m_handle), x, y); }
-void Window::GetPosition(int& x, int& y) const { SDL_GetWindowPosition(Sdl(m_handle), &x, &y); }
-void Window::SetSize(int width, int height) { SDL_SetWindowSize(Sdl(m_handle), std::max(1, width), std::max(1, height)); }
-void Window::GetSize(int& width, int& height) const { SDL_GetWindowSize(Sdl(m_handle), &width, &height); }
+void Window::SetPosition(int x, int y) { SDL_SetWindowPosition(SdlOf(m_handle), x, y); }
+void Window::GetPosition(int& x, int& y) const { SDL_GetWindowPosition(SdlOf(m_handle), &x, &y); }
+void Window::SetSize(int width, int height) { SDL_SetWindowSize(SdlOf(m_handle), std::max(1, width), std::max(1, height)); }
+void Window::GetSize(int& width, int& height) const { SDL_GetWindowSize(SdlOf(m_handle), &width, &height); }
 
 void Window::GetBorders(int& left, int& top, int& right, int& bottom) const
 {
     left = top = right = bottom = 0;
-    if (SDL_GetWindowBordersSize(Sdl(m_handle), &top, &left, &bottom, &right) != 0)
+    if (SDL_GetWindowBordersSize(SdlOf(m_handle), &top, &left, &bottom, &right) != 0)
         left = top = right = bottom = 0;
 }
 
-void Window::SetMinimumSize(int width, int height) { SDL_SetWindowMinimumSize(Sdl(m_handle), std::max(1, width), std::max(1, height)); }
-void Window::SetBordered(bool bordered) { SDL_SetWindowBordered(Sdl(m_handle), bordered ? SDL_TRUE : SDL_FALSE); }
-void Window::SetResizable(bool resizable) { SDL_SetWindowResizable(Sdl(m_handle), resizable ? SDL_TRUE : SDL_FALSE); }
-void Window::SetStayOnTop(bool onTop) { SDL_SetWindowAlwaysOnTop(Sdl(m_handle), onTop ? SDL_TRUE : SDL_FALSE); }
-bool Window::StayOnTop() const { return (SDL_GetWindowFlags(Sdl(m_handle)) & SDL_WINDOW_ALWAYS_ON_TOP) != 0; }
+void Window::SetMinimumSize(int width, int height) { SDL_SetWindowMinimumSize(SdlOf(m_handle), std::max(1, width), std::max(1, height)); }
+void Window::SetBordered(bool bordered) { SDL_SetWindowBordered(SdlOf(m_handle), bordered ? SDL_TRUE : SDL_FALSE); }
+void Window::SetResizable(bool resizable) { SDL_SetWindowResizable(SdlOf(m_handle), resizable ? SDL_TRUE : SDL_FALSE); }
+void Window::SetStayOnTop(bool onTop) { SDL_SetWindowAlwaysOnTop(SdlOf(m_handle), onTop ? SDL_TRUE : SDL_FALSE); }
+bool Window::StayOnTop() const { return (SDL_GetWindowFlags(SdlOf(m_handle)) & SDL_WINDOW_ALWAYS_ON_TOP) != 0; }
 
 void Cursor_SetShape(int cursor)
 {

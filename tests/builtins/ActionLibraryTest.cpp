@@ -42,7 +42,7 @@ struct RLibraryCase {
     bool question = false;
 };
 
-std::string Num(double v)
+std::string NumText(double v)
 {
     std::string text = std::to_string(v);
     text.erase(text.find_last_not_of('0') + 1);
@@ -151,8 +151,8 @@ protected:
     std::string Alarm0() const { return std::to_string(m_self->GetAlarm(0)); }
     std::string TimeLine() const
     {
-        return std::to_string(m_self->i_timelineindex) + " " + Num(m_self->i_timelineposition) + " " +
-               Num(m_self->i_timelinespeed) + " " + (m_self->i_timelinerunning ? "run" : "still") + " " +
+        return std::to_string(m_self->i_timelineindex) + " " + NumText(m_self->i_timelineposition) + " " +
+               NumText(m_self->i_timelinespeed) + " " + (m_self->i_timelinerunning ? "run" : "still") + " " +
                (m_self->i_timelineloop ? "loop" : "once");
     }
     // Whether the key and click that closed a window were kept from the game.
@@ -301,7 +301,7 @@ TEST_F(ActionLibraryTest, ResourcesSoundsCdAndParticles)
          [] {
              const int32_t below = Particle_Particles_Count(Effect_SystemBelow);
              const auto& p = Particle_System_Get(Effect_SystemBelow)->particles;
-             return std::to_string(below) + (p.empty() ? "" : " at " + Num(p[0].x) + " " + Num(p[0].y));
+             return std::to_string(below) + (p.empty() ? "" : " at " + NumText(p[0].x) + " " + NumText(p[0].y));
          },
          "1 at 5 6", "1 at 105 56"},
         {"action_set_cursor", {"3", "0"}, nullptr,
@@ -399,7 +399,7 @@ TEST_F(ActionLibraryTest, CodeScoreLivesAndHealth)
 {
     const auto score = [] { return std::to_string(Game_Score) + Notes; };
     const auto lives = [] { return std::to_string(Game_Lives) + " " + Notes; };
-    const auto health = [] { return Num(Game_Health) + " " + Notes; };
+    const auto health = [] { return NumText(Game_Health) + " " + Notes; };
     RunTable({
         // Five arguments whatever the script uses, and no count error.
         {"action_execute_script", {"0", "7", "0", "0", "0", "9"}, nullptr, [] { return Notes + Error(); }, "5 7 9 "},

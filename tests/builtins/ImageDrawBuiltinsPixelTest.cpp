@@ -38,7 +38,7 @@ constexpr int kLime = 65280, kRed = 255, kAqua = 16776960, kYellow = 65535, kWhi
 const RModelImage kFrame0 = RModelImage::Quadrants(8, 8, Argb(255, 0, 0), Argb(0, 255, 0), Argb(0, 0, 255), Argb(255, 255, 0));
 const RModelImage kFrame1 = RModelImage::Quadrants(8, 8, Argb(0, 255, 255), Argb(255, 0, 255), Argb(255, 255, 255), Argb(128, 64, 32));
 // A background with a half-transparent quarter.
-const RModelImage kBack = RModelImage::Quadrants(32, 16, Argb(255, 0, 0), Argb(0, 255, 0), Argb(0, 0, 255), Argb(200, 100, 50, 128));
+const RModelImage kImageBack = RModelImage::Quadrants(32, 16, Argb(255, 0, 0), Argb(0, 255, 0), Argb(0, 0, 255), Argb(200, 100, 50, 128));
 
 uint32_t FramePixel(const platform::Image& f, int x, int y)
 {
@@ -228,23 +228,23 @@ TEST_F(ImageDrawBuiltinsPixelTest, BackgroundVariantsUseTheTopLeftCorner)
                                       "draw_background_part(0, 16, 0, 16, 16, 250, 40);"
                                       "draw_background_part_ext(0, 0, 8, 32, 8, 280, 40, 1, 3, c_aqua, 1);"
                                       "draw_background_general(0, 0, 0, 16, 8, 330, 40, 2, 2, 0, c_white, c_white, c_white, c_white, 0.8);"}},
-                                    [](GameDescription& g) { g.graphics.AddBackground("quads", MakeBackground(kBack)); });
+                                    [](GameDescription& g) { g.graphics.AddBackground("quads", MakeBackground(kImageBack)); });
     ASSERT_TRUE(f);
     ExpectNoErrors();
     DrawModel m(kWidth, kHeight, kRoom);
     for (double y : TileStarts(5, 32, kHeight))
         for (double x : TileStarts(3, 64, kWidth))
-            m.Image(kBack, x, y, 2, 2, kYellow, 0.25);
+            m.Image(kImageBack, x, y, 2, 2, kYellow, 0.25);
     for (double y : TileStarts(7, 16, kHeight))
         for (double x : TileStarts(5, 32, kWidth))
-            m.Image(kBack, x, y);
-    m.Image(kBack, 12, 34);
-    m.Image(kBack, 60, 40, 2, 1, kLime, 0.5);
-    m.Image(kBack, 140, 40, 0.5, 2);
-    m.Image(kBack, 170, 40, 2, 0.5, kRed, 0.6);
-    m.Part(kBack, 16, 0, 16, 16, 250, 40);
-    m.Part(kBack, 0, 8, 32, 8, 280, 40, 1, 3, kAqua);
-    m.Part(kBack, 0, 0, 16, 8, 330, 40, 2, 2, kWhite, 0.8);
+            m.Image(kImageBack, x, y);
+    m.Image(kImageBack, 12, 34);
+    m.Image(kImageBack, 60, 40, 2, 1, kLime, 0.5);
+    m.Image(kImageBack, 140, 40, 0.5, 2);
+    m.Image(kImageBack, 170, 40, 2, 0.5, kRed, 0.6);
+    m.Part(kImageBack, 16, 0, 16, 16, 250, 40);
+    m.Part(kImageBack, 0, 8, 32, 8, 280, 40, 1, 3, kAqua);
+    m.Part(kImageBack, 0, 0, 16, 8, 330, 40, 2, 2, kWhite, 0.8);
     ExpectFrame(*f, m);
 }
 

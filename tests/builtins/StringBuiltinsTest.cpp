@@ -28,7 +28,7 @@ std::string Text(const std::string& name, const std::vector<RValue>& args)
     return r.str;
 }
 
-double Num(const std::string& name, const std::vector<RValue>& args)
+double StringNum(const std::string& name, const std::vector<RValue>& args)
 {
     RValue r = Call(name, args);
     EXPECT_TRUE(Value_IsReal(r)) << name;
@@ -93,13 +93,13 @@ TEST_F(StringBuiltinsTest, RealReadsDecimalNumbers)
         {".5", 0.5},  {"5.", 5},         {"", 0},     {"   ", 0},
     };
     for (const RCase& c : cases) {
-        EXPECT_EQ(Num("real", {S(c.text)}), c.value) << c.text;
+        EXPECT_EQ(StringNum("real", {S(c.text)}), c.value) << c.text;
         EXPECT_EQ(LastError(), "") << c.text;
     }
-    EXPECT_EQ(Num("real", {R(-7.25)}), -7.25);
+    EXPECT_EQ(StringNum("real", {R(-7.25)}), -7.25);
     for (const char* bad : {"abc", "1,5", "1 000", "0x10", "1e", "inf", "nan", "--1", "1e999", "."}) {
         ClearError();
-        EXPECT_EQ(Num("real", {S(bad)}), 0) << bad;
+        EXPECT_EQ(StringNum("real", {S(bad)}), 0) << bad;
         EXPECT_EQ(LastError(), "Error in function real().") << bad;
     }
 }
@@ -107,13 +107,13 @@ TEST_F(StringBuiltinsTest, RealReadsDecimalNumbers)
 TEST_F(StringBuiltinsTest, PositionsCountUtf16Units)
 {
     const std::string s = "a" + kSmile + "b" + kE + "c";  // units: a, 2 for the smile, b, é, c
-    EXPECT_EQ(Num("string_length", {S(s)}), 5);           // characters
-    EXPECT_EQ(Num("string_byte_length", {S(s)}), 9);
-    EXPECT_EQ(Num("string_pos", {S("b"), S(s)}), 4);
-    EXPECT_EQ(Num("string_pos", {S(kE), S(s)}), 5);
-    EXPECT_EQ(Num("string_pos", {S(""), S(s)}), 0);
-    EXPECT_EQ(Num("string_pos", {S("x"), S("")}), 0);
-    EXPECT_EQ(Num("string_pos", {S("z"), S(s)}), 0);
+    EXPECT_EQ(StringNum("string_length", {S(s)}), 5);           // characters
+    EXPECT_EQ(StringNum("string_byte_length", {S(s)}), 9);
+    EXPECT_EQ(StringNum("string_pos", {S("b"), S(s)}), 4);
+    EXPECT_EQ(StringNum("string_pos", {S(kE), S(s)}), 5);
+    EXPECT_EQ(StringNum("string_pos", {S(""), S(s)}), 0);
+    EXPECT_EQ(StringNum("string_pos", {S("x"), S("")}), 0);
+    EXPECT_EQ(StringNum("string_pos", {S("z"), S(s)}), 0);
     EXPECT_EQ(Text("string_copy", {S(s), R(2), R(2)}), kSmile);
     EXPECT_EQ(Text("string_copy", {S(s), R(5), R(10)}), kE + "c");
     EXPECT_EQ(Text("string_char_at", {S(s), R(5)}), kE);
@@ -155,9 +155,9 @@ TEST_F(StringBuiltinsTest, AnAsciiTextGivesWhatTheSameWordsBeforeALongerCharacte
             << i;
     }
     for (const char* sought : {"The", "fox", "dog", "he", "; t", "cat", "g"})
-        EXPECT_EQ(Num("string_pos", {S(sought), S(words)}), Num("string_pos", {S(sought), S(mixed)})) << sought;
-    EXPECT_EQ(Num("string_pos", {S(kEuro), S(words)}), 0);
-    EXPECT_EQ(Num("string_length", {S(words)}), n);
+        EXPECT_EQ(StringNum("string_pos", {S(sought), S(words)}), StringNum("string_pos", {S(sought), S(mixed)})) << sought;
+    EXPECT_EQ(StringNum("string_pos", {S(kEuro), S(words)}), 0);
+    EXPECT_EQ(StringNum("string_length", {S(words)}), n);
     EXPECT_EQ(Text("string_upper", {S(words)}), "THE QUICK BROWN FOX; THE LAZY DOG");
     EXPECT_EQ(Text("string_lower", {S("ABC xyz [@]^`{}")}), "abc xyz [@]^`{}");
     // A zero byte is a character like any other.
@@ -227,12 +227,12 @@ TEST_F(StringBuiltinsTest, InsertByBytesMovesToTheNearestCharacterBoundary)
 
 TEST_F(StringBuiltinsTest, BytesAndCharacterCodes)
 {
-    EXPECT_EQ(Num("ord", {S("")}), 0);
-    EXPECT_EQ(Num("ord", {S("A")}), 65);
-    EXPECT_EQ(Num("ord", {S(kE + "x")}), 0xC3);
-    EXPECT_EQ(Num("string_byte_at", {S(kE), R(2)}), 0xA9);
-    EXPECT_EQ(Num("string_byte_at", {S("abc"), R(0)}), 0);
-    EXPECT_EQ(Num("string_byte_at", {S("abc"), R(4)}), 0);
+    EXPECT_EQ(StringNum("ord", {S("")}), 0);
+    EXPECT_EQ(StringNum("ord", {S("A")}), 65);
+    EXPECT_EQ(StringNum("ord", {S(kE + "x")}), 0xC3);
+    EXPECT_EQ(StringNum("string_byte_at", {S(kE), R(2)}), 0xA9);
+    EXPECT_EQ(StringNum("string_byte_at", {S("abc"), R(0)}), 0);
+    EXPECT_EQ(StringNum("string_byte_at", {S("abc"), R(4)}), 0);
     EXPECT_EQ(Text("chr", {R(65)}), "A");
     EXPECT_EQ(Text("chr", {R(65 + 256)}), "A");  // the low 8 bits
     EXPECT_EQ(Text("chr", {R(0xE9)}), kE);
@@ -276,11 +276,11 @@ TEST_F(StringBuiltinsTest, ReplaceAndCount)
     EXPECT_EQ(Text("string_replace", {S("Abc"), S("a"), S("x")}), "Abc");
     EXPECT_EQ(Text("string_replace_all", {S("abc"), S(""), S("x")}), "abc");
     EXPECT_EQ(Text("string_replace_all", {S(kE + "a" + kE), S(kE), S("e")}), "eae");
-    EXPECT_EQ(Num("string_count", {S("aa"), S("aaaa")}), 2);
-    EXPECT_EQ(Num("string_count", {S("aa"), S("aaa")}), 1);
-    EXPECT_EQ(Num("string_count", {S(""), S("abc")}), 0);
-    EXPECT_EQ(Num("string_count", {S(kE), S("x" + kE + "y" + kE)}), 2);
-    EXPECT_EQ(Num("string_count", {S("z"), S("abc")}), 0);
+    EXPECT_EQ(StringNum("string_count", {S("aa"), S("aaaa")}), 2);
+    EXPECT_EQ(StringNum("string_count", {S("aa"), S("aaa")}), 1);
+    EXPECT_EQ(StringNum("string_count", {S(""), S("abc")}), 0);
+    EXPECT_EQ(StringNum("string_count", {S(kE), S("x" + kE + "y" + kE)}), 2);
+    EXPECT_EQ(StringNum("string_count", {S("z"), S("abc")}), 0);
 }
 
 }  // namespace

@@ -11,12 +11,12 @@ namespace {
 using bvtest::C;
 
 const TColor32 kMagenta = C(255, 0, 255, 255);
-const TColor32 kRed = C(255, 0, 0, 255);
-const TColor32 kBlue = C(0, 0, 255, 255);
+const TColor32 kPreparedRed = C(255, 0, 0, 255);
+const TColor32 kPreparedBlue = C(0, 0, 255, 255);
 
 TEST(ImagePreparationTest, RemoveBackgroundTakesTheBottomLeftColour)
 {
-    TBitmap32 img(3, 2, kRed);
+    TBitmap32 img(3, 2, kPreparedRed);
     img.SetPixel(0, 1, kMagenta);
     img.SetPixel(2, 0, kMagenta);
     img.SetPixel(1, 0, C(254, 0, 255, 255));  // near, but tolerance 0
@@ -24,7 +24,7 @@ TEST(ImagePreparationTest, RemoveBackgroundTakesTheBottomLeftColour)
     EXPECT_EQ(img.GetPixel(0, 1), C(255, 0, 255, 0));
     EXPECT_EQ(img.GetPixel(2, 0), C(255, 0, 255, 0));
     EXPECT_EQ(img.GetPixel(1, 0), C(254, 0, 255, 255));
-    EXPECT_EQ(img.GetPixel(1, 1), kRed);
+    EXPECT_EQ(img.GetPixel(1, 1), kPreparedRed);
     BM32_RemoveBackground(&img, 1);
     EXPECT_EQ(img.GetPixel(1, 0), C(255, 0, 255, 0));  // within the tolerance: the colour of the match
     TBitmap32 empty;
@@ -64,8 +64,8 @@ TEST(ImagePreparationTest, SmoothEdgesLowersNeighboursOfClearPixels)
 TEST(ImagePreparationTest, FixTransparentColorsTakesAVisibleNeighbour)
 {
     TBitmap32 img(3, 3, C(0, 0, 0, 0));
-    img.SetPixel(0, 0, kRed);
-    img.SetPixel(2, 0, kBlue);
+    img.SetPixel(0, 0, kPreparedRed);
+    img.SetPixel(2, 0, kPreparedBlue);
     img.SetPixel(2, 1, C(0, 255, 0, 9));
     BM32_FixTransparentColors(&img);
     EXPECT_EQ(img.GetPixel(1, 0), C(255, 0, 0, 0));    // left first
@@ -74,7 +74,7 @@ TEST(ImagePreparationTest, FixTransparentColorsTakesAVisibleNeighbour)
     EXPECT_EQ(img.GetPixel(2, 2), C(0, 255, 0, 0));    // above
     EXPECT_EQ(img.GetPixel(0, 2), C(0, 0, 0, 0));      // no visible neighbour: unchanged
     TBitmap32 below(1, 2, C(0, 0, 0, 0));
-    below.SetPixel(0, 1, kBlue);
+    below.SetPixel(0, 1, kPreparedBlue);
     BM32_FixTransparentColors(&below);
     EXPECT_EQ(below.GetPixel(0, 0), C(0, 0, 255, 0));
 }
@@ -94,12 +94,12 @@ TEST(ImagePreparationTest, OpaqueAndAlphaFromLuminance)
 
 TEST(ImagePreparationTest, PrepareLoadedRemovesSmoothsAndRepairs)
 {
-    TBitmap32 img(3, 1, kRed);
+    TBitmap32 img(3, 1, kPreparedRed);
     img.SetPixel(0, 0, kMagenta);
     BM32_PrepareLoaded(&img, true, true);
     EXPECT_EQ(img.GetPixel(0, 0), C(255, 0, 0, 0));  // cleared, then given its neighbour's colour
     EXPECT_EQ(img.GetPixel(1, 0), C(255, 0, 0, 223));
-    EXPECT_EQ(img.GetPixel(2, 0), kRed);
+    EXPECT_EQ(img.GetPixel(2, 0), kPreparedRed);
 }
 
 // ---- Gradients ----------------------------------------------------------------------

@@ -8,7 +8,7 @@ using bvtest::Argb;
 using bvtest::DrawModel;
 using bvtest::RModelImage;
 
-constexpr uint32_t kBlack = Argb(0, 0, 0);
+constexpr uint32_t kDrawBlack = Argb(0, 0, 0);
 const RModelImage kFrame0 = RModelImage::Quadrants(8, 8, Argb(255, 0, 0), Argb(0, 255, 0), Argb(0, 0, 255), Argb(255, 255, 0));
 const RModelImage kFrame1 = RModelImage::Quadrants(8, 8, Argb(0, 255, 255), Argb(255, 0, 255), Argb(255, 255, 255), Argb(128, 64, 32));
 
@@ -76,8 +76,8 @@ TEST_F(SpriteDrawTest, RotationTurnsCounterClockwiseAboutTheOrigin)
     EXPECT_EQ(Pixel(76, 64), Argb(255, 0, 0));
     EXPECT_EQ(Pixel(84, 64), Argb(0, 0, 255));
     EXPECT_EQ(Pixel(84, 56), Argb(255, 255, 0));
-    EXPECT_EQ(Pixel(70, 60), kBlack);
-    EXPECT_EQ(Pixel(90, 60), kBlack);
+    EXPECT_EQ(Pixel(70, 60), kDrawBlack);
+    EXPECT_EQ(Pixel(90, 60), kDrawBlack);
 }
 
 TEST_F(SpriteDrawTest, GeneralGivesEachCornerItsColour)
@@ -90,8 +90,8 @@ TEST_F(SpriteDrawTest, GeneralGivesEachCornerItsColour)
     EXPECT_TRUE(bvtest::CloseColor(Pixel(83, 20), Argb(0, 255, 0), 12, false)) << bvtest::Hex(Pixel(83, 20));
     EXPECT_TRUE(bvtest::CloseColor(Pixel(83, 83), Argb(0, 0, 255), 12, false)) << bvtest::Hex(Pixel(83, 83));
     EXPECT_TRUE(bvtest::CloseColor(Pixel(20, 83), Argb(255, 255, 255), 12, false)) << bvtest::Hex(Pixel(20, 83));
-    EXPECT_EQ(Pixel(19, 20), kBlack);
-    EXPECT_EQ(Pixel(84, 83), kBlack);
+    EXPECT_EQ(Pixel(19, 20), kDrawBlack);
+    EXPECT_EQ(Pixel(84, 83), kDrawBlack);
 }
 
 TEST_F(SpriteDrawTest, ASpriteWithoutFramesDrawsNothing)
@@ -106,7 +106,7 @@ TEST_F(SpriteDrawTest, ASpriteWithoutFramesDrawsNothing)
     empty->DrawGeneral(0, 0, 0, 4, 4, 10, 10, 1, 1, 0, 0, 0, 0, 0, 1);
     empty->DrawTiled(0, 0, 0, 1, 1, true, true, 0, 0, 160, 120, 0xFFFFFF, 1);
     empty->DrawSpritePos(0, 0, 0, 10, 0, 10, 10, 0, 10, 1);
-    ExpectFrame(DrawModel(kWidth, kHeight, kBlack));
+    ExpectFrame(DrawModel(kWidth, kHeight, kDrawBlack));
 }
 
 class BackgroundDrawTest : public bvtest::ScreenFixture {};
@@ -157,7 +157,7 @@ TEST_F(BackgroundDrawTest, AnOpaqueColourDrawsHalfTransparentWithHalfAlpha)
     Draw_Clear(0);
     none.DrawStretched(0, 0, 50, 50, 0xFFFFFF, 1);
     none.DrawSimple(0, 0);
-    ExpectFrame(DrawModel(kWidth, kHeight, kBlack));
+    ExpectFrame(DrawModel(kWidth, kHeight, kDrawBlack));
 }
 
 }  // namespace

@@ -18,15 +18,15 @@ namespace {
 using bvtest::C;
 using bvtest::Str;
 
-const TColor32 kRed = C(255, 0, 0, 255);
+const TColor32 kSpriteRed = C(255, 0, 0, 255);
 const TColor32 kGreen = C(0, 255, 0, 255);
-const TColor32 kBlue = C(0, 0, 255, 255);
+const TColor32 kSpriteBlue = C(0, 0, 255, 255);
 const TColor32 kGifCanvas = C(64, 128, 0, 255);
 
 
 
 // A frame of the given size with one opaque block.
-TBitmap32 Frame(int w, int h, TRect block, TColor32 col = kRed)
+TBitmap32 Frame(int w, int h, TRect block, TColor32 col = kSpriteRed)
 {
     TBitmap32 img(w, h);
     img.FillRect(block.left, block.top, block.right - block.left + 1, block.bottom - block.top + 1, col, kBlendCopy);
@@ -36,7 +36,7 @@ TBitmap32 Frame(int w, int h, TRect block, TColor32 col = kRed)
 CSprite TwoFrames(bool separate)
 {
     CSprite s;
-    s.i_bitmap = {Frame(6, 5, {1, 1, 2, 2}), Frame(6, 5, {3, 2, 4, 4}, kBlue)};
+    s.i_bitmap = {Frame(6, 5, {1, 1, 2, 2}), Frame(6, 5, {3, 2, 4, 4}, kSpriteBlue)};
     s.i_xorig = 2;
     s.i_yorig = 3;
     s.ComputeMask(separate, kBoxAutomatic, {}, kMaskPrecise, 0);
@@ -276,27 +276,27 @@ TEST_F(SpriteTest, CreateFromBitmapOptions)
 TEST_F(SpriteTest, AddedFramesAreStretchedToFrameZero)
 {
     CSprite s;
-    s.AddFromBitmap(TBitmap32(4, 2, kRed).CreateBitmap(), 0, false);
+    s.AddFromBitmap(TBitmap32(4, 2, kSpriteRed).CreateBitmap(), 0, false);
     EXPECT_EQ(s.GetWidth(), 4);
-    s.AddFromBitmap(TBitmap32(2, 1, kBlue).CreateBitmap(), 0, false);
+    s.AddFromBitmap(TBitmap32(2, 1, kSpriteBlue).CreateBitmap(), 0, false);
     ASSERT_EQ(s.Count(), 2);
     EXPECT_EQ(s.i_bitmap[1].Width(), 4);
     EXPECT_EQ(s.i_bitmap[1].Height(), 2);
-    EXPECT_COLOR(s.i_bitmap[1].GetPixel(3, 1), kBlue);
+    EXPECT_COLOR(s.i_bitmap[1].GetPixel(3, 1), kSpriteBlue);
     EXPECT_EQ(s.i_bbox, (TRect{0, 0, 3, 1}));
 
     CSprite t;
     t.AddFromSprite(s);
     t.AddFromSprite(t);  // itself: its frames doubled
     EXPECT_EQ(t.Count(), 4);
-    EXPECT_COLOR(t.i_bitmap[3].GetPixel(0, 0), kBlue);
+    EXPECT_COLOR(t.i_bitmap[3].GetPixel(0, 0), kSpriteBlue);
 }
 
 TEST_F(SpriteTest, AlphaFromAnotherSpriteCyclesItsFrames)
 {
     CSprite s;
     for (int i = 0; i < 5; ++i)
-        s.i_bitmap.push_back(TBitmap32(1, 1, kRed));
+        s.i_bitmap.push_back(TBitmap32(1, 1, kSpriteRed));
     CSprite source;
     source.i_bitmap = {TBitmap32(1, 1, C(30, 30, 30, 255)), TBitmap32(1, 1, C(90, 90, 90, 255))};
     s.SetAlphaFromSprite(source);
@@ -311,17 +311,17 @@ TEST_F(SpriteTest, AlphaFromAnotherSpriteCyclesItsFrames)
 
 TEST_F(SpriteTest, StripsAreCutIntoEqualFrames)
 {
-    TBitmap32 strip(100, 10, kRed);
-    strip.FillRect(33, 0, 33, 10, kBlue, kBlendCopy);
+    TBitmap32 strip(100, 10, kSpriteRed);
+    strip.FillRect(33, 0, 33, 10, kSpriteBlue, kBlendCopy);
     bvtest::WritePng(dir.File("strip.png"), strip);
     CSprite s;
     ASSERT_TRUE(s.LoadFromFile(dir.File("strip.png"), 3, false, false, 4, 5));
     ASSERT_EQ(s.Count(), 3);
     EXPECT_EQ(s.GetWidth(), 33);  // one column is lost
     EXPECT_EQ(s.GetHeight(), 10);
-    EXPECT_COLOR(s.i_bitmap[0].GetPixel(32, 0), kRed);
-    EXPECT_COLOR(s.i_bitmap[1].GetPixel(0, 0), kBlue);
-    EXPECT_COLOR(s.i_bitmap[2].GetPixel(0, 0), kRed);
+    EXPECT_COLOR(s.i_bitmap[0].GetPixel(32, 0), kSpriteRed);
+    EXPECT_COLOR(s.i_bitmap[1].GetPixel(0, 0), kSpriteBlue);
+    EXPECT_COLOR(s.i_bitmap[2].GetPixel(0, 0), kSpriteRed);
     EXPECT_EQ(s.i_xorig, 4);
     EXPECT_EQ(s.i_yorig, 5);
     EXPECT_FALSE(s.SeparateMasks());
@@ -367,7 +367,7 @@ TEST_F(SpriteTest, AnimatedGifFramesAccumulateByDisposal)
     ASSERT_TRUE(s.LoadFromFile(dir.File("anim.GIF"), 7, false, false, 1, 0));
     ASSERT_EQ(s.Count(), 4);
     const TColor32 K = C(0, 0, 0, 255), F = kGifCanvas;
-    const TColor32 expected[4][3] = {{kRed, F, F}, {kRed, kGreen, F}, {kRed, kGreen, kBlue}, {K, F, F}};
+    const TColor32 expected[4][3] = {{kSpriteRed, F, F}, {kSpriteRed, kGreen, F}, {kSpriteRed, kGreen, kSpriteBlue}, {K, F, F}};
     for (int f = 0; f < 4; ++f)
         for (int x = 0; x < 3; ++x)
             EXPECT_COLOR(s.i_bitmap[size_t(f)].GetPixel(x, 0), expected[f][x]) << "frame " << f << " x " << x;
@@ -414,7 +414,7 @@ std::vector<uint8_t> SpriteFileBytes(int version, const std::vector<TBitmap32>& 
 
 TEST_F(SpriteTest, SingleSpriteFileBuildsMasksFromItsSettings)
 {
-    TBitmap32 f(4, 4, kRed);
+    TBitmap32 f(4, 4, kSpriteRed);
     f.SetPixel(0, 0, C(0, 0, 0, 0));  // transparent black: its colour is repaired
     // The manual box is stored as left, right, bottom, top: (1, 0)-(2, 3).
     bvtest::WriteBytes(dir.File("a.bvspr"),
@@ -443,7 +443,7 @@ TEST_F(SpriteTest, SingleSpriteFileBuildsMasksFromItsSettings)
 
 TEST_F(SpriteTest, SingleSpriteFileFailures)
 {
-    const TBitmap32 f(2, 2, kRed);
+    const TBitmap32 f(2, 2, kSpriteRed);
     CSprite s = TwoFrames(false);
     EXPECT_FALSE(s.LoadFromSpriteFile(dir.File("missing.bvspr")));
     bvtest::WriteBytes(dir.File("magic.bvspr"), SpriteFileBytes(800, {f}, 0, 0, false, 0, 0, 0, 0, 0, 1234320));
@@ -488,7 +488,7 @@ TEST_F(SpriteTest, WriterSpriteFileLoadsBack)
 
 TEST_F(SpriteTest, ListNamesSlotsAndTakesFailedSlotsBack)
 {
-    bvtest::WritePng(dir.File("one.png"), TBitmap32(3, 3, kRed));
+    bvtest::WritePng(dir.File("one.png"), TBitmap32(3, 3, kSpriteRed));
     EXPECT_EQ(Sprite_Append(std::make_unique<CSprite>(TwoFrames(false)), "hero"), 0);
     EXPECT_EQ(Sprite_Add(dir.File("one.png"), 1, false, false, 0, 0), 1);
     EXPECT_EQ(Sprite_GetName(1), "__newsprite1");

@@ -8,7 +8,7 @@ using bvtest::Argb;
 using bvtest::DrawModel;
 using bvtest::RModelImage;
 
-constexpr uint32_t kBlack = Argb(0, 0, 0);
+constexpr uint32_t kSurfaceBlack = Argb(0, 0, 0);
 
 // Every pixel different: red from x, green from y.
 RModelImage Gradient(int w, int h)
@@ -104,7 +104,7 @@ TEST_F(SurfaceTest, DrawingGoesIntoTheSurfaceUntilTheTargetIsReset)
     ASSERT_TRUE(Surface_ResetTarget());
     EXPECT_EQ(Surface_Target, -1);
     EXPECT_FALSE(Surface_ResetTarget());  // nothing to go back to
-    ExpectFrame(DrawModel(kWidth, kHeight, kBlack));
+    ExpectFrame(DrawModel(kWidth, kHeight, kSurfaceBlack));
 
     // Read back with the top row first.
     DrawModel inside(40, 30, Argb(0, 255, 0));
@@ -120,7 +120,7 @@ TEST_F(SurfaceTest, DrawingGoesIntoTheSurfaceUntilTheTargetIsReset)
     // Drawn on the screen the surface shows the same picture.
     Surface_Draw(id, 50, 40);
     RModelImage picture{40, 30, pixels};
-    DrawModel screenModel(kWidth, kHeight, kBlack);
+    DrawModel screenModel(kWidth, kHeight, kSurfaceBlack);
     screenModel.Image(picture, 50, 40);
     ExpectFrame(screenModel, 0);
 }

@@ -8,7 +8,7 @@ namespace {
 using bvtest::Argb;
 
 // Every texel of a w x h image different: red counts columns, green rows.
-std::vector<uint32_t> Gradient(int w, int h)
+std::vector<uint32_t> TextureGradient(int w, int h)
 {
     std::vector<uint32_t> px;
     for (int y = 0; y < h; ++y)
@@ -54,7 +54,7 @@ TEST_F(TextureTest, FreedSlotsAreReusedAndBadSizesGiveMinusOne)
 
 TEST_F(TextureTest, SimpleDrawIsTexelExactWithNearestAndLinearFiltering)
 {
-    auto image = Gradient(5, 3);
+    auto image = TextureGradient(5, 3);
     int id = MakeTexture(5, 3, image);
     for (bool linear : {false, true}) {
         GR_D3D_Set_Interpolation(linear);
@@ -72,7 +72,7 @@ TEST_F(TextureTest, SimpleDrawIsTexelExactWithNearestAndLinearFiltering)
 
 TEST_F(TextureTest, OriginScaleAndMirroring)
 {
-    auto image = Gradient(4, 2);
+    auto image = TextureGradient(4, 2);
     int id = MakeTexture(4, 2, image);
     // Origin (2, 1) at (20, 20): the image's top-left lands at (18, 19); scale 2 doubles texels.
     GR_Texture_Draw_Ext(id, 0xFFFFFF, 2, 1, 20, 20, 1, 1, 0, 1);
@@ -92,7 +92,7 @@ TEST_F(TextureTest, OriginScaleAndMirroring)
 
 TEST_F(TextureTest, PositiveAnglesTurnCounterClockwiseAboutTheOrigin)
 {
-    auto image = Gradient(4, 2);
+    auto image = TextureGradient(4, 2);
     int id = MakeTexture(4, 2, image);
     GR_Texture_Draw_Ext(id, 0xFFFFFF, 0, 0, 50, 50, 1, 1, M_PI / 2, 1);
     Grab();
@@ -135,7 +135,7 @@ TEST_F(TextureTest, TintAndAlpha)
 
 TEST_F(TextureTest, PartGeneralAndPositionedDrawing)
 {
-    auto image = Gradient(4, 2);
+    auto image = TextureGradient(4, 2);
     int id = MakeTexture(4, 2, image);
     GR_Texture_Draw_Part(id, 0xFFFFFF, 1, 0, 2, 2, 5, 5, 1, 1, 0, 1);
     GR_Texture_Draw_General(id, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 2, 1, 2, 1, 5, 20, 3, 3, 0, 1);
@@ -154,7 +154,7 @@ TEST_F(TextureTest, PartGeneralAndPositionedDrawing)
 
 TEST_F(TextureTest, TiledDrawingFollowsItsAnchor)
 {
-    auto image = Gradient(4, 2);
+    auto image = TextureGradient(4, 2);
     int id = MakeTexture(4, 2, image);
     // Anchor x = 6, tile 4: tiles start at -2, 2, 6, ... and cover the region from 0.
     GR_Texture_Draw_Tiled(id, true, false, 6, 10, 0, 0, 1, 1, 0, 0, 30, 30, 0xFFFFFF, 1);
@@ -173,7 +173,7 @@ TEST_F(TextureTest, TiledDrawingFollowsItsAnchor)
 
 TEST_F(TextureTest, TiledRegionStartingLeftOfTheAnchorIsCovered)
 {
-    auto image = Gradient(4, 2);
+    auto image = TextureGradient(4, 2);
     int id = MakeTexture(4, 2, image);
     // The view shows room x from -10: the region starts well left of the anchor's tile.
     GR_D3D_Set_Projection(-10, 0, kWidth, kHeight, 0);
@@ -187,7 +187,7 @@ TEST_F(TextureTest, TiledRegionStartingLeftOfTheAnchorIsCovered)
 // region, right to its far edges and from its start.
 TEST_F(TextureTest, TiledPicturesCoverTheRegionWhateverTheOrigin)
 {
-    auto image = Gradient(4, 2);
+    auto image = TextureGradient(4, 2);
     int id = MakeTexture(4, 2, image);
     // Origin (3, 1): pictures start at anchor - 3; the last anchor lies beyond x = 20.
     GR_Texture_Draw_Tiled(id, true, true, 0, 0, 3, 1, 1, 1, 0, 0, 20, 6, 0xFFFFFF, 1);

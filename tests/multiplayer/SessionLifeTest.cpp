@@ -20,7 +20,7 @@ using platform::NetConnection;
 using platform::NetMessage;
 using platform::NetSessionInfo;
 
-bool WaitFor(const std::function<bool()>& done, int seconds = 60)
+bool WaitForSession(const std::function<bool()>& done, int seconds = 60)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < until) {
@@ -32,7 +32,7 @@ bool WaitFor(const std::function<bool()>& done, int seconds = 60)
     return false;
 }
 
-std::vector<uint8_t> Bytes(size_t size, uint8_t seed)
+std::vector<uint8_t> FilledBytes(size_t size, uint8_t seed)
 {
     std::vector<uint8_t> bytes(size);
     for (size_t k = 0; k < size; ++k)
@@ -81,7 +81,7 @@ protected:
     NetSessionInfo Find(NetConnection& c)
     {
         NetSessionInfo info;
-        EXPECT_TRUE(WaitFor([&] {
+        EXPECT_TRUE(WaitForSession([&] {
             auto found = c.FindSessions(Run_GameGuid);
             if (found.empty())
                 return false;
@@ -120,7 +120,7 @@ TEST_F(SessionLifeTest, MaximumZeroHasNoLimitAndAMaximumIsHeldExactly)
                 ++admitted;
         }
         EXPECT_EQ(admitted, c.admitted);
-        EXPECT_TRUE(WaitFor([&] { return MPlay_FindPlayers() == 1 + c.admitted; })) << MPlay_FindPlayers();
+        EXPECT_TRUE(WaitForSession([&] { return MPlay_FindPlayers() == 1 + c.admitted; })) << MPlay_FindPlayers();
         if (c.maximum > 0) {
             EXPECT_TRUE(Endpoint()->FindSessions(Run_GameGuid).empty()) << "a full session is not offered";
         }
@@ -135,19 +135,19 @@ TEST_F(SessionLifeTest, MessagesLongerThanAPacketArriveWholeBothWaysAndTheLinkGo
     uint32_t hostId = 0, memberId = 0;
     ASSERT_TRUE(host->CreateSession(Run_GameGuid, "long", 0, "h", hostId));
     ASSERT_TRUE(member->JoinSession(Run_GameGuid, Find(*member), "m", memberId));
-    ASSERT_TRUE(WaitFor([&] { return host->RemotePlayers().size() == 1; }));
+    ASSERT_TRUE(WaitForSession([&] { return host->RemotePlayers().size() == 1; }));
 
-    const auto down = Bytes(200000, 1), up = Bytes(platform::kNetMaxMessageBytes, 2), after = Bytes(10, 3);
+    const auto down = FilledBytes(200000, 1), up = FilledBytes(platform::kNetMaxMessageBytes, 2), after = FilledBytes(10, 3);
     ASSERT_TRUE(host->Send(memberId, down.data(), down.size(), true));
     ASSERT_TRUE(host->Send(memberId, after.data(), after.size(), true));
     ASSERT_TRUE(member->Send(hostId, up.data(), up.size(), true));
     ASSERT_TRUE(member->Send(hostId, after.data(), after.size(), true));
     for (auto [side, first] : {std::pair{member.get(), &down}, std::pair{host.get(), &up}}) {
         NetMessage in;
-        ASSERT_TRUE(WaitFor([&] { return side->Receive(in); }));
+        ASSERT_TRUE(WaitForSession([&] { return side->Receive(in); }));
         EXPECT_EQ(in.data.size(), first->size());
         EXPECT_TRUE(in.data == *first);
-        ASSERT_TRUE(WaitFor([&] { return side->Receive(in); })) << "the message after the long one";
+        ASSERT_TRUE(WaitForSession([&] { return side->Receive(in); })) << "the message after the long one";
         EXPECT_TRUE(in.data == after);
     }
     std::vector<uint8_t> tooLong(platform::kNetMaxMessageBytes + 1);
@@ -161,11 +161,11 @@ TEST_F(SessionLifeTest, WithoutMigrationTheSessionEndsWithItsHostAndTheStatusSay
     uint32_t hostId = 0;
     ASSERT_TRUE(host->CreateSession(Run_GameGuid, "short", 0, "h", hostId));
     ASSERT_TRUE(MPlay_InitTCPIP(HostText()));
-    ASSERT_TRUE(WaitFor([] { return MPlay_FindSessions() == 1; }));
+    ASSERT_TRUE(WaitForSession([] { return MPlay_FindSessions() == 1; }));
     ASSERT_TRUE(MPlay_JoinSession(0, "m"));
     ASSERT_EQ(MPlay_SessionStatus, 2);
     host->CloseSession();
-    ASSERT_TRUE(WaitFor([] {
+    ASSERT_TRUE(WaitForSession([] {
         Multiplayer_Poll();
         return MPlay_SessionStatus == 0;
     }));
@@ -189,24 +189,24 @@ TEST_F(SessionLifeTest, AMigratingSessionOutlivesItsHost)
     auto bob = Endpoint();
     ASSERT_TRUE(bob->JoinSession(Run_GameGuid, Find(*bob), "bob", bobId));
     ASSERT_TRUE(MPlay_InitTCPIP(HostText()));
-    ASSERT_TRUE(WaitFor([] { return MPlay_FindSessions() == 1; }));
+    ASSERT_TRUE(WaitForSession([] { return MPlay_FindSessions() == 1; }));
     ASSERT_TRUE(MPlay_JoinSession(0, "carol"));
     const uint32_t carolId = MPlay_LocalPlayerId;
-    ASSERT_TRUE(WaitFor([&] { return bob->RemotePlayers().size() == 2; }));
+    ASSERT_TRUE(WaitForSession([&] { return bob->RemotePlayers().size() == 2; }));
     TMess shared;
     shared.ismessage = false;
     shared.messid = 3;
     shared.val = Value_String("kept");
     const auto sharedBytes = MPlay_EncodeMessage(shared);
     ASSERT_TRUE(alice->Send(platform::kNetAllPlayers, sharedBytes.data(), sharedBytes.size(), true));
-    ASSERT_TRUE(WaitFor([] { return MPlay_ReadData(3).str == "kept"; }));
+    ASSERT_TRUE(WaitForSession([] { return MPlay_ReadData(3).str == "kept"; }));
 
     alice->CloseSession();
-    ASSERT_TRUE(WaitFor([&] { return bob->Hosting(); }));
+    ASSERT_TRUE(WaitForSession([&] { return bob->Hosting(); }));
     EXPECT_EQ(Names(*bob), std::vector<std::string>{"carol"});
     auto ping = Encoded(1, Value_String("ping"));
     // Carol's send goes through once she is back.
-    ASSERT_TRUE(WaitFor([] {
+    ASSERT_TRUE(WaitForSession([] {
         Multiplayer_Poll();
         return MPlay_SendToNameGuaranteed("bob", 1, Value_String("ping"));
     }));
@@ -217,15 +217,15 @@ TEST_F(SessionLifeTest, AMigratingSessionOutlivesItsHost)
     EXPECT_EQ(MPlay_PlayerId(1), bobId);
     NetMessage in;
     // Alice's shared value reached bob too, before she left.
-    ASSERT_TRUE(WaitFor([&] { return bob->Receive(in); }));
+    ASSERT_TRUE(WaitForSession([&] { return bob->Receive(in); }));
     EXPECT_EQ(in.from, aliceId);
     EXPECT_TRUE(in.data == sharedBytes);
-    ASSERT_TRUE(WaitFor([&] { return bob->Receive(in); }));
+    ASSERT_TRUE(WaitForSession([&] { return bob->Receive(in); }));
     EXPECT_EQ(in.from, carolId);
     EXPECT_TRUE(in.data == ping);
     auto pong = Encoded(2, Value_String("pong"));
     ASSERT_TRUE(bob->Send(carolId, pong.data(), pong.size(), true));
-    ASSERT_TRUE(WaitFor([] { return MPlay_ReceiveFromName("bob"); }));
+    ASSERT_TRUE(WaitForSession([] { return MPlay_ReceiveFromName("bob"); }));
     EXPECT_EQ(MPlay_MessageValue().str, "pong");
     EXPECT_EQ(MPlay_ReadData(3).str, "kept");
 
@@ -234,16 +234,16 @@ TEST_F(SessionLifeTest, AMigratingSessionOutlivesItsHost)
     ASSERT_TRUE(dave->JoinSession(Run_GameGuid, Find(*dave), "dave", daveId));
     EXPECT_GT(daveId, carolId);
     EXPECT_EQ(Names(*dave), (std::vector<std::string>{"bob", "carol"}));
-    ASSERT_TRUE(WaitFor([] { return MPlay_FindPlayers() == 3; }));
+    ASSERT_TRUE(WaitForSession([] { return MPlay_FindPlayers() == 3; }));
 
     // The new host leaves in turn: carol, next in joining, hosts.
     bob->CloseSession();
-    ASSERT_TRUE(WaitFor([] {
+    ASSERT_TRUE(WaitForSession([] {
         Multiplayer_Poll();
         return MPlay_SessionStatus == 1;
     }));
-    ASSERT_TRUE(WaitFor([&] { return dave->Send(carolId, ping.data(), ping.size(), true); }));
-    ASSERT_TRUE(WaitFor([] { return MPlay_ReceiveFromName("dave"); }));
+    ASSERT_TRUE(WaitForSession([&] { return dave->Send(carolId, ping.data(), ping.size(), true); }));
+    ASSERT_TRUE(WaitForSession([] { return MPlay_ReceiveFromName("dave"); }));
     EXPECT_EQ(MPlay_FindPlayers(), 2);
 }
 

@@ -6,14 +6,14 @@ namespace {
 
 class ParserTest : public ScriptTest {};
 
-struct TreeCase {
+struct ParseTreeCase {
     const char* source;
     const char* tree;
 };
 
-void ExpectTrees(const TreeCase* begin, const TreeCase* end, bool isexp, bool positions = false)
+void ExpectTrees(const ParseTreeCase* begin, const ParseTreeCase* end, bool isexp, bool positions = false)
 {
-    for (const TreeCase* c = begin; c != end; ++c) {
+    for (const ParseTreeCase* c = begin; c != end; ++c) {
         SCOPED_TRACE(c->source);
         EXPECT_EQ(ParseToText(c->source, isexp, positions), c->tree);
     }
@@ -21,7 +21,7 @@ void ExpectTrees(const TreeCase* begin, const TreeCase* end, bool isexp, bool po
 
 TEST_F(ParserTest, PrecedenceLevels)
 {
-    const TreeCase cases[] = {
+    const ParseTreeCase cases[] = {
         {"a + b * c", "(+ a (* b c))"},
         {"a * b + c", "(+ (* a b) c)"},
         {"a - b - c", "(- (- a b) c)"},
@@ -71,7 +71,7 @@ TEST_F(ParserTest, PrecedenceLevels)
 
 TEST_F(ParserTest, StatementForms)
 {
-    const TreeCase cases[] = {
+    const ParseTreeCase cases[] = {
         {"", "<empty>"},
         {"  // comment only\r\n/* and a block */", "<empty>"},
         {"a = 1", "{(:= a 1)}"},
@@ -125,7 +125,7 @@ TEST_F(ParserTest, StatementForms)
 
 TEST_F(ParserTest, Positions)
 {
-    const TreeCase expressions[] = {
+    const ParseTreeCase expressions[] = {
         {"a + b", "(+:1 a:1 b:5)"},
         {"-a", "(-:1 a:2)"},
         {"(a + b) * c", "(*:1 (+:2 a:2 b:6) c:11)"},
@@ -137,7 +137,7 @@ TEST_F(ParserTest, Positions)
         {"'\xC3\xA9\xF0\x9F\x98\x80' + x", "(+:1 '\xC3\xA9\xF0\x9F\x98\x80':1 x:9)"},
     };
     ExpectTrees(std::begin(expressions), std::end(expressions), true, true);
-    const TreeCase programs[] = {
+    const ParseTreeCase programs[] = {
         {"if a x = 1", "{:1 (if:4 a:4 (:=:6 x:6 1:10))}"},
         {"{ a = 1 }", "{:3 (:=:3 a:3 1:7)}"},
         {"while a break", "{:1 (while:7 a:7 break:9)}"},
@@ -150,14 +150,14 @@ TEST_F(ParserTest, Positions)
               "{:1 (for:5 (:=:6 i:6 0:10) i:13 (:=:16 i:16 1:20) exit:23)}");
 }
 
-struct ErrorCase {
+struct ParseErrorCase {
     const char* source;
     const char* reason;
 };
 
 TEST_F(ParserTest, ParseErrors)
 {
-    const ErrorCase cases[] = {
+    const ParseErrorCase cases[] = {
         {"a = b[1 2]", "Symbol , or ] expected."},
         {"a = b[1", "Symbol ] expected."},
         {"a = b[1,", "Symbol ] expected."},
@@ -206,7 +206,7 @@ TEST_F(ParserTest, ParseErrors)
         {"return", "Unexpected symbol in expression."},
         {"repeat 3", "Unexpected end of code reached."},
     };
-    for (const ErrorCase& c : cases) {
+    for (const ParseErrorCase& c : cases) {
         SCOPED_TRACE(c.source);
         EXPECT_EQ(ParseToText(c.source, false), std::string("error: ") + c.reason);
     }

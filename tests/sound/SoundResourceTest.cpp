@@ -18,7 +18,7 @@ namespace {
 
 using namespace soundtest;
 
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+void WriteSoundFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -99,7 +99,7 @@ protected:
     std::string File(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         const std::string path = m_files.File(name);
-        WriteFile(path, bytes);
+        WriteSoundFile(path, bytes);
         return path;
     }
 
@@ -309,7 +309,7 @@ TEST_F(SoundResourceTest, AMediaFileWithALongNameIsNotPlayed)
     std::string folder = m_files.path() + "/" + std::string(120, 'x');
     ASSERT_TRUE(platform::Directory_CreateAll(folder));
     const std::string path = folder + "/m.mp3";
-    WriteFile(path, Mp3Sine(Ms(100)));
+    WriteSoundFile(path, Mp3Sine(Ms(100)));
     const int32_t id = SoundSample_LoadFile(path, kSoundMultimedia);
     ASSERT_GE(id, 0);
     for (int k = 0; k < 2; ++k) {

@@ -53,7 +53,7 @@ int Colours(const bvtest::RScreenShot& s)
     return int(seen.size());
 }
 
-void RunOnTheServer()
+void RunDebuggerOnTheServer()
 {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     bvtest::HarnessOptions options;
@@ -145,7 +145,7 @@ void RunOnTheServer()
 TEST(DebuggerXvfb, TheDebuggerShowsBesideTheGameAndFollowsItsSteps)
 {
     if (std::getenv("BV_XVFB_FOLDER")) {
-        RunOnTheServer();
+        RunDebuggerOnTheServer();
         return;
     }
     bvtest::Xvfb_ExpectPassed("DebuggerXvfb.TheDebuggerShowsBesideTheGameAndFollowsItsSteps", "lsan-gtk.supp");

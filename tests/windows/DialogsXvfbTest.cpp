@@ -32,7 +32,7 @@ void TypeWhenOpen(const std::string& keys)
     });
 }
 
-void RunOnTheServer(const std::string& folder)
+void RunDialogsOnTheServer(const std::string& folder)
 {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     auto probe = platform::Window::Create("probe", false);
@@ -63,7 +63,7 @@ void RunOnTheServer(const std::string& folder)
 TEST(DialogsXvfb, MenusAndDialogsAnswerTheKeysTyped)
 {
     if (const char* folder = std::getenv("BV_XVFB_FOLDER")) {
-        RunOnTheServer(folder);
+        RunDialogsOnTheServer(folder);
         return;
     }
     if (bvtest::FindOnPath("xdotool").empty())

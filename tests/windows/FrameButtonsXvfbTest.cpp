@@ -31,7 +31,7 @@ bool ButtonsOffered(const std::vector<long>& h)
     return decorations && functions;
 }
 
-void RunOnTheServer()
+void RunFrameButtonsOnTheServer()
 {
     ASSERT_NO_FATAL_FAILURE(bvtest::Display_StartOnServer());
     std::unique_ptr<platform::Window> window;
@@ -67,7 +67,7 @@ void RunOnTheServer()
 TEST(FrameButtonsXvfb, ShowIconsTellsTheWindowManagerToTakeTheButtonsOffAndBack)
 {
     if (std::getenv("BV_XVFB_FOLDER")) {
-        RunOnTheServer();
+        RunFrameButtonsOnTheServer();
         return;
     }
     bvtest::Xvfb_ExpectPassed("FrameButtonsXvfb.ShowIconsTellsTheWindowManagerToTakeTheButtonsOffAndBack", "lsan-mesa.supp");

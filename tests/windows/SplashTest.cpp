@@ -14,7 +14,7 @@
 
 namespace {
 
-int32_t At(const platform::Image& image, int x, int y)
+int32_t SplashAt(const platform::Image& image, int x, int y)
 {
     const uint8_t* p = &image.bgra[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
     return p[2] | (p[1] << 8) | (p[0] << 16);
@@ -67,22 +67,22 @@ TEST_F(SplashTest, ThePanelShowsThePictureOnTheColourWithTheCloseButton)
     form.color = 0x00FF00;
     form.scale = -1;
     const platform::Image panel = form.Compose(800, 480);
-    EXPECT_EQ(At(panel, 40, 240), 0x00FF00);   // the border in the splash colour
-    EXPECT_EQ(At(panel, 760, 470), 0x00FF00);
-    EXPECT_EQ(At(panel, 81, 240), 0x0000FF);   // the left half, stretched from x 80
-    EXPECT_EQ(At(panel, 399, 240), 0x0000FF);
-    EXPECT_EQ(At(panel, 401, 240), 0xFF0000);
-    EXPECT_EQ(At(panel, 718, 240), 0xFF0000);  // up to x 720
-    EXPECT_EQ(At(panel, 800 - 22, 1), 0xC0C0C0);  // the close button, top right
+    EXPECT_EQ(SplashAt(panel, 40, 240), 0x00FF00);   // the border in the splash colour
+    EXPECT_EQ(SplashAt(panel, 760, 470), 0x00FF00);
+    EXPECT_EQ(SplashAt(panel, 81, 240), 0x0000FF);   // the left half, stretched from x 80
+    EXPECT_EQ(SplashAt(panel, 399, 240), 0x0000FF);
+    EXPECT_EQ(SplashAt(panel, 401, 240), 0xFF0000);
+    EXPECT_EQ(SplashAt(panel, 718, 240), 0xFF0000);  // up to x 720
+    EXPECT_EQ(SplashAt(panel, 800 - 22, 1), 0xC0C0C0);  // the close button, top right
     form.closeButton = false;
-    EXPECT_EQ(At(form.Compose(800, 480), 800 - 22, 1), 0x00FF00);
+    EXPECT_EQ(SplashAt(form.Compose(800, 480), 800 - 22, 1), 0x00FF00);
 
     form.scale = 1;  // its own size, not stretched
     const platform::Image natural = form.Compose(640, 480);
-    EXPECT_EQ(At(natural, 159, 200), 0x00FF00);
-    EXPECT_EQ(At(natural, 160, 200), 0x0000FF);
-    EXPECT_EQ(At(natural, 479, 200), 0xFF0000);
-    EXPECT_EQ(At(natural, 480, 200), 0x00FF00);
+    EXPECT_EQ(SplashAt(natural, 159, 200), 0x00FF00);
+    EXPECT_EQ(SplashAt(natural, 160, 200), 0x0000FF);
+    EXPECT_EQ(SplashAt(natural, 479, 200), 0xFF0000);
+    EXPECT_EQ(SplashAt(natural, 480, 200), 0x00FF00);
 }
 
 TEST_F(SplashTest, ATextFillsThePanelOnTheToolTipColour)
@@ -92,11 +92,11 @@ TEST_F(SplashTest, ATextFillsThePanelOnTheToolTipColour)
     form.closeButton = false;
     form.view.SetDocument(Rtf_Read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf1\\fs40 Splash text\\par}"));
     const platform::Image panel = form.Compose(300, 200);
-    EXPECT_EQ(At(panel, 299, 199), TSplashForm::kTextBackground);
+    EXPECT_EQ(SplashAt(panel, 299, 199), TSplashForm::kTextBackground);
     int red = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 150; ++x)
-            red += At(panel, x, y) == 0x0000FF;
+            red += SplashAt(panel, x, y) == 0x0000FF;
     EXPECT_GT(red, 20);
 }
 
@@ -197,18 +197,18 @@ TEST_F(SplashTest, AWebPageFillsThePanelUnderTheCloseButton)
     TSplashForm& form = Splash_Form();
     form.kind = TSplashKind::Web;
     form.color = 0x00FF00;
-    EXPECT_EQ(At(form.Compose(200, 100), 100, 50), 0x00FF00);  // nothing before the page has loaded
+    EXPECT_EQ(SplashAt(form.Compose(200, 100), 100, 50), 0x00FF00);  // nothing before the page has loaded
     form.picture = TwoColours(200, 100);
     form.hasPicture = true;
     platform::Image panel = form.Compose(200, 100);
-    EXPECT_EQ(At(panel, 0, 99), 0x0000FF);
-    EXPECT_EQ(At(panel, 199, 99), 0xFF0000);
-    EXPECT_EQ(At(panel, 200 - 22, 1), 0xC0C0C0);
+    EXPECT_EQ(SplashAt(panel, 0, 99), 0x0000FF);
+    EXPECT_EQ(SplashAt(panel, 199, 99), 0xFF0000);
+    EXPECT_EQ(SplashAt(panel, 200 - 22, 1), 0xC0C0C0);
     // A picture taken before the panel changed size is stretched over it until the next one.
     panel = form.Compose(400, 50);
-    EXPECT_EQ(At(panel, 1, 49), 0x0000FF);
-    EXPECT_EQ(At(panel, 398, 49), 0xFF0000);
-    EXPECT_EQ(At(panel, 150, 40), 0x0000FF);
+    EXPECT_EQ(SplashAt(panel, 1, 49), 0x0000FF);
+    EXPECT_EQ(SplashAt(panel, 398, 49), 0xFF0000);
+    EXPECT_EQ(SplashAt(panel, 150, 40), 0x0000FF);
 }
 
 TEST_F(SplashTest, AKeyInTheGameWindowEndsAnEmbeddedSplashAsTheStopKeySays)

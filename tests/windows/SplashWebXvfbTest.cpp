@@ -166,7 +166,7 @@ void GameWindow(const std::string& page)
     Window_Reset();
 }
 
-void RunOnTheServer()
+void RunWebSplashOnTheServer()
 {
     ASSERT_NO_FATAL_FAILURE(bvtest::Display_StartOnServer());
     bvtest::TempDir dir;
@@ -186,7 +186,7 @@ TEST(SplashWebXvfb, APageShowsInBothHostsAndCloses)
     if (!platform::Web_Built())
         GTEST_SKIP() << "this build has no web engine (libwebkit2gtk-4.1-dev); the web-page test is skipped";
     if (std::getenv("BV_XVFB_FOLDER")) {
-        RunOnTheServer();
+        RunWebSplashOnTheServer();
         return;
     }
     bvtest::Xvfb_ExpectPassed("SplashWebXvfb.*", "lsan-gtk.supp");

@@ -36,9 +36,9 @@ namespace {
 
 using bvtest::RScreenShot;
 
-constexpr int32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kYellow = 0x00FFFF, kGrey = 0x808080;
+constexpr int32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kYellow = 0x00FFFF, kSplashGrey = 0x808080;
 
-int32_t At(const platform::Image& image, int x, int y)
+int32_t ScreenAt(const platform::Image& image, int x, int y)
 {
     if (image.bgra.empty())
         return -1;
@@ -98,7 +98,7 @@ void OwnWindow(const RFiles& f)
     Splash_Settings.left = 50;
     Splash_Settings.top = 60;
 
-    // At scale 1 the window takes the picture's own size (adapt), and Escape closes it.
+    // ScreenAt scale 1 the window takes the picture's own size (adapt), and Escape closes it.
     Splash_Settings.scale = 1;
     Watch("own_image_key", [](const RScreenShot& s) { return HalvesShown(s, 0, 0, 160, 120); },
           [](const RScreenShot& s) {
@@ -155,7 +155,7 @@ void OwnWindow(const RFiles& f)
           },
           Nothing);
     EXPECT_TRUE(Splash_ShowVideo(f.video, false));
-    EXPECT_TRUE(Near(At(Splash_Form().picture, 40, 30), kBlue)) << "the last frame was shown";
+    EXPECT_TRUE(Near(ScreenAt(Splash_Form().picture, 40, 30), kBlue)) << "the last frame was shown";
 
     // A window the game does not wait for: served by the pump until its delay ends it.
     Splash_Settings.interrupt = false;
@@ -175,7 +175,7 @@ void GameWindow(const RFiles& f)
     ASSERT_NO_FATAL_FAILURE(bvtest::GameWindow_Open(window));
     Window_SetColor(0xFFFFFF);
     Splash_Settings = RSplashSettings();
-    Splash_Settings.color = kGrey;
+    Splash_Settings.color = kSplashGrey;
 
     // 160 x 120 fitted into 320 x 240; the splash colour shows nowhere but a picture of
     // other proportions would leave it, so the text case checks the colour.
@@ -188,8 +188,8 @@ void GameWindow(const RFiles& f)
     Splash_Settings.scale = 1;  // its own size, centred on the grey splash colour
     Watch("game_image_click", [](const RScreenShot& s) { return HalvesShown(s, 80, 60, 160, 120); },
           [](const RScreenShot& s) {
-              EXPECT_TRUE(Near(s.At(40, 120), kGrey));
-              EXPECT_TRUE(Near(s.At(280, 200), kGrey));
+              EXPECT_TRUE(Near(s.At(40, 120), kSplashGrey));
+              EXPECT_TRUE(Near(s.At(280, 200), kSplashGrey));
           },
           Click);
     EXPECT_TRUE(Splash_ShowImage(f.image, 0));
@@ -231,7 +231,7 @@ void GameWindow(const RFiles& f)
     Window_Reset();
 }
 
-void RunOnTheServer(const std::string& folder)
+void RunSplashesOnTheServer(const std::string& folder)
 {
     ASSERT_NO_FATAL_FAILURE(bvtest::Display_StartOnServer());
     bvtest::TempDir dir;
@@ -246,7 +246,7 @@ void RunOnTheServer(const std::string& folder)
 TEST(SplashXvfb, EverySplashShowsAndClosesInBothHosts)
 {
     if (const char* folder = std::getenv("BV_XVFB_FOLDER")) {
-        RunOnTheServer(folder);
+        RunSplashesOnTheServer(folder);
         return;
     }
     bvtest::Xvfb_ExpectPassed("SplashXvfb.EverySplashShowsAndClosesInBothHosts", "lsan-mesa.supp");

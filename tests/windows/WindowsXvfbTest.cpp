@@ -50,7 +50,7 @@ void Key(int32_t vk)
     EXPECT_TRUE(platform::Input_InjectKey(vk, false));
 }
 
-bool Near(int32_t a, int32_t b)
+bool NearColour(int32_t a, int32_t b)
 {
     for (int s = 0; s < 24; s += 8)
         if (std::abs(((a >> s) & 255) - ((b >> s) & 255)) > 8)
@@ -197,7 +197,7 @@ void CheckInformation(const RScreenShot& s)
     int left = s.width, right = -1;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < s.width; ++x)
-            if (Near(s.At(x, y), 0x0000FF)) {
+            if (NearColour(s.At(x, y), 0x0000FF)) {
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
@@ -234,7 +234,7 @@ void InformationInGameWindow()
     Window_Reset();
 }
 
-void RunOnTheServer(const std::string& folder)
+void RunWindowsOnTheServer(const std::string& folder)
 {
     platform::Registry_SetFolder(folder);
     ASSERT_NO_FATAL_FAILURE(bvtest::Display_StartOnServer());
@@ -253,7 +253,7 @@ void RunOnTheServer(const std::string& folder)
 TEST(WindowsXvfb, WindowsShowTheirPicturesAndKeysChangeTheAnswer)
 {
     if (const char* folder = std::getenv("BV_XVFB_FOLDER")) {
-        RunOnTheServer(folder);
+        RunWindowsOnTheServer(folder);
         return;
     }
     bvtest::Xvfb_ExpectPassed("WindowsXvfb.WindowsShowTheirPicturesAndKeysChangeTheAnswer", "lsan-mesa.supp");

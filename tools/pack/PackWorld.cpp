@@ -27,7 +27,7 @@ const NamedValue kTriggerMoments[] = {
 const NamedValue kExportActions[] = {
     {"none", kExportNone}, {"temp", kExportTempFolder}, {"working", kExportWorkingFolder}, {"folder", kExportFolder}};
 
-std::string Trim(const std::string& text)
+std::string TrimmedValue(const std::string& text)
 {
     size_t a = text.find_first_not_of(" \t");
     if (a == std::string::npos)
@@ -97,7 +97,7 @@ bool ParseFunctionAction(ManifestReader& r, PackContext& c, const ManifestEntry&
     std::vector<std::string> args;
     std::vector<int32_t> kinds;
     for (size_t i = 1; i < fields.size(); ++i) {
-        std::string arg = Trim(fields[i]);
+        std::string arg = TrimmedValue(fields[i]);
         const bool text = StartsWith(arg, "text:");
         args.push_back(text ? arg.substr(5) : arg);
         kinds.push_back(text ? kArgumentString : kArgumentExpression);
@@ -225,7 +225,7 @@ bool PackRoomInstance(ManifestReader& r, PackContext& c, const ManifestEntry& e,
         at = e.value.find_first_not_of(" \t", at);
         at = e.value.find_first_of(" \t", at);
     }
-    if (at != std::string::npos && !r.Text(Part(e, Trim(e.value.substr(at))), code))
+    if (at != std::string::npos && !r.Text(Part(e, TrimmedValue(e.value.substr(at))), code))
         return false;
     Writer_PlaceInstance(room, x, y, object, ++c.game.world.lastInstanceId, code);
     return true;
