@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/Clock.h"
 #include "platform/Gpu.h"
@@ -416,6 +418,7 @@ private:
     int m_maxSamples = 0;
     GLuint m_vao = 0, m_vbo = 0, m_ibo = 0, m_sampler = 0, m_targetFbo = 0, m_readFbo = 0, m_drawFbo = 0;
     std::unordered_map<uint32_t, Program> m_programs;
+    std::unordered_set<uint32_t> m_unbuildable;  // variants the driver would not build
     GLuint m_usedProgram = 0;
     ShaderVariant m_stateVariant;
     bool m_programDirty = true;
@@ -463,11 +466,10 @@ GlDevice::~GlDevice()
 bool GlDevice::Init(const GpuPresentParams& params, std::string& error)
 {
     // Programs are built the first time a combination of the stage states is drawn with:
-    // a game's first frame then waits only for those it draws. The plain one is built
-    // here, so that a driver that cannot build ours fails the device at once.
-    using S = StageSource;
-    if (!FindProgram({S::Diffuse, S::Diffuse, 0, false, false}, error))
-        return false;
+    // a game's first frame then waits only for those it draws, and a game that draws no
+    // primitive builds none (the driver's shader compiler, once it has run, holds several
+    // MiB). A program the driver cannot build is said on standard error, and draws that
+    // need it draw nothing.
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_caps.maxTextureSize);
     glGetIntegerv(GL_MAX_SAMPLES, &m_maxSamples);
     m_caps.maxPrimitiveCount = 1048575;
@@ -918,8 +920,15 @@ Program* GlDevice::ProgramFor(int draws, bool white)
         if (v.alpha == StageSource::Modulate)
             v.alpha = StageSource::Texel;
     }
+    if (m_unbuildable.count(v.Key()))
+        return nullptr;
     std::string error;
     Program* p = FindProgram(v, error);
+    if (!p) {
+        // Tried once: the same state would fail the same way at every draw.
+        m_unbuildable.insert(v.Key());
+        std::fprintf(stderr, "brontavel: the graphics device cannot build a shader program: %s\n", error.c_str());
+    }
     if (p && p->name != m_usedProgram) {
         glUseProgram(p->name);
         m_usedProgram = p->name;
