@@ -46,13 +46,15 @@ constexpr uint32_t kEndPollMs = 100;
 
 bool TRunnerForm::FormCreate(const std::string& title)
 {
+    // The start timer runs from the form's creation: the display's set-up, which making
+    // the window starts, goes on during its wait instead of before it.
+    m_startTimer = platform::Timer_Create(kStartDelayMs, true, [this] { StartTimerTimer(); });
+    m_endTimer = platform::Timer_Create(kEndPollMs, false, [this] { EndTimerTimer(); });
     // The game window carries the graphics device once the game is prepared.
     m_window = platform::Window::Create(title, true);
     if (!m_window)
         return false;
     m_window->SetBounds(0, 0, 0, 0);
-    m_startTimer = platform::Timer_Create(kStartDelayMs, true, [this] { StartTimerTimer(); });
-    m_endTimer = platform::Timer_Create(kEndPollMs, false, [this] { EndTimerTimer(); });
     platform::Events_AddListener([](const platform::Event& e) {
         // The system asks the program to end (a signal, the session closing): a game in
         // play ends as if the player had ended it, so nothing is left half done.

@@ -64,11 +64,16 @@ static int by_value(const void* a, const void* b)
     return x < y ? -1 : x > y;
 }
 
-static double median(double* v, int n)
+/* The value at fraction q of the sorted values, between neighbours. */
+static double quantile(double* v, int n, double q)
 {
     qsort(v, (size_t)n, sizeof *v, by_value);
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    const double at = q * (n - 1);
+    const int low = (int)at;
+    return low + 1 < n ? v[low] + (at - low) * (v[low + 1] - v[low]) : v[low];
 }
+
+static double median(double* v, int n) { return quantile(v, n, 0.5); }
 
 int main(int argc, char** argv)
 {
@@ -99,5 +104,16 @@ int main(int argc, char** argv)
                argv[2 + w], t[w] * 1000, m[w] / 1024);
     }
     printf("ratio    wall %.2f, peak memory %.2f (%d pairs)\n", t[0] / t[1], m[0] / m[1], pairs);
+    /* The spread: the ratios within each pair, as the load of a shared machine moves both
+     * runs of a pair alike more than it moves runs far apart. */
+    double* within[2] = {calloc((size_t)pairs, sizeof(double)), calloc((size_t)pairs, sizeof(double))};
+    for (int k = 0; k < pairs; ++k) {
+        within[0][k] = time[0][k] / time[1][k];
+        within[1][k] = rss[0][k] / rss[1][k];
+    }
+    for (int w = 0; w < 2; ++w)
+        printf("%s ratio within pairs: median %.2f, quartiles %.2f to %.2f, range %.2f to %.2f\n",
+               w ? "memory" : "wall  ", median(within[w], pairs), quantile(within[w], pairs, 0.25),
+               quantile(within[w], pairs, 0.75), quantile(within[w], pairs, 0), quantile(within[w], pairs, 1));
     return 0;
 }

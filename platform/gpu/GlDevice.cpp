@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/Clock.h"
 #include "platform/Gpu.h"
@@ -199,12 +201,30 @@ struct LightSlot {
     bool enabled = false;
 };
 
+// A clear of the back buffer's depth or stencil made before the buffer had storage.
+struct DepthClear {
+    GpuViewport rect;
+    GLbitfield mask;  // GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT or both
+    float z;
+    GLint stencil;
+};
+
+// Clears kept for a depth buffer that has no storage yet; beyond this many the storage
+// is made and they are done there.
+constexpr size_t kDepthClearsKept = 8;
+
 // The back buffer: colour and depth, multisampled when asked, with a plain colour
 // buffer that a multisampled picture is resolved into before it is read or shown.
+// The depth buffer gets its storage when the first draw tests depth: until then its
+// clears are remembered, in order, and made on the storage when it comes, so that
+// a game that never tests depth (most 2-D games) never has the driver keep one as
+// large as the desktop.
 struct BackBuffer {
     GLuint fbo = 0, color = 0, depth = 0;
     GLuint resolveFbo = 0, resolveColor = 0;
     int width = 0, height = 0, samples = 0;
+    GLenum depthFormat = GL_DEPTH24_STENCIL8, depthAttachment = GL_DEPTH_STENCIL_ATTACHMENT;
+    std::vector<DepthClear> depthClears;
 };
 
 // Draws of one kind of primitive that can go to the library as one without changing
@@ -369,6 +389,8 @@ public:
 
 private:
     bool MakeBackBuffer(const GpuPresentParams& params);
+    bool MakeBackDepth();
+    void ClearBackDepthLater(GLbitfield mask, float z, GLint stencil);
     void FreeBackBuffer();
     GLuint ResolvedBackBuffer();
     void TargetSize(int& w, int& h) const;
@@ -396,6 +418,7 @@ private:
     int m_maxSamples = 0;
     GLuint m_vao = 0, m_vbo = 0, m_ibo = 0, m_sampler = 0, m_targetFbo = 0, m_readFbo = 0, m_drawFbo = 0;
     std::unordered_map<uint32_t, Program> m_programs;
+    std::unordered_set<uint32_t> m_unbuildable;  // variants the driver would not build
     GLuint m_usedProgram = 0;
     ShaderVariant m_stateVariant;
     bool m_programDirty = true;
@@ -443,11 +466,10 @@ GlDevice::~GlDevice()
 bool GlDevice::Init(const GpuPresentParams& params, std::string& error)
 {
     // Programs are built the first time a combination of the stage states is drawn with:
-    // a game's first frame then waits only for those it draws. The plain one is built
-    // here, so that a driver that cannot build ours fails the device at once.
-    using S = StageSource;
-    if (!FindProgram({S::Diffuse, S::Diffuse, 0, false, false}, error))
-        return false;
+    // a game's first frame then waits only for those it draws, and a game that draws no
+    // primitive builds none (the driver's shader compiler, once it has run, holds several
+    // MiB). A program the driver cannot build is said on standard error, and draws that
+    // need it draw nothing.
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_caps.maxTextureSize);
     glGetIntegerv(GL_MAX_SAMPLES, &m_maxSamples);
     m_caps.maxPrimitiveCount = 1048575;
@@ -517,22 +539,18 @@ bool GlDevice::MakeBackBuffer(const GpuPresentParams& params)
 {
     int w = std::max(1, params.backBufferWidth), h = std::max(1, params.backBufferHeight);
     int samples = params.multiSample >= 2 && MultisampleSupported(params.multiSample) ? params.multiSample : 0;
-    GLenum depthFormat = params.depthFormat == kDepthD16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8;
-    GLenum depthAttachment = params.depthFormat == kDepthD16 ? GL_DEPTH_ATTACHMENT : GL_DEPTH_STENCIL_ATTACHMENT;
     BackBuffer b;
     b.width = w;
     b.height = h;
     b.samples = samples;
+    b.depthFormat = params.depthFormat == kDepthD16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8;
+    b.depthAttachment = params.depthFormat == kDepthD16 ? GL_DEPTH_ATTACHMENT : GL_DEPTH_STENCIL_ATTACHMENT;
     glGenFramebuffers(1, &b.fbo);
     glGenRenderbuffers(1, &b.color);
-    glGenRenderbuffers(1, &b.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, b.color);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, b.depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, b.depth);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok && samples) {
         glGenFramebuffers(1, &b.resolveFbo);
@@ -555,6 +573,60 @@ bool GlDevice::MakeBackBuffer(const GpuPresentParams& params)
     m_params.backBufferHeight = h;
     m_params.multiSample = samples;
     return true;
+}
+
+// The back buffer's depth storage, made now, with the clears it was given so far.
+bool GlDevice::MakeBackDepth()
+{
+    if (m_back.depth)
+        return true;
+    glGenRenderbuffers(1, &m_back.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_back.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_back.samples, m_back.depthFormat, m_back.width, m_back.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_back.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, m_back.depthAttachment, GL_RENDERBUFFER, m_back.depth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        // A fresh buffer holds depth 0 and stencil 0 everywhere, as the driver's would.
+        glDepthMask(GL_TRUE);
+        glClearDepth(0);
+        glClearStencil(0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        for (const DepthClear& c : m_back.depthClears) {
+            glScissor(c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+            glClearDepth(c.z);
+            glClearStencil(c.stencil);
+            glClear(c.mask);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(m_states[size_t(GpuState::ZWriteEnable)] ? GL_TRUE : GL_FALSE);
+    } else {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, m_back.depthAttachment, GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &m_back.depth);
+        m_back.depth = 0;
+    }
+    m_back.depthClears.clear();
+    m_back.depthClears.shrink_to_fit();
+    BindTarget();
+    return ok;
+}
+
+// A clear of the back buffer's depth or stencil in the viewport while the buffer has no
+// storage. One that covers an earlier one, with at least its planes, replaces it.
+void GlDevice::ClearBackDepthLater(GLbitfield mask, float z, GLint stencil)
+{
+    const GpuViewport& r = m_viewport;
+    auto& kept = m_back.depthClears;
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const DepthClear& c) {
+                                  return (c.mask & ~mask) == 0 && c.rect.x >= r.x && c.rect.y >= r.y &&
+                                         c.rect.x + c.rect.width <= r.x + r.width && c.rect.y + c.rect.height <= r.y + r.height;
+                              }),
+               kept.end());
+    kept.push_back({r, mask, z, stencil});
+    if (kept.size() > kDepthClearsKept)
+        (void)MakeBackDepth();  // without storage the depth test has nothing to test
 }
 
 void GlDevice::FreeBackBuffer()
@@ -848,8 +920,15 @@ Program* GlDevice::ProgramFor(int draws, bool white)
         if (v.alpha == StageSource::Modulate)
             v.alpha = StageSource::Texel;
     }
+    if (m_unbuildable.count(v.Key()))
+        return nullptr;
     std::string error;
     Program* p = FindProgram(v, error);
+    if (!p) {
+        // Tried once: the same state would fail the same way at every draw.
+        m_unbuildable.insert(v.Key());
+        std::fprintf(stderr, "brontavel: the graphics device cannot build a shader program: %s\n", error.c_str());
+    }
     if (p && p->name != m_usedProgram) {
         glUseProgram(p->name);
         m_usedProgram = p->name;
@@ -876,6 +955,15 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
     }
     if (!mask || m_viewport.width <= 0 || m_viewport.height <= 0)
         return;
+    const GLbitfield depthPlanes = mask & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!m_target && !m_back.depth && depthPlanes) {
+        ClearBackDepthLater(depthPlanes, std::clamp(z, 0.0f, 1.0f), GLint(stencil));
+        mask &= ~depthPlanes;
+        if (!mask) {
+            glDepthMask(m_states[size_t(GpuState::ZWriteEnable)] ? GL_TRUE : GL_FALSE);
+            return;
+        }
+    }
     glEnable(GL_SCISSOR_TEST);
     glScissor(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
     glClear(mask);
@@ -1068,6 +1156,9 @@ void GlDevice::Flush()
         SetLayout(b.fvf, b.stride);
     if (m_samplerDirty)
         ApplySampler();
+    // The first draw into the back buffer that tests depth gives its depth buffer storage.
+    if (!m_target && !m_back.depth && m_states[size_t(GpuState::ZEnable)])
+        (void)MakeBackDepth();  // a buffer that cannot be made leaves the draw untested, as with no buffer
     Program* program = ProgramFor(b.draws, b.white);
     if (program) {
         if (program->uniformGeneration != m_uniformGeneration)

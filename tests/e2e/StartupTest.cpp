@@ -55,7 +55,8 @@ TEST(StartupTest, AGameThatUsesNoOptionalComponentLoadsNoneOfTheirLibraries)
     const std::string output = LoadedLibraries(dir, "game_end();");
     ASSERT_TRUE(Loaded(output, "libSDL2")) << output;  // the trace is there at all
     for (const char* library : {"libgtk-3", "libwebkit2gtk", "libavcodec", "libavformat", "libfluidsynth",
-                                "libcairo", "libpango", "bv_gui", "bv_web", "bv_movie", "bv_midi"})
+                                "libcairo", "libpango", "libjpeg", "libgif", "libtiff", "bv_gui", "bv_web", "bv_movie",
+                                "bv_midi", "bv_codecs"})
         EXPECT_FALSE(Loaded(output, library)) << library << " loaded at start";
 }
 
@@ -90,6 +91,20 @@ TEST(StartupTest, AComponentsLibrariesLoadOnItsFirstUse)
     EXPECT_TRUE(Loaded(output, "bv_midi")) << output;
     EXPECT_FALSE(Loaded(output, "libgtk-3")) << output;
     EXPECT_FALSE(Loaded(output, "libavcodec")) << output;
+}
+
+// A picture in one of the codecs' formats brings in their module on its first decoding:
+// the screen saved as PNG (by our own writer) and read back as a sprite.
+TEST(StartupTest, APictureOfTheCodecsFormatsLoadsTheirModule)
+{
+    bvtest::TempDir dir;
+    const std::string picture = dir.File("screen.png");
+    const std::string output = LoadedLibraries(
+        dir, "screen_save(\"" + picture + "\"); s = sprite_add(\"" + picture + "\", 1, 0, 0, 0, 0); "
+             "if (!sprite_exists(s)) show_message(\"no sprite\"); game_end();");
+    EXPECT_TRUE(Loaded(output, "bv_codecs")) << output;
+    EXPECT_EQ(output.find("no sprite"), std::string::npos) << output;
+    EXPECT_FALSE(Loaded(output, "libgtk-3")) << output;
 }
 
 }  // namespace

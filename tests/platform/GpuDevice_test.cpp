@@ -165,6 +165,29 @@ TEST_F(GpuDeviceTest, DepthTestPassesOnEqual)
     EXPECT_EQ(At(Read(), 1, 1), 0xFF00FF00u);
 }
 
+// The depth buffer gets its storage only at the first draw that tests depth; the clears
+// made before then, each in its own viewport, hold there as if it had always been there.
+TEST_F(GpuDeviceTest, DepthClearsBeforeTheFirstDepthTestHoldInTheirViewports)
+{
+    device->SetViewport({0, 0, 8, 8, 0, 1});
+    device->Clear(kClearZBuffer, 0, 0.25f, 0);   // left: 0.25
+    device->SetViewport({8, 0, 8, 8, 0, 1});
+    device->Clear(kClearZBuffer, 0, 0.75f, 0);   // right: 0.75
+    device->SetViewport({8, 0, 4, 8, 0, 1});
+    device->Clear(kClearTarget, 0xFF0000FF, 0, 0);  // a colour clear alone leaves depth as it is
+    device->SetViewport({0, 0, kW, kH, 0, 1});
+    device->SetRenderState(GpuState::ZEnable, 1);
+    // At depth 0.5 the quad is behind the left part and in front of the right part.
+    Quad(-0.5f, -0.5f, 15.5f, 7.5f, 0xFF00FF00, 0.5f);
+    auto px = Read();
+    EXPECT_EQ(At(px, 3, 3), 0u);
+    EXPECT_EQ(At(px, 9, 3), 0xFF00FF00u);
+    EXPECT_EQ(At(px, 14, 3), 0xFF00FF00u);
+    // The rest of the buffer holds the fixture's clear to 1.
+    Quad(19.5f, 19.5f, 23.5f, 23.5f, 0xFFFF0000, 0.9f);
+    EXPECT_EQ(At(Read(), 21, 21), 0xFFFF0000u);
+}
+
 TEST_F(GpuDeviceTest, OneBlendFactorPairServesColourAndAlpha)
 {
     device->SetRenderState(GpuState::AlphaBlendEnable, 1);

@@ -11,7 +11,7 @@ namespace {
 // beside them) and answers its table of calls; asked again, the same table comes back.
 TEST(ModuleTest, TheBuildsModulesLoadAndAnswerTheirCalls)
 {
-    for (const char* name : {"gui", "movie", "midi"}) {
+    for (const char* name : {"gui", "movie", "midi", "codecs"}) {
         const void* calls = platform::Module_Calls(name);
         EXPECT_NE(calls, nullptr) << name;
         EXPECT_EQ(platform::Module_Calls(name), calls) << name;
