@@ -58,12 +58,9 @@ void ResetErrors()
 
 void ResetGame()
 {
+    // The loop's state, then the game data with the world's whole state.
     Game_Reset();
-    RoomChange_Reset();
-    EventDispatch_Reset();
-    World_Reset();
     GameData_Reset();
-    RunState_Reset();
     ResetErrors();
 }
 

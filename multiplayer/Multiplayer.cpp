@@ -6,18 +6,6 @@
 #include "platform/Net.h"
 #include "world/RunState.h"
 
-int32_t MPlay_ConnectStatus = 0;
-int32_t MPlay_SessionStatus = 0;
-uint32_t MPlay_LocalPlayerId = 0;
-std::string MPlay_LocalPlayerName;
-bool MPlay_SessionMode = false;
-bool MPlay_SharedGuaranteed = true;
-TSessions MPlay_Sessions;
-TPlayers MPlay_Players;
-TMess MPlay_LastMessage;
-TMessageQueue MPlay_MessageQueue;
-std::vector<RValue> MPlay_SharedValues;
-
 namespace {
 
 enum : int32_t {
@@ -33,9 +21,7 @@ enum : int32_t {
 
 constexpr size_t kPortTextLimit = 99;
 
-// The connection, made by an init and closed only by MPlay_End: a plain pointer, so that
-// nothing is closed by a destructor at exit.
-platform::NetConnection* MPlay_DirectPlay = nullptr;
+platform::NetConnection*& MPlay_DirectPlay = g_multiplayer.MPlay_DirectPlay;
 
 bool Connected() { return MPlay_ConnectStatus > kConnectNone && MPlay_DirectPlay; }
 
@@ -395,14 +381,5 @@ void Multiplayer_Poll()
 void Multiplayer_ResetAll()
 {
     MPlay_End();
-    MPlay_SessionStatus = kSessionNone;
-    MPlay_LocalPlayerId = 0;
-    MPlay_LocalPlayerName.clear();
-    MPlay_SessionMode = false;
-    MPlay_SharedGuaranteed = true;
-    MPlay_Sessions = TSessions();
-    MPlay_Players = TPlayers();
-    MPlay_LastMessage = TMess();
-    MPlay_MessageQueue.Reset();
-    MPlay_SharedValues.clear();
+    g_multiplayer = RMultiplayerState();
 }

@@ -15,19 +15,9 @@
 #include "multiplayer/Message.h"
 #include "multiplayer/MessageQueue.h"
 
-// 0 none, 1 IPX, 2 TCP/IP, 3 modem, 4 serial.
-extern int32_t MPlay_ConnectStatus;
-// 0 none, 1 session created (host), 2 session joined. It follows the session as the
-// network is polled: 0 once the session is lost, 1 for a member that took it over.
-extern int32_t MPlay_SessionStatus;
-// The player made by the last create or join.
-extern uint32_t MPlay_LocalPlayerId;
-extern std::string MPlay_LocalPlayerName;
-// New sessions migrate the host: they outlive it, the remaining player that joined
-// first taking over.
-extern bool MPlay_SessionMode;
-// Shared-data updates are sent guaranteed.
-extern bool MPlay_SharedGuaranteed;
+namespace platform {
+class NetConnection;
+}
 
 // The sessions found by the last search, with where each answered from.
 struct TSessions {
@@ -37,7 +27,6 @@ struct TSessions {
     std::vector<uint32_t> address;
     std::vector<uint16_t> port;
 };
-extern TSessions MPlay_Sessions;
 
 // The players listed by the last listing, the local player first.
 struct TPlayers {
@@ -45,13 +34,48 @@ struct TPlayers {
     std::vector<uint32_t> id;
     std::vector<std::string> name;
 };
-extern TPlayers MPlay_Players;
 
-extern TMess MPlay_LastMessage;
-extern TMessageQueue MPlay_MessageQueue;
 // Shared values, index 0 .. kSharedDataLast; new entries are the real 0.
 constexpr int32_t kSharedDataLast = 1000000;
-extern std::vector<RValue> MPlay_SharedValues;
+
+// The multiplayer state in one object, its values those of the start of the program;
+// a reset closes the connection, then assigns a fresh one.
+struct RMultiplayerState {
+    // 0 none, 1 IPX, 2 TCP/IP, 3 modem, 4 serial.
+    int32_t MPlay_ConnectStatus = 0;
+    // 0 none, 1 session created (host), 2 session joined. It follows the session as the
+    // network is polled: 0 once the session is lost, 1 for a member that took it over.
+    int32_t MPlay_SessionStatus = 0;
+    // The player made by the last create or join.
+    uint32_t MPlay_LocalPlayerId = 0;
+    std::string MPlay_LocalPlayerName;
+    // New sessions migrate the host: they outlive it, the remaining player that joined
+    // first taking over.
+    bool MPlay_SessionMode = false;
+    // Shared-data updates are sent guaranteed.
+    bool MPlay_SharedGuaranteed = true;
+    TSessions MPlay_Sessions;
+    TPlayers MPlay_Players;
+    TMess MPlay_LastMessage;
+    TMessageQueue MPlay_MessageQueue;
+    std::vector<RValue> MPlay_SharedValues;
+    // The connection, made by an init and closed only by MPlay_End: a plain pointer, so
+    // that nothing is closed by a destructor at exit.
+    platform::NetConnection* MPlay_DirectPlay = nullptr;
+};
+inline RMultiplayerState g_multiplayer;
+
+inline int32_t& MPlay_ConnectStatus = g_multiplayer.MPlay_ConnectStatus;
+inline int32_t& MPlay_SessionStatus = g_multiplayer.MPlay_SessionStatus;
+inline uint32_t& MPlay_LocalPlayerId = g_multiplayer.MPlay_LocalPlayerId;
+inline std::string& MPlay_LocalPlayerName = g_multiplayer.MPlay_LocalPlayerName;
+inline bool& MPlay_SessionMode = g_multiplayer.MPlay_SessionMode;
+inline bool& MPlay_SharedGuaranteed = g_multiplayer.MPlay_SharedGuaranteed;
+inline TSessions& MPlay_Sessions = g_multiplayer.MPlay_Sessions;
+inline TPlayers& MPlay_Players = g_multiplayer.MPlay_Players;
+inline TMess& MPlay_LastMessage = g_multiplayer.MPlay_LastMessage;
+inline TMessageQueue& MPlay_MessageQueue = g_multiplayer.MPlay_MessageQueue;
+inline std::vector<RValue>& MPlay_SharedValues = g_multiplayer.MPlay_SharedValues;
 
 // Reads "host" or "host:port" (the port text is at most 99 characters, a decimal number
 // 0 .. 65535; 0 or none is the default port). False when the port is not such a number.

@@ -56,9 +56,15 @@ constexpr int64_t kLongestWait = 1000000;
 // The speed the loop keeps while there is no room to take it from.
 constexpr int32_t kSpeedWithoutRoom = 30;
 
-bool g_windowActive = true;
+// The loop's state: whether the game window has the focus and who is told of each
+// presented frame. A reset assigns a fresh one.
+struct RLoopState {
+    bool windowActive = true;
+    TFramePresentHook presentHook = nullptr;
+};
+RLoopState g_loop;
+// Installed once; the listener outlives the resets.
 int g_focusListener = -1;
-TFramePresentHook g_presentHook = nullptr;
 
 // The clock state of the running loop: the schedule point of the next step and the
 // start of the second whose steps are being counted.
@@ -77,9 +83,9 @@ void ListenToFocus()
         if (!form || e.windowId != form->Id())
             return;
         if (e.kind == platform::Event::FocusGained)
-            g_windowActive = true;
+            g_loop.windowActive = true;
         else if (e.kind == platform::Event::FocusLost)
-            g_windowActive = false;
+            g_loop.windowActive = false;
     });
 }
 
@@ -108,8 +114,8 @@ void LibraryInit_Run()
 // mode comes back and the device takes its new multisample and swap settings.
 void PresentFrame(bool honourResetRequest)
 {
-    if (g_presentHook)
-        g_presentHook();
+    if (g_loop.presentHook)
+        g_loop.presentHook();
     GR_D3D_End_Frame();
     if (honourResetRequest && Display_ResetRequest) {
         platform::Display_Restore();
@@ -284,15 +290,15 @@ bool RunEventPhases()
     return true;
 }
 
-bool StepFrozen() { return Game_Settings.FreezeInactive && !g_windowActive; }
+bool StepFrozen() { return Game_Settings.FreezeInactive && !g_loop.windowActive; }
 
 }  // namespace
 
-void Game_SetWindowActive(bool active) { g_windowActive = active; }
-bool Game_WindowActive() { return g_windowActive; }
+void Game_SetWindowActive(bool active) { g_loop.windowActive = active; }
+bool Game_WindowActive() { return g_loop.windowActive; }
 void Game_SetFramePresentHook(TFramePresentHook hook)
 {
-    g_presentHook = hook;
+    g_loop.presentHook = hook;
     Transition_SetPresentHook(hook);  // a transition presents its own frames
 }
 
@@ -386,7 +392,7 @@ void Game_Step()
     if (!Run_CurrentRoom || StepFrozen())
         return;
     Game_HandleFunctionKeys();
-    if (!g_windowActive)
+    if (!g_loop.windowActive)
         IO_Clear();
     SavePreviousPositions(*Run_CurrentRoom);
     if (!RunEventPhases())
@@ -480,6 +486,5 @@ void Game_Reset()
 {
     RoomChange_Reset();
     Timer_ResetClock();
-    g_windowActive = true;
-    g_presentHook = nullptr;
+    g_loop = RLoopState();
 }

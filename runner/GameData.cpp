@@ -19,6 +19,7 @@
 #include "script/Script.h"
 #include "sound/Sound.h"
 #include "windows/GameInfo.h"
+#include "windows/Windows.h"
 #include "world/IncludedFile.h"
 #include "world/Object.h"
 #include "world/Path.h"
@@ -26,6 +27,7 @@
 #include "world/RunState.h"
 #include "world/TimeLine.h"
 #include "world/Trigger.h"
+#include "world/World.h"
 
 
 namespace {
@@ -206,22 +208,17 @@ bool Runner_LoadExecutable(const std::string& path)
 void GameData_Reset()
 {
     Loading_CloseWindow();
+    // The language, sounds and graphics forget the game's resources but keep their
+    // tables; the world and the windows go back to the start of the program.
     Extension_Clear();
-    Trigger_ClearAll();
     Constant_ClearAll();
     Sound_ClearAll();
     Sprite_ClearAll();
     Background_ClearAll();
-    Path_ClearAll();
     Script_ClearAll();
     Font_ClearAll();
-    TimeLine_ClearAll();
-    Object_ClearAll();
-    Rooms.ClearAll();
-    IncludedFile_ClearAll();
-    GameInfo_Clear();
+    World_ResetAll();
+    Windows_ResetAll();
     LibraryInit_ClearAll();
-    RoomOrder.clear();
     Settings_Defaults(Game_Settings);
-    RunState_Reset();
 }

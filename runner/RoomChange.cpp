@@ -21,8 +21,7 @@
 #include "world/Room.h"
 #include "world/RunState.h"
 
-std::vector<std::unique_ptr<CRoom>> Run_RoomStates;
-std::vector<std::unique_ptr<CInstance>> Run_CarriedInstances;
+RRoomChangeState g_roomChange;
 
 namespace {
 
@@ -182,9 +181,8 @@ void RoomChange_ResetStates()
 
 void RoomChange_Reset()
 {
-    Run_CarriedInstances.clear();
     Run_CurrentRoom = nullptr;
-    Run_RoomStates.clear();
+    g_roomChange = RRoomChangeState();
 }
 
 void Room_Leave(bool gameEnd)

@@ -10,11 +10,20 @@
 class CInstance;
 class CRoom;
 
-// One entry per room index: empty, or the live state of that room. The current room's
-// entry holds the state being played, whatever the room's persistence.
-extern std::vector<std::unique_ptr<CRoom>> Run_RoomStates;
-// Copies of the persistent instances of the room being left, for the next room.
-extern std::vector<std::unique_ptr<CInstance>> Run_CarriedInstances;
+// The room change's state in one object; a reset assigns a fresh one. The carried
+// instances come first, so that a reset frees them before the rooms, as a game end does.
+// The object is defined with the rooms and instances, whose destructors it needs.
+struct RRoomChangeState {
+    // Copies of the persistent instances of the room being left, for the next room.
+    std::vector<std::unique_ptr<CInstance>> Run_CarriedInstances;
+    // One entry per room index: empty, or the live state of that room. The current room's
+    // entry holds the state being played, whatever the room's persistence.
+    std::vector<std::unique_ptr<CRoom>> Run_RoomStates;
+};
+extern RRoomChangeState g_roomChange;
+
+inline std::vector<std::unique_ptr<CInstance>>& Run_CarriedInstances = g_roomChange.Run_CarriedInstances;
+inline std::vector<std::unique_ptr<CRoom>>& Run_RoomStates = g_roomChange.Run_RoomStates;
 
 // One empty entry per room and nothing carried (game start).
 void RoomChange_ResetStates();

@@ -20,15 +20,21 @@ constexpr int kLineStep = 20;
 constexpr int kWheelStep = 60;
 constexpr int32_t kVkPageUp = 33, kVkPageDown = 34, kVkEnd = 35, kVkHome = 36;
 
-std::unique_ptr<TGameInfoForm> g_form;
-bool g_embedded = false;
-
 // The window of its own shown without waiting, served by the game's pump.
 struct RFreeWindow {
     std::unique_ptr<platform::Window> window;
     int inputListener = -1, eventListener = -1;
 };
-std::unique_ptr<RFreeWindow> g_free;
+
+// The game information's windows in one object; a reset closes the window of its own,
+// then assigns a fresh one.
+struct RInfoWindows {
+    std::unique_ptr<RFreeWindow> free;
+    // Shown inside the game window.
+    bool embedded = false;
+    std::unique_ptr<TGameInfoForm> form;
+};
+RInfoWindows g_info;
 
 // Colours of the document's default background: a colour of the class library, where
 // the negative values name system colours; the tool-tip colour is the default.
@@ -40,16 +46,16 @@ int32_t Background_Color()
 
 void FreeWindow_Draw()
 {
-    if (!g_free)
+    if (!g_info.free)
         return;
     int w = GameInfo.width, h = GameInfo.height;
-    g_free->window->GetSize(w, h);
-    (void)g_free->window->ShowPicture(GameInfo_Form().Compose(w, h, Background_Color()));
+    g_info.free->window->GetSize(w, h);
+    (void)g_info.free->window->ShowPicture(GameInfo_Form().Compose(w, h, Background_Color()));
 }
 
 void FreeWindow_Show()
 {
-    if (g_free) {
+    if (g_info.free) {
         FreeWindow_Draw();
         return;
     }
@@ -65,10 +71,10 @@ void FreeWindow_Show()
     free->window->Show();
     const uint32_t id = free->window->Id();
     free->inputListener = platform::Input_AddListener([id](const platform::InputEvent& e) {
-        if (!g_free || e.windowId != id)
+        if (!g_info.free || e.windowId != id)
             return;
         int w = 0, h = 0;
-        g_free->window->GetSize(w, h);
+        g_info.free->window->GetSize(w, h);
         if (e.kind == platform::InputEvent::KeyDown) {
             if (GameInfo_Form().KeyDown(e.key, h)) {
                 GameInfo_CloseWindow();
@@ -81,14 +87,14 @@ void FreeWindow_Show()
         FreeWindow_Draw();
     });
     free->eventListener = platform::Events_AddListener([id](const platform::Event& e) {
-        if (!g_free || e.windowId != id)
+        if (!g_info.free || e.windowId != id)
             return;
         if (e.kind == platform::Event::WindowClose)
             GameInfo_CloseWindow();
         else if (e.kind == platform::Event::Exposed || e.kind == platform::Event::Resized)
             FreeWindow_Draw();
     });
-    g_free = std::move(free);
+    g_info.free = std::move(free);
     FreeWindow_Draw();
 }
 
@@ -135,12 +141,12 @@ void Embedded_Show()
     if (!form || !GR_D3D_Device)
         return;
     const uint32_t id = form->Id();
-    g_embedded = true;
+    g_info.embedded = true;
     int width = 0, height = 0;
     GR_D3D_Get_Size(width, height);
     bool redraw = true;
     const int inputListener = platform::Input_AddListener([&](const platform::InputEvent& e) {
-        if (e.windowId != id || !g_embedded)
+        if (e.windowId != id || !g_info.embedded)
             return;
         if (e.kind == platform::InputEvent::KeyUp && e.key == platform::kVkEscape)
             GameInfo_CloseEmbedded();
@@ -157,18 +163,18 @@ void Embedded_Show()
             redraw = true;
     });
     bool watched = false;
-    while (g_embedded && !platform::App_Ending()) {
+    while (g_info.embedded && !platform::App_Ending()) {
         if (redraw) {
             redraw = false;
             GR_D3D_Get_Size(width, height);
             Embedded_Draw(width, height);
         }
         platform::Events_Pump();
-        if (!watched && g_embedded && !redraw)
+        if (!watched && g_info.embedded && !redraw)
             watched = ModalWindow_Watch(*form);
         platform::Clock_SleepMicroseconds(5000);
     }
-    g_embedded = false;
+    g_info.embedded = false;
     platform::Input_RemoveListener(inputListener);
     platform::Events_RemoveListener(eventListener);
     // The frame the game was drawing begins again; the room is drawn again from the next step.
@@ -210,19 +216,19 @@ platform::Image TGameInfoForm::Compose(int width, int height, int32_t background
 
 TGameInfoForm& GameInfo_Form()
 {
-    if (!g_form) {
-        g_form = std::make_unique<TGameInfoForm>();
-        g_form->view.SetDocument(Rtf_Read(GameInfo.document));
+    if (!g_info.form) {
+        g_info.form = std::make_unique<TGameInfoForm>();
+        g_info.form->view.SetDocument(Rtf_Read(GameInfo.document));
     }
-    return *g_form;
+    return *g_info.form;
 }
 
 void GameInfo_DocumentChanged()
 {
-    if (!g_form)
+    if (!g_info.form)
         return;
-    g_form->view.SetDocument(Rtf_Read(GameInfo.document));
-    g_form->scrollY = 0;
+    g_info.form->view.SetDocument(Rtf_Read(GameInfo.document));
+    g_info.form->scrollY = 0;
 }
 
 bool GameInfo_LoadFile(const std::string& fileName)
@@ -234,7 +240,7 @@ bool GameInfo_LoadFile(const std::string& fileName)
         return false;
     GameInfo.document = std::move(data);
     GameInfo_DocumentChanged();
-    if (g_free)
+    if (g_info.free)
         FreeWindow_Draw();
     return true;
 }
@@ -251,16 +257,16 @@ void GameInfo_Show()
         FreeWindow_Show();
 }
 
-bool GameInfo_IsEmbeddedShown() { return g_embedded; }
-void GameInfo_CloseEmbedded() { g_embedded = false; }
-bool GameInfo_IsWindowShown() { return g_free != nullptr; }
+bool GameInfo_IsEmbeddedShown() { return g_info.embedded; }
+void GameInfo_CloseEmbedded() { g_info.embedded = false; }
+bool GameInfo_IsWindowShown() { return g_info.free != nullptr; }
 
 void GameInfo_CloseWindow()
 {
-    if (!g_free)
+    if (!g_info.free)
         return;
     // Listeners are removed after the pump has finished with them.
-    std::unique_ptr<RFreeWindow> free = std::move(g_free);
+    std::unique_ptr<RFreeWindow> free = std::move(g_info.free);
     platform::Input_RemoveListener(free->inputListener);
     platform::Events_RemoveListener(free->eventListener);
     free->window->Hide();
@@ -269,6 +275,5 @@ void GameInfo_CloseWindow()
 void GameInfo_ResetWindows()
 {
     GameInfo_CloseWindow();
-    g_embedded = false;
-    g_form.reset();
+    g_info = RInfoWindows();
 }

@@ -9,10 +9,6 @@
 #include "windows/ModalWindow.h"
 #include "world/RunState.h"
 
-RScoreSettings Score_Settings;
-int32_t Score_NewRank = -1;
-std::string Score_TypedName;
-
 namespace {
 
 constexpr size_t kScoreBytes = 16;
@@ -243,9 +239,4 @@ void Highscore_Show(int32_t score)
         Highscore_WriteEntry(Score_NewRank, Score_TypedName, Highscore_ReadValue(Score_NewRank));
 }
 
-void Highscore_Reset()
-{
-    Score_Settings = RScoreSettings();
-    Score_NewRank = -1;
-    Score_TypedName.clear();
-}
+void Highscore_Reset() { g_highscore = RHighscoreState(); }

@@ -20,9 +20,18 @@ struct RScoreSettings {
     std::string nobodyText = "<nobody>";
     std::string closeText = "press <Escape> to close";
 };
-extern RScoreSettings Score_Settings;
-extern int32_t Score_NewRank;
-extern std::string Score_TypedName;
+// The table's state in one object: the settings game code made, the rank of the last new
+// entry and the name typed for it. A reset assigns a fresh one.
+struct RHighscoreState {
+    RScoreSettings Score_Settings;
+    int32_t Score_NewRank = -1;
+    std::string Score_TypedName;
+};
+inline RHighscoreState g_highscore;
+
+inline RScoreSettings& Score_Settings = g_highscore.Score_Settings;
+inline int32_t& Score_NewRank = g_highscore.Score_NewRank;
+inline std::string& Score_TypedName = g_highscore.Score_TypedName;
 
 constexpr int kHighscoreRanks = 10;
 // The longest name stored, in characters.

@@ -7,17 +7,14 @@
 
 namespace {
 
-TModalShownHook& ShownHook()
-{
-    static TModalShownHook hook;
-    return hook;
-}
+// Told of every modal window shown; installed by whoever watches them, never reset.
+TModalShownHook g_shownHook;
 
 }  // namespace
 
-void ModalWindow_SetShownHook(TModalShownHook hook) { ShownHook() = std::move(hook); }
+void ModalWindow_SetShownHook(TModalShownHook hook) { g_shownHook = std::move(hook); }
 
-bool ModalWindow_Watch(platform::Window& window) { return !ShownHook() || ShownHook()(window); }
+bool ModalWindow_Watch(platform::Window& window) { return !g_shownHook || g_shownHook(window); }
 
 void ModalWindow_PresentInGame(const platform::Image& picture, int width, int height)
 {
@@ -68,7 +65,7 @@ bool ModalWindow_Run(const RModalWindowSetup& setup, const RModalForm& form)
         else if (e.kind == platform::Event::Exposed || e.kind == platform::Event::Resized)
             redraw = true;
     });
-    bool watched = !ShownHook();
+    bool watched = !g_shownHook;
     while (!done && !platform::App_Ending()) {
         if (redraw) {
             redraw = false;

@@ -17,11 +17,6 @@
 #include "windows/MessageBox.h"
 #include "windows/ModalWindow.h"
 
-RSplashSettings Splash_Settings;
-bool Splash_Embedded = false;
-int32_t Splash_SavedColor = 0;
-bool Splash_Loop = false;
-
 namespace {
 
 constexpr size_t kVideoNameLimit = 127;
@@ -512,8 +507,5 @@ void Splash_ResetAll()
     Splash_Close();
     Session_End();
     g_form.reset();
-    Splash_Settings = RSplashSettings();
-    Splash_Embedded = false;
-    Splash_SavedColor = 0;
-    Splash_Loop = false;
+    g_splash = RSplashState();
 }

@@ -29,10 +29,20 @@ struct RSplashSettings {
     bool closeButton = true;
 };
 
-extern RSplashSettings Splash_Settings;
-extern bool Splash_Embedded;
-extern int32_t Splash_SavedColor;
-extern bool Splash_Loop;
+// What game code set for the next splash, in one object; a reset closes what is shown,
+// then assigns a fresh one.
+struct RSplashState {
+    RSplashSettings Splash_Settings;
+    bool Splash_Embedded = false;
+    int32_t Splash_SavedColor = 0;
+    bool Splash_Loop = false;
+};
+inline RSplashState g_splash;
+
+inline RSplashSettings& Splash_Settings = g_splash.Splash_Settings;
+inline bool& Splash_Embedded = g_splash.Splash_Embedded;
+inline int32_t& Splash_SavedColor = g_splash.Splash_SavedColor;
+inline bool& Splash_Loop = g_splash.Splash_Loop;
 
 // False when the file does not exist or its name has 127 characters or more.
 [[nodiscard]] bool Splash_ShowVideo(const std::string& fileName, bool loop);

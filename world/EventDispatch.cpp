@@ -10,8 +10,6 @@
 #include "world/TimeLine.h"
 #include "world/Trigger.h"
 
-bool Action_Relative = false;
-
 namespace {
 
 // How many numbers of each kind get an event list. Collisions have pairs instead;
@@ -31,15 +29,7 @@ constexpr std::array<int32_t, kEventKindCount> kListedNumbers = {
     0,    // trigger: the trigger count
 };
 
-std::array<std::vector<std::vector<int32_t>>, kEventKindCount> g_lists;
-std::array<std::vector<std::vector<RResolvedEvent>>, kEventKindCount> g_resolved;
-// Per kind, whether any of its lists names an object; kept with the lists.
-std::array<bool, kEventKindCount> g_kindListed{};
 const std::vector<RResolvedEvent> g_noneResolved;
-// The resolved events belong to the objects as they are: set by a build, cleared when
-// objects are freed or the dispatch is reset.
-bool g_resolvedValid = false;
-std::vector<TColPair> g_pairs;
 const std::vector<int32_t> g_noObjects;
 
 int32_t ListedNumbers(int32_t kind)
@@ -61,15 +51,15 @@ void Lists_MarkNumbers(int32_t object, int32_t kind, std::vector<char>& has)
 
 void Lists_BuildKind(int32_t kind)
 {
-    auto& lists = g_lists[static_cast<size_t>(kind)];
-    auto& resolved = g_resolved[static_cast<size_t>(kind)];
+    auto& lists = g_eventDispatch.lists[static_cast<size_t>(kind)];
+    auto& resolved = g_eventDispatch.resolved[static_cast<size_t>(kind)];
     lists.resize(static_cast<size_t>(ListedNumbers(kind)));
     resolved.resize(lists.size());
     for (auto& list : lists)
         list.clear();
     for (auto& list : resolved)
         list.clear();
-    g_kindListed[static_cast<size_t>(kind)] = false;
+    g_eventDispatch.kindListed[static_cast<size_t>(kind)] = false;
     if (lists.empty())
         return;
     std::vector<char> has(lists.size());
@@ -82,7 +72,7 @@ void Lists_BuildKind(int32_t kind)
             if (!has[n])
                 continue;
             lists[n].push_back(i);
-            g_kindListed[static_cast<size_t>(kind)] = true;
+            g_eventDispatch.kindListed[static_cast<size_t>(kind)] = true;
             RResolvedEvent found;
             found.object = i;
             found.event = Object_FindEvent(i, kind, static_cast<int32_t>(n), found.foundIn);
@@ -95,7 +85,7 @@ bool Pairs_Collide(int32_t a, int32_t b) { return Object_Get(a)->GetEventRecursi
 
 void Pairs_Build()
 {
-    g_pairs.clear();
+    g_eventDispatch.pairs.clear();
     const int32_t count = Object_Count();
     std::vector<char> hasCollision(static_cast<size_t>(std::max(count, 0)));
     for (int32_t i = 0; i < count; ++i)
@@ -109,7 +99,7 @@ void Pairs_Build()
                 continue;
             if ((hasCollision[static_cast<size_t>(i)] && Pairs_Collide(i, j)) ||
                 (hasCollision[static_cast<size_t>(j)] && Pairs_Collide(j, i)))
-                g_pairs.push_back({i, j});
+                g_eventDispatch.pairs.push_back({i, j});
         }
     }
 }
@@ -149,14 +139,14 @@ void Object_Lists_Build()
     for (int32_t kind = 0; kind < kEventKindCount; ++kind)
         Lists_BuildKind(kind);
     Pairs_Build();
-    g_resolvedValid = true;
+    g_eventDispatch.resolvedValid = true;
 }
 
 const std::vector<int32_t>& Event_ListObjects(int32_t kind, int32_t number)
 {
     if (kind < 0 || kind >= kEventKindCount || number < 0)
         return g_noObjects;
-    const auto& lists = g_lists[static_cast<size_t>(kind)];
+    const auto& lists = g_eventDispatch.lists[static_cast<size_t>(kind)];
     return static_cast<size_t>(number) < lists.size() ? lists[static_cast<size_t>(number)] : g_noObjects;
 }
 
@@ -164,23 +154,23 @@ const std::vector<RResolvedEvent>& Event_ListResolved(int32_t kind, int32_t numb
 {
     if (kind < 0 || kind >= kEventKindCount || number < 0)
         return g_noneResolved;
-    const auto& lists = g_resolved[static_cast<size_t>(kind)];
+    const auto& lists = g_eventDispatch.resolved[static_cast<size_t>(kind)];
     return static_cast<size_t>(number) < lists.size() ? lists[static_cast<size_t>(number)] : g_noneResolved;
 }
 
 void Event_ForgetResolved()
 {
-    g_resolvedValid = false;
-    for (auto& lists : g_resolved)
+    g_eventDispatch.resolvedValid = false;
+    for (auto& lists : g_eventDispatch.resolved)
         for (auto& list : lists)
             list.clear();
 }
 
-const std::vector<TColPair>& Event_CollisionPairs() { return g_pairs; }
+const std::vector<TColPair>& Event_CollisionPairs() { return g_eventDispatch.pairs; }
 
 bool Event_KindListed(int32_t kind)
 {
-    return kind >= 0 && kind < kEventKindCount && g_kindListed[static_cast<size_t>(kind)];
+    return kind >= 0 && kind < kEventKindCount && g_eventDispatch.kindListed[static_cast<size_t>(kind)];
 }
 
 CEvent* Event_FindInherited(int32_t object, int32_t kind, int32_t number, int32_t& foundIn)
@@ -235,14 +225,14 @@ void Event_PerformListed(CInstance* instance, int32_t kind, int32_t number)
 {
     if (!instance || Dispatch_CodePending())
         return;
-    const bool covered = g_resolvedValid && kind >= 0 && kind < kEventKindCount && number >= 0 &&
-                         static_cast<size_t>(number) < g_resolved[static_cast<size_t>(kind)].size();
+    const bool covered = g_eventDispatch.resolvedValid && kind >= 0 && kind < kEventKindCount && number >= 0 &&
+                         static_cast<size_t>(number) < g_eventDispatch.resolved[static_cast<size_t>(kind)].size();
     if (!covered) {
         Event_PerformInstance(instance, instance, kind, number);
         return;
     }
-    const auto& objects = g_lists[static_cast<size_t>(kind)][static_cast<size_t>(number)];
-    const auto& resolved = g_resolved[static_cast<size_t>(kind)][static_cast<size_t>(number)];
+    const auto& objects = g_eventDispatch.lists[static_cast<size_t>(kind)][static_cast<size_t>(number)];
+    const auto& resolved = g_eventDispatch.resolved[static_cast<size_t>(kind)][static_cast<size_t>(number)];
     const auto it = std::lower_bound(objects.begin(), objects.end(), instance->i_objectindex);
     if (it == objects.end() || *it != instance->i_objectindex)
         return;
@@ -255,9 +245,9 @@ void Event_PerformListed(CInstance* instance, int32_t kind, int32_t number)
 
 bool Event_ListedNone(int32_t kind, int32_t number)
 {
-    return g_resolvedValid && kind >= 0 && kind < kEventKindCount && number >= 0 &&
-           static_cast<size_t>(number) < g_resolved[static_cast<size_t>(kind)].size() &&
-           g_lists[static_cast<size_t>(kind)][static_cast<size_t>(number)].empty();
+    return g_eventDispatch.resolvedValid && kind >= 0 && kind < kEventKindCount && number >= 0 &&
+           static_cast<size_t>(number) < g_eventDispatch.resolved[static_cast<size_t>(kind)].size() &&
+           g_eventDispatch.lists[static_cast<size_t>(kind)][static_cast<size_t>(number)].empty();
 }
 
 void Event_PerformAll(int32_t kind, int32_t number)
@@ -293,14 +283,4 @@ void Event_PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, in
         Event_RunAs(self, other, *event, timeLine, kTimeLineEventKind, line->GetStep(moment));
 }
 
-void EventDispatch_Reset()
-{
-    for (auto& lists : g_lists)
-        lists.clear();
-    for (auto& lists : g_resolved)
-        lists.clear();
-    g_kindListed.fill(false);
-    g_resolvedValid = false;
-    g_pairs.clear();
-    Action_Relative = false;
-}
+void EventDispatch_Reset() { g_eventDispatch = REventDispatchState(); }

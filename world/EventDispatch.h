@@ -3,9 +3,12 @@
 // parents), running its action list with blocks, questions, repeats and exit, applying
 // each action to self, other or all instances of an object, and the per-event object
 // lists and collision pairs that let the step phases visit only instances that react.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "world/Event.h"
 
 class CAction;
 class CEvent;
@@ -13,9 +16,6 @@ class CInstance;
 
 // The index an action-list routine returns to end the whole list.
 constexpr int32_t kActionListStop = 10000000;
-
-// The relative flag of the running action.
-extern bool Action_Relative;
 
 struct TColPair {
     int32_t obj1 = -1;
@@ -29,6 +29,23 @@ struct RResolvedEvent {
     const CEvent* event = nullptr;
     int32_t foundIn = -1;
 };
+
+// The dispatch state in one object: the relative flag of the running action and the
+// event lists and collision pairs built for the prepared game. A reset assigns a fresh one.
+struct REventDispatchState {
+    // The relative flag of the running action.
+    bool Action_Relative = false;
+    std::array<std::vector<std::vector<int32_t>>, kEventKindCount> lists;
+    std::array<std::vector<std::vector<RResolvedEvent>>, kEventKindCount> resolved;
+    // Per kind, whether any of its lists names an object; kept with the lists.
+    std::array<bool, kEventKindCount> kindListed{};
+    // The resolved events belong to the objects as they are: set by a build, cleared when
+    // objects are freed or the dispatch is reset.
+    bool resolvedValid = false;
+    std::vector<TColPair> pairs;
+};
+inline REventDispatchState g_eventDispatch;
+inline bool& Action_Relative = g_eventDispatch.Action_Relative;
 
 // Rebuilds the event lists, the events they resolve to and the collision pairs from the
 // current objects; at every game start and whenever an object's events or parent change.

@@ -12,8 +12,6 @@
 #include "platform/PathTranslate.h"
 #include "script/ErrorReport.h"
 
-std::vector<std::unique_ptr<CDataFile>> IncludedFiles;
-
 namespace {
 
 // The real folder of the author's export folder; the working folder when none is given.

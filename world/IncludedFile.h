@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "world/WorldResources.h"
+
 class CStream;
 
 enum : int32_t {
@@ -68,7 +70,7 @@ private:
     std::string ExportPath() const;
 };
 
-extern std::vector<std::unique_ptr<CDataFile>> IncludedFiles;
+inline std::vector<std::unique_ptr<CDataFile>>& IncludedFiles = g_worldResources.IncludedFiles;
 
 // Stored form: I 800, I count, then per file an SC holding its record.
 [[nodiscard]] bool IncludedFile_LoadAll(CStream& stream);

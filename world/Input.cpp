@@ -22,21 +22,18 @@ namespace {
 constexpr int64_t kTextLimit = 1024;
 constexpr int64_t kTextKeep = 512;
 
+// What the input is attached to: the host's answers, the window and the listeners.
+// Detached and replaced by a fresh one on a reset.
 struct Hooks {
     RInputHost host;
     uint32_t windowId = 0;
     int inputListener = 0;
     int windowListener = 0;
 };
+Hooks g_hooks;
 
-Hooks& H()
-{
-    static Hooks h;
-    return h;
-}
-
-bool InfoShown() { return H().host.InfoShownInWindow && H().host.InfoShownInWindow(); }
-bool SplashShown() { return H().host.SplashShownInWindow && H().host.SplashShownInWindow(); }
+bool InfoShown() { return g_hooks.host.InfoShownInWindow && g_hooks.host.InfoShownInWindow(); }
+bool SplashShown() { return g_hooks.host.SplashShownInWindow && g_hooks.host.SplashShownInWindow(); }
 // The game information or a splash inside the game window takes the input.
 bool Covered() { return InfoShown() || SplashShown(); }
 
@@ -77,7 +74,7 @@ std::vector<size_t> CharStarts(const std::string& text)
     return starts;
 }
 
-bool OurWindow(uint32_t windowId) { return windowId == 0 || H().windowId == 0 || windowId == H().windowId; }
+bool OurWindow(uint32_t windowId) { return windowId == 0 || g_hooks.windowId == 0 || windowId == g_hooks.windowId; }
 
 void OnInput(const platform::InputEvent& e)
 {
@@ -107,26 +104,26 @@ void OnWindow(const platform::Event& e)
 
 void Detach()
 {
-    if (H().inputListener)
-        platform::Input_RemoveListener(H().inputListener);
-    if (H().windowListener)
-        platform::Events_RemoveListener(H().windowListener);
-    H().inputListener = H().windowListener = 0;
-    H().windowId = 0;
+    if (g_hooks.inputListener)
+        platform::Input_RemoveListener(g_hooks.inputListener);
+    if (g_hooks.windowListener)
+        platform::Events_RemoveListener(g_hooks.windowListener);
+    g_hooks.inputListener = g_hooks.windowListener = 0;
+    g_hooks.windowId = 0;
 }
 
 }  // namespace
 
 RInputState IO_State;
 
-void IO_SetHost(const RInputHost& host) { H().host = host; }
+void IO_SetHost(const RInputHost& host) { g_hooks.host = host; }
 
 void TCallback::FormKeyDown(int32_t key, uint32_t modifiers)
 {
     if (Covered())
         return;
-    if (Run_DebugMode && H().host.DebugShortcut)
-        H().host.DebugShortcut(key, modifiers);
+    if (Run_DebugMode && g_hooks.host.DebugShortcut)
+        g_hooks.host.DebugShortcut(key, modifiers);
     int32_t code = MapKey(key);
     if (code < 0 || code >= kInputKeys)
         return;
@@ -141,13 +138,13 @@ void TCallback::FormKeyDown(int32_t key, uint32_t modifiers)
 void TCallback::FormKeyUp(int32_t key)
 {
     if (InfoShown()) {
-        if (key == platform::kVkEscape && H().host.InfoClose)
-            H().host.InfoClose();
+        if (key == platform::kVkEscape && g_hooks.host.InfoClose)
+            g_hooks.host.InfoClose();
         return;
     }
     if (SplashShown()) {
-        if (H().host.SplashKey)
-            H().host.SplashKey(key);
+        if (g_hooks.host.SplashKey)
+            g_hooks.host.SplashKey(key);
         return;
     }
     int32_t code = MapKey(key);
@@ -215,13 +212,13 @@ void TCallback::FormMouseWheelDown()
 void TCallback::FormCloseQuery()
 {
     if (InfoShown()) {
-        if (H().host.InfoClose)
-            H().host.InfoClose();
+        if (g_hooks.host.InfoClose)
+            g_hooks.host.InfoClose();
         return;
     }
     if (SplashShown()) {
-        if (H().host.SplashKey)
-            H().host.SplashKey(0);
+        if (g_hooks.host.SplashKey)
+            g_hooks.host.SplashKey(0);
         return;
     }
     if (!Game_Settings.CloseAsEsc) {
@@ -239,10 +236,10 @@ void IO_Init(platform::Window* form)
     Detach();
     IO_Clear();
     IO_ResetKeyMap();
-    H().windowId = form ? form->Id() : 0;
+    g_hooks.windowId = form ? form->Id() : 0;
     platform::Input_SetWindow(form);
-    H().inputListener = platform::Input_AddListener(OnInput);
-    H().windowListener = platform::Events_AddListener(OnWindow);
+    g_hooks.inputListener = platform::Input_AddListener(OnInput);
+    g_hooks.windowListener = platform::Events_AddListener(OnWindow);
 }
 
 void IO_Init() { IO_Init(Window_GetForm()); }
@@ -337,7 +334,7 @@ void IO_ResetKeyMap()
 void Input_ResetState()
 {
     Detach();
-    H().host = RInputHost();
+    g_hooks = Hooks();
     IO_State = RInputState();
     IO_ResetKeyMap();
 }

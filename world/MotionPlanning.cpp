@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr double kDefaultMaxRotation = 30.0;
-constexpr double kDefaultRotationStep = 10.0;
-constexpr double kDefaultAheadFactor = 3.0;
 constexpr double kPointSpeed = 100;
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180; }
@@ -67,11 +64,6 @@ bool Motion_TryPotentialDirection(const RPotential& p, double c)
 }
 
 }  // namespace
-
-double Motion_MaxRotation = kDefaultMaxRotation;
-double Motion_RotationStep = kDefaultRotationStep;
-double Motion_AheadFactor = kDefaultAheadFactor;
-bool Motion_RotateOnSpot = true;
 
 int Motion_StillStepLimit()
 {
@@ -219,11 +211,4 @@ bool Motion_PotentialPath(CInstance* instance, CPath* path, int32_t obj, bool ch
     return result;
 }
 
-void MotionPlanning_Reset()
-{
-    Grid_Items.clear();
-    Motion_MaxRotation = kDefaultMaxRotation;
-    Motion_RotationStep = kDefaultRotationStep;
-    Motion_AheadFactor = kDefaultAheadFactor;
-    Motion_RotateOnSpot = true;
-}
+void MotionPlanning_Reset() { g_motionPlanning = RMotionPlanningState(); }

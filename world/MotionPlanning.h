@@ -12,12 +12,6 @@
 class CInstance;
 class CPath;
 
-// Potential-field settings: one set for the whole run.
-extern double Motion_MaxRotation;   // largest turn from the current direction, degrees
-extern double Motion_RotationStep;  // angle between successive candidate directions
-extern double Motion_AheadFactor;   // how many steps ahead a candidate must be free
-extern bool Motion_RotateOnSpot;    // turn on the spot when no candidate is free
-
 // A potential-field path gives up after this many steps in a row that leave the
 // instance where it was; enough for a full turn on the spot at the current settings.
 int Motion_StillStepLimit();
@@ -91,8 +85,23 @@ private:
                    bool allowdiag) const;
 };
 
-// The grid table; a grid's id is its slot, an empty slot holds nothing.
-extern std::vector<std::unique_ptr<CGrid>> Grid_Items;
+// The motion-planning state in one object: the potential-field settings, one set for the
+// whole run, and the grid table. A reset assigns a fresh one.
+struct RMotionPlanningState {
+    double Motion_MaxRotation = 30.0;   // largest turn from the current direction, degrees
+    double Motion_RotationStep = 10.0;  // angle between successive candidate directions
+    double Motion_AheadFactor = 3.0;    // how many steps ahead a candidate must be free
+    bool Motion_RotateOnSpot = true;    // turn on the spot when no candidate is free
+    // The grid table; a grid's id is its slot, an empty slot holds nothing.
+    std::vector<std::unique_ptr<CGrid>> Grid_Items;
+};
+inline RMotionPlanningState g_motionPlanning;
+
+inline double& Motion_MaxRotation = g_motionPlanning.Motion_MaxRotation;
+inline double& Motion_RotationStep = g_motionPlanning.Motion_RotationStep;
+inline double& Motion_AheadFactor = g_motionPlanning.Motion_AheadFactor;
+inline bool& Motion_RotateOnSpot = g_motionPlanning.Motion_RotateOnSpot;
+inline std::vector<std::unique_ptr<CGrid>>& Grid_Items = g_motionPlanning.Grid_Items;
 int32_t Grid_Count();
 CGrid* Grid_Get(int32_t id);
 

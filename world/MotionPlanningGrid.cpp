@@ -30,8 +30,6 @@ constexpr ENeighbour kWalkBackOrder[kNeighbours] = {kLeft,     kRight,     kUp, 
 
 }  // namespace
 
-std::vector<std::unique_ptr<CGrid>> Grid_Items;
-
 bool CGrid::Create(int32_t left, int32_t top, int32_t hcells, int32_t vcells, int32_t cellw, int32_t cellh)
 {
     i_cells.clear();

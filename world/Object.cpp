@@ -5,8 +5,6 @@
 #include "core/CStream.h"
 #include "world/EventState.h"
 
-CResourceList<CObject> Objects("object");
-
 namespace {
 
 // Walks from an object up its parent chain: the object itself (under the given index,

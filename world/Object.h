@@ -9,6 +9,7 @@
 
 #include "core/ResourceList.h"
 #include "world/Event.h"
+#include "world/WorldResources.h"
 
 class CStream;
 
@@ -59,7 +60,7 @@ public:
     std::array<std::map<int32_t, std::unique_ptr<CEvent>>, kEventKindCount> o_events;
 };
 
-extern CResourceList<CObject> Objects;
+inline CResourceList<CObject>& Objects = g_worldResources.Objects;
 
 [[nodiscard]] bool Object_LoadAll(CStream& stream);
 void Object_ClearAll();

@@ -7,8 +7,6 @@
 #include "core/CStream.h"
 #include "core/Numeric.h"
 
-CResourceList<CPath> Paths("path");
-
 namespace {
 
 // Each way point takes three Reals in the record.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ResourceList.h"
+#include "world/WorldResources.h"
 
 class CStream;
 
@@ -89,7 +90,7 @@ private:
     void AddSmoothSegment(int depth, const RIntPoint& a, const RIntPoint& b, const RIntPoint& c);
 };
 
-extern CResourceList<CPath> Paths;
+inline CResourceList<CPath>& Paths = g_worldResources.Paths;
 
 [[nodiscard]] bool Path_LoadAll(CStream& stream);
 void Path_ClearAll();

@@ -9,9 +9,6 @@
 #include "world/RoomRecord.h"
 #include "world/RunState.h"
 
-CResourceList<CRoom> Rooms("room");
-std::vector<int32_t> RoomOrder;
-
 namespace {
 
 constexpr int32_t kFlagShowColor = 1;

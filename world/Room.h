@@ -14,6 +14,7 @@
 #include "core/ResourceList.h"
 #include "graphics/View.h"
 #include "world/Instance.h"
+#include "world/WorldResources.h"
 
 class CStream;
 
@@ -175,10 +176,9 @@ private:
     mutable bool m_sharedIds = false;
 };
 
-extern CResourceList<CRoom> Rooms;
-
+inline CResourceList<CRoom>& Rooms = g_worldResources.Rooms;
 // The room order: the rooms in the order the game plays them.
-extern std::vector<int32_t> RoomOrder;
+inline std::vector<int32_t>& RoomOrder = g_worldResources.RoomOrder;
 [[nodiscard]] bool RoomOrder_Load(CStream& stream);
 void RoomOrder_Save(const std::vector<int32_t>& order, CStream& stream);
 int RoomOrder_First();

@@ -5,8 +5,6 @@
 #include "core/CStream.h"
 #include "world/EventState.h"
 
-CResourceList<CTimeLine> TimeLines("timeline");
-
 namespace {
 
 // A moment takes at least its step, the event tag and the action count.

@@ -8,6 +8,7 @@
 
 #include "core/ResourceList.h"
 #include "world/Event.h"
+#include "world/WorldResources.h"
 
 class CStream;
 
@@ -47,7 +48,7 @@ public:
     std::vector<std::unique_ptr<CEvent>> s_event;
 };
 
-extern CResourceList<CTimeLine> TimeLines;
+inline CResourceList<CTimeLine>& TimeLines = g_worldResources.TimeLines;
 
 [[nodiscard]] bool TimeLine_LoadAll(CStream& stream);
 void TimeLine_ClearAll();

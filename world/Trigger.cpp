@@ -6,8 +6,6 @@
 #include "script/CodeError.h"
 #include "script/ErrorReport.h"
 
-std::vector<std::unique_ptr<CTrigger>> Triggers;
-
 CTrigger::CTrigger() = default;
 CTrigger::~CTrigger() = default;
 

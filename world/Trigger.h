@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "world/WorldResources.h"
+
 class CCode;
 class CStream;
 
@@ -45,7 +47,7 @@ public:
 };
 
 // The slots of the trigger list; an empty slot is a deleted trigger.
-extern std::vector<std::unique_ptr<CTrigger>> Triggers;
+inline std::vector<std::unique_ptr<CTrigger>>& Triggers = g_worldResources.Triggers;
 
 // Stored form: I 800, I count, then per slot an SC of B exists and, when true, the
 // trigger record.

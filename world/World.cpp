@@ -14,15 +14,17 @@
 #include "world/Timer.h"
 #include "world/Trigger.h"
 
+RWorldResources::RWorldResources() : Paths("path"), TimeLines("timeline"), Objects("object"), Rooms("room") {}
+RWorldResources::~RWorldResources() = default;
+RWorldResources& RWorldResources::operator=(RWorldResources&& other) noexcept = default;
+
+RWorldResources g_worldResources;
+
 void World_Reset()
 {
-    Trigger_ClearAll();
-    Path_ClearAll();
-    TimeLine_ClearAll();
-    Object_ClearAll();
-    Room_ClearAll();
-    IncludedFile_ClearAll();
-    RoomOrder.clear();
+    // The dispatch's resolved events point into the objects.
+    Event_ForgetResolved();
+    g_worldResources = RWorldResources();
     EventState_Reset();
     Retired_FreeAll();
 }

@@ -47,6 +47,7 @@ namespace bvtest {
 namespace {
 
 // What the harness keeps while a game plays; the game's state is global, so is this.
+// A reset assigns a fresh one.
 struct RHarnessState {
     FakeClock clock;
     std::vector<std::string> trace;
@@ -55,35 +56,30 @@ struct RHarnessState {
     bool readFrames = false;
     std::unique_ptr<platform::Window> window;
 };
+RHarnessState g_harness;
 
-RHarnessState& H()
-{
-    static RHarnessState state;
-    return state;
-}
-
-int64_t Fake_Now() { return H().clock.now; }
+int64_t Fake_Now() { return g_harness.clock.now; }
 void Fake_Sleep(int64_t us)
 {
     if (us > 0) {
-        H().clock.now += us;
-        H().clock.slept += us;
+        g_harness.clock.now += us;
+        g_harness.clock.slept += us;
     }
 }
 void Fake_Pump()
 {
-    H().clock.now += H().clock.pumpStep;
-    ++H().clock.pumps;
+    g_harness.clock.now += g_harness.clock.pumpStep;
+    ++g_harness.clock.pumps;
 }
 
 void OnFramePresent()
 {
-    ++H().framesPresented;
-    if (!H().readFrames)
+    ++g_harness.framesPresented;
+    if (!g_harness.readFrames)
         return;
     platform::Image picture;
     if (GR_D3D_Read_Screen(picture))
-        H().frames.push_back(std::move(picture));
+        g_harness.frames.push_back(std::move(picture));
 }
 
 std::string TraceText(const RValue& v)
@@ -103,7 +99,7 @@ void Harness_Trace(CInstance*, CInstance*, int32_t argc, RValue* args, RValue&)
     std::string line;
     for (int32_t i = 0; i < argc; ++i)
         line += (i ? " " : "") + TraceText(args[i]);
-    H().trace.push_back(line);
+    g_harness.trace.push_back(line);
 }
 
 void Harness_Now(CInstance*, CInstance*, int32_t, RValue*, RValue& result)
@@ -114,7 +110,7 @@ void Harness_Now(CInstance*, CInstance*, int32_t, RValue*, RValue& result)
 void Harness_Spend(CInstance*, CInstance*, int32_t, RValue* args, RValue&)
 {
     if (args[0].val > 0)
-        H().clock.now += static_cast<int64_t>(std::llround(args[0].val));
+        g_harness.clock.now += static_cast<int64_t>(std::llround(args[0].val));
 }
 
 void Harness_Alarm(CInstance* self, CInstance*, int32_t, RValue* args, RValue&)
@@ -158,15 +154,14 @@ constexpr RHarnessFunction kHarnessFunctions[] = {
 
 bool StartGraphics()
 {
-    RHarnessState& h = H();
-    h.window = platform::Window::Create("harness", true);
-    if (!h.window)
+    g_harness.window = platform::Window::Create("harness", true);
+    if (!g_harness.window)
         return false;
     // The runner's own graphics start-up, on this window instead of the main form.
-    Window_SetForm(h.window.get());
+    Window_SetForm(g_harness.window.get());
     if (!Init_Graphics())
         return false;
-    h.readFrames = true;
+    g_harness.readFrames = true;
     return true;
 }
 
@@ -202,7 +197,7 @@ bool GameHarness::LoadBytes(const std::vector<uint8_t>& bytes)
     if (ok && m_options.graphics)
         ok = StartGraphics();
     if (ok)
-        IO_Init(H().window.get());
+        IO_Init(g_harness.window.get());
     m_loadMessages = testing::internal::GetCapturedStderr();
     return ok;
 }
@@ -228,7 +223,7 @@ void GameHarness::Step(int n)
 
 bool GameHarness::Running() const { return Run_Running; }
 
-FakeClock& GameHarness::Clock() { return H().clock; }
+FakeClock& GameHarness::Clock() { return g_harness.clock; }
 
 bool GameHarness::InjectKey(int32_t vk, bool down, bool repeat) { return platform::Input_InjectKey(vk, down, repeat); }
 bool GameHarness::InjectText(const std::string& utf8) { return platform::Input_InjectText(utf8); }
@@ -287,27 +282,22 @@ double GameHarness::Real(const CInstance* instance, const std::string& name) con
     return value.val;
 }
 
-const std::vector<std::string>& GameHarness::Trace() const { return H().trace; }
-void GameHarness::ClearTrace() { H().trace.clear(); }
+const std::vector<std::string>& GameHarness::Trace() const { return g_harness.trace; }
+void GameHarness::ClearTrace() { g_harness.trace.clear(); }
 std::vector<std::string> GameHarness::Errors() const { return ErrorForm_Memo; }
 std::string GameHarness::LastError() const { return Code_ErrorLast; }
-int GameHarness::FramesPresented() const { return H().framesPresented; }
-const std::vector<platform::Image>& GameHarness::Frames() const { return H().frames; }
+int GameHarness::FramesPresented() const { return g_harness.framesPresented; }
+const std::vector<platform::Image>& GameHarness::Frames() const { return g_harness.frames; }
 
 void GameHarness::Reset()
 {
     Runner_ResetAll();
-    RHarnessState& h = H();
-    if (h.window) {
+    // The device and the game window let go of the harness's window before it goes.
+    if (g_harness.window) {
         GR_D3D_ResetState();
         Window_Reset();
-        h.window.reset();
     }
-    h.clock = FakeClock();
-    h.trace.clear();
-    h.framesPresented = 0;
-    h.frames.clear();
-    h.readFrames = false;
+    g_harness = RHarnessState();
 }
 
 }  // namespace bvtest
