@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "builtins/BuiltinKit.h"
 #include "core/Numeric.h"
 #include "core/Value.h"
 #include "script/ErrorReport.h"

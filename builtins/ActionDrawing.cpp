@@ -25,7 +25,7 @@ RCorners Act_Corners(const CInstance* self, const RValue* a)
     return {Act_X(self, a[0].val), Act_Y(self, a[1].val), Act_X(self, a[2].val), Act_Y(self, a[3].val)};
 }
 
-void Action_DrawSprite(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawSprite)
 {
     const CSprite* sprite = Sprite_Get(Act_Int(a[0]));
     if (!sprite) {
@@ -38,7 +38,7 @@ void Action_DrawSprite(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
                  0, kWhite, 1);
 }
 
-void Action_DrawBackground(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawBackground)
 {
     const CBackground* background = Background_Get(Act_Int(a[0]));
     if (!background) {
@@ -53,7 +53,7 @@ void Action_DrawBackground(CInstance* self, CInstance*, int32_t, RValue* a, RVal
 }
 
 // One image per life, side by side to the right.
-void Action_DrawLifeImages(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawLifeImages)
 {
     const CSprite* sprite = Sprite_Get(Act_Int(a[2]));
     if (!sprite)
@@ -89,7 +89,7 @@ RBarColors Bar_Colors(int32_t code)
 }
 
 // An unknown back code draws no back.
-void Action_DrawHealth(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawHealth)
 {
     const RCorners c = Act_Corners(self, a);
     const int32_t backCode = Act_Int(a[4]);
@@ -99,51 +99,51 @@ void Action_DrawHealth(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
                    known && Act_Flag(a[4]), true);
 }
 
-void Action_DrawRectangle(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawRectangle)
 {
     const RCorners c = Act_Corners(self, a);
     Draw_Rectangle(c.x1, c.y1, c.x2, c.y2, Act_Flag(a[4]));
 }
 
-void Action_DrawGradientHor(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawGradientHor)
 {
     const RCorners c = Act_Corners(self, a);
     const int left = Act_Int(a[4]), right = Act_Int(a[5]);
     Draw_RectangleColor(c.x1, c.y1, c.x2, c.y2, left, right, right, left, false);
 }
 
-void Action_DrawGradientVert(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawGradientVert)
 {
     const RCorners c = Act_Corners(self, a);
     const int top = Act_Int(a[4]), bottom = Act_Int(a[5]);
     Draw_RectangleColor(c.x1, c.y1, c.x2, c.y2, top, top, bottom, bottom, false);
 }
 
-void Action_DrawEllipse(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawEllipse)
 {
     const RCorners c = Act_Corners(self, a);
     Draw_Ellipse(c.x1, c.y1, c.x2, c.y2, Act_Flag(a[4]));
 }
 
-void Action_DrawEllipseGradient(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawEllipseGradient)
 {
     const RCorners c = Act_Corners(self, a);
     Draw_EllipseColor(c.x1, c.y1, c.x2, c.y2, Act_Int(a[4]), Act_Int(a[5]), false);
 }
 
-void Action_DrawLine(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawLine)
 {
     const RCorners c = Act_Corners(self, a);
     Draw_Line(c.x1, c.y1, c.x2, c.y2);
 }
 
-void Action_DrawArrow(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawArrow)
 {
     const RCorners c = Act_Corners(self, a);
     Draw_Arrow(c.x1, c.y1, c.x2, c.y2, a[4].val);
 }
 
-void Action_Color(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Draw_SetColor(Act_Int(a[0])); }
+BUILTIN_ROUTINE(Action_Color) { Draw_SetColor(Act_Int(a[0])); }
 
 }  // namespace
 

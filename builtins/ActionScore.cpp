@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kScriptArguments = 5;
 
 // Always five arguments and no check of their count; the script's result is the action's.
-void Action_ExecuteScript(CInstance* self, CInstance* other, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_ExecuteScript)
 {
     if (!Script_Call(Act_Int(a[0]), self, other, r, false, a + 1, kScriptArguments) && Code_ErrorFlag) {
         Act_Error(Code_ErrorMessage);
@@ -21,18 +21,18 @@ void Action_ExecuteScript(CInstance* self, CInstance* other, int32_t, RValue* a,
     }
 }
 
-void Action_Inherited(CInstance* self, CInstance* other, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Action_Inherited)
 {
     Event_PerformInherited(self, other);
 }
 
-void Action_SetScore(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetScore)
 {
     Game_Score = Act_IntValue(Game_Score, Act_Int(a[0]));
 }
 
 // Falling from above 0 to 0 or below tells every instance; staying there tells nobody.
-void Action_SetLife(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetLife)
 {
     const int32_t old = Game_Lives;
     Game_Lives = Act_IntValue(old, Act_Int(a[0]));
@@ -40,7 +40,7 @@ void Action_SetLife(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
         Event_PerformAll(kEventOther, kOtherNoMoreLives);
 }
 
-void Action_SetHealth(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetHealth)
 {
     const double old = Game_Health;
     Game_Health = Act_Value(old, a[0].val);
@@ -48,7 +48,7 @@ void Action_SetHealth(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
         Event_PerformAll(kEventOther, kOtherNoMoreHealth);
 }
 
-void Action_SetCaption(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetCaption)
 {
     Game_ShowScoreAssigned = true;
     Game_ShowScore = Act_Int(a[0]) == 1;

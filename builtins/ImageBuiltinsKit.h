@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "builtins/BuiltinKit.h"
 #include "core/Numeric.h"
 #include "core/Value.h"
 #include "platform/Image.h"

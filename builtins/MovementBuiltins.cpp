@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/BuiltinVariables.h"
 #include "builtins/MotionPlanningBuiltins.h"
 #include "builtins/Random.h"
@@ -93,7 +94,7 @@ double Random_Coordinate(int64_t low, int64_t high, int32_t snap, double current
     return v;
 }
 
-void Move_Random(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Move_Random)
 {
     CRoom* room = Run_CurrentRoom;
     if (!self || !room)
@@ -117,31 +118,31 @@ void Move_Random(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
     }
 }
 
-void Place_FreeBuiltin(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Place_FreeBuiltin)
 {
     if (self)
         Set(r, Place_Free(self, a[0].val, a[1].val) ? 1 : 0);
 }
 
-void Place_EmptyBuiltin(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Place_EmptyBuiltin)
 {
     if (self)
         Set(r, Place_Empty(self, a[0].val, a[1].val) ? 1 : 0);
 }
 
-void Place_MeetingBuiltin(CInstance* self, CInstance* other, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Place_MeetingBuiltin)
 {
     if (self)
         Set(r, Place_Meeting(self, Owner_Resolve(self, other, Int(a[2])), a[0].val, a[1].val) ? 1 : 0);
 }
 
-void Move_SnapBuiltin(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Move_SnapBuiltin)
 {
     if (self)
         Move_Snap(self, a[0].val, a[1].val);
 }
 
-void Move_TowardsPoint(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Move_TowardsPoint)
 {
     if (self)
         Move_Towards(self, a[0].val, a[1].val, a[2].val);
@@ -149,7 +150,7 @@ void Move_TowardsPoint(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
 
 constexpr double kContactDistance = 1000;
 
-void Move_ContactBuiltin(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Move_ContactBuiltin)
 {
     if (!self)
         return;
@@ -159,19 +160,19 @@ void Move_ContactBuiltin(CInstance* self, CInstance*, int32_t, RValue* a, RValue
         Move_Outside(self, false, kContactDistance, a[0].val);
 }
 
-template <bool All> void Move_ContactTo(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+template <bool All> BUILTIN_ROUTINE(Move_ContactTo)
 {
     if (self)
         Move_Contact(self, All, a[1].val, a[0].val);  // 0 or less: the default distance
 }
 
-template <bool All> void Move_OutsideFrom(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+template <bool All> BUILTIN_ROUTINE(Move_OutsideFrom)
 {
     if (self)
         Move_Outside(self, All, a[1].val, a[0].val);
 }
 
-template <bool All> void Move_BounceOn(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+template <bool All> BUILTIN_ROUTINE(Move_BounceOn)
 {
     if (self)
         Move_Bounce(self, Flag(a[0]), All);
@@ -186,7 +187,7 @@ bool Snapped(double value, int32_t snap)
     return std::fabs(value - snap * k) < 0.001;
 }
 
-void Place_Snapped(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Place_Snapped)
 {
     if (self)
         Set(r, Snapped(self->i_x, Int(a[0])) && Snapped(self->i_y, Int(a[1])) ? 1 : 0);
@@ -202,7 +203,7 @@ double Wrap(double v, double size, double margin)
     return v;
 }
 
-void Move_WrapBuiltin(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Move_WrapBuiltin)
 {
     if (!self || !Run_CurrentRoom)
         return;
@@ -213,7 +214,7 @@ void Move_WrapBuiltin(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
         self->SetPosition(self->i_x, Wrap(self->i_y, Run_CurrentRoom->r_height, margin));
 }
 
-void Motion_Set(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Motion_Set)
 {
     if (!self)
         return;
@@ -221,7 +222,7 @@ void Motion_Set(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
     self->ChangeSpeed(a[1].val);
 }
 
-void Motion_Add(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Motion_Add)
 {
     if (self)
         self->AddTo_Speed(a[0].val, a[1].val);
@@ -230,7 +231,7 @@ void Motion_Add(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
 // Distance from a value to the interval [low, high]; 0 inside.
 double Gap(double v, double low, double high) { return v > high ? v - high : v < low ? low - v : 0; }
 
-void Distance_ToPoint(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Distance_ToPoint)
 {
     if (!self)
         return;
@@ -248,7 +249,7 @@ double Box_Distance(const CInstance& s, const CInstance* t)
     return std::hypot(dx, dy);
 }
 
-void Distance_ToObject(CInstance* self, CInstance* other, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Distance_ToObject)
 {
     if (!self)
         return;
@@ -266,13 +267,13 @@ void Distance_ToObject(CInstance* self, CInstance* other, int32_t, RValue* a, RV
     Set(r, best);
 }
 
-void Path_Start(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Path_Start)
 {
     if (self)
         self->Assign_Path(Int(a[0]), a[1].val, 1, 0, !Flag(a[3]), Int(a[2]));
 }
 
-void Path_End(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Path_End)
 {
     if (self)
         self->Assign_Path(-1, 0, 1, 0, false, 0);
@@ -280,38 +281,38 @@ void Path_End(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
 
 // ---- collision queries ----
 
-void Collision_Point(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Collision_Point)
 {
     SetInstance(r, Collision_FindPoint(self, Int(a[2]), Flag(a[3]), Flag(a[4]), a[0].val, a[1].val));
 }
 
-void Collision_Rectangle(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Collision_Rectangle)
 {
     SetInstance(r, Collision_FindRectangle(self, Int(a[4]), Flag(a[5]), Flag(a[6]), a[0].val, a[1].val, a[2].val,
                                            a[3].val));
 }
 
-void Collision_Circle(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Collision_Circle)
 {
     double x = a[0].val, y = a[1].val, radius = a[2].val;
     SetInstance(r, Collision_FindEllipse(self, Int(a[3]), Flag(a[4]), Flag(a[5]), x - radius, y - radius, x + radius,
                                          y + radius));
 }
 
-void Collision_Ellipse(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Collision_Ellipse)
 {
     SetInstance(r, Collision_FindEllipse(self, Int(a[4]), Flag(a[5]), Flag(a[6]), a[0].val, a[1].val, a[2].val,
                                          a[3].val));
 }
 
-void Collision_Line(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Collision_Line)
 {
     SetInstance(r, Collision_FindLine(self, Int(a[4]), Flag(a[5]), Flag(a[6]), a[0].val, a[1].val, a[2].val, a[3].val));
 }
 
 // ---- instances ----
 
-void Instance_Find(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Instance_Find)
 {
     int32_t owner = Int(a[0]);
     int64_t n = Real_Round(a[1].val);
@@ -344,12 +345,12 @@ bool Owner_Exists(CInstance* self, CInstance* other, int32_t owner)
     return found;
 }
 
-void Instance_Exists(CInstance* self, CInstance* other, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Instance_Exists)
 {
     Set(r, Owner_Exists(self, other, Int(a[0])) ? 1 : 0);
 }
 
-void Instance_NumberBuiltin(CInstance* self, CInstance* other, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Instance_NumberBuiltin)
 {
     int32_t owner = Int(a[0]);
     if (owner == kOwnerSelf || owner == kOwnerOther)
@@ -358,71 +359,71 @@ void Instance_NumberBuiltin(CInstance* self, CInstance* other, int32_t, RValue* 
         Set(r, Instance_Number(owner));
 }
 
-void Instance_Position(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Instance_Position)
 {
     SetInstance(r, Position_FindInstance(Int(a[2]), a[0].val, a[1].val));
 }
 
-void Instance_NearestBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Instance_NearestBuiltin)
 {
     SetInstance(r, Instance_Nearest(Int(a[2]), a[0].val, a[1].val));
 }
 
-void Instance_FurthestBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Instance_FurthestBuiltin)
 {
     SetInstance(r, Instance_Furthest(Int(a[2]), a[0].val, a[1].val));
 }
 
-void Instance_Place(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Instance_Place)
 {
     SetInstance(r, self ? Place_FindInstance(self, Int(a[2]), a[0].val, a[1].val) : nullptr);
 }
 
 // A missing object is reported by the creation itself; the answer is then noone.
-void Instance_CreateBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Instance_CreateBuiltin)
 {
     SetInstance(r, Instance_Create(Int(a[2]), a[0].val, a[1].val));
 }
 
-void Instance_ChangeBuiltin(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Instance_ChangeBuiltin)
 {
     if (self)
         Instance_Change(self, Int(a[0]), Flag(a[1]));
 }
 
-void Instance_DestroyBuiltin(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Instance_DestroyBuiltin)
 {
     if (self)
         Instance_Destroy(self);
 }
 
-void Instance_Sprite(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Instance_Sprite)
 {
     if (self)
         Instance_SetSprite(self, Int(a[0]));
 }
 
-void Position_Empty(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Position_Empty)
 {
     Set(r, Position_Meeting(kOwnerAll, a[0].val, a[1].val) ? 0 : 1);
 }
 
-void Position_MeetingBuiltin(CInstance* self, CInstance* other, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Position_MeetingBuiltin)
 {
     Set(r, Position_Meeting(Owner_Resolve(self, other, Int(a[2])), a[0].val, a[1].val) ? 1 : 0);
 }
 
-void Position_DestroyBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Position_DestroyBuiltin)
 {
     Position_Destroy(a[0].val, a[1].val);
 }
 
-void Position_ChangeBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Position_ChangeBuiltin)
 {
     Position_Change(Int(a[2]), Flag(a[3]), a[0].val, a[1].val);
 }
 
-void Instance_Copy(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Instance_Copy)
 {
     Set(r, kOwnerNoone);
     CRoom* room = Run_CurrentRoom;
@@ -447,7 +448,7 @@ void Room_Update()
         Run_CurrentRoom->UpdateActive();
 }
 
-void Deactivate_All(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Deactivate_All)
 {
     Owner_Visit(kOwnerAll, [](CInstance& instance) {
         instance.i_deactivated = true;
@@ -458,7 +459,7 @@ void Deactivate_All(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
     Room_Update();
 }
 
-void Deactivate_Object(CInstance* self, CInstance* other, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Deactivate_Object)
 {
     int32_t owner = Int(a[0]);
     if (owner == kOwnerSelf || owner == kOwnerOther) {
@@ -485,13 +486,13 @@ void Deactivated_Visit(const std::function<void(CInstance&)>& visit)
     }
 }
 
-void Activate_All(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Activate_All)
 {
     Deactivated_Visit([](CInstance& instance) { instance.i_deactivated = false; });
     Room_Update();
 }
 
-void Activate_Object(CInstance* self, CInstance* other, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Activate_Object)
 {
     int32_t owner = Int(a[0]);
     if (owner == kOwnerSelf || owner == kOwnerOther) {
@@ -526,7 +527,7 @@ bool Region_Switches(const CInstance& instance, const RValue* a)
     return Region_Outside(instance, a[0].val, a[1].val, a[2].val, a[3].val) != Flag(a[4]);
 }
 
-void Deactivate_Region(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Deactivate_Region)
 {
     Owner_Visit(kOwnerAll, [a](CInstance& instance) {
         if (Region_Switches(instance, a))
@@ -538,7 +539,7 @@ void Deactivate_Region(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
     Room_Update();
 }
 
-void Activate_Region(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Activate_Region)
 {
     Deactivated_Visit([a](CInstance& instance) {
         if (Region_Switches(instance, a))
@@ -550,46 +551,46 @@ void Activate_Region(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 // ---- rooms and the game ----
 
 // Room changes go with the transition the game has set.
-void Room_GotoBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Room_Goto(Int(a[0]), Run_TransitionKind); }
-void Room_GotoPreviousBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Room_GotoPrevious(Run_TransitionKind); }
-void Room_GotoNextBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Room_GotoNext(Run_TransitionKind); }
-void Room_RestartBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Room_Restart(Run_TransitionKind); }
+BUILTIN_ROUTINE(Room_GotoBuiltin) { Room_Goto(Int(a[0]), Run_TransitionKind); }
+BUILTIN_ROUTINE(Room_GotoPreviousBuiltin) { Room_GotoPrevious(Run_TransitionKind); }
+BUILTIN_ROUTINE(Room_GotoNextBuiltin) { Room_GotoNext(Run_TransitionKind); }
+BUILTIN_ROUTINE(Room_RestartBuiltin) { Room_Restart(Run_TransitionKind); }
 
-void Room_Previous(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Room_Previous)
 {
     int32_t room = Int(a[0]);
     Set(r, Room_Exists(room) && room != RoomOrder_First() ? RoomOrder_Previous(room) : -1);
 }
 
-void Room_Next(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Room_Next)
 {
     int32_t room = Int(a[0]);
     Set(r, Room_Exists(room) && room != RoomOrder_Last() ? RoomOrder_Next(room) : -1);
 }
 
-void Game_EndBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Game_End(); }
-void Game_RestartBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Game_Restart(); }
+BUILTIN_ROUTINE(Game_EndBuiltin) { Game_End(); }
+BUILTIN_ROUTINE(Game_RestartBuiltin) { Game_Restart(); }
 
 // The saved game is read between steps; nothing is checked here.
-void Game_LoadBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Game_LoadBuiltin)
 {
     Run_LoadFileName = a[0].str;
     Run_PendingCode = kPendingLoadGame;
 }
 
-void Game_SaveBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Game_SaveNow(a[0].str); }
+BUILTIN_ROUTINE(Game_SaveBuiltin) { Game_SaveNow(a[0].str); }
 
-void Sleep(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Sleep)
 {
     int64_t microseconds = Real_Round(a[0].val * 1000);
     if (microseconds > 0)
         Timer_WaitMicroseconds(microseconds);
 }
 
-void Platform_Type(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Run_OsType); }
-void Platform_Device(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Run_OsDevice); }
+BUILTIN_ROUTINE(Platform_Type) { Set(r, Run_OsType); }
+BUILTIN_ROUTINE(Platform_Device) { Set(r, Run_OsDevice); }
 // The other platform calls do nothing on this system.
-void Platform_Nothing(CInstance*, CInstance*, int32_t, RValue*, RValue&) {}
+BUILTIN_ROUTINE(Platform_Nothing) {}
 
 const RBuiltinHandler kMovementHandlers[] = {
     {"move_random", Move_Random},

@@ -24,22 +24,22 @@ template <typename Edit> void Room_Edit(const RValue* a, Edit edit)
 
 bool Slot_InRange(int32_t slot) { return slot >= 0 && slot < CRoom::kSlots; }
 
-RESOURCE_ROUTINE(F_RoomSetWidth) { Room_Edit(a, [a](CRoom& room) { room.r_width = Res_Int(a[1]); }); }
-RESOURCE_ROUTINE(F_RoomSetHeight) { Room_Edit(a, [a](CRoom& room) { room.r_height = Res_Int(a[1]); }); }
-RESOURCE_ROUTINE(F_RoomSetCaption) { Room_Edit(a, [a](CRoom& room) { room.r_caption = a[1].str; }); }
-RESOURCE_ROUTINE(F_RoomSetPersistent) { Room_Edit(a, [a](CRoom& room) { room.r_persistent = Res_Flag(a[1]); }); }
-RESOURCE_ROUTINE(F_RoomSetCode) { Room_Edit(a, [a](CRoom& room) { room.r_code = a[1].str; }); }
-RESOURCE_ROUTINE(F_RoomSetBackgroundColor)
+BUILTIN_ROUTINE(F_RoomSetWidth) { Room_Edit(a, [a](CRoom& room) { room.r_width = Res_Int(a[1]); }); }
+BUILTIN_ROUTINE(F_RoomSetHeight) { Room_Edit(a, [a](CRoom& room) { room.r_height = Res_Int(a[1]); }); }
+BUILTIN_ROUTINE(F_RoomSetCaption) { Room_Edit(a, [a](CRoom& room) { room.r_caption = a[1].str; }); }
+BUILTIN_ROUTINE(F_RoomSetPersistent) { Room_Edit(a, [a](CRoom& room) { room.r_persistent = Res_Flag(a[1]); }); }
+BUILTIN_ROUTINE(F_RoomSetCode) { Room_Edit(a, [a](CRoom& room) { room.r_code = a[1].str; }); }
+BUILTIN_ROUTINE(F_RoomSetBackgroundColor)
 {
     Room_Edit(a, [a](CRoom& room) {
         room.r_color = Res_Int(a[1]);
         room.r_showcolor = Res_Flag(a[2]);
     });
 }
-RESOURCE_ROUTINE(F_RoomSetViewEnabled) { Room_Edit(a, [a](CRoom& room) { room.r_enableviews = Res_Flag(a[1]); }); }
+BUILTIN_ROUTINE(F_RoomSetViewEnabled) { Room_Edit(a, [a](CRoom& room) { room.r_enableviews = Res_Flag(a[1]); }); }
 
 // The slot's scale comes back to 1; its blend colour stays.
-RESOURCE_ROUTINE(F_RoomSetBackground)
+BUILTIN_ROUTINE(F_RoomSetBackground)
 {
     CRoom* room = RoomOf(a[0]);
     const int32_t slot = Res_Int(a[1]);
@@ -61,7 +61,7 @@ RESOURCE_ROUTINE(F_RoomSetBackground)
 }
 
 // Every field but the view's angle, which stays.
-RESOURCE_ROUTINE(F_RoomSetView)
+BUILTIN_ROUTINE(F_RoomSetView)
 {
     CRoom* room = RoomOf(a[0]);
     const int32_t slot = Res_Int(a[1]);
@@ -84,9 +84,9 @@ RESOURCE_ROUTINE(F_RoomSetView)
     v.index = Res_Int(a[15]);
 }
 
-RESOURCE_ROUTINE(F_RoomAdd) { Value_SetReal(r, Room_Add()); }
+BUILTIN_ROUTINE(F_RoomAdd) { Value_SetReal(r, Room_Add()); }
 
-RESOURCE_ROUTINE(F_RoomDuplicate)
+BUILTIN_ROUTINE(F_RoomDuplicate)
 {
     const int32_t index = Res_Int(a[0]);
     if (!Room_Exists(index)) {
@@ -96,7 +96,7 @@ RESOURCE_ROUTINE(F_RoomDuplicate)
     Value_SetReal(r, Room_Duplicate(index));
 }
 
-RESOURCE_ROUTINE(F_RoomAssign)
+BUILTIN_ROUTINE(F_RoomAssign)
 {
     if (!Room_Assign(Res_Int(a[0]), Res_Int(a[1])))
         Res_Error("Error assigning a room.");
@@ -104,7 +104,7 @@ RESOURCE_ROUTINE(F_RoomAssign)
 
 // The instance takes the next instance id now; whether its object exists is asked only
 // when the room is entered.
-RESOURCE_ROUTINE(F_RoomInstanceAdd)
+BUILTIN_ROUTINE(F_RoomInstanceAdd)
 {
     CRoom* room = RoomOf(a[0]);
     if (!room) {
@@ -114,8 +114,8 @@ RESOURCE_ROUTINE(F_RoomInstanceAdd)
     Value_SetReal(r, room->AddInstance(a[1].val, a[2].val, Res_Int(a[3]))->i_id);
 }
 
-RESOURCE_ROUTINE(F_RoomInstanceClear) { Room_Edit(a, [](CRoom& room) { room.ClearInstances(); }); }
-RESOURCE_ROUTINE(F_RoomTileClear) { Room_Edit(a, [](CRoom& room) { room.ClearTiles(); }); }
+BUILTIN_ROUTINE(F_RoomInstanceClear) { Room_Edit(a, [](CRoom& room) { room.ClearInstances(); }); }
+BUILTIN_ROUTINE(F_RoomTileClear) { Room_Edit(a, [](CRoom& room) { room.ClearTiles(); }); }
 
 // Adds the tile of a0..a8 with the scales and alpha given; the new tile's id, or -1
 // when the room does not exist. False when the background does not exist (reported).
@@ -148,14 +148,14 @@ bool Room_AddTile(const RValue* a, double xscale, double yscale, double alpha, R
     return true;
 }
 
-RESOURCE_ROUTINE(F_RoomTileAdd)
+BUILTIN_ROUTINE(F_RoomTileAdd)
 {
     Value_SetReal(r, -1);
     (void)Room_AddTile(a, 1, 1, 1, r);  // the -1 stands when nothing was added
 }
 
 // Unlike room_tile_add, a failure leaves the caller's result as it was.
-RESOURCE_ROUTINE(F_RoomTileAddExt) { (void)Room_AddTile(a, a[9].val, a[10].val, a[11].val, r); }
+BUILTIN_ROUTINE(F_RoomTileAddExt) { (void)Room_AddTile(a, a[9].val, a[10].val, a[11].val, r); }
 
 constexpr RBuiltinHandler kRoomHandlers[] = {
     {"room_set_width", F_RoomSetWidth},

@@ -33,8 +33,6 @@ bool Above(const RValue& v) { return v.val > 0.5; }
 // The existing sprite a0, or null.
 CSprite* Existing(const RValue& a0) { return Sprite_Get(Int(a0)); }
 
-#define SPRITE_ROUTINE(name) void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& r)
-
 // A property of an existing sprite, -1 for one that does not exist.
 template <typename Field> void Property(const RValue& a0, RValue& r, Field field)
 {
@@ -42,19 +40,19 @@ template <typename Field> void Property(const RValue& a0, RValue& r, Field field
     SetReal(r, s ? double(field(*s)) : -1);
 }
 
-SPRITE_ROUTINE(F_SpriteExists) { SetBool(r, Sprite_Exists(Int(a[0]))); }
-SPRITE_ROUTINE(F_SpriteGetName) { Value_SetString(r, Sprite_GetName(Int(a[0]))); }
-SPRITE_ROUTINE(F_SpriteGetNumber) { Property(a[0], r, [](const CSprite& s) { return s.Count(); }); }
-SPRITE_ROUTINE(F_SpriteGetWidth) { Property(a[0], r, [](const CSprite& s) { return s.GetWidth(); }); }
-SPRITE_ROUTINE(F_SpriteGetHeight) { Property(a[0], r, [](const CSprite& s) { return s.GetHeight(); }); }
-SPRITE_ROUTINE(F_SpriteGetXOffset) { Property(a[0], r, [](const CSprite& s) { return s.i_xorig; }); }
-SPRITE_ROUTINE(F_SpriteGetYOffset) { Property(a[0], r, [](const CSprite& s) { return s.i_yorig; }); }
-SPRITE_ROUTINE(F_SpriteGetBboxLeft) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.left; }); }
-SPRITE_ROUTINE(F_SpriteGetBboxRight) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.right; }); }
-SPRITE_ROUTINE(F_SpriteGetBboxTop) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.top; }); }
-SPRITE_ROUTINE(F_SpriteGetBboxBottom) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.bottom; }); }
+BUILTIN_ROUTINE(F_SpriteExists) { SetBool(r, Sprite_Exists(Int(a[0]))); }
+BUILTIN_ROUTINE(F_SpriteGetName) { Value_SetString(r, Sprite_GetName(Int(a[0]))); }
+BUILTIN_ROUTINE(F_SpriteGetNumber) { Property(a[0], r, [](const CSprite& s) { return s.Count(); }); }
+BUILTIN_ROUTINE(F_SpriteGetWidth) { Property(a[0], r, [](const CSprite& s) { return s.GetWidth(); }); }
+BUILTIN_ROUTINE(F_SpriteGetHeight) { Property(a[0], r, [](const CSprite& s) { return s.GetHeight(); }); }
+BUILTIN_ROUTINE(F_SpriteGetXOffset) { Property(a[0], r, [](const CSprite& s) { return s.i_xorig; }); }
+BUILTIN_ROUTINE(F_SpriteGetYOffset) { Property(a[0], r, [](const CSprite& s) { return s.i_yorig; }); }
+BUILTIN_ROUTINE(F_SpriteGetBboxLeft) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.left; }); }
+BUILTIN_ROUTINE(F_SpriteGetBboxRight) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.right; }); }
+BUILTIN_ROUTINE(F_SpriteGetBboxTop) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.top; }); }
+BUILTIN_ROUTINE(F_SpriteGetBboxBottom) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.bottom; }); }
 
-SPRITE_ROUTINE(F_SpriteSetOffset)
+BUILTIN_ROUTINE(F_SpriteSetOffset)
 {
     if (CSprite* s = Existing(a[0])) {
         s->i_xorig = Int(a[1]);
@@ -62,7 +60,7 @@ SPRITE_ROUTINE(F_SpriteSetOffset)
     }
 }
 
-SPRITE_ROUTINE(F_SpriteSetAlphaFromSprite)
+BUILTIN_ROUTINE(F_SpriteSetAlphaFromSprite)
 {
     CSprite* s = Existing(a[0]);
     const CSprite* from = Existing(a[1]);
@@ -70,7 +68,7 @@ SPRITE_ROUTINE(F_SpriteSetAlphaFromSprite)
         s->SetAlphaFromSprite(*from);
 }
 
-SPRITE_ROUTINE(F_SpriteCreateFromScreen)
+BUILTIN_ROUTINE(F_SpriteCreateFromScreen)
 {
     const int ind = Sprite_AddEmpty();
     platform::Image part;
@@ -79,7 +77,7 @@ SPRITE_ROUTINE(F_SpriteCreateFromScreen)
     SetReal(r, ind);
 }
 
-SPRITE_ROUTINE(F_SpriteAddFromScreen)
+BUILTIN_ROUTINE(F_SpriteAddFromScreen)
 {
     CSprite* s = Existing(a[0]);
     if (!s) {
@@ -92,7 +90,7 @@ SPRITE_ROUTINE(F_SpriteAddFromScreen)
 }
 
 // A surface that does not exist makes no sprite: the error, and -1 for no index.
-SPRITE_ROUTINE(F_SpriteCreateFromSurface)
+BUILTIN_ROUTINE(F_SpriteCreateFromSurface)
 {
     const int id = Int(a[0]);
     if (!Surface_Exists(id)) {
@@ -107,7 +105,7 @@ SPRITE_ROUTINE(F_SpriteCreateFromSurface)
     SetReal(r, ind);
 }
 
-SPRITE_ROUTINE(F_SpriteAddFromSurface)
+BUILTIN_ROUTINE(F_SpriteAddFromSurface)
 {
     CSprite* s = Existing(a[0]);
     if (!s) {
@@ -126,7 +124,7 @@ SPRITE_ROUTINE(F_SpriteAddFromSurface)
 
 std::string FileOf(const RValue& v) { return platform::Path_FromGame(v.str, ""); }
 
-SPRITE_ROUTINE(F_SpriteAdd)
+BUILTIN_ROUTINE(F_SpriteAdd)
 {
     const int ind = Sprite_Add(FileOf(a[0]), Int(a[1]), Flag(a[2]), Flag(a[3]), Int(a[4]), Int(a[5]));
     if (ind < 0)
@@ -134,7 +132,7 @@ SPRITE_ROUTINE(F_SpriteAdd)
     SetReal(r, ind);
 }
 
-SPRITE_ROUTINE(F_SpriteReplace)
+BUILTIN_ROUTINE(F_SpriteReplace)
 {
     const int ind = Int(a[0]);
     if (!Sprite_Exists(ind)) {
@@ -147,7 +145,7 @@ SPRITE_ROUTINE(F_SpriteReplace)
     SetBool(r, done);
 }
 
-SPRITE_ROUTINE(F_SpriteAddSprite)
+BUILTIN_ROUTINE(F_SpriteAddSprite)
 {
     const int ind = Sprite_AddSprite(FileOf(a[0]));
     if (ind < 0)
@@ -155,7 +153,7 @@ SPRITE_ROUTINE(F_SpriteAddSprite)
     SetReal(r, ind);
 }
 
-SPRITE_ROUTINE(F_SpriteReplaceSprite)
+BUILTIN_ROUTINE(F_SpriteReplaceSprite)
 {
     const int ind = Int(a[0]);
     if (!Sprite_Exists(ind)) {
@@ -168,7 +166,7 @@ SPRITE_ROUTINE(F_SpriteReplaceSprite)
     SetBool(r, done);
 }
 
-SPRITE_ROUTINE(F_SpriteDelete)
+BUILTIN_ROUTINE(F_SpriteDelete)
 {
     if (!Sprite_Delete(Int(a[0]))) {
         Report("Trying to delete non-existing sprite.");
@@ -178,7 +176,7 @@ SPRITE_ROUTINE(F_SpriteDelete)
 }
 
 // A sprite that does not exist has no copy: the error, and -1 for no index.
-SPRITE_ROUTINE(F_SpriteDuplicate)
+BUILTIN_ROUTINE(F_SpriteDuplicate)
 {
     const int ind = Sprite_Duplicate(Int(a[0]));
     if (ind < 0)
@@ -187,14 +185,14 @@ SPRITE_ROUTINE(F_SpriteDuplicate)
 }
 
 // Only into an existing sprite: a deleted slot is not brought back under no name.
-SPRITE_ROUTINE(F_SpriteAssign)
+BUILTIN_ROUTINE(F_SpriteAssign)
 {
     const int ind = Int(a[0]);
     if (!Sprite_Exists(ind) || !Sprite_Assign(ind, Int(a[1])))
         Report("Error assigning a sprite.");
 }
 
-SPRITE_ROUTINE(F_SpriteMerge)
+BUILTIN_ROUTINE(F_SpriteMerge)
 {
     CSprite* to = Existing(a[0]);
     if (!to) {
@@ -224,7 +222,7 @@ const CSprite* Savable(const RValue& a0, const std::string& fname)
     return Image_RefuseWrite(fname) ? nullptr : s;
 }
 
-SPRITE_ROUTINE(F_SpriteSave)
+BUILTIN_ROUTINE(F_SpriteSave)
 {
     const CSprite* s = Savable(a[0], a[2].str);
     if (!s)
@@ -235,7 +233,7 @@ SPRITE_ROUTINE(F_SpriteSave)
 }
 
 // All frames side by side, copied as they are, always as PNG.
-SPRITE_ROUTINE(F_SpriteSaveStrip)
+BUILTIN_ROUTINE(F_SpriteSaveStrip)
 {
     const CSprite* s = Savable(a[0], a[1].str);
     if (!s || s->Count() == 0)
@@ -252,7 +250,7 @@ SPRITE_ROUTINE(F_SpriteSaveStrip)
     Image_WriteFile(a[1].str, strip, true);
 }
 
-SPRITE_ROUTINE(F_SpriteCollisionMask)
+BUILTIN_ROUTINE(F_SpriteCollisionMask)
 {
     CSprite* s = Existing(a[0]);
     if (!s) {
@@ -263,9 +261,7 @@ SPRITE_ROUTINE(F_SpriteCollisionMask)
 }
 
 // The cache of earlier versions has nothing to do here.
-SPRITE_ROUTINE(F_SpriteSetCacheSize) {}
-
-#undef SPRITE_ROUTINE
+BUILTIN_ROUTINE(F_SpriteSetCacheSize) {}
 
 constexpr RBuiltinHandler kSpriteResourceHandlers[] = {
     {"sprite_name", F_SpriteGetName},

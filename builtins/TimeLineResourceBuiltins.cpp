@@ -21,9 +21,9 @@ void RetireMoments(CTimeLine& line)
     line.Clear();
 }
 
-RESOURCE_ROUTINE(F_TimeLineAdd) { Value_SetReal(r, TimeLine_Add()); }
+BUILTIN_ROUTINE(F_TimeLineAdd) { Value_SetReal(r, TimeLine_Add()); }
 
-RESOURCE_ROUTINE(F_TimeLineDelete)
+BUILTIN_ROUTINE(F_TimeLineDelete)
 {
     CTimeLine* line = TimeLineOf(a[0]);
     if (!line) {
@@ -35,13 +35,13 @@ RESOURCE_ROUTINE(F_TimeLineDelete)
     Value_SetReal(r, 1);
 }
 
-RESOURCE_ROUTINE(F_TimeLineClear)
+BUILTIN_ROUTINE(F_TimeLineClear)
 {
     if (CTimeLine* line = TimeLineOf(a[0]))
         RetireMoments(*line);
 }
 
-RESOURCE_ROUTINE(F_TimeLineMomentClear)
+BUILTIN_ROUTINE(F_TimeLineMomentClear)
 {
     CTimeLine* line = TimeLineOf(a[0]);
     if (!line)
@@ -55,7 +55,7 @@ RESOURCE_ROUTINE(F_TimeLineMomentClear)
 }
 
 // The code is compiled at once; code that does not compile is a fatal error.
-RESOURCE_ROUTINE(F_TimeLineMomentAdd)
+BUILTIN_ROUTINE(F_TimeLineMomentAdd)
 {
     CTimeLine* line = TimeLineOf(a[0]);
     if (!line)
