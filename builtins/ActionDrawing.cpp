@@ -27,7 +27,7 @@ RCorners Act_Corners(const CInstance* self, const RValue* a)
 
 BUILTIN_ROUTINE(Action_DrawSprite)
 {
-    const CSprite* sprite = Sprite_Get(Act_Int(a[0]));
+    const CSprite* sprite = Sprite_Get(Arg_Int(a[0]));
     if (!sprite) {
         Act_Error("Trying to draw a non-existing sprite.");
         return;
@@ -40,14 +40,14 @@ BUILTIN_ROUTINE(Action_DrawSprite)
 
 BUILTIN_ROUTINE(Action_DrawBackground)
 {
-    const CBackground* background = Background_Get(Act_Int(a[0]));
+    const CBackground* background = Background_Get(Arg_Int(a[0]));
     if (!background) {
         Act_Error("Trying to draw a non-existing background.");
         return;
     }
     const double width = Run_CurrentRoom ? Run_CurrentRoom->r_width : 0;
     const double height = Run_CurrentRoom ? Run_CurrentRoom->r_height : 0;
-    const bool tiled = Act_Flag(a[3]);
+    const bool tiled = Arg_Flag(a[3]);
     background->DrawTiled(Act_X(self, a[1].val), Act_Y(self, a[2].val), 1, 1, tiled, tiled, 0, 0, width, height, kWhite,
                           1);
 }
@@ -55,7 +55,7 @@ BUILTIN_ROUTINE(Action_DrawBackground)
 // One image per life, side by side to the right.
 BUILTIN_ROUTINE(Action_DrawLifeImages)
 {
-    const CSprite* sprite = Sprite_Get(Act_Int(a[2]));
+    const CSprite* sprite = Sprite_Get(Arg_Int(a[2]));
     if (!sprite)
         return;
     const double x = Act_X(self, a[0].val), y = Act_Y(self, a[1].val);
@@ -92,43 +92,43 @@ RBarColors Bar_Colors(int32_t code)
 BUILTIN_ROUTINE(Action_DrawHealth)
 {
     const RCorners c = Act_Corners(self, a);
-    const int32_t backCode = Act_Int(a[4]);
+    const int32_t backCode = Arg_Int(a[4]);
     const bool known = backCode >= 0 && backCode < static_cast<int32_t>(std::size(kBackColors));
-    const RBarColors bar = Bar_Colors(Act_Int(a[5]));
+    const RBarColors bar = Bar_Colors(Arg_Int(a[5]));
     Draw_HealthBar(c.x1, c.y1, c.x2, c.y2, Game_Health, known ? kBackColors[backCode] : 0, bar.low, bar.middle, bar.high, 0,
-                   known && Act_Flag(a[4]), true);
+                   known && Arg_Flag(a[4]), true);
 }
 
 BUILTIN_ROUTINE(Action_DrawRectangle)
 {
     const RCorners c = Act_Corners(self, a);
-    Draw_Rectangle(c.x1, c.y1, c.x2, c.y2, Act_Flag(a[4]));
+    Draw_Rectangle(c.x1, c.y1, c.x2, c.y2, Arg_Flag(a[4]));
 }
 
 BUILTIN_ROUTINE(Action_DrawGradientHor)
 {
     const RCorners c = Act_Corners(self, a);
-    const int left = Act_Int(a[4]), right = Act_Int(a[5]);
+    const int left = Arg_Int(a[4]), right = Arg_Int(a[5]);
     Draw_RectangleColor(c.x1, c.y1, c.x2, c.y2, left, right, right, left, false);
 }
 
 BUILTIN_ROUTINE(Action_DrawGradientVert)
 {
     const RCorners c = Act_Corners(self, a);
-    const int top = Act_Int(a[4]), bottom = Act_Int(a[5]);
+    const int top = Arg_Int(a[4]), bottom = Arg_Int(a[5]);
     Draw_RectangleColor(c.x1, c.y1, c.x2, c.y2, top, top, bottom, bottom, false);
 }
 
 BUILTIN_ROUTINE(Action_DrawEllipse)
 {
     const RCorners c = Act_Corners(self, a);
-    Draw_Ellipse(c.x1, c.y1, c.x2, c.y2, Act_Flag(a[4]));
+    Draw_Ellipse(c.x1, c.y1, c.x2, c.y2, Arg_Flag(a[4]));
 }
 
 BUILTIN_ROUTINE(Action_DrawEllipseGradient)
 {
     const RCorners c = Act_Corners(self, a);
-    Draw_EllipseColor(c.x1, c.y1, c.x2, c.y2, Act_Int(a[4]), Act_Int(a[5]), false);
+    Draw_EllipseColor(c.x1, c.y1, c.x2, c.y2, Arg_Int(a[4]), Arg_Int(a[5]), false);
 }
 
 BUILTIN_ROUTINE(Action_DrawLine)
@@ -143,7 +143,7 @@ BUILTIN_ROUTINE(Action_DrawArrow)
     Draw_Arrow(c.x1, c.y1, c.x2, c.y2, a[4].val);
 }
 
-BUILTIN_ROUTINE(Action_Color) { Draw_SetColor(Act_Int(a[0])); }
+BUILTIN_ROUTINE(Action_Color) { Draw_SetColor(Arg_Int(a[0])); }
 
 }  // namespace
 

@@ -12,10 +12,10 @@
 
 namespace {
 
-BUILTIN_ROUTINE(Action_AnotherRoom) { Room_Goto(Act_Int(a[0]), Act_Int(a[1])); }
-BUILTIN_ROUTINE(Action_CurrentRoom) { Room_Restart(Act_Int(a[0])); }
-BUILTIN_ROUTINE(Action_PreviousRoom) { Room_GotoPrevious(Act_Int(a[0])); }
-BUILTIN_ROUTINE(Action_NextRoom) { Room_GotoNext(Act_Int(a[0])); }
+BUILTIN_ROUTINE(Action_AnotherRoom) { Room_Goto(Arg_Int(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(Action_CurrentRoom) { Room_Restart(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(Action_PreviousRoom) { Room_GotoPrevious(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(Action_NextRoom) { Room_GotoNext(Arg_Int(a[0])); }
 
 BUILTIN_ROUTINE(Action_IfPreviousRoom)
 {
@@ -32,10 +32,10 @@ BUILTIN_ROUTINE(Action_SetAlarm)
 {
     if (!self)
         return;
-    const int32_t alarm = Act_Int(a[1]);
+    const int32_t alarm = Arg_Int(a[1]);
     if (alarm < 0 || alarm >= CInstance::kAlarmCount)
         return;
-    const int32_t steps = Act_Int(a[0]);
+    const int32_t steps = Arg_Int(a[0]);
     const int32_t current = self->GetAlarm(alarm);
     self->SetAlarm(alarm, Action_Relative && current >= 0 ? Act_AddWrap(current, steps) : steps);
 }
@@ -44,8 +44,8 @@ BUILTIN_ROUTINE(Action_SetTimeline)
 {
     if (!self)
         return;
-    self->i_timelineindex = Act_Int(a[0]);
-    self->i_timelineposition = Act_Int(a[1]);
+    self->i_timelineindex = Arg_Int(a[0]);
+    self->i_timelineposition = Arg_Int(a[1]);
     self->i_timelinerunning = true;
 }
 
@@ -53,10 +53,10 @@ BUILTIN_ROUTINE(Action_TimelineSet)
 {
     if (!self)
         return;
-    self->i_timelineindex = Act_Int(a[0]);
-    self->i_timelineposition = Act_Int(a[1]);
-    self->i_timelinerunning = Act_Int(a[2]) == 0;
-    self->i_timelineloop = Act_Int(a[3]) == 1;
+    self->i_timelineindex = Arg_Int(a[0]);
+    self->i_timelineposition = Arg_Int(a[1]);
+    self->i_timelinerunning = Arg_Int(a[2]) == 0;
+    self->i_timelineloop = Arg_Int(a[3]) == 1;
 }
 
 BUILTIN_ROUTINE(Action_TimelineStart)
@@ -82,7 +82,7 @@ BUILTIN_ROUTINE(Action_TimelineStop)
 BUILTIN_ROUTINE(Action_SetTimelinePosition)
 {
     if (self)
-        self->i_timelineposition = Act_Value(self->i_timelineposition, Act_Int(a[0]));
+        self->i_timelineposition = Act_Value(self->i_timelineposition, Arg_Int(a[0]));
 }
 
 BUILTIN_ROUTINE(Action_SetTimelineSpeed)
@@ -98,7 +98,7 @@ BUILTIN_ROUTINE(Action_RestartGame) { Game_Restart(); }
 // runs; the frame drawn first (when asked) stays up for the whole wait.
 BUILTIN_ROUTINE(Action_Sleep)
 {
-    if (Act_Flag(a[1])) {
+    if (Arg_Flag(a[1])) {
         Screen_Redraw();
         GR_D3D_End_Frame();
         GR_D3D_Start_Frame();

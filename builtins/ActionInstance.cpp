@@ -15,13 +15,13 @@ namespace {
 
 BUILTIN_ROUTINE(Action_CreateObject)
 {
-    Instance_Create(Act_Int(a[0]), Act_X(self, a[1].val), Act_Y(self, a[2].val));
+    Instance_Create(Arg_Int(a[0]), Act_X(self, a[1].val), Act_Y(self, a[2].val));
 }
 
 // The motion is set before the create event, which may change it again.
 BUILTIN_ROUTINE(Action_CreateObjectMotion)
 {
-    const int32_t object = Act_Int(a[0]);
+    const int32_t object = Arg_Int(a[0]);
     if (!Object_Exists(object)) {
         Act_Error("Creating instance for non-existing object: " + std::to_string(object));
         return;
@@ -38,20 +38,20 @@ BUILTIN_ROUTINE(Action_CreateObjectRandom)
 {
     bool any = false;
     for (int k = 0; k < 4; ++k)
-        any = any || Object_Exists(Act_Int(a[k]));
+        any = any || Object_Exists(Arg_Int(a[k]));
     if (!any)
         return;
     int32_t k = 0;
     do
         k = Random_Below(4);
-    while (!Object_Exists(Act_Int(a[k])));
-    Instance_Create(Act_Int(a[k]), Act_X(self, a[4].val), Act_Y(self, a[5].val));
+    while (!Object_Exists(Arg_Int(a[k])));
+    Instance_Create(Arg_Int(a[k]), Act_X(self, a[4].val), Act_Y(self, a[5].val));
 }
 
 BUILTIN_ROUTINE(Action_ChangeObject)
 {
     if (self)
-        Instance_Change(self, Act_Int(a[0]), Act_Int(a[1]) > 0.5);
+        Instance_Change(self, Arg_Int(a[0]), Arg_Int(a[1]) > 0.5);
 }
 
 BUILTIN_ROUTINE(Action_KillObject)
@@ -69,7 +69,7 @@ BUILTIN_ROUTINE(Action_SpriteSet)
 {
     if (!self)
         return;
-    Instance_SetSprite(self, Act_Int(a[0]));
+    Instance_SetSprite(self, Arg_Int(a[0]));
     if (a[1].val >= 0)
         self->i_imageindex = a[1].val;
     self->i_imagespeed = a[2].val;
@@ -94,7 +94,7 @@ BUILTIN_ROUTINE(Action_SpriteColor)
 {
     if (!self)
         return;
-    self->i_imageblend = static_cast<uint32_t>(Act_Int(a[0]));
+    self->i_imageblend = static_cast<uint32_t>(Arg_Int(a[0]));
     self->i_imagealpha = a[1].val;
 }
 
@@ -102,7 +102,7 @@ BUILTIN_ROUTINE(Action_SetSprite)
 {
     if (!self)
         return;
-    Instance_SetSprite(self, Act_Int(a[0]));
+    Instance_SetSprite(self, Arg_Int(a[0]));
     if (a[1].val > 0) {
         self->ChangeImageScaleX(a[1].val);
         self->ChangeImageScaleY(a[1].val);

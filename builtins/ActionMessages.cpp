@@ -32,10 +32,10 @@ BUILTIN_ROUTINE(Action_ShowInfo)
 
 BUILTIN_ROUTINE(Action_HighscoreShow)
 {
-    Score_Settings.backgroundImage = Act_Int(a[0]);
-    Score_Settings.border = Act_Int(a[1]) == 1;
-    Score_Settings.newColor = Act_Int(a[2]);
-    Score_Settings.otherColor = Act_Int(a[3]);
+    Score_Settings.backgroundImage = Arg_Int(a[0]);
+    Score_Settings.border = Arg_Int(a[1]) == 1;
+    Score_Settings.newColor = Arg_Int(a[2]);
+    Score_Settings.otherColor = Arg_Int(a[3]);
     RFontText font;
     if (Text_ParseFont(a[4].str, font)) {
         Score_Settings.fontName = font.name;

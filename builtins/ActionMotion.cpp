@@ -120,7 +120,7 @@ BUILTIN_ROUTINE(Action_MoveRandom)
         top = Real_Round(self->i_y - self->i_bbox.top);
         bottom = Real_Round(height + self->i_y - self->i_bbox.bottom);
     }
-    const int32_t h = Act_Int(a[0]), v = Act_Int(a[1]);
+    const int32_t h = Arg_Int(a[0]), v = Arg_Int(a[1]);
     for (int tries = 0; tries < 100; ++tries) {
         const double nx = Random_Coordinate(left, right, h);
         const double ny = Random_Coordinate(top, bottom, v);
@@ -139,7 +139,7 @@ BUILTIN_ROUTINE(Action_Snap)
 
 BUILTIN_ROUTINE(Action_Wrap)
 {
-    const int32_t how = Act_Int(a[0]);
+    const int32_t how = Arg_Int(a[0]);
     if (self)
         Move_Wrap(self, how == 0 || how == 2, how == 1 || how == 2);
 }
@@ -159,21 +159,21 @@ BUILTIN_ROUTINE(Action_ReverseYdir)
 BUILTIN_ROUTINE(Action_MoveContact)
 {
     if (self)
-        Move_Contact(self, Act_Flag(a[2]), a[1].val, a[0].val);
+        Move_Contact(self, Arg_Flag(a[2]), a[1].val, a[0].val);
 }
 
 // Only exactly 1 bounces against every instance; any other value against solid ones.
 BUILTIN_ROUTINE(Action_Bounce)
 {
     if (self)
-        Move_Bounce(self, Act_Flag(a[0]), a[1].val == 1);
+        Move_Bounce(self, Arg_Flag(a[0]), a[1].val == 1);
 }
 
 // The absolute flag a3 plays the part of the relative flag here.
 BUILTIN_ROUTINE(Action_Path)
 {
     if (self)
-        self->Assign_Path(Act_Int(a[0]), a[1].val, 1, 0, a[3].val < 0.5, Act_Int(a[2]));
+        self->Assign_Path(Arg_Int(a[0]), a[1].val, 1, 0, a[3].val < 0.5, Arg_Int(a[2]));
 }
 
 BUILTIN_ROUTINE(Action_PathEnd)
@@ -200,7 +200,7 @@ template <bool (*Step)(CInstance*, int32_t, bool, double, double, double)>
 BUILTIN_ROUTINE(Action_PlannedStep)
 {
     if (self)
-        (void)Step(self, kOwnerAll, Act_Flag(a[3]), Act_X(self, a[0].val), Act_Y(self, a[1].val), a[2].val);
+        (void)Step(self, kOwnerAll, Arg_Flag(a[3]), Act_X(self, a[0].val), Act_Y(self, a[1].val), a[2].val);
 }
 
 }  // namespace

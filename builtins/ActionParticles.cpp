@@ -60,7 +60,7 @@ BUILTIN_ROUTINE(Action_PartSystCreate)
 {
     const int32_t ps = EnsureSystem();
     Particle_System_Clear(ps);
-    Particle_System_Depth(ps, Act_Int(a[0]));
+    Particle_System_Depth(ps, Arg_Int(a[0]));
     // The types and emitters the slots named are left as they are, only forgotten.
     Action_ParticleTypes.fill(-1);
     Action_ParticleEmitters.fill(-1);
@@ -83,26 +83,26 @@ BUILTIN_ROUTINE(Action_PartSystClear)
 BUILTIN_ROUTINE(Action_PartTypeCreateOld)
 {
     const int32_t t = EnsureType(a[0]);
-    Particle_Type_Shape(t, Act_Int(a[1]));
+    Particle_Type_Shape(t, Arg_Int(a[1]));
     Particle_Type_Size(t, a[2].val, a[3].val, 0, 0);
-    Particle_Type_Color2(t, Act_Int(a[4]), Act_Int(a[5]));
+    Particle_Type_Color2(t, Arg_Int(a[4]), Arg_Int(a[5]));
 }
 
 BUILTIN_ROUTINE(Action_PartTypeCreate)
 {
     const int32_t t = EnsureType(a[0]);
-    Particle_Type_Shape(t, Act_Int(a[1]));
-    Particle_Type_Sprite(t, Act_Int(a[2]), true, false, false);
+    Particle_Type_Shape(t, Arg_Int(a[1]));
+    Particle_Type_Sprite(t, Arg_Int(a[2]), true, false, false);
     Particle_Type_Size(t, a[3].val, a[4].val, a[5].val, 0);
 }
 
 BUILTIN_ROUTINE(Action_PartTypeColor)
 {
     const int32_t t = EnsureType(a[0]);
-    if (Act_Int(a[1]) == 0)
-        Particle_Type_Color_Mix(t, Act_Int(a[2]), Act_Int(a[3]));
+    if (Arg_Int(a[1]) == 0)
+        Particle_Type_Color_Mix(t, Arg_Int(a[2]), Arg_Int(a[3]));
     else
-        Particle_Type_Color2(t, Act_Int(a[2]), Act_Int(a[3]));
+        Particle_Type_Color2(t, Arg_Int(a[2]), Arg_Int(a[3]));
     Particle_Type_Alpha2(t, a[4].val, a[5].val);
 }
 
@@ -135,7 +135,8 @@ BUILTIN_ROUTINE(Action_PartEmitCreate)
         return;
     if (Action_ParticleEmitters[slot] == -1)
         Action_ParticleEmitters[slot] = Particle_Emitter_Create(ps);
-    Particle_Emitter_Region(ps, Action_ParticleEmitters[slot], a[2].val, a[3].val, a[4].val, a[5].val, Act_Int(a[1]), 0);
+    Particle_Emitter_Region(ps, Action_ParticleEmitters[slot], a[2].val, a[3].val, a[4].val, a[5].val, Arg_Int(a[1]),
+                            0);
 }
 
 BUILTIN_ROUTINE(Action_PartEmitDestroy)
@@ -177,8 +178,8 @@ BUILTIN_ROUTINE(Action_PartEmitStream)
 // The position is relative to the instance while the relative flag is on.
 BUILTIN_ROUTINE(Action_Effect)
 {
-    Effect_Create(a[5].val < 0.5, Act_Int(a[0]), Act_Int(a[3]), Act_Int(a[4]), Act_X(self, a[1].val), Act_Y(self, a[2].val),
-                  Particles_EffectRoom());
+    Effect_Create(a[5].val < 0.5, Arg_Int(a[0]), Arg_Int(a[3]), Arg_Int(a[4]), Act_X(self, a[1].val),
+                  Act_Y(self, a[2].val), Particles_EffectRoom());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 bool Place_IsEmpty(CInstance* self, RValue* a)
 {
     const double x = Act_X(self, a[0].val), y = Act_Y(self, a[1].val);
-    return Act_Int(a[2]) != 0 ? Place_Empty(self, x, y) : Place_Free(self, x, y);
+    return Arg_Int(a[2]) != 0 ? Place_Empty(self, x, y) : Place_Free(self, x, y);
 }
 
 BUILTIN_ROUTINE(Action_IfEmpty)
@@ -31,7 +31,7 @@ BUILTIN_ROUTINE(Action_IfCollision)
 
 BUILTIN_ROUTINE(Action_IfObject)
 {
-    Act_Answer(r, self && Place_Meeting(self, Act_Int(a[0]), Act_X(self, a[1].val), Act_Y(self, a[2].val)));
+    Act_Answer(r, self && Place_Meeting(self, Arg_Int(a[0]), Act_X(self, a[1].val), Act_Y(self, a[2].val)));
 }
 
 // The answer is the expression's own value: a text is false to the runner.
@@ -39,7 +39,7 @@ BUILTIN_ROUTINE(Action_If) { Value_Copy(r, a[0]); }
 
 BUILTIN_ROUTINE(Action_IfNumber)
 {
-    Act_Answer(r, Act_Compare(Instance_Number(Act_Int(a[0])), a[1].val, Act_Int(a[2])));
+    Act_Answer(r, Act_Compare(Instance_Number(Arg_Int(a[0])), a[1].val, Arg_Int(a[2])));
 }
 
 // About one chance in a0.
@@ -57,7 +57,7 @@ BUILTIN_ROUTINE(Action_IfDice)
 // Buttons 1 to 3: held or released during this step; any other value: none held.
 BUILTIN_ROUTINE(Action_IfMouse)
 {
-    const int32_t button = Act_Int(a[0]);
+    const int32_t button = Arg_Int(a[0]);
     if (button >= 1 && button <= 3)
         Act_Answer(r, IO_CheckMouseButton(button) || IO_CheckMouseButtonReleased(button));
     else
@@ -89,22 +89,22 @@ BUILTIN_ROUTINE(Action_IfVariable)
     } else {
         d = a[0].val - a[1].val;
     }
-    Act_Answer(r, Act_Compare(d, 0, Act_Int(a[2])));
+    Act_Answer(r, Act_Compare(d, 0, Arg_Int(a[2])));
 }
 
 BUILTIN_ROUTINE(Action_IfScore)
 {
-    Act_Answer(r, Act_Compare(Game_Score, a[0].val, Act_Int(a[1])));
+    Act_Answer(r, Act_Compare(Game_Score, a[0].val, Arg_Int(a[1])));
 }
 
 BUILTIN_ROUTINE(Action_IfLife)
 {
-    Act_Answer(r, Act_Compare(Game_Lives, a[0].val, Act_Int(a[1])));
+    Act_Answer(r, Act_Compare(Game_Lives, a[0].val, Arg_Int(a[1])));
 }
 
 BUILTIN_ROUTINE(Action_IfHealth)
 {
-    Act_Answer(r, Act_Compare(Game_Health, a[0].val, Act_Int(a[1])));
+    Act_Answer(r, Act_Compare(Game_Health, a[0].val, Arg_Int(a[1])));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ std::string ReplacementFile(bool resourceExists, const std::string& name)
 // its own.
 BUILTIN_ROUTINE(Action_ReplaceSprite)
 {
-    const int32_t index = Act_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     const std::string path = ReplacementFile(Sprite_Exists(index), a[1].str);
     if (path.empty())
         return;
@@ -60,12 +60,12 @@ BUILTIN_ROUTINE(Action_ReplaceSprite)
         return;
     }
     const CSprite* old = Sprite_Get(index);
-    (void)Sprite_Replace(index, path, Act_Int(a[2]), true, false, old->i_xorig, old->i_yorig);
+    (void)Sprite_Replace(index, path, Arg_Int(a[2]), true, false, old->i_xorig, old->i_yorig);
 }
 
 BUILTIN_ROUTINE(Action_ReplaceBackground)
 {
-    const int32_t index = Act_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     const std::string path = ReplacementFile(Background_Exists(index), a[1].str);
     if (path.empty())
         return;
@@ -78,7 +78,7 @@ BUILTIN_ROUTINE(Action_ReplaceBackground)
 // 1 windowed, 2 full screen, anything else the other mode.
 BUILTIN_ROUTINE(Action_Fullscreen)
 {
-    const int32_t mode = Act_Int(a[0]);
+    const int32_t mode = Arg_Int(a[0]);
     Window_SetFullScreen(mode == 1 ? false : mode == 2 ? true : !Window_GetFullScreen());
 }
 
@@ -87,8 +87,8 @@ BUILTIN_ROUTINE(Action_Snapshot) { Screen_SaveToFile(a[0].str); }
 // The sprite drawn at the mouse, and the system's arrow shown or hidden.
 BUILTIN_ROUTINE(Action_SetCursor)
 {
-    Game_CursorSprite = Act_Int(a[0]);
-    Game_Settings.ShowCursor = Act_Flag(a[1]);
+    Game_CursorSprite = Arg_Int(a[0]);
+    Game_Settings.ShowCursor = Arg_Flag(a[1]);
     Window_SetCursor(Game_Settings.ShowCursor ? 0 : -1);
 }
 

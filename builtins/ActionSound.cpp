@@ -12,17 +12,17 @@ namespace {
 
 BUILTIN_ROUTINE(Action_Sound)
 {
-    CSound* sound = Sound_Get(Act_Int(a[0]));
+    CSound* sound = Sound_Get(Arg_Int(a[0]));
     if (!sound) {
         Act_Error("Trying to play non-existing sound.");
         return;
     }
-    SoundSample_Play(sound->GetSoundId(), Act_Flag(a[1]));
+    SoundSample_Play(sound->GetSoundId(), Arg_Flag(a[1]));
 }
 
 BUILTIN_ROUTINE(Action_EndSound)
 {
-    CSound* sound = Sound_Get(Act_Int(a[0]));
+    CSound* sound = Sound_Get(Arg_Int(a[0]));
     if (!sound) {
         Act_Error("Trying to stop non-existing sound.");
         return;
@@ -32,14 +32,14 @@ BUILTIN_ROUTINE(Action_EndSound)
 
 BUILTIN_ROUTINE(Action_IfSound)
 {
-    CSound* sound = Sound_Get(Act_Int(a[0]));
+    CSound* sound = Sound_Get(Arg_Int(a[0]));
     Act_Answer(r, sound && SoundSample_IsPlaying(sound->GetSoundId()));
 }
 
 // The sound keeps its kind and preload flag; a play of it stops.
 BUILTIN_ROUTINE(Action_ReplaceSound)
 {
-    const int32_t index = Act_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     CSound* sound = Sound_Get(index);
     if (!sound) {
         Act_Error("Trying to replace non-existing resource.");
@@ -55,7 +55,7 @@ BUILTIN_ROUTINE(Action_ReplaceSound)
     (void)Sound_Replace(index, fname, sound->Kind(), sound->Preload());
 }
 
-BUILTIN_ROUTINE(Action_CdPlay) { CD_Play(Act_Int(a[0]), Act_Int(a[1])); }
+BUILTIN_ROUTINE(Action_CdPlay) { CD_Play(Arg_Int(a[0]), Arg_Int(a[1])); }
 BUILTIN_ROUTINE(Action_CdStop) { CD_Stop(); }
 BUILTIN_ROUTINE(Action_CdPause) { CD_Pause(); }
 BUILTIN_ROUTINE(Action_CdResume) { CD_Resume(); }

@@ -42,14 +42,14 @@ bool Browser_Open(const std::string& address)
 
 BUILTIN_ROUTINE(Action_ShowVideo)
 {
-    Splash_Settings.fullScreen = Act_Int(a[1]) > 0;
+    Splash_Settings.fullScreen = Arg_Int(a[1]) > 0;
     Splash_Settings.inGameWindow = !Splash_Settings.fullScreen;
-    Shown(Splash_ShowVideo(Path(a[0]), Act_Int(a[2]) > 0), kVideoNotFound);
+    Shown(Splash_ShowVideo(Path(a[0]), Arg_Int(a[2]) > 0), kVideoNotFound);
 }
 
 BUILTIN_ROUTINE(Action_SplashVideo)
 {
-    Shown(Splash_ShowVideo(Path(a[0]), Act_Int(a[1]) > 0), kVideoNotFound);
+    Shown(Splash_ShowVideo(Path(a[0]), Arg_Int(a[1]) > 0), kVideoNotFound);
 }
 
 BUILTIN_ROUTINE(Action_SplashText)
@@ -64,7 +64,7 @@ BUILTIN_ROUTINE(Action_SplashImage)
 
 BUILTIN_ROUTINE(Action_SplashWeb)
 {
-    if (Act_Int(a[1]) < 1) {
+    if (Arg_Int(a[1]) < 1) {
         Shown(Splash_ShowWeb(File_GameAddress(a[0].str), 0), "Web page not found.");
         return;
     }
@@ -76,12 +76,12 @@ BUILTIN_ROUTINE(Action_SplashWeb)
 BUILTIN_ROUTINE(Action_SplashSettings)
 {
     Splash_Settings.caption = a[0].str;
-    const int32_t where = Act_Int(a[1]);
+    const int32_t where = Arg_Int(a[1]);
     Splash_Settings.fullScreen = where == 2;
     Splash_Settings.inGameWindow = where == 0;
-    Splash_Settings.closeButton = Act_Int(a[2]) == 0;
-    Splash_Settings.stopKey = Act_Int(a[3]) == 0;
-    Splash_Settings.stopMouse = Act_Int(a[4]) == 0;
+    Splash_Settings.closeButton = Arg_Int(a[2]) == 0;
+    Splash_Settings.stopKey = Arg_Int(a[3]) == 0;
+    Splash_Settings.stopMouse = Arg_Int(a[4]) == 0;
 }
 
 BUILTIN_ROUTINE(Action_Webpage) { (void)Browser_Open(a[0].str); }

@@ -41,8 +41,8 @@ BUILTIN_ROUTINE(Action_DrawVariable)
 
 BUILTIN_ROUTINE(Action_Font)
 {
-    Text_SetFont(Act_Int(a[0]));
-    Text_SetHAlign(Act_Int(a[1]));
+    Text_SetFont(Arg_Int(a[0]));
+    Text_SetHAlign(Arg_Int(a[1]));
 }
 
 }  // namespace

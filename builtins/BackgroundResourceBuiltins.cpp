@@ -20,10 +20,10 @@ void ReportUnloaded(const std::string& fname) { Report("Cannot load background f
 
 std::string FileOf(const RValue& v) { return platform::Path_FromGame(v.str, ""); }
 
-CBackground* Existing(const RValue& a0) { return Background_Get(Int(a0)); }
+CBackground* Existing(const RValue& a0) { return Background_Get(Arg_Int(a0)); }
 
-BUILTIN_ROUTINE(F_BackgroundExists) { SetBool(r, Background_Exists(Int(a[0]))); }
-BUILTIN_ROUTINE(F_BackgroundGetName) { Value_SetString(r, Background_GetName(Int(a[0]))); }
+BUILTIN_ROUTINE(F_BackgroundExists) { SetBool(r, Background_Exists(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_BackgroundGetName) { Value_SetString(r, Background_GetName(Arg_Int(a[0]))); }
 
 BUILTIN_ROUTINE(F_BackgroundGetWidth)
 {
@@ -50,14 +50,14 @@ BUILTIN_ROUTINE(F_BackgroundCreateFromScreen)
     const int ind = Background_AddEmpty();
     platform::Image part;
     if (GR_D3D_Read_Screen_Part(Pixel(a[0]), Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), part))
-        Background_Get(ind)->CreateFromBitmap(part, Flag(a[4]), Flag(a[5]));
+        Background_Get(ind)->CreateFromBitmap(part, Arg_Flag(a[4]), Arg_Flag(a[5]));
     SetReal(r, ind);
 }
 
 // A surface that does not exist makes no background: the error, and -1 for no index.
 BUILTIN_ROUTINE(F_BackgroundCreateFromSurface)
 {
-    const int id = Int(a[0]);
+    const int id = Arg_Int(a[0]);
     if (!Surface_Exists(id)) {
         Report("Trying to use non-existing surface.");
         SetReal(r, -1);
@@ -66,7 +66,7 @@ BUILTIN_ROUTINE(F_BackgroundCreateFromSurface)
     const int ind = Background_AddEmpty();
     platform::Image part;
     if (Surface_GetBitmapPart(id, Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), part))
-        Background_Get(ind)->CreateFromBitmap(part, Flag(a[5]), Flag(a[6]));
+        Background_Get(ind)->CreateFromBitmap(part, Arg_Flag(a[5]), Arg_Flag(a[6]));
     SetReal(r, ind);
 }
 
@@ -74,20 +74,20 @@ BUILTIN_ROUTINE(F_BackgroundCreateFromSurface)
 BUILTIN_ROUTINE(F_BackgroundCreateColor)
 {
     const int ind = Background_AddEmpty();
-    Background_Get(ind)->CreateColor(Int(a[0]), Int(a[1]), Int(a[2]));
+    Background_Get(ind)->CreateColor(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]));
     SetReal(r, ind);
 }
 
 BUILTIN_ROUTINE(F_BackgroundCreateGradient)
 {
     const int ind = Background_AddEmpty();
-    Background_Get(ind)->CreateGradient(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]));
+    Background_Get(ind)->CreateGradient(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]));
     SetReal(r, ind);
 }
 
 BUILTIN_ROUTINE(F_BackgroundAdd)
 {
-    const int ind = Background_Add(FileOf(a[0]), Flag(a[1]), Flag(a[2]));
+    const int ind = Background_Add(FileOf(a[0]), Arg_Flag(a[1]), Arg_Flag(a[2]));
     if (ind < 0)
         ReportUnloaded(a[0].str);
     SetReal(r, ind);
@@ -95,12 +95,12 @@ BUILTIN_ROUTINE(F_BackgroundAdd)
 
 BUILTIN_ROUTINE(F_BackgroundReplace)
 {
-    const int ind = Int(a[0]);
+    const int ind = Arg_Int(a[0]);
     if (!Background_Exists(ind)) {
         Report("Trying to replace non-existing background.");
         return;
     }
-    const bool done = Background_Replace(ind, FileOf(a[1]), Flag(a[2]), Flag(a[3]));
+    const bool done = Background_Replace(ind, FileOf(a[1]), Arg_Flag(a[2]), Arg_Flag(a[3]));
     if (!done)
         ReportUnloaded(a[1].str);
     SetBool(r, done);
@@ -116,7 +116,7 @@ BUILTIN_ROUTINE(F_BackgroundAddBackground)
 
 BUILTIN_ROUTINE(F_BackgroundReplaceBackground)
 {
-    const int ind = Int(a[0]);
+    const int ind = Arg_Int(a[0]);
     if (!Background_Exists(ind)) {
         Report("Trying to replace non-existing background.");
         return;
@@ -129,7 +129,7 @@ BUILTIN_ROUTINE(F_BackgroundReplaceBackground)
 
 BUILTIN_ROUTINE(F_BackgroundDelete)
 {
-    if (!Background_Delete(Int(a[0]))) {
+    if (!Background_Delete(Arg_Int(a[0]))) {
         Report("Trying to delete non-existing background.");
         return;
     }
@@ -139,7 +139,7 @@ BUILTIN_ROUTINE(F_BackgroundDelete)
 // A background that does not exist has no copy: the error, and -1 for no index.
 BUILTIN_ROUTINE(F_BackgroundDuplicate)
 {
-    const int ind = Background_Duplicate(Int(a[0]));
+    const int ind = Background_Duplicate(Arg_Int(a[0]));
     if (ind < 0)
         Report("Trying to duplicate non-existing background.");
     SetReal(r, ind);
@@ -148,8 +148,8 @@ BUILTIN_ROUTINE(F_BackgroundDuplicate)
 // Only into an existing background: a deleted slot is not brought back under no name.
 BUILTIN_ROUTINE(F_BackgroundAssign)
 {
-    const int ind = Int(a[0]);
-    if (!Background_Exists(ind) || !Background_Assign(ind, Int(a[1])))
+    const int ind = Arg_Int(a[0]);
+    if (!Background_Exists(ind) || !Background_Assign(ind, Arg_Int(a[1])))
         Report("Error assigning a background.");
 }
 

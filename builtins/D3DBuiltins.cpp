@@ -13,10 +13,6 @@
 
 namespace {
 
-// Indices, kinds, texture ids, colours and step counts round to the nearest integer;
-// truth values are true from 0.5; everything else stays real.
-int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool Flag(const RValue& v) { return v.val >= 0.5; }
 void Truth(RValue& r, bool b) { Value_SetReal(r, b ? 1 : 0); }
 
 BUILTIN_ROUTINE(F_D3DStart)
@@ -31,12 +27,12 @@ BUILTIN_ROUTINE(F_D3DEnd)
 
 BUILTIN_ROUTINE(F_D3DSetPerspective)
 {
-    GR_D3D_Set_Perspective(Flag(a[0]));
+    GR_D3D_Set_Perspective(Arg_Flag(a[0]));
 }
 
 BUILTIN_ROUTINE(F_D3DSetHidden)
 {
-    GR_D3D_Set_Hidden(Flag(a[0]));
+    GR_D3D_Set_Hidden(Arg_Flag(a[0]));
 }
 
 BUILTIN_ROUTINE(F_D3DSetDepth)
@@ -51,32 +47,32 @@ BUILTIN_ROUTINE(F_D3DSetZWriteEnable)
 
 BUILTIN_ROUTINE(F_D3DSetLighting)
 {
-    GR_D3D_Set_Lighting(Flag(a[0]));
+    GR_D3D_Set_Lighting(Arg_Flag(a[0]));
 }
 
 BUILTIN_ROUTINE(F_D3DSetShading)
 {
-    GR_D3D_Set_Shading(Flag(a[0]));
+    GR_D3D_Set_Shading(Arg_Flag(a[0]));
 }
 
 BUILTIN_ROUTINE(F_D3DSetFog)
 {
-    GR_D3D_Set_Fog(Flag(a[0]), Int(a[1]), float(a[2].val), float(a[3].val));
+    GR_D3D_Set_Fog(Arg_Flag(a[0]), Arg_Int(a[1]), float(a[2].val), float(a[3].val));
 }
 
 BUILTIN_ROUTINE(F_D3DSetCulling)
 {
-    GR_D3D_Set_Culling(Flag(a[0]));
+    GR_D3D_Set_Culling(Arg_Flag(a[0]));
 }
 
 BUILTIN_ROUTINE(F_D3DPrimitiveBegin)
 {
-    D3D_PrimitiveBegin(Int(a[0]), -1);
+    D3D_PrimitiveBegin(Arg_Int(a[0]), -1);
 }
 
 BUILTIN_ROUTINE(F_D3DPrimitiveBeginTexture)
 {
-    D3D_PrimitiveBegin(Int(a[0]), Int(a[1]));
+    D3D_PrimitiveBegin(Arg_Int(a[0]), Arg_Int(a[1]));
 }
 
 BUILTIN_ROUTINE(F_D3DPrimitiveEnd)
@@ -91,7 +87,7 @@ BUILTIN_ROUTINE(F_D3DVertex)
 
 BUILTIN_ROUTINE(F_D3DVertexColor)
 {
-    D3D_VertexColor(a[0].val, a[1].val, a[2].val, Int(a[3]), a[4].val);
+    D3D_VertexColor(a[0].val, a[1].val, a[2].val, Arg_Int(a[3]), a[4].val);
 }
 
 BUILTIN_ROUTINE(F_D3DVertexTexture)
@@ -101,7 +97,7 @@ BUILTIN_ROUTINE(F_D3DVertexTexture)
 
 BUILTIN_ROUTINE(F_D3DVertexTextureColor)
 {
-    D3D_VertexTextureColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, Int(a[5]), a[6].val);
+    D3D_VertexTextureColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, Arg_Int(a[5]), a[6].val);
 }
 
 BUILTIN_ROUTINE(F_D3DVertexNormal)
@@ -111,7 +107,7 @@ BUILTIN_ROUTINE(F_D3DVertexNormal)
 
 BUILTIN_ROUTINE(F_D3DVertexNormalColor)
 {
-    D3D_VertexNormalColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Int(a[6]), a[7].val);
+    D3D_VertexNormalColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Arg_Int(a[6]), a[7].val);
 }
 
 BUILTIN_ROUTINE(F_D3DVertexNormalTexture)
@@ -121,37 +117,41 @@ BUILTIN_ROUTINE(F_D3DVertexNormalTexture)
 
 BUILTIN_ROUTINE(F_D3DVertexNormalTextureColor)
 {
-    D3D_VertexNormalTextureColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, Int(a[8]), a[9].val);
+    D3D_VertexNormalTextureColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val,
+                                 Arg_Int(a[8]), a[9].val);
 }
 
 BUILTIN_ROUTINE(F_D3DDrawBlock)
 {
-    D3D_DrawBlock(Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
+    D3D_DrawBlock(Arg_Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
 }
 
 BUILTIN_ROUTINE(F_D3DDrawCylinder)
 {
-    D3D_DrawCylinder(Int(a[6]), Flag(a[9]), Int(a[10]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
+    D3D_DrawCylinder(Arg_Int(a[6]), Arg_Flag(a[9]), Arg_Int(a[10]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val,
+                     a[5].val, a[7].val, a[8].val);
 }
 
 BUILTIN_ROUTINE(F_D3DDrawCone)
 {
-    D3D_DrawCone(Int(a[6]), Flag(a[9]), Int(a[10]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
+    D3D_DrawCone(Arg_Int(a[6]), Arg_Flag(a[9]), Arg_Int(a[10]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val,
+                 a[5].val, a[7].val, a[8].val);
 }
 
 BUILTIN_ROUTINE(F_D3DDrawEllipsoid)
 {
-    D3D_DrawEllipsoid(Int(a[6]), Int(a[9]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
+    D3D_DrawEllipsoid(Arg_Int(a[6]), Arg_Int(a[9]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val,
+                      a[7].val, a[8].val);
 }
 
 BUILTIN_ROUTINE(F_D3DDrawWall)
 {
-    D3D_DrawWall(Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
+    D3D_DrawWall(Arg_Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
 }
 
 BUILTIN_ROUTINE(F_D3DDrawFloor)
 {
-    D3D_DrawFloor(Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
+    D3D_DrawFloor(Arg_Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
 }
 
 BUILTIN_ROUTINE(F_D3DSetProjection)
@@ -279,17 +279,17 @@ BUILTIN_ROUTINE(F_D3DLightDefineAmbient)
 
 BUILTIN_ROUTINE(F_D3DLightDefineDirection)
 {
-    D3D_LightDefineDirection(Int(a[0]), a[1].val, a[2].val, a[3].val, Int(a[4]));
+    D3D_LightDefineDirection(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, Arg_Int(a[4]));
 }
 
 BUILTIN_ROUTINE(F_D3DLightDefinePoint)
 {
-    D3D_LightDefinePoint(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, Int(a[5]));
+    D3D_LightDefinePoint(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, Arg_Int(a[5]));
 }
 
 BUILTIN_ROUTINE(F_D3DLightEnable)
 {
-    D3D_LightEnable(Int(a[0]), Flag(a[1]));
+    D3D_LightEnable(Arg_Int(a[0]), Arg_Flag(a[1]));
 }
 
 BUILTIN_ROUTINE(F_D3DModelCreate)
@@ -299,18 +299,18 @@ BUILTIN_ROUTINE(F_D3DModelCreate)
 
 BUILTIN_ROUTINE(F_D3DModelDestroy)
 {
-    Model_Destroy(Int(a[0]));
+    Model_Destroy(Arg_Int(a[0]));
 }
 
 BUILTIN_ROUTINE(F_D3DModelClear)
 {
-    Model_Clear(Int(a[0]));
+    Model_Clear(Arg_Int(a[0]));
 }
 
 BUILTIN_ROUTINE(F_D3DModelLoad)
 {
     // The game is not told whether the file was read.
-    (void)Model_Load(Int(a[0]), platform::Path_FromGame(a[1].str, ""));
+    (void)Model_Load(Arg_Int(a[0]), platform::Path_FromGame(a[1].str, ""));
 }
 
 BUILTIN_ROUTINE(F_D3DModelSave)
@@ -320,92 +320,99 @@ BUILTIN_ROUTINE(F_D3DModelSave)
         Code_ReportActionError(refusal, false);
         return;
     }
-    (void)Model_Save(Int(a[0]), platform::Path_FromGame(a[1].str, ""));
+    (void)Model_Save(Arg_Int(a[0]), platform::Path_FromGame(a[1].str, ""));
 }
 
 BUILTIN_ROUTINE(F_D3DModelDraw)
 {
-    Model_Draw(Int(a[0]), a[1].val, a[2].val, a[3].val, Int(a[4]));
+    Model_Draw(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, Arg_Int(a[4]));
 }
 
 BUILTIN_ROUTINE(F_D3DModelPrimitiveBegin)
 {
-    Model_AddPrimitiveBegin(Int(a[0]), Int(a[1]));
+    Model_AddPrimitiveBegin(Arg_Int(a[0]), Arg_Int(a[1]));
 }
 
 BUILTIN_ROUTINE(F_D3DModelPrimitiveEnd)
 {
-    Model_AddPrimitiveEnd(Int(a[0]));
+    Model_AddPrimitiveEnd(Arg_Int(a[0]));
 }
 
 BUILTIN_ROUTINE(F_D3DModelVertex)
 {
-    Model_AddVertex(Int(a[0]), a[1].val, a[2].val, a[3].val);
+    Model_AddVertex(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val);
 }
 
 BUILTIN_ROUTINE(F_D3DModelVertexColor)
 {
-    Model_AddVertexColor(Int(a[0]), a[1].val, a[2].val, a[3].val, Int(a[4]), a[5].val);
+    Model_AddVertexColor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, Arg_Int(a[4]), a[5].val);
 }
 
 BUILTIN_ROUTINE(F_D3DModelVertexTexture)
 {
-    Model_AddVertexTexture(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val);
+    Model_AddVertexTexture(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val);
 }
 
 BUILTIN_ROUTINE(F_D3DModelVertexTextureColor)
 {
-    Model_AddVertexTextureColor(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Int(a[6]), a[7].val);
+    Model_AddVertexTextureColor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Arg_Int(a[6]),
+                                a[7].val);
 }
 
 BUILTIN_ROUTINE(F_D3DModelVertexNormal)
 {
-    Model_AddVertexNormal(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val);
+    Model_AddVertexNormal(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val);
 }
 
 BUILTIN_ROUTINE(F_D3DModelVertexNormalColor)
 {
-    Model_AddVertexNormalColor(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, Int(a[7]), a[8].val);
+    Model_AddVertexNormalColor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, Arg_Int(a[7]),
+                               a[8].val);
 }
 
 BUILTIN_ROUTINE(F_D3DModelVertexNormalTexture)
 {
-    Model_AddVertexNormalTexture(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
+    Model_AddVertexNormalTexture(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val,
+                                 a[8].val);
 }
 
 BUILTIN_ROUTINE(F_D3DModelVertexNormalTextureColor)
 {
-    Model_AddVertexNormalTextureColor(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, Int(a[9]), a[10].val);
+    Model_AddVertexNormalTextureColor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val,
+                                      a[7].val, a[8].val, Arg_Int(a[9]), a[10].val);
 }
 
 BUILTIN_ROUTINE(F_D3DModelBlock)
 {
-    Model_AddBlock(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
+    Model_AddBlock(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
 }
 
 BUILTIN_ROUTINE(F_D3DModelCylinder)
 {
-    Model_AddCylinder(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, Flag(a[9]), Int(a[10]));
+    Model_AddCylinder(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val,
+                      Arg_Flag(a[9]), Arg_Int(a[10]));
 }
 
 BUILTIN_ROUTINE(F_D3DModelCone)
 {
-    Model_AddCone(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, Flag(a[9]), Int(a[10]));
+    Model_AddCone(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val,
+                  Arg_Flag(a[9]), Arg_Int(a[10]));
 }
 
 BUILTIN_ROUTINE(F_D3DModelEllipsoid)
 {
-    Model_AddEllipsoid(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, Int(a[9]));
+    Model_AddEllipsoid(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val,
+                       Arg_Int(a[9]));
 }
 
 BUILTIN_ROUTINE(F_D3DModelWall)
 {
-    Model_AddWall(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
+    Model_AddWall(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
 }
 
 BUILTIN_ROUTINE(F_D3DModelFloor)
 {
-    Model_AddFloor(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
+    Model_AddFloor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
 }
 
 constexpr RBuiltinHandler kD3DHandlers[] = {

@@ -19,8 +19,6 @@
 
 namespace {
 
-int Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool Flag(const RValue& v) { return v.val >= 0.5; }
 void Set(RValue& r, double v) { Value_SetReal(r, v); }
 void SetFlag(RValue& r, bool v) { Value_SetReal(r, v ? 1 : 0); }
 
@@ -31,16 +29,16 @@ BUILTIN_ROUTINE(Display_GetHeightBuiltin) { Set(r, platform::Display_GetHeight()
 BUILTIN_ROUTINE(Display_GetColorDepthBuiltin) { Set(r, platform::Display_GetColorDepth()); }
 BUILTIN_ROUTINE(Display_GetFrequencyBuiltin) { Set(r, platform::Display_GetFrequency()); }
 
-BUILTIN_ROUTINE(Display_SetSize) { SetFlag(r, Display_ChangeMode(Int(a[0]), Int(a[1]), 0, 0)); }
-BUILTIN_ROUTINE(Display_SetColorDepth) { SetFlag(r, Display_ChangeMode(0, 0, 0, Int(a[0]))); }
-BUILTIN_ROUTINE(Display_SetFrequency) { SetFlag(r, Display_ChangeMode(0, 0, Int(a[0]), 0)); }
+BUILTIN_ROUTINE(Display_SetSize) { SetFlag(r, Display_ChangeMode(Arg_Int(a[0]), Arg_Int(a[1]), 0, 0)); }
+BUILTIN_ROUTINE(Display_SetColorDepth) { SetFlag(r, Display_ChangeMode(0, 0, 0, Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(Display_SetFrequency) { SetFlag(r, Display_ChangeMode(0, 0, Arg_Int(a[0]), 0)); }
 BUILTIN_ROUTINE(Display_SetAll)
 {
-    SetFlag(r, Display_ChangeMode(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3])));
+    SetFlag(r, Display_ChangeMode(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3])));
 }
 BUILTIN_ROUTINE(Display_TestAll)
 {
-    SetFlag(r, platform::Display_TestMode(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3])));
+    SetFlag(r, platform::Display_TestMode(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3])));
 }
 
 // The reset itself waits for the main loop, after the next presented frame.
@@ -57,21 +55,21 @@ BUILTIN_ROUTINE(Display_Reset)
 
 BUILTIN_ROUTINE(Display_MouseGetX) { Set(r, platform::Display_GetMouseX()); }
 BUILTIN_ROUTINE(Display_MouseGetY) { Set(r, platform::Display_GetMouseY()); }
-BUILTIN_ROUTINE(Display_MouseSet) { platform::Display_SetMousePosition(Int(a[0]), Int(a[1])); }
+BUILTIN_ROUTINE(Display_MouseSet) { platform::Display_SetMousePosition(Arg_Int(a[0]), Arg_Int(a[1])); }
 
 // ---- window style ----
 
-BUILTIN_ROUTINE(Window_SetVisibleBuiltin) { Window_SetVisible(Flag(a[0])); }
+BUILTIN_ROUTINE(Window_SetVisibleBuiltin) { Window_SetVisible(Arg_Flag(a[0])); }
 BUILTIN_ROUTINE(Window_GetVisibleBuiltin) { SetFlag(r, Window_GetVisible()); }
-BUILTIN_ROUTINE(Window_SetFullScreenBuiltin) { Window_SetFullScreen(Flag(a[0])); }
+BUILTIN_ROUTINE(Window_SetFullScreenBuiltin) { Window_SetFullScreen(Arg_Flag(a[0])); }
 BUILTIN_ROUTINE(Window_GetFullScreenBuiltin) { SetFlag(r, Window_GetFullScreen()); }
-BUILTIN_ROUTINE(Window_SetShowBorderBuiltin) { Window_SetShowBorder(Flag(a[0])); }
+BUILTIN_ROUTINE(Window_SetShowBorderBuiltin) { Window_SetShowBorder(Arg_Flag(a[0])); }
 BUILTIN_ROUTINE(Window_GetShowBorderBuiltin) { SetFlag(r, Window_GetShowBorder()); }
-BUILTIN_ROUTINE(Window_SetShowIconsBuiltin) { Window_SetShowIcons(Flag(a[0])); }
+BUILTIN_ROUTINE(Window_SetShowIconsBuiltin) { Window_SetShowIcons(Arg_Flag(a[0])); }
 BUILTIN_ROUTINE(Window_GetShowIconsBuiltin) { SetFlag(r, Window_GetShowIcons()); }
-BUILTIN_ROUTINE(Window_SetStayOnTopBuiltin) { Window_SetStayOnTop(Flag(a[0])); }
+BUILTIN_ROUTINE(Window_SetStayOnTopBuiltin) { Window_SetStayOnTop(Arg_Flag(a[0])); }
 BUILTIN_ROUTINE(Window_GetStayOnTopBuiltin) { SetFlag(r, Window_GetStayOnTop()); }
-BUILTIN_ROUTINE(Window_SetSizeableBuiltin) { Window_SetSizeable(Flag(a[0])); }
+BUILTIN_ROUTINE(Window_SetSizeableBuiltin) { Window_SetSizeable(Arg_Flag(a[0])); }
 BUILTIN_ROUTINE(Window_GetSizeableBuiltin) { SetFlag(r, Window_GetSizeable()); }
 BUILTIN_ROUTINE(Window_SetCaptionBuiltin) { Window_SetCaption(a[0].str); }
 BUILTIN_ROUTINE(Window_GetCaptionBuiltin) { Value_SetString(r, Window_GetCaption()); }
@@ -79,21 +77,21 @@ BUILTIN_ROUTINE(Window_GetCaptionBuiltin) { Value_SetString(r, Window_GetCaption
 // A game that picks a cursor wants to see one; only "none" hides it for good.
 BUILTIN_ROUTINE(Window_SetCursorBuiltin)
 {
-    const int cursor = Int(a[0]);
+    const int cursor = Arg_Int(a[0]);
     Window_SetCursor(cursor);
     Game_Settings.ShowCursor = cursor != -1;
 }
 BUILTIN_ROUTINE(Window_GetCursorBuiltin) { Set(r, Window_GetCursor()); }
-BUILTIN_ROUTINE(Window_SetColorBuiltin) { Window_SetColor(Int(a[0])); }
+BUILTIN_ROUTINE(Window_SetColorBuiltin) { Window_SetColor(Arg_Int(a[0])); }
 BUILTIN_ROUTINE(Window_GetColorBuiltin) { Set(r, Window_GetColor()); }
 
 // ---- window placement and region ----
 
-BUILTIN_ROUTINE(Window_SetPositionBuiltin) { Window_SetPosition(Int(a[0]), Int(a[1])); }
-BUILTIN_ROUTINE(Window_SetSizeBuiltin) { Window_SetSize(Int(a[0]), Int(a[1])); }
+BUILTIN_ROUTINE(Window_SetPositionBuiltin) { Window_SetPosition(Arg_Int(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(Window_SetSizeBuiltin) { Window_SetSize(Arg_Int(a[0]), Arg_Int(a[1])); }
 BUILTIN_ROUTINE(Window_SetRectangleBuiltin)
 {
-    Window_SetRectangle(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]));
+    Window_SetRectangle(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]));
 }
 BUILTIN_ROUTINE(Window_CenterBuiltin) { Window_Center(); }
 BUILTIN_ROUTINE(Window_DefaultBuiltin) { Window_Default(); }
@@ -104,29 +102,29 @@ BUILTIN_ROUTINE(Window_GetHeightBuiltin) { Set(r, Window_GetHeight()); }
 
 BUILTIN_ROUTINE(Window_SetRegionSizeBuiltin)
 {
-    Window_SetRegionSize(Int(a[0]), Int(a[1]), Flag(a[2]));
+    Window_SetRegionSize(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]));
 }
 BUILTIN_ROUTINE(Window_GetRegionWidthBuiltin) { Set(r, Window_GetRegionWidth()); }
 BUILTIN_ROUTINE(Window_GetRegionHeightBuiltin) { Set(r, Window_GetRegionHeight()); }
-BUILTIN_ROUTINE(Window_SetRegionScaleBuiltin) { Window_SetRegionScale(a[0].val, Flag(a[1])); }
+BUILTIN_ROUTINE(Window_SetRegionScaleBuiltin) { Window_SetRegionScale(a[0].val, Arg_Flag(a[1])); }
 BUILTIN_ROUTINE(Window_GetRegionScaleBuiltin) { Set(r, Window_GetRegionScale()); }
 
 // ---- the mouse through the window and the views ----
 
 BUILTIN_ROUTINE(Window_MouseGetX) { Set(r, Window_GetMouseX()); }
 BUILTIN_ROUTINE(Window_MouseGetY) { Set(r, Window_GetMouseY()); }
-BUILTIN_ROUTINE(Window_MouseSet) { Window_SetMouse(Int(a[0]), Int(a[1])); }
-BUILTIN_ROUTINE(Window_ViewMouseGetX) { Set(r, Window_GetViewMouseX(Int(a[0]))); }
-BUILTIN_ROUTINE(Window_ViewMouseGetY) { Set(r, Window_GetViewMouseY(Int(a[0]))); }
-BUILTIN_ROUTINE(Window_ViewMouseSet) { Window_SetViewMouse(Int(a[0]), a[1].val, a[2].val); }
+BUILTIN_ROUTINE(Window_MouseSet) { Window_SetMouse(Arg_Int(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(Window_ViewMouseGetX) { Set(r, Window_GetViewMouseX(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(Window_ViewMouseGetY) { Set(r, Window_GetViewMouseY(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(Window_ViewMouseSet) { Window_SetViewMouse(Arg_Int(a[0]), a[1].val, a[2].val); }
 BUILTIN_ROUTINE(Window_ViewsMouseGetX) { Set(r, Window_GetRoomMouseX()); }
 BUILTIN_ROUTINE(Window_ViewsMouseGetY) { Set(r, Window_GetRoomMouseY()); }
 BUILTIN_ROUTINE(Window_ViewsMouseSet) { Window_SetRoomMouse(a[0].val, a[1].val); }
 
 // ---- screen ----
 
-BUILTIN_ROUTINE(Set_Synchronization) { GR_D3D_Set_Synchronization(Flag(a[0])); }
-BUILTIN_ROUTINE(Set_AutomaticDraw) { Run_AutomaticDraw = Flag(a[0]); }
+BUILTIN_ROUTINE(Set_Synchronization) { GR_D3D_Set_Synchronization(Arg_Flag(a[0])); }
+BUILTIN_ROUTINE(Set_AutomaticDraw) { Run_AutomaticDraw = Arg_Flag(a[0]); }
 
 // Without a device there is no frame to end or begin; the room drawing does nothing then.
 // A draw event that asks for a redraw is inside one already: drawing the room again from
@@ -147,7 +145,7 @@ BUILTIN_ROUTINE(Screen_WaitVsync) { Sync_WaitForVerticalBlank(); }
 BUILTIN_ROUTINE(Screen_SaveBuiltin) { Screen_SaveToFile(a[0].str); }
 BUILTIN_ROUTINE(Screen_SavePartBuiltin)
 {
-    Screen_SavePartToFile(a[0].str, Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]));
+    Screen_SavePartToFile(a[0].str, Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]));
 }
 
 }  // namespace

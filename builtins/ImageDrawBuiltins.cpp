@@ -18,7 +18,7 @@ constexpr const char* kBackgroundMissing = "Trying to draw non-existing backgrou
 // The sprite a0 and the frame a1 to draw, or null with the error reported.
 const CSprite* SpriteOf(const RValue& a0, const RValue& a1, const CInstance* self, int& frame)
 {
-    const int index = Int(a0);
+    const int index = Arg_Int(a0);
     if (!Sprite_Exists(index)) {
         Code_ReportActionError(kSpriteMissing, false);
         return nullptr;
@@ -30,7 +30,7 @@ const CSprite* SpriteOf(const RValue& a0, const RValue& a1, const CInstance* sel
 
 const CBackground* BackgroundOf(const RValue& a0)
 {
-    const int index = Int(a0);
+    const int index = Arg_Int(a0);
     if (!Background_Exists(index)) {
         Code_ReportActionError(kBackgroundMissing, false);
         return nullptr;
@@ -73,7 +73,7 @@ BUILTIN_ROUTINE(F_DrawSpriteExt)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
-        s->Draw(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, Int(a[7]), a[8].val);
+        s->Draw(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, Arg_Int(a[7]), a[8].val);
 }
 
 BUILTIN_ROUTINE(F_DrawSpriteStretched)
@@ -87,7 +87,7 @@ BUILTIN_ROUTINE(F_DrawSpriteStretchedExt)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
-        s->DrawStretched(f, a[2].val, a[3].val, a[4].val, a[5].val, Int(a[6]), a[7].val);
+        s->DrawStretched(f, a[2].val, a[3].val, a[4].val, a[5].val, Arg_Int(a[6]), a[7].val);
 }
 
 BUILTIN_ROUTINE(F_DrawSpritePart)
@@ -101,15 +101,16 @@ BUILTIN_ROUTINE(F_DrawSpritePartExt)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
-        s->DrawPart(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val, Int(a[10]), a[11].val);
+        s->DrawPart(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val, Arg_Int(a[10]),
+                    a[11].val);
 }
 
 BUILTIN_ROUTINE(F_DrawSpriteGeneral)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
-        s->DrawGeneral(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val, a[10].val, Int(a[11]),
-                       Int(a[12]), Int(a[13]), Int(a[14]), a[15].val);
+        s->DrawGeneral(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val, a[10].val,
+                       Arg_Int(a[11]), Arg_Int(a[12]), Arg_Int(a[13]), Arg_Int(a[14]), a[15].val);
 }
 
 BUILTIN_ROUTINE(F_DrawSpriteTiled)
@@ -123,8 +124,8 @@ BUILTIN_ROUTINE(F_DrawSpriteTiledExt)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
-        s->DrawTiled(f, a[2].val, a[3].val, a[4].val, a[5].val, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(), Int(a[6]),
-                     a[7].val);
+        s->DrawTiled(f, a[2].val, a[3].val, a[4].val, a[5].val, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(),
+                     Arg_Int(a[6]), a[7].val);
 }
 
 BUILTIN_ROUTINE(F_DrawBackground)
@@ -136,7 +137,7 @@ BUILTIN_ROUTINE(F_DrawBackground)
 BUILTIN_ROUTINE(F_DrawBackgroundExt)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
-        b->Draw(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Int(a[6]), a[7].val);
+        b->Draw(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Arg_Int(a[6]), a[7].val);
 }
 
 BUILTIN_ROUTINE(F_DrawBackgroundStretched)
@@ -148,7 +149,7 @@ BUILTIN_ROUTINE(F_DrawBackgroundStretched)
 BUILTIN_ROUTINE(F_DrawBackgroundStretchedExt)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
-        b->DrawStretched(a[1].val, a[2].val, a[3].val, a[4].val, Int(a[5]), a[6].val);
+        b->DrawStretched(a[1].val, a[2].val, a[3].val, a[4].val, Arg_Int(a[5]), a[6].val);
 }
 
 BUILTIN_ROUTINE(F_DrawBackgroundPart)
@@ -160,14 +161,15 @@ BUILTIN_ROUTINE(F_DrawBackgroundPart)
 BUILTIN_ROUTINE(F_DrawBackgroundPartExt)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
-        b->DrawPart(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, Int(a[9]), a[10].val);
+        b->DrawPart(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, Arg_Int(a[9]),
+                    a[10].val);
 }
 
 BUILTIN_ROUTINE(F_DrawBackgroundGeneral)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
-        b->DrawGeneral(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val, Int(a[10]),
-                       Int(a[11]), Int(a[12]), Int(a[13]), a[14].val);
+        b->DrawGeneral(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val,
+                       Arg_Int(a[10]), Arg_Int(a[11]), Arg_Int(a[12]), Arg_Int(a[13]), a[14].val);
 }
 
 BUILTIN_ROUTINE(F_DrawBackgroundTiled)
@@ -179,8 +181,8 @@ BUILTIN_ROUTINE(F_DrawBackgroundTiled)
 BUILTIN_ROUTINE(F_DrawBackgroundTiledExt)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
-        b->DrawTiled(a[1].val, a[2].val, a[3].val, a[4].val, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(), Int(a[5]),
-                     a[6].val);
+        b->DrawTiled(a[1].val, a[2].val, a[3].val, a[4].val, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(),
+                     Arg_Int(a[5]), a[6].val);
 }
 
 constexpr RBuiltinHandler kImageDrawHandlers[] = {

@@ -15,8 +15,6 @@ namespace {
 
 constexpr int64_t kWaitPollMicroseconds = 50000;
 
-int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool Flag(const RValue& v) { return v.val >= 0.5; }
 void SetBool(RValue& r, bool b) { Value_SetReal(r, b ? 1 : 0); }
 
 // The window messages are taken in now, so that input typed during a long stretch of
@@ -45,33 +43,33 @@ bool KeyState(bool (*check)(int32_t), int32_t key)
 }
 
 BUILTIN_ROUTINE(F_KeyboardGetNumlock) { SetBool(r, platform::Keyboard_GetNumLock()); }
-BUILTIN_ROUTINE(F_KeyboardSetNumlock) { platform::Keyboard_SetNumLock(Flag(a[0])); }
-BUILTIN_ROUTINE(F_KeyboardKeyPress) { (void)platform::Input_InjectKey(Int(a[0]), true); }
-BUILTIN_ROUTINE(F_KeyboardKeyRelease) { (void)platform::Input_InjectKey(Int(a[0]), false); }
-BUILTIN_ROUTINE(F_KeyboardSetMap) { IO_SetKeyMap(Int(a[0]), Int(a[1])); }
-BUILTIN_ROUTINE(F_KeyboardGetMap) { Value_SetReal(r, IO_GetKeyMap(Int(a[0]))); }
+BUILTIN_ROUTINE(F_KeyboardSetNumlock) { platform::Keyboard_SetNumLock(Arg_Flag(a[0])); }
+BUILTIN_ROUTINE(F_KeyboardKeyPress) { (void)platform::Input_InjectKey(Arg_Int(a[0]), true); }
+BUILTIN_ROUTINE(F_KeyboardKeyRelease) { (void)platform::Input_InjectKey(Arg_Int(a[0]), false); }
+BUILTIN_ROUTINE(F_KeyboardSetMap) { IO_SetKeyMap(Arg_Int(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(F_KeyboardGetMap) { Value_SetReal(r, IO_GetKeyMap(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(F_KeyboardUnsetMap) { IO_ResetKeyMap(); }
-BUILTIN_ROUTINE(F_KeyboardCheck) { SetBool(r, KeyState(IO_CheckKey, Int(a[0]))); }
+BUILTIN_ROUTINE(F_KeyboardCheck) { SetBool(r, KeyState(IO_CheckKey, Arg_Int(a[0]))); }
 
 BUILTIN_ROUTINE(F_KeyboardCheckPressed)
 {
-    SetBool(r, KeyState(IO_CheckKeyPressed, Int(a[0])));
+    SetBool(r, KeyState(IO_CheckKeyPressed, Arg_Int(a[0])));
 }
 
 BUILTIN_ROUTINE(F_KeyboardCheckReleased)
 {
-    SetBool(r, KeyState(IO_CheckKeyReleased, Int(a[0])));
+    SetBool(r, KeyState(IO_CheckKeyReleased, Arg_Int(a[0])));
 }
 
 BUILTIN_ROUTINE(F_KeyboardCheckDirect)
 {
-    SetBool(r, platform::Keyboard_CheckDirect(Int(a[0])));
+    SetBool(r, platform::Keyboard_CheckDirect(Arg_Int(a[0])));
 }
 
 BUILTIN_ROUTINE(F_KeyboardClear)
 {
     HandleMessages();
-    IO_ClearKey(Int(a[0]));
+    IO_ClearKey(Arg_Int(a[0]));
 }
 
 BUILTIN_ROUTINE(F_IoClear)
@@ -108,17 +106,17 @@ bool ButtonState(bool (*check)(int32_t), int32_t button)
 
 BUILTIN_ROUTINE(F_MouseCheckButton)
 {
-    SetBool(r, ButtonState(IO_CheckMouseButton, Int(a[0])));
+    SetBool(r, ButtonState(IO_CheckMouseButton, Arg_Int(a[0])));
 }
 
 BUILTIN_ROUTINE(F_MouseCheckButtonPressed)
 {
-    SetBool(r, ButtonState(IO_CheckMouseButtonPressed, Int(a[0])));
+    SetBool(r, ButtonState(IO_CheckMouseButtonPressed, Arg_Int(a[0])));
 }
 
 BUILTIN_ROUTINE(F_MouseCheckButtonReleased)
 {
-    SetBool(r, ButtonState(IO_CheckMouseButtonReleased, Int(a[0])));
+    SetBool(r, ButtonState(IO_CheckMouseButtonReleased, Arg_Int(a[0])));
 }
 
 BUILTIN_ROUTINE(F_MouseWheelUp) { SetBool(r, IO_CheckWheelUp()); }
@@ -127,7 +125,7 @@ BUILTIN_ROUTINE(F_MouseWheelDown) { SetBool(r, IO_CheckWheelDown()); }
 BUILTIN_ROUTINE(F_MouseClear)
 {
     HandleMessages();
-    IO_ClearMouseButton(Int(a[0]));
+    IO_ClearMouseButton(Arg_Int(a[0]));
 }
 
 BUILTIN_ROUTINE(F_MouseWait)
@@ -194,7 +192,7 @@ BUILTIN_ROUTINE(F_JoystickHasPov)
 BUILTIN_ROUTINE(F_JoystickCheckButton)
 {
     platform::JoystickPosition p;
-    const int32_t n = Int(a[1]);
+    const int32_t n = Arg_Int(a[1]);
     SetBool(r, n >= 1 && n <= 32 && platform::Joystick_GetPosition(Joystick(a[0]), p) &&
                    ((p.buttons >> (n - 1)) & 1u) != 0);
 }

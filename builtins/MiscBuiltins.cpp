@@ -25,8 +25,6 @@ namespace {
 
 constexpr int32_t kFirstUserEvent = 10;
 
-int32_t Int_Of(const RValue& v) { return Real_RoundToInt32(v.val); }
-
 BUILTIN_ROUTINE(F_EventInherited)
 {
     if (self)
@@ -35,7 +33,7 @@ BUILTIN_ROUTINE(F_EventInherited)
 
 BUILTIN_ROUTINE(F_EventPerform)
 {
-    Event_PerformInstance(self, other, Int_Of(a[0]), Int_Of(a[1]));
+    Event_PerformInstance(self, other, Arg_Int(a[0]), Arg_Int(a[1]));
 }
 
 BUILTIN_ROUTINE(F_EventUser)
@@ -46,7 +44,7 @@ BUILTIN_ROUTINE(F_EventUser)
 BUILTIN_ROUTINE(F_EventPerformObject)
 {
     if (self)
-        Event_Perform(self, other, Int_Of(a[0]), Int_Of(a[1]), Int_Of(a[2]));
+        Event_Perform(self, other, Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]));
 }
 
 BUILTIN_ROUTINE(F_WindowHandle)
@@ -78,7 +76,7 @@ BUILTIN_ROUTINE(F_ShowDebugMessage) { Debug_Message(Debug_Text(a[0])); }
 
 BUILTIN_ROUTINE(F_SetProgramPriority)
 {
-    platform::Process_SetPriorityClass(Int_Of(a[0]));
+    platform::Process_SetPriorityClass(Arg_Int(a[0]));
 }
 
 BUILTIN_ROUTINE(F_SetApplicationTitle)

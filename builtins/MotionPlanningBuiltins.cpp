@@ -16,14 +16,12 @@
 namespace {
 
 
-int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool Truth(const RValue& v) { return Value_IsTrue(v.val); }
 void SetBool(RValue& result, bool value) { Value_SetReal(result, value ? 1 : 0); }
 
 // The path resource a path built-in fills; none (with the error) when it does not exist.
 CPath* TargetPath(const RValue& arg)
 {
-    const int32_t index = Int(arg);
+    const int32_t index = Arg_Int(arg);
     if (!Path_Exists(index)) {
         Code_ReportActionError("Trying to assign to a non-existing path.", false);
         return nullptr;
@@ -37,8 +35,8 @@ BUILTIN_ROUTINE(Mp_Step)
 {
     if (!self)
         return;
-    const int32_t obj = ByObject ? Int(a[3]) : kOwnerAll;
-    const bool checkall = ByObject || Truth(a[3]);
+    const int32_t obj = ByObject ? Arg_Int(a[3]) : kOwnerAll;
+    const bool checkall = ByObject || Arg_Flag(a[3]);
     SetBool(r, Step(self, obj, checkall, a[0].val, a[1].val, a[2].val));
 }
 
@@ -49,8 +47,8 @@ BUILTIN_ROUTINE(Mp_LinearPath)
     CPath* path = TargetPath(a[0]);
     if (!path || !self)
         return;
-    const int32_t obj = ByObject ? Int(a[4]) : kOwnerAll;
-    const bool checkall = ByObject || Truth(a[4]);
+    const int32_t obj = ByObject ? Arg_Int(a[4]) : kOwnerAll;
+    const bool checkall = ByObject || Arg_Flag(a[4]);
     SetBool(r, Motion_LinearPath(self, path, obj, checkall, a[1].val, a[2].val, a[3].val));
 }
 
@@ -61,8 +59,8 @@ BUILTIN_ROUTINE(Mp_PotentialPath)
     CPath* path = TargetPath(a[0]);
     if (!path || !self)
         return;
-    const int32_t obj = ByObject ? Int(a[5]) : kOwnerAll;
-    const bool checkall = ByObject || Truth(a[5]);
+    const int32_t obj = ByObject ? Arg_Int(a[5]) : kOwnerAll;
+    const bool checkall = ByObject || Arg_Flag(a[5]);
     SetBool(r,
             Motion_PotentialPath(self, path, obj, checkall, a[1].val, a[2].val, a[3].val, a[4].val));
 }
@@ -123,7 +121,7 @@ BUILTIN_ROUTINE(F_MpLinearPathObject)
 
 BUILTIN_ROUTINE(F_MpPotentialSettings)
 {
-    Motion_SetPotentialSettings(a[0].val, a[1].val, a[2].val, Truth(a[3]));
+    Motion_SetPotentialSettings(a[0].val, a[1].val, a[2].val, Arg_Flag(a[3]));
 }
 
 BUILTIN_ROUTINE(F_MpPotentialStep)
@@ -148,40 +146,41 @@ BUILTIN_ROUTINE(F_MpPotentialPathObject)
 
 BUILTIN_ROUTINE(F_MpGridCreate)
 {
-    Value_SetReal(r, Grid_Create(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]), Int(a[5])));
+    Value_SetReal(
+        r, Grid_Create(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), Arg_Int(a[5])));
 }
 
-BUILTIN_ROUTINE(F_MpGridDestroy) { Grid_Destroy(Int(a[0])); }
+BUILTIN_ROUTINE(F_MpGridDestroy) { Grid_Destroy(Arg_Int(a[0])); }
 
-BUILTIN_ROUTINE(F_MpGridClearAll) { Grid_ClearAll(Int(a[0])); }
+BUILTIN_ROUTINE(F_MpGridClearAll) { Grid_ClearAll(Arg_Int(a[0])); }
 
 BUILTIN_ROUTINE(F_MpGridClearCell)
 {
-    Grid_ClearCell(Int(a[0]), Int(a[1]), Int(a[2]));
+    Grid_ClearCell(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]));
 }
 
 BUILTIN_ROUTINE(F_MpGridClearRectangle)
 {
-    Grid_ClearRectangle(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]));
+    Grid_ClearRectangle(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]));
 }
 
 BUILTIN_ROUTINE(F_MpGridAddCell)
 {
-    Grid_AddCell(Int(a[0]), Int(a[1]), Int(a[2]));
+    Grid_AddCell(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]));
 }
 
 BUILTIN_ROUTINE(F_MpGridAddRectangle)
 {
-    Grid_AddRectangle(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]));
+    Grid_AddRectangle(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]));
 }
 
 BUILTIN_ROUTINE(F_MpGridAddInstances)
 {
-    const int32_t id = Int(a[0]);
+    const int32_t id = Arg_Int(a[0]);
     if (!Grid_Get(id))
         return;
-    const bool precise = Truth(a[2]);
-    ForEachOwned(self, other, Int(a[1]), [&](CInstance* i) { Grid_AddInstance(id, i, precise); });
+    const bool precise = Arg_Flag(a[2]);
+    ForEachOwned(self, other, Arg_Int(a[1]), [&](CInstance* i) { Grid_AddInstance(id, i, precise); });
 }
 
 BUILTIN_ROUTINE(F_MpGridPath)
@@ -189,11 +188,11 @@ BUILTIN_ROUTINE(F_MpGridPath)
     CPath* path = TargetPath(a[1]);
     if (!path)
         return;
-    SetBool(r,
-            Grid_FindPath(Int(a[0]), path, Int(a[2]), Int(a[3]), Int(a[4]), Int(a[5]), Truth(a[6])));
+    SetBool(r, Grid_FindPath(Arg_Int(a[0]), path, Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), Arg_Int(a[5]),
+                             Arg_Flag(a[6])));
 }
 
-BUILTIN_ROUTINE(F_MpGridDraw) { Grid_Draw(Int(a[0])); }
+BUILTIN_ROUTINE(F_MpGridDraw) { Grid_Draw(Arg_Int(a[0])); }
 
 const RBuiltinHandler kMotionPlanningHandlers[] = {
     {"mp_linear_step", F_MpLinearStep},

@@ -27,8 +27,6 @@ namespace {
 
 
 void Set(RValue& r, double v) { Value_SetReal(r, v); }
-int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool Flag(const RValue& v) { return Value_IsTrue(v.val); }
 
 // ---- which instances an argument names ----
 
@@ -107,7 +105,7 @@ BUILTIN_ROUTINE(Move_Random)
         ymin = Real_Round(self->i_y - b.top);
         ymax = Real_Round(room->r_height + self->i_y - b.bottom);
     }
-    int32_t hsnap = Int(a[0]), vsnap = Int(a[1]);
+    int32_t hsnap = Arg_Int(a[0]), vsnap = Arg_Int(a[1]);
     for (int attempt = 0; attempt < 100; ++attempt) {
         double nx = Random_Coordinate(xmin, xmax, hsnap, self->i_x);
         double ny = Random_Coordinate(ymin, ymax, vsnap, self->i_y);
@@ -133,7 +131,7 @@ BUILTIN_ROUTINE(Place_EmptyBuiltin)
 BUILTIN_ROUTINE(Place_MeetingBuiltin)
 {
     if (self)
-        Set(r, Place_Meeting(self, Owner_Resolve(self, other, Int(a[2])), a[0].val, a[1].val) ? 1 : 0);
+        Set(r, Place_Meeting(self, Owner_Resolve(self, other, Arg_Int(a[2])), a[0].val, a[1].val) ? 1 : 0);
 }
 
 BUILTIN_ROUTINE(Move_SnapBuiltin)
@@ -175,7 +173,7 @@ template <bool All> BUILTIN_ROUTINE(Move_OutsideFrom)
 template <bool All> BUILTIN_ROUTINE(Move_BounceOn)
 {
     if (self)
-        Move_Bounce(self, Flag(a[0]), All);
+        Move_Bounce(self, Arg_Flag(a[0]), All);
 }
 
 // Aligned when within 0.001 of a multiple of the snap; a snap of 0 or less is not tested.
@@ -190,7 +188,7 @@ bool Snapped(double value, int32_t snap)
 BUILTIN_ROUTINE(Place_Snapped)
 {
     if (self)
-        Set(r, Snapped(self->i_x, Int(a[0])) && Snapped(self->i_y, Int(a[1])) ? 1 : 0);
+        Set(r, Snapped(self->i_x, Arg_Int(a[0])) && Snapped(self->i_y, Arg_Int(a[1])) ? 1 : 0);
 }
 
 // A coordinate beyond the margin on one side comes in from the other.
@@ -208,9 +206,9 @@ BUILTIN_ROUTINE(Move_WrapBuiltin)
     if (!self || !Run_CurrentRoom)
         return;
     double margin = a[2].val;
-    if (Flag(a[0]))
+    if (Arg_Flag(a[0]))
         self->SetPosition(Wrap(self->i_x, Run_CurrentRoom->r_width, margin), self->i_y);
-    if (Flag(a[1]))
+    if (Arg_Flag(a[1]))
         self->SetPosition(self->i_x, Wrap(self->i_y, Run_CurrentRoom->r_height, margin));
 }
 
@@ -253,7 +251,7 @@ BUILTIN_ROUTINE(Distance_ToObject)
 {
     if (!self)
         return;
-    int32_t owner = Int(a[0]);
+    int32_t owner = Arg_Int(a[0]);
     double best = kFarAway;
     if (owner == kOwnerOther) {
         best = Box_Distance(*self, other);
@@ -270,7 +268,7 @@ BUILTIN_ROUTINE(Distance_ToObject)
 BUILTIN_ROUTINE(Path_Start)
 {
     if (self)
-        self->Assign_Path(Int(a[0]), a[1].val, 1, 0, !Flag(a[3]), Int(a[2]));
+        self->Assign_Path(Arg_Int(a[0]), a[1].val, 1, 0, !Arg_Flag(a[3]), Arg_Int(a[2]));
 }
 
 BUILTIN_ROUTINE(Path_End)
@@ -283,38 +281,39 @@ BUILTIN_ROUTINE(Path_End)
 
 BUILTIN_ROUTINE(Collision_Point)
 {
-    SetInstance(r, Collision_FindPoint(self, Int(a[2]), Flag(a[3]), Flag(a[4]), a[0].val, a[1].val));
+    SetInstance(r, Collision_FindPoint(self, Arg_Int(a[2]), Arg_Flag(a[3]), Arg_Flag(a[4]), a[0].val, a[1].val));
 }
 
 BUILTIN_ROUTINE(Collision_Rectangle)
 {
-    SetInstance(r, Collision_FindRectangle(self, Int(a[4]), Flag(a[5]), Flag(a[6]), a[0].val, a[1].val, a[2].val,
-                                           a[3].val));
+    SetInstance(r, Collision_FindRectangle(self, Arg_Int(a[4]), Arg_Flag(a[5]), Arg_Flag(a[6]), a[0].val, a[1].val,
+                                           a[2].val, a[3].val));
 }
 
 BUILTIN_ROUTINE(Collision_Circle)
 {
     double x = a[0].val, y = a[1].val, radius = a[2].val;
-    SetInstance(r, Collision_FindEllipse(self, Int(a[3]), Flag(a[4]), Flag(a[5]), x - radius, y - radius, x + radius,
-                                         y + radius));
+    SetInstance(r, Collision_FindEllipse(self, Arg_Int(a[3]), Arg_Flag(a[4]), Arg_Flag(a[5]), x - radius, y - radius,
+                                         x + radius, y + radius));
 }
 
 BUILTIN_ROUTINE(Collision_Ellipse)
 {
-    SetInstance(r, Collision_FindEllipse(self, Int(a[4]), Flag(a[5]), Flag(a[6]), a[0].val, a[1].val, a[2].val,
-                                         a[3].val));
+    SetInstance(r, Collision_FindEllipse(self, Arg_Int(a[4]), Arg_Flag(a[5]), Arg_Flag(a[6]), a[0].val, a[1].val,
+                                         a[2].val, a[3].val));
 }
 
 BUILTIN_ROUTINE(Collision_Line)
 {
-    SetInstance(r, Collision_FindLine(self, Int(a[4]), Flag(a[5]), Flag(a[6]), a[0].val, a[1].val, a[2].val, a[3].val));
+    SetInstance(r, Collision_FindLine(self, Arg_Int(a[4]), Arg_Flag(a[5]), Arg_Flag(a[6]), a[0].val, a[1].val, a[2].val,
+                                      a[3].val));
 }
 
 // ---- instances ----
 
 BUILTIN_ROUTINE(Instance_Find)
 {
-    int32_t owner = Int(a[0]);
+    int32_t owner = Arg_Int(a[0]);
     int64_t n = Real_Round(a[1].val);
     Set(r, kOwnerNoone);
     if (owner >= kFirstInstanceId && n != 0)
@@ -347,12 +346,12 @@ bool Owner_Exists(CInstance* self, CInstance* other, int32_t owner)
 
 BUILTIN_ROUTINE(Instance_Exists)
 {
-    Set(r, Owner_Exists(self, other, Int(a[0])) ? 1 : 0);
+    Set(r, Owner_Exists(self, other, Arg_Int(a[0])) ? 1 : 0);
 }
 
 BUILTIN_ROUTINE(Instance_NumberBuiltin)
 {
-    int32_t owner = Int(a[0]);
+    int32_t owner = Arg_Int(a[0]);
     if (owner == kOwnerSelf || owner == kOwnerOther)
         Set(r, Owner_Exists(self, other, owner) ? 1 : 0);
     else
@@ -361,34 +360,34 @@ BUILTIN_ROUTINE(Instance_NumberBuiltin)
 
 BUILTIN_ROUTINE(Instance_Position)
 {
-    SetInstance(r, Position_FindInstance(Int(a[2]), a[0].val, a[1].val));
+    SetInstance(r, Position_FindInstance(Arg_Int(a[2]), a[0].val, a[1].val));
 }
 
 BUILTIN_ROUTINE(Instance_NearestBuiltin)
 {
-    SetInstance(r, Instance_Nearest(Int(a[2]), a[0].val, a[1].val));
+    SetInstance(r, Instance_Nearest(Arg_Int(a[2]), a[0].val, a[1].val));
 }
 
 BUILTIN_ROUTINE(Instance_FurthestBuiltin)
 {
-    SetInstance(r, Instance_Furthest(Int(a[2]), a[0].val, a[1].val));
+    SetInstance(r, Instance_Furthest(Arg_Int(a[2]), a[0].val, a[1].val));
 }
 
 BUILTIN_ROUTINE(Instance_Place)
 {
-    SetInstance(r, self ? Place_FindInstance(self, Int(a[2]), a[0].val, a[1].val) : nullptr);
+    SetInstance(r, self ? Place_FindInstance(self, Arg_Int(a[2]), a[0].val, a[1].val) : nullptr);
 }
 
 // A missing object is reported by the creation itself; the answer is then noone.
 BUILTIN_ROUTINE(Instance_CreateBuiltin)
 {
-    SetInstance(r, Instance_Create(Int(a[2]), a[0].val, a[1].val));
+    SetInstance(r, Instance_Create(Arg_Int(a[2]), a[0].val, a[1].val));
 }
 
 BUILTIN_ROUTINE(Instance_ChangeBuiltin)
 {
     if (self)
-        Instance_Change(self, Int(a[0]), Flag(a[1]));
+        Instance_Change(self, Arg_Int(a[0]), Arg_Flag(a[1]));
 }
 
 BUILTIN_ROUTINE(Instance_DestroyBuiltin)
@@ -400,7 +399,7 @@ BUILTIN_ROUTINE(Instance_DestroyBuiltin)
 BUILTIN_ROUTINE(Instance_Sprite)
 {
     if (self)
-        Instance_SetSprite(self, Int(a[0]));
+        Instance_SetSprite(self, Arg_Int(a[0]));
 }
 
 BUILTIN_ROUTINE(Position_Empty)
@@ -410,7 +409,7 @@ BUILTIN_ROUTINE(Position_Empty)
 
 BUILTIN_ROUTINE(Position_MeetingBuiltin)
 {
-    Set(r, Position_Meeting(Owner_Resolve(self, other, Int(a[2])), a[0].val, a[1].val) ? 1 : 0);
+    Set(r, Position_Meeting(Owner_Resolve(self, other, Arg_Int(a[2])), a[0].val, a[1].val) ? 1 : 0);
 }
 
 BUILTIN_ROUTINE(Position_DestroyBuiltin)
@@ -420,7 +419,7 @@ BUILTIN_ROUTINE(Position_DestroyBuiltin)
 
 BUILTIN_ROUTINE(Position_ChangeBuiltin)
 {
-    Position_Change(Int(a[2]), Flag(a[3]), a[0].val, a[1].val);
+    Position_Change(Arg_Int(a[2]), Arg_Flag(a[3]), a[0].val, a[1].val);
 }
 
 BUILTIN_ROUTINE(Instance_Copy)
@@ -435,7 +434,7 @@ BUILTIN_ROUTINE(Instance_Copy)
     int32_t id = copy->i_id;
     copy->Assign(*self);
     copy->i_id = id;
-    if (Flag(a[0]))
+    if (Arg_Flag(a[0]))
         Event_PerformInstance(copy, copy, kEventCreate, 0);
     Set(r, id);
 }
@@ -454,14 +453,14 @@ BUILTIN_ROUTINE(Deactivate_All)
         instance.i_deactivated = true;
         return true;
     });
-    if (Flag(a[0]) && self)
+    if (Arg_Flag(a[0]) && self)
         self->i_deactivated = false;
     Room_Update();
 }
 
 BUILTIN_ROUTINE(Deactivate_Object)
 {
-    int32_t owner = Int(a[0]);
+    int32_t owner = Arg_Int(a[0]);
     if (owner == kOwnerSelf || owner == kOwnerOther) {
         if (CInstance* instance = owner == kOwnerSelf ? self : other)
             instance->i_deactivated = true;
@@ -494,7 +493,7 @@ BUILTIN_ROUTINE(Activate_All)
 
 BUILTIN_ROUTINE(Activate_Object)
 {
-    int32_t owner = Int(a[0]);
+    int32_t owner = Arg_Int(a[0]);
     if (owner == kOwnerSelf || owner == kOwnerOther) {
         if (CInstance* instance = owner == kOwnerSelf ? self : other)
             instance->i_deactivated = false;
@@ -524,7 +523,7 @@ bool Region_Outside(const CInstance& instance, double left, double top, double w
 // With inside true the instances inside the rectangle are switched, else those outside.
 bool Region_Switches(const CInstance& instance, const RValue* a)
 {
-    return Region_Outside(instance, a[0].val, a[1].val, a[2].val, a[3].val) != Flag(a[4]);
+    return Region_Outside(instance, a[0].val, a[1].val, a[2].val, a[3].val) != Arg_Flag(a[4]);
 }
 
 BUILTIN_ROUTINE(Deactivate_Region)
@@ -534,7 +533,7 @@ BUILTIN_ROUTINE(Deactivate_Region)
             instance.i_deactivated = true;
         return true;
     });
-    if (Flag(a[5]) && self)
+    if (Arg_Flag(a[5]) && self)
         self->i_deactivated = false;
     Room_Update();
 }
@@ -551,20 +550,20 @@ BUILTIN_ROUTINE(Activate_Region)
 // ---- rooms and the game ----
 
 // Room changes go with the transition the game has set.
-BUILTIN_ROUTINE(Room_GotoBuiltin) { Room_Goto(Int(a[0]), Run_TransitionKind); }
+BUILTIN_ROUTINE(Room_GotoBuiltin) { Room_Goto(Arg_Int(a[0]), Run_TransitionKind); }
 BUILTIN_ROUTINE(Room_GotoPreviousBuiltin) { Room_GotoPrevious(Run_TransitionKind); }
 BUILTIN_ROUTINE(Room_GotoNextBuiltin) { Room_GotoNext(Run_TransitionKind); }
 BUILTIN_ROUTINE(Room_RestartBuiltin) { Room_Restart(Run_TransitionKind); }
 
 BUILTIN_ROUTINE(Room_Previous)
 {
-    int32_t room = Int(a[0]);
+    int32_t room = Arg_Int(a[0]);
     Set(r, Room_Exists(room) && room != RoomOrder_First() ? RoomOrder_Previous(room) : -1);
 }
 
 BUILTIN_ROUTINE(Room_Next)
 {
-    int32_t room = Int(a[0]);
+    int32_t room = Arg_Int(a[0]);
     Set(r, Room_Exists(room) && room != RoomOrder_Last() ? RoomOrder_Next(room) : -1);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 CObject* ObjectOf(const RValue& v)
 {
-    const int32_t index = Res_Int(v);
+    const int32_t index = Arg_Int(v);
     return Object_Exists(index) ? Object_Get(index) : nullptr;
 }
 
@@ -62,7 +62,7 @@ BUILTIN_ROUTINE(F_ObjectGetMask) { Object_Answer(a, r, [](const CObject& o) { re
 BUILTIN_ROUTINE(F_ObjectGetParent) { Object_Answer(a, r, [](const CObject& o) { return double(o.o_parent); }); }
 BUILTIN_ROUTINE(F_ObjectIsAncestor)
 {
-    Object_Answer(a, r, [a](const CObject& o) { return Object_HasAncestor(o, Res_Int(a[1])) ? 1.0 : 0.0; });
+    Object_Answer(a, r, [a](const CObject& o) { return Object_HasAncestor(o, Arg_Int(a[1])) ? 1.0 : 0.0; });
 }
 
 template <typename Edit> void Object_Edit(const RValue* a, Edit edit)
@@ -71,12 +71,12 @@ template <typename Edit> void Object_Edit(const RValue* a, Edit edit)
         edit(*object);
 }
 
-BUILTIN_ROUTINE(F_ObjectSetSprite) { Object_Edit(a, [a](CObject& o) { o.o_spriteindex = Res_Int(a[1]); }); }
-BUILTIN_ROUTINE(F_ObjectSetSolid) { Object_Edit(a, [a](CObject& o) { o.o_solid = Res_Flag(a[1]); }); }
-BUILTIN_ROUTINE(F_ObjectSetVisible) { Object_Edit(a, [a](CObject& o) { o.o_visible = Res_Flag(a[1]); }); }
-BUILTIN_ROUTINE(F_ObjectSetDepth) { Object_Edit(a, [a](CObject& o) { o.o_depth = Res_Int(a[1]); }); }
-BUILTIN_ROUTINE(F_ObjectSetPersistent) { Object_Edit(a, [a](CObject& o) { o.o_persistent = Res_Flag(a[1]); }); }
-BUILTIN_ROUTINE(F_ObjectSetMask) { Object_Edit(a, [a](CObject& o) { o.o_mask = Res_Int(a[1]); }); }
+BUILTIN_ROUTINE(F_ObjectSetSprite) { Object_Edit(a, [a](CObject& o) { o.o_spriteindex = Arg_Int(a[1]); }); }
+BUILTIN_ROUTINE(F_ObjectSetSolid) { Object_Edit(a, [a](CObject& o) { o.o_solid = Arg_Flag(a[1]); }); }
+BUILTIN_ROUTINE(F_ObjectSetVisible) { Object_Edit(a, [a](CObject& o) { o.o_visible = Arg_Flag(a[1]); }); }
+BUILTIN_ROUTINE(F_ObjectSetDepth) { Object_Edit(a, [a](CObject& o) { o.o_depth = Arg_Int(a[1]); }); }
+BUILTIN_ROUTINE(F_ObjectSetPersistent) { Object_Edit(a, [a](CObject& o) { o.o_persistent = Arg_Flag(a[1]); }); }
+BUILTIN_ROUTINE(F_ObjectSetMask) { Object_Edit(a, [a](CObject& o) { o.o_mask = Arg_Int(a[1]); }); }
 
 // A parent that would bring the chain back to the object is refused, so every walk up
 // a chain ends.
@@ -85,8 +85,8 @@ BUILTIN_ROUTINE(F_ObjectSetParent)
     CObject* object = ObjectOf(a[0]);
     if (!object)
         return;
-    const int32_t index = Res_Int(a[0]);
-    const int32_t parent = Res_Int(a[1]);
+    const int32_t index = Arg_Int(a[0]);
+    const int32_t parent = Arg_Int(a[1]);
     if (parent < 0) {
         object->o_parent = -1;
     } else if (!Object_Exists(parent)) {
@@ -109,7 +109,7 @@ BUILTIN_ROUTINE(F_ObjectAdd) { Value_SetReal(r, Object_Add()); }
 // fields; with no object they take part in no event.
 BUILTIN_ROUTINE(F_ObjectDelete)
 {
-    const int32_t index = Res_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     CObject* object = ObjectOf(a[0]);
     if (!object) {
         Res_Error("Trying to delete non-existing object.");
@@ -124,7 +124,7 @@ BUILTIN_ROUTINE(F_ObjectDelete)
 BUILTIN_ROUTINE(F_ObjectEventClear)
 {
     CObject* object = ObjectOf(a[0]);
-    CEvent* event = object ? object->GetEventDirect(Res_Int(a[1]), Res_Int(a[2])) : nullptr;
+    CEvent* event = object ? object->GetEventDirect(Arg_Int(a[1]), Arg_Int(a[2])) : nullptr;
     if (!event)
         return;
     // The event may be the one running its own clearing.
@@ -138,7 +138,7 @@ BUILTIN_ROUTINE(F_ObjectEventClear)
 BUILTIN_ROUTINE(F_ObjectEventAdd)
 {
     CObject* object = ObjectOf(a[0]);
-    CEvent* event = object ? object->CreateEvent(Res_Int(a[1]), Res_Int(a[2])) : nullptr;
+    CEvent* event = object ? object->CreateEvent(Arg_Int(a[1]), Arg_Int(a[2])) : nullptr;
     if (!event)
         return;
     event->AddCodeAction(a[3].str);

@@ -9,7 +9,7 @@ namespace {
 
 CPath* PathOf(const RValue& v)
 {
-    const int32_t index = Res_Int(v);
+    const int32_t index = Arg_Int(v);
     return Path_Exists(index) ? Path_Get(index) : nullptr;
 }
 
@@ -25,11 +25,11 @@ BUILTIN_ROUTINE(F_PathGetKind) { Path_Answer(a, r, [](const CPath& p) { return d
 BUILTIN_ROUTINE(F_PathGetClosed) { Path_Answer(a, r, [](const CPath& p) { return p.Closed() ? 1.0 : 0.0; }); }
 BUILTIN_ROUTINE(F_PathGetPrecision) { Path_Answer(a, r, [](const CPath& p) { return double(p.Precision()); }); }
 BUILTIN_ROUTINE(F_PathGetNumber) { Path_Answer(a, r, [](const CPath& p) { return double(p.Count()); }); }
-BUILTIN_ROUTINE(F_PathGetPointX) { Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Res_Int(a[1])).x; }); }
-BUILTIN_ROUTINE(F_PathGetPointY) { Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Res_Int(a[1])).y; }); }
+BUILTIN_ROUTINE(F_PathGetPointX) { Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Arg_Int(a[1])).x; }); }
+BUILTIN_ROUTINE(F_PathGetPointY) { Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Arg_Int(a[1])).y; }); }
 BUILTIN_ROUTINE(F_PathGetPointSpeed)
 {
-    Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Res_Int(a[1])).speed; });
+    Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Arg_Int(a[1])).speed; });
 }
 BUILTIN_ROUTINE(F_PathGetX) { Path_Answer(a, r, [a](const CPath& p) { return p.XPosition(a[1].val); }); }
 BUILTIN_ROUTINE(F_PathGetY) { Path_Answer(a, r, [a](const CPath& p) { return p.YPosition(a[1].val); }); }
@@ -42,19 +42,19 @@ template <typename Edit> void Path_Edit(const RValue* a, Edit edit)
         edit(*path);
 }
 
-BUILTIN_ROUTINE(F_PathSetKind) { Path_Edit(a, [a](CPath& p) { p.ChangeKind(Res_Int(a[1])); }); }
-BUILTIN_ROUTINE(F_PathSetClosed) { Path_Edit(a, [a](CPath& p) { p.ChangeClosed(Res_Flag(a[1])); }); }
-BUILTIN_ROUTINE(F_PathSetPrecision) { Path_Edit(a, [a](CPath& p) { p.ChangePrecision(Res_Int(a[1])); }); }
+BUILTIN_ROUTINE(F_PathSetKind) { Path_Edit(a, [a](CPath& p) { p.ChangeKind(Arg_Int(a[1])); }); }
+BUILTIN_ROUTINE(F_PathSetClosed) { Path_Edit(a, [a](CPath& p) { p.ChangeClosed(Arg_Flag(a[1])); }); }
+BUILTIN_ROUTINE(F_PathSetPrecision) { Path_Edit(a, [a](CPath& p) { p.ChangePrecision(Arg_Int(a[1])); }); }
 BUILTIN_ROUTINE(F_PathAddPoint) { Path_Edit(a, [a](CPath& p) { p.AddPoint(a[1].val, a[2].val, a[3].val); }); }
 BUILTIN_ROUTINE(F_PathInsertPoint)
 {
-    Path_Edit(a, [a](CPath& p) { p.InsertPoint(Res_Int(a[1]), a[2].val, a[3].val, a[4].val); });
+    Path_Edit(a, [a](CPath& p) { p.InsertPoint(Arg_Int(a[1]), a[2].val, a[3].val, a[4].val); });
 }
 BUILTIN_ROUTINE(F_PathChangePoint)
 {
-    Path_Edit(a, [a](CPath& p) { p.ChangePoint(Res_Int(a[1]), a[2].val, a[3].val, a[4].val); });
+    Path_Edit(a, [a](CPath& p) { p.ChangePoint(Arg_Int(a[1]), a[2].val, a[3].val, a[4].val); });
 }
-BUILTIN_ROUTINE(F_PathDeletePoint) { Path_Edit(a, [a](CPath& p) { p.DeletePoint(Res_Int(a[1])); }); }
+BUILTIN_ROUTINE(F_PathDeletePoint) { Path_Edit(a, [a](CPath& p) { p.DeletePoint(Arg_Int(a[1])); }); }
 BUILTIN_ROUTINE(F_PathClearPoints) { Path_Edit(a, [](CPath& p) { p.Clear(); }); }
 BUILTIN_ROUTINE(F_PathReverse) { Path_Edit(a, [](CPath& p) { p.Reverse(); }); }
 BUILTIN_ROUTINE(F_PathMirror) { Path_Edit(a, [](CPath& p) { p.Mirror(); }); }
@@ -67,7 +67,7 @@ BUILTIN_ROUTINE(F_PathAdd) { Value_SetReal(r, Path_Add()); }
 
 BUILTIN_ROUTINE(F_PathDuplicate)
 {
-    const int32_t index = Res_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     if (!Path_Exists(index)) {
         Res_Error("Trying to duplicate non-existing path.");
         return;
@@ -77,7 +77,7 @@ BUILTIN_ROUTINE(F_PathDuplicate)
 
 BUILTIN_ROUTINE(F_PathAssign)
 {
-    if (!Path_Assign(Res_Int(a[0]), Res_Int(a[1])))
+    if (!Path_Assign(Arg_Int(a[0]), Arg_Int(a[1])))
         Res_Error("Error assigning a path.");
 }
 
@@ -100,7 +100,7 @@ BUILTIN_ROUTINE(F_PathAppend)
 // along it.
 BUILTIN_ROUTINE(F_PathDelete)
 {
-    if (!Path_Delete(Res_Int(a[0]))) {
+    if (!Path_Delete(Arg_Int(a[0]))) {
         Res_Error("Trying to delete non-existing path.");
         return;
     }

@@ -12,7 +12,7 @@ constexpr int32_t kPassedArgumentsMax = 15;
 
 BUILTIN_ROUTINE(F_ScriptGetText)
 {
-    const int32_t index = Res_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     Value_SetString(r, Script_Exists(index) ? Script_Get(index)->Text() : std::string());
 }
 
@@ -20,7 +20,7 @@ BUILTIN_ROUTINE(F_ScriptGetText)
 // game's check on) or an error in the script is reported here, not by the caller.
 BUILTIN_ROUTINE(F_ScriptExecute)
 {
-    const int32_t index = Res_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     if (!Script_Exists(index)) {
         Res_Error("Trying to execute non-existing script.");
         return;

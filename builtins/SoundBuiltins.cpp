@@ -12,14 +12,11 @@
 
 namespace {
 
-int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool Flag(const RValue& v) { return v.val >= 0.5; }
-
 // The slot of the sound a0, loaded on first use; -1 with the error reported when the
 // sound does not exist.
 int32_t Sound_SlotOf(const RValue& a0)
 {
-    CSound* sound = Sound_Get(Int(a0));
+    CSound* sound = Sound_Get(Arg_Int(a0));
     if (!sound) {
         Code_ReportActionError(kSoundMissing, false);
         return -1;
@@ -52,7 +49,7 @@ BUILTIN_ROUTINE(F_SoundStopAll)
 
 BUILTIN_ROUTINE(F_SoundIsPlaying)
 {
-    CSound* sound = Sound_Get(Int(a[0]));
+    CSound* sound = Sound_Get(Arg_Int(a[0]));
     Value_SetReal(r, sound && SoundSample_IsPlaying(sound->GetSoundId()) ? 1 : 0);
 }
 
@@ -65,7 +62,7 @@ BUILTIN_ROUTINE(F_SoundVolume)
 BUILTIN_ROUTINE(F_SoundFade)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
-        SoundSample_SetVolume(id, a[1].val, Int(a[2]));
+        SoundSample_SetVolume(id, a[1].val, Arg_Int(a[2]));
 }
 
 BUILTIN_ROUTINE(F_SoundPan)
@@ -110,7 +107,7 @@ BUILTIN_ROUTINE(F_Sound3DDistance)
 BUILTIN_ROUTINE(F_Sound3DCone)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
-        SoundSample_Set3DCone(id, Int(a[4]), Int(a[5]), a[1].val, a[2].val, a[3].val, a[6].val);
+        SoundSample_Set3DCone(id, Arg_Int(a[4]), Arg_Int(a[5]), a[1].val, a[2].val, a[3].val, a[6].val);
 }
 
 // The effects. A record out of range, or for an effect the sound's chain lacks, changes
@@ -130,13 +127,14 @@ float Real(const RValue& v)
 BUILTIN_ROUTINE(F_SoundEffectSet)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
-        SoundSample_SetEffects(id, Int(a[1]));
+        SoundSample_SetEffects(id, Arg_Int(a[1]));
 }
 
 BUILTIN_ROUTINE(F_SoundEffectChorus)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
-        (void)SoundSample_SetChorus(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Int(a[5]), Real(a[6]), Int(a[7])});
+        (void)SoundSample_SetChorus(
+            id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Arg_Int(a[5]), Real(a[6]), Arg_Int(a[7])});
 }
 
 BUILTIN_ROUTINE(F_SoundEffectCompressor)
@@ -148,19 +146,20 @@ BUILTIN_ROUTINE(F_SoundEffectCompressor)
 BUILTIN_ROUTINE(F_SoundEffectEcho)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
-        (void)SoundSample_SetEcho(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Int(a[5])});
+        (void)SoundSample_SetEcho(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Arg_Int(a[5])});
 }
 
 BUILTIN_ROUTINE(F_SoundEffectFlanger)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
-        (void)SoundSample_SetFlanger(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Int(a[5]), Real(a[6]), Int(a[7])});
+        (void)SoundSample_SetFlanger(
+            id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Arg_Int(a[5]), Real(a[6]), Arg_Int(a[7])});
 }
 
 BUILTIN_ROUTINE(F_SoundEffectGargle)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
-        (void)SoundSample_SetGargle(id, {Int(a[1]), Int(a[2])});
+        (void)SoundSample_SetGargle(id, {Arg_Int(a[1]), Arg_Int(a[2])});
 }
 
 BUILTIN_ROUTINE(F_SoundEffectEqualizer)
@@ -177,55 +176,56 @@ BUILTIN_ROUTINE(F_SoundEffectReverb)
 
 // The sound resources.
 
-BUILTIN_ROUTINE(F_SoundExists) { Value_SetReal(r, Sound_Exists(Int(a[0])) ? 1 : 0); }
-BUILTIN_ROUTINE(F_SoundGetName) { Value_SetString(r, Sound_GetName(Int(a[0]))); }
+BUILTIN_ROUTINE(F_SoundExists) { Value_SetReal(r, Sound_Exists(Arg_Int(a[0])) ? 1 : 0); }
+BUILTIN_ROUTINE(F_SoundGetName) { Value_SetString(r, Sound_GetName(Arg_Int(a[0]))); }
 
 BUILTIN_ROUTINE(F_SoundGetKind)
 {
-    CSound* sound = Sound_Get(Int(a[0]));
+    CSound* sound = Sound_Get(Arg_Int(a[0]));
     Value_SetReal(r, sound ? sound->Kind() : -1);
 }
 
 BUILTIN_ROUTINE(F_SoundGetPreload)
 {
-    CSound* sound = Sound_Get(Int(a[0]));
+    CSound* sound = Sound_Get(Arg_Int(a[0]));
     Value_SetReal(r, sound ? (sound->Preload() ? 1 : 0) : -1);
 }
 
 BUILTIN_ROUTINE(F_SoundDiscard)
 {
-    if (CSound* sound = Sound_Get(Int(a[0])))
+    if (CSound* sound = Sound_Get(Arg_Int(a[0])))
         sound->Discard();
 }
 
 BUILTIN_ROUTINE(F_SoundRestore)
 {
-    if (CSound* sound = Sound_Get(Int(a[0])))
+    if (CSound* sound = Sound_Get(Arg_Int(a[0])))
         sound->Restore();
 }
 
 BUILTIN_ROUTINE(F_SoundAdd)
 {
-    Value_SetReal(r, Sound_Add(platform::Path_FromGame(a[0].str, ""), Int(a[1]), Flag(a[2])));
+    Value_SetReal(r, Sound_Add(platform::Path_FromGame(a[0].str, ""), Arg_Int(a[1]), Arg_Flag(a[2])));
 }
 
 BUILTIN_ROUTINE(F_SoundReplace)
 {
-    if (!Sound_Exists(Int(a[0]))) {
+    if (!Sound_Exists(Arg_Int(a[0]))) {
         Code_ReportActionError(kSoundReplaceMissing, false);
         return;
     }
-    Value_SetReal(r, Sound_Replace(Int(a[0]), platform::Path_FromGame(a[1].str, ""), Int(a[2]), Flag(a[3])) ? 1 : 0);
+    Value_SetReal(
+        r, Sound_Replace(Arg_Int(a[0]), platform::Path_FromGame(a[1].str, ""), Arg_Int(a[2]), Arg_Flag(a[3])) ? 1 : 0);
 }
 
 BUILTIN_ROUTINE(F_SoundDelete)
 {
-    if (!Sound_Exists(Int(a[0]))) {
+    if (!Sound_Exists(Arg_Int(a[0]))) {
         Code_ReportActionError(kSoundDeleteMissing, false);
         return;
     }
     // The entry exists, so the deletion cannot fail.
-    (void)Sound_Delete(Int(a[0]));
+    (void)Sound_Delete(Arg_Int(a[0]));
     Value_SetReal(r, 1);
 }
 

@@ -10,11 +10,6 @@
 
 namespace {
 
-int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool Set(const RValue& v) { return Int(v) >= 1; }
-bool Nz(const RValue& v) { return Int(v) != 0; }
-std::string Text(const RValue& v) { return Value_IsString(v) ? v.str : std::string(); }
-
 constexpr const char* kVideoNotFound = "Video file not found (or name too long).";
 constexpr const char* kImageNotFound = "Image file not found.";
 constexpr const char* kTextNotFound = "Text file not found.";
@@ -29,70 +24,70 @@ void Shown(bool ok, const char* failure)
         Code_ReportActionError(failure, false);
 }
 
-BUILTIN_ROUTINE(F_SetCaption) { Splash_Settings.caption = Text(a[0]); }
-BUILTIN_ROUTINE(F_SetFullscreen) { Splash_Settings.fullScreen = Set(a[0]); }
-BUILTIN_ROUTINE(F_SetBorder) { Splash_Settings.border = Set(a[0]); }
+BUILTIN_ROUTINE(F_SetCaption) { Splash_Settings.caption = Arg_StringText(a[0]); }
+BUILTIN_ROUTINE(F_SetFullscreen) { Splash_Settings.fullScreen = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetBorder) { Splash_Settings.border = Arg_Set(a[0]); }
 BUILTIN_ROUTINE(F_SetSize)
 {
-    Splash_Settings.width = Int(a[0]);
-    Splash_Settings.height = Int(a[1]);
+    Splash_Settings.width = Arg_Int(a[0]);
+    Splash_Settings.height = Arg_Int(a[1]);
 }
 BUILTIN_ROUTINE(F_SetPosition)
 {
-    Splash_Settings.left = Int(a[0]);
-    Splash_Settings.top = Int(a[1]);
+    Splash_Settings.left = Arg_Int(a[0]);
+    Splash_Settings.top = Arg_Int(a[1]);
 }
-BUILTIN_ROUTINE(F_SetAdapt) { Splash_Settings.adapt = Set(a[0]); }
-BUILTIN_ROUTINE(F_SetTop) { Splash_Settings.stayOnTop = Set(a[0]); }
-BUILTIN_ROUTINE(F_SetColor) { Splash_Settings.color = Int(a[0]); }
-BUILTIN_ROUTINE(F_SetMain) { Splash_Settings.inGameWindow = Set(a[0]); }
+BUILTIN_ROUTINE(F_SetAdapt) { Splash_Settings.adapt = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetTop) { Splash_Settings.stayOnTop = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetColor) { Splash_Settings.color = Arg_Int(a[0]); }
+BUILTIN_ROUTINE(F_SetMain) { Splash_Settings.inGameWindow = Arg_Set(a[0]); }
 BUILTIN_ROUTINE(F_SetScale) { Splash_Settings.scale = a[0].val; }
-BUILTIN_ROUTINE(F_SetCursor) { Splash_Settings.cursor = Set(a[0]); }
-BUILTIN_ROUTINE(F_SetInterrupt) { Splash_Settings.interrupt = Set(a[0]); }
-BUILTIN_ROUTINE(F_SetStopKey) { Splash_Settings.stopKey = Set(a[0]); }
-BUILTIN_ROUTINE(F_SetCloseButton) { Splash_Settings.closeButton = Set(a[0]); }
-BUILTIN_ROUTINE(F_SetStopMouse) { Splash_Settings.stopMouse = Set(a[0]); }
+BUILTIN_ROUTINE(F_SetCursor) { Splash_Settings.cursor = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetInterrupt) { Splash_Settings.interrupt = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetStopKey) { Splash_Settings.stopKey = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetCloseButton) { Splash_Settings.closeButton = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetStopMouse) { Splash_Settings.stopMouse = Arg_Set(a[0]); }
 
 BUILTIN_ROUTINE(F_ShowVideo)
 {
-    Shown(Splash_ShowVideo(File_GamePath(Text(a[0])), Set(a[1])), kVideoNotFound);
+    Shown(Splash_ShowVideo(File_GamePath(Arg_StringText(a[0])), Arg_Set(a[1])), kVideoNotFound);
 }
 BUILTIN_ROUTINE(F_ShowImage)
 {
-    Shown(Splash_ShowImage(File_GamePath(Text(a[0])), Int(a[1])), kImageNotFound);
+    Shown(Splash_ShowImage(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[1])), kImageNotFound);
 }
 BUILTIN_ROUTINE(F_ShowText)
 {
-    Shown(Splash_ShowText(File_GamePath(Text(a[0])), Int(a[1])), kTextNotFound);
+    Shown(Splash_ShowText(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[1])), kTextNotFound);
 }
 BUILTIN_ROUTINE(F_ShowWeb)
 {
-    Shown(Splash_ShowWeb(File_GameAddress(Text(a[0])), Int(a[1])), kWebNotFound);
+    Shown(Splash_ShowWeb(File_GameAddress(Arg_StringText(a[0])), Arg_Int(a[1])), kWebNotFound);
 }
 
 // The show_* forms choose the host for good: a non-zero second argument is full screen
 // in a window of its own.
 void Host_Choose(const RValue& fullScreen)
 {
-    Splash_Settings.fullScreen = Nz(fullScreen);
-    Splash_Settings.inGameWindow = !Nz(fullScreen);
+    Splash_Settings.fullScreen = Arg_NonZero(fullScreen);
+    Splash_Settings.inGameWindow = !Arg_NonZero(fullScreen);
 }
 
 BUILTIN_ROUTINE(F_ShowImageFull)
 {
     Host_Choose(a[1]);
-    Shown(Splash_ShowImage(File_GamePath(Text(a[0])), Int(a[2])), kImageNotFound);
+    Shown(Splash_ShowImage(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[2])), kImageNotFound);
 }
 BUILTIN_ROUTINE(F_ShowVideoFull)
 {
     Host_Choose(a[1]);
-    Shown(Splash_ShowVideo(File_GamePath(Text(a[0])), Nz(a[2])), kVideoNotFound);
+    Shown(Splash_ShowVideo(File_GamePath(Arg_StringText(a[0])), Arg_NonZero(a[2])), kVideoNotFound);
 }
 BUILTIN_ROUTINE(F_ShowTextFull)
 {
     Host_Choose(a[1]);
-    Splash_Settings.color = Int(a[2]);
-    Shown(Splash_ShowText(File_GamePath(Text(a[0])), Int(a[3])), kTextNotFound);
+    Splash_Settings.color = Arg_Int(a[2]);
+    Shown(Splash_ShowText(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[3])), kTextNotFound);
 }
 
 }  // namespace

@@ -235,7 +235,6 @@ void SetAscii(RValue& r, std::string_view bytes)
     else
         Value_SetString(r, CText::FromAscii(std::string(bytes)));
 }
-int64_t Int(const RValue& v) { return Real_Round(v.val); }
 
 // ---- conversions ----
 
@@ -263,7 +262,7 @@ BUILTIN_ROUTINE(String)
 
 BUILTIN_ROUTINE(String_Format)
 {
-    SetText(r, Value_IsString(a[0]) ? a[0].str : Strings_Format(a[0].val, Int(a[1]), Int(a[2])));
+    SetText(r, Value_IsString(a[0]) ? a[0].str : Strings_Format(a[0].val, Arg_Int64(a[1]), Arg_Int64(a[2])));
 }
 
 int32_t CodePage_Current()
@@ -307,7 +306,7 @@ BUILTIN_ROUTINE(String_ByteLength)
     Set(r, static_cast<double>(a[0].str.size()));
 }
 
-BUILTIN_ROUTINE(String_ByteAt) { Set(r, Byte_At(a[0].str, Int(a[1]))); }
+BUILTIN_ROUTINE(String_ByteAt) { Set(r, Byte_At(a[0].str, Arg_Int64(a[1]))); }
 
 BUILTIN_ROUTINE(String_Pos)
 {
@@ -325,8 +324,8 @@ BUILTIN_ROUTINE(String_Copy)
     if (Ascii(a[0])) {
         const CText& s = a[0].str;
         int64_t length = static_cast<int64_t>(s.size());
-        int64_t index = std::max<int64_t>(Int(a[1]), 1);
-        int64_t count = Int(a[2]);
+        int64_t index = std::max<int64_t>(Arg_Int64(a[1]), 1);
+        int64_t count = Arg_Int64(a[2]);
         if (index > length || count < 0) {
             SetText(r, "");
             return;
@@ -340,8 +339,8 @@ BUILTIN_ROUTINE(String_Copy)
     }
     std::u16string s = U16(a[0]);
     int64_t length = static_cast<int64_t>(s.size());
-    int64_t index = std::max<int64_t>(Int(a[1]), 1);  // the count is not shortened
-    int64_t count = Int(a[2]);
+    int64_t index = std::max<int64_t>(Arg_Int64(a[1]), 1);  // the count is not shortened
+    int64_t count = Arg_Int64(a[2]);
     if (index > length || count < 0) {
         SetText(r, "");
         return;
@@ -356,13 +355,13 @@ BUILTIN_ROUTINE(String_CharAt)
     if (!Value_IsString(a[0]))
         return;
     if (Ascii(a[0])) {
-        int64_t index = Int(a[1]);
+        int64_t index = Arg_Int64(a[1]);
         if (index >= 1 && index <= static_cast<int64_t>(a[0].str.size()))
             SetAscii(r, a[0].str.View().substr(static_cast<size_t>(index - 1), 1));
         return;
     }
     std::u16string s = U16(a[0]);
-    int64_t index = Int(a[1]);
+    int64_t index = Arg_Int64(a[1]);
     if (index >= 1 && index <= static_cast<int64_t>(s.size()))
         SetText(r, Utf16_ToUtf8(std::u16string_view(s).substr(static_cast<size_t>(index - 1), 1)));
 }
@@ -371,7 +370,7 @@ BUILTIN_ROUTINE(String_Delete)
 {
     if (Ascii(a[0])) {
         const CText& text = a[0].str;
-        int64_t index = Int(a[1]), count = Int(a[2]);
+        int64_t index = Arg_Int64(a[1]), count = Arg_Int64(a[2]);
         if (index < 1 || index > static_cast<int64_t>(text.size()) || count <= 0) {
             Value_SetString(r, text);
             return;
@@ -387,7 +386,7 @@ BUILTIN_ROUTINE(String_Delete)
         return;
     }
     std::u16string s = U16(a[0]);
-    int64_t index = Int(a[1]), count = Int(a[2]);
+    int64_t index = Arg_Int64(a[1]), count = Arg_Int64(a[2]);
     if (index < 1 || index > static_cast<int64_t>(s.size()) || count <= 0) {
         SetText(r, a[0].str);
         return;
@@ -409,7 +408,7 @@ BUILTIN_ROUTINE(String_Insert)
     const std::string& s = a[1].str;
     if (!Text_Fits(s.size() + a[0].str.size(), "Error in function string_insert()."))
         return;
-    const int64_t index = Int(a[2]);
+    const int64_t index = Arg_Int64(a[2]);
     // Every byte of an ASCII text is a character boundary.
     const size_t at = !Ascii(a[1]) ? Strings_InsertOffset(s, index)
                       : index < 1   ? 0
@@ -475,7 +474,7 @@ template <bool Upper> BUILTIN_ROUTINE(String_Case)
 
 BUILTIN_ROUTINE(String_Repeat)
 {
-    int64_t count = Int(a[1]);
+    int64_t count = Arg_Int64(a[1]);
     const std::string& s = a[0].str;
     if (count < 1 || s.empty()) {
         SetText(r, "");

@@ -18,7 +18,7 @@ constexpr const char* kBackgroundMissing = "Background does not exist.";
 // The index in the live room of the tile with id a0, or -1 with the error reported.
 int TileOf(const RValue& a0)
 {
-    const int index = Run_CurrentRoom ? Run_CurrentRoom->FindTile(Int(a0)) : -1;
+    const int index = Run_CurrentRoom ? Run_CurrentRoom->FindTile(Arg_Int(a0)) : -1;
     if (index < 0)
         Code_ReportActionError(kTileMissing, false);
     return index;
@@ -58,7 +58,7 @@ BUILTIN_ROUTINE(F_TileGetBackground) { GetTileField(a[0], r, -1, [](const RTile&
 
 BUILTIN_ROUTINE(F_TileSetVisible)
 {
-    SetTileFields(a[0], [&](RTile& t) { t.visible = Flag(a[1]); });
+    SetTileFields(a[0], [&](RTile& t) { t.visible = Arg_Flag(a[1]); });
 }
 
 BUILTIN_ROUTINE(F_TileSetBackground)
@@ -66,7 +66,7 @@ BUILTIN_ROUTINE(F_TileSetBackground)
     const int index = TileOf(a[0]);
     if (index < 0)
         return;
-    const int back = Int(a[1]);
+    const int back = Arg_Int(a[1]);
     if (!Background_Exists(back)) {
         Code_ReportActionError(kBackgroundMissing, false);
         return;
@@ -77,10 +77,10 @@ BUILTIN_ROUTINE(F_TileSetBackground)
 BUILTIN_ROUTINE(F_TileSetRegion)
 {
     SetTileFields(a[0], [&](RTile& t) {
-        t.xo = Int(a[1]);
-        t.yo = Int(a[2]);
-        t.w = Int(a[3]);
-        t.h = Int(a[4]);
+        t.xo = Arg_Int(a[1]);
+        t.yo = Arg_Int(a[2]);
+        t.w = Arg_Int(a[3]);
+        t.h = Arg_Int(a[4]);
     });
 }
 
@@ -107,7 +107,7 @@ BUILTIN_ROUTINE(F_TileSetScale)
 
 BUILTIN_ROUTINE(F_TileSetBlend)
 {
-    SetTileFields(a[0], [&](RTile& t) { t.blend = Int(a[1]); });
+    SetTileFields(a[0], [&](RTile& t) { t.blend = Arg_Int(a[1]); });
 }
 
 BUILTIN_ROUTINE(F_TileSetAlpha)
@@ -117,7 +117,7 @@ BUILTIN_ROUTINE(F_TileSetAlpha)
 
 BUILTIN_ROUTINE(F_TileAdd)
 {
-    const int back = Int(a[0]);
+    const int back = Arg_Int(a[0]);
     if (!Background_Exists(back)) {
         Code_ReportActionError(kBackgroundMissing, false);
         SetReal(r, -1);
@@ -129,10 +129,10 @@ BUILTIN_ROUTINE(F_TileAdd)
     }
     RTile tile;
     tile.index = back;
-    tile.xo = Int(a[1]);
-    tile.yo = Int(a[2]);
-    tile.w = Int(a[3]);
-    tile.h = Int(a[4]);
+    tile.xo = Arg_Int(a[1]);
+    tile.yo = Arg_Int(a[2]);
+    tile.w = Arg_Int(a[3]);
+    tile.h = Arg_Int(a[4]);
     tile.x = a[5].val;
     tile.y = a[6].val;
     tile.depth = a[7].val;
@@ -149,12 +149,13 @@ double TileId(int index) { return index < 0 ? -1 : Run_CurrentRoom->r_tile[size_
 
 BUILTIN_ROUTINE(F_TileFind)
 {
-    SetReal(r, Run_CurrentRoom ? TileId(Run_CurrentRoom->FindTileAt(Int(a[0]), Int(a[1]), Flag(a[2]))) : -1);
+    SetReal(r,
+            Run_CurrentRoom ? TileId(Run_CurrentRoom->FindTileAt(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]))) : -1);
 }
 
 BUILTIN_ROUTINE(F_TileExists)
 {
-    SetBool(r, Run_CurrentRoom && Run_CurrentRoom->FindTile(Int(a[0])) >= 0);
+    SetBool(r, Run_CurrentRoom && Run_CurrentRoom->FindTile(Arg_Int(a[0])) >= 0);
 }
 
 BUILTIN_ROUTINE(F_TileDelete)
@@ -167,7 +168,7 @@ BUILTIN_ROUTINE(F_TileDelete)
 BUILTIN_ROUTINE(F_TileDeleteAt)
 {
     if (Run_CurrentRoom)
-        Run_CurrentRoom->DeleteTilesAt(Int(a[0]), Int(a[1]), Flag(a[2]));
+        Run_CurrentRoom->DeleteTilesAt(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]));
 }
 
 BUILTIN_ROUTINE(F_TileLayerHide)

@@ -10,7 +10,7 @@ namespace {
 
 CTimeLine* TimeLineOf(const RValue& v)
 {
-    const int32_t index = Res_Int(v);
+    const int32_t index = Arg_Int(v);
     return TimeLine_Exists(index) ? TimeLine_Get(index) : nullptr;
 }
 
@@ -31,7 +31,7 @@ BUILTIN_ROUTINE(F_TimeLineDelete)
         return;
     }
     RetireMoments(*line);
-    (void)TimeLine_Delete(Res_Int(a[0]));  // it exists, so it is deleted
+    (void)TimeLine_Delete(Arg_Int(a[0]));  // it exists, so it is deleted
     Value_SetReal(r, 1);
 }
 
@@ -46,7 +46,7 @@ BUILTIN_ROUTINE(F_TimeLineMomentClear)
     CTimeLine* line = TimeLineOf(a[0]);
     if (!line)
         return;
-    const int32_t step = Res_Int(a[1]);
+    const int32_t step = Arg_Int(a[1]);
     const int moment = line->Find(step);
     if (moment < 0)
         return;
@@ -60,7 +60,7 @@ BUILTIN_ROUTINE(F_TimeLineMomentAdd)
     CTimeLine* line = TimeLineOf(a[0]);
     if (!line)
         return;
-    const int32_t step = Res_Int(a[1]);
+    const int32_t step = Arg_Int(a[1]);
     line->AddMoment(step);
     CEvent* event = line->GetEvent(line->Find(step));
     if (!event)
