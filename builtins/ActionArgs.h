@@ -1,18 +1,15 @@
 #pragma once
-// What the action built-ins share: reading their arguments the way actions read them
-// (rounded integers, flags from 0.5 up, texts), the relative flag applied to positions
-// and values, and the answer of a question.
+// What the action built-ins share besides the toolkit: the relative flag applied to
+// positions and values, and the answer of a question.
 #include <cstdint>
 #include <string>
 
+#include "builtins/BuiltinKit.h"
 #include "core/Numeric.h"
 #include "core/Value.h"
 #include "script/ErrorReport.h"
 #include "world/EventDispatch.h"
 #include "world/Instance.h"
-
-inline int32_t Act_Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-[[nodiscard]] inline bool Act_Flag(const RValue& v) { return v.val >= 0.5; }
 
 // A position argument: relative to the instance while the relative flag is on.
 inline double Act_X(const CInstance* self, double x) { return Action_Relative && self ? x + self->i_x : x; }

@@ -1,9 +1,11 @@
 #include "builtins/ActionBuiltins.h"
 
+#include "builtins/BuiltinKit.h"
+
 namespace {
 
 // The old actions that tools no longer offer still load with games; they do nothing.
-void Action_Obsolete(CInstance*, CInstance*, int32_t, RValue*, RValue&) {}
+BUILTIN_ROUTINE(Action_Obsolete) {}
 
 constexpr RBuiltinHandler kObsoleteHandlers[] = {
     {"action_path_old", Action_Obsolete},   {"action_draw_font", Action_Obsolete},

@@ -25,9 +25,9 @@ RCorners Act_Corners(const CInstance* self, const RValue* a)
     return {Act_X(self, a[0].val), Act_Y(self, a[1].val), Act_X(self, a[2].val), Act_Y(self, a[3].val)};
 }
 
-void Action_DrawSprite(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawSprite)
 {
-    const CSprite* sprite = Sprite_Get(Act_Int(a[0]));
+    const CSprite* sprite = Sprite_Get(Arg_Int(a[0]));
     if (!sprite) {
         Act_Error("Trying to draw a non-existing sprite.");
         return;
@@ -38,24 +38,24 @@ void Action_DrawSprite(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
                  0, kWhite, 1);
 }
 
-void Action_DrawBackground(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawBackground)
 {
-    const CBackground* background = Background_Get(Act_Int(a[0]));
+    const CBackground* background = Background_Get(Arg_Int(a[0]));
     if (!background) {
         Act_Error("Trying to draw a non-existing background.");
         return;
     }
     const double width = Run_CurrentRoom ? Run_CurrentRoom->r_width : 0;
     const double height = Run_CurrentRoom ? Run_CurrentRoom->r_height : 0;
-    const bool tiled = Act_Flag(a[3]);
+    const bool tiled = Arg_Flag(a[3]);
     background->DrawTiled(Act_X(self, a[1].val), Act_Y(self, a[2].val), 1, 1, tiled, tiled, 0, 0, width, height, kWhite,
                           1);
 }
 
 // One image per life, side by side to the right.
-void Action_DrawLifeImages(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawLifeImages)
 {
-    const CSprite* sprite = Sprite_Get(Act_Int(a[2]));
+    const CSprite* sprite = Sprite_Get(Arg_Int(a[2]));
     if (!sprite)
         return;
     const double x = Act_X(self, a[0].val), y = Act_Y(self, a[1].val);
@@ -89,61 +89,61 @@ RBarColors Bar_Colors(int32_t code)
 }
 
 // An unknown back code draws no back.
-void Action_DrawHealth(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawHealth)
 {
     const RCorners c = Act_Corners(self, a);
-    const int32_t backCode = Act_Int(a[4]);
+    const int32_t backCode = Arg_Int(a[4]);
     const bool known = backCode >= 0 && backCode < static_cast<int32_t>(std::size(kBackColors));
-    const RBarColors bar = Bar_Colors(Act_Int(a[5]));
+    const RBarColors bar = Bar_Colors(Arg_Int(a[5]));
     Draw_HealthBar(c.x1, c.y1, c.x2, c.y2, Game_Health, known ? kBackColors[backCode] : 0, bar.low, bar.middle, bar.high, 0,
-                   known && Act_Flag(a[4]), true);
+                   known && Arg_Flag(a[4]), true);
 }
 
-void Action_DrawRectangle(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawRectangle)
 {
     const RCorners c = Act_Corners(self, a);
-    Draw_Rectangle(c.x1, c.y1, c.x2, c.y2, Act_Flag(a[4]));
+    Draw_Rectangle(c.x1, c.y1, c.x2, c.y2, Arg_Flag(a[4]));
 }
 
-void Action_DrawGradientHor(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawGradientHor)
 {
     const RCorners c = Act_Corners(self, a);
-    const int left = Act_Int(a[4]), right = Act_Int(a[5]);
+    const int left = Arg_Int(a[4]), right = Arg_Int(a[5]);
     Draw_RectangleColor(c.x1, c.y1, c.x2, c.y2, left, right, right, left, false);
 }
 
-void Action_DrawGradientVert(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawGradientVert)
 {
     const RCorners c = Act_Corners(self, a);
-    const int top = Act_Int(a[4]), bottom = Act_Int(a[5]);
+    const int top = Arg_Int(a[4]), bottom = Arg_Int(a[5]);
     Draw_RectangleColor(c.x1, c.y1, c.x2, c.y2, top, top, bottom, bottom, false);
 }
 
-void Action_DrawEllipse(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawEllipse)
 {
     const RCorners c = Act_Corners(self, a);
-    Draw_Ellipse(c.x1, c.y1, c.x2, c.y2, Act_Flag(a[4]));
+    Draw_Ellipse(c.x1, c.y1, c.x2, c.y2, Arg_Flag(a[4]));
 }
 
-void Action_DrawEllipseGradient(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawEllipseGradient)
 {
     const RCorners c = Act_Corners(self, a);
-    Draw_EllipseColor(c.x1, c.y1, c.x2, c.y2, Act_Int(a[4]), Act_Int(a[5]), false);
+    Draw_EllipseColor(c.x1, c.y1, c.x2, c.y2, Arg_Int(a[4]), Arg_Int(a[5]), false);
 }
 
-void Action_DrawLine(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawLine)
 {
     const RCorners c = Act_Corners(self, a);
     Draw_Line(c.x1, c.y1, c.x2, c.y2);
 }
 
-void Action_DrawArrow(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawArrow)
 {
     const RCorners c = Act_Corners(self, a);
     Draw_Arrow(c.x1, c.y1, c.x2, c.y2, a[4].val);
 }
 
-void Action_Color(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Draw_SetColor(Act_Int(a[0])); }
+BUILTIN_ROUTINE(Action_Color) { Draw_SetColor(Arg_Int(a[0])); }
 
 }  // namespace
 

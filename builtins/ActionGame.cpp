@@ -12,66 +12,66 @@
 
 namespace {
 
-void Action_AnotherRoom(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Room_Goto(Act_Int(a[0]), Act_Int(a[1])); }
-void Action_CurrentRoom(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Room_Restart(Act_Int(a[0])); }
-void Action_PreviousRoom(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Room_GotoPrevious(Act_Int(a[0])); }
-void Action_NextRoom(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Room_GotoNext(Act_Int(a[0])); }
+BUILTIN_ROUTINE(Action_AnotherRoom) { Room_Goto(Arg_Int(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(Action_CurrentRoom) { Room_Restart(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(Action_PreviousRoom) { Room_GotoPrevious(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(Action_NextRoom) { Room_GotoNext(Arg_Int(a[0])); }
 
-void Action_IfPreviousRoom(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+BUILTIN_ROUTINE(Action_IfPreviousRoom)
 {
     Act_Answer(r, Run_CurrentRoomIndex != RoomOrder_First());
 }
 
-void Action_IfNextRoom(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+BUILTIN_ROUTINE(Action_IfNextRoom)
 {
     Act_Answer(r, Run_CurrentRoomIndex != RoomOrder_Last());
 }
 
 // Relative adds only to a running alarm; a stopped one is set as without the flag.
-void Action_SetAlarm(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetAlarm)
 {
     if (!self)
         return;
-    const int32_t alarm = Act_Int(a[1]);
+    const int32_t alarm = Arg_Int(a[1]);
     if (alarm < 0 || alarm >= CInstance::kAlarmCount)
         return;
-    const int32_t steps = Act_Int(a[0]);
+    const int32_t steps = Arg_Int(a[0]);
     const int32_t current = self->GetAlarm(alarm);
     self->SetAlarm(alarm, Action_Relative && current >= 0 ? Act_AddWrap(current, steps) : steps);
 }
 
-void Action_SetTimeline(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetTimeline)
 {
     if (!self)
         return;
-    self->i_timelineindex = Act_Int(a[0]);
-    self->i_timelineposition = Act_Int(a[1]);
+    self->i_timelineindex = Arg_Int(a[0]);
+    self->i_timelineposition = Arg_Int(a[1]);
     self->i_timelinerunning = true;
 }
 
-void Action_TimelineSet(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_TimelineSet)
 {
     if (!self)
         return;
-    self->i_timelineindex = Act_Int(a[0]);
-    self->i_timelineposition = Act_Int(a[1]);
-    self->i_timelinerunning = Act_Int(a[2]) == 0;
-    self->i_timelineloop = Act_Int(a[3]) == 1;
+    self->i_timelineindex = Arg_Int(a[0]);
+    self->i_timelineposition = Arg_Int(a[1]);
+    self->i_timelinerunning = Arg_Int(a[2]) == 0;
+    self->i_timelineloop = Arg_Int(a[3]) == 1;
 }
 
-void Action_TimelineStart(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Action_TimelineStart)
 {
     if (self)
         self->i_timelinerunning = true;
 }
 
-void Action_TimelinePause(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Action_TimelinePause)
 {
     if (self)
         self->i_timelinerunning = false;
 }
 
-void Action_TimelineStop(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Action_TimelineStop)
 {
     if (!self)
         return;
@@ -79,26 +79,26 @@ void Action_TimelineStop(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
     self->i_timelinerunning = false;
 }
 
-void Action_SetTimelinePosition(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetTimelinePosition)
 {
     if (self)
-        self->i_timelineposition = Act_Value(self->i_timelineposition, Act_Int(a[0]));
+        self->i_timelineposition = Act_Value(self->i_timelineposition, Arg_Int(a[0]));
 }
 
-void Action_SetTimelineSpeed(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetTimelineSpeed)
 {
     if (self)
         self->i_timelinespeed = Act_Value(self->i_timelinespeed, a[0].val);
 }
 
-void Action_EndGame(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Game_End(); }
-void Action_RestartGame(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Game_Restart(); }
+BUILTIN_ROUTINE(Action_EndGame) { Game_End(); }
+BUILTIN_ROUTINE(Action_RestartGame) { Game_Restart(); }
 
 // The wait runs in the loop's own timing, so the window stays responsive while no step
 // runs; the frame drawn first (when asked) stays up for the whole wait.
-void Action_Sleep(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_Sleep)
 {
-    if (Act_Flag(a[1])) {
+    if (Arg_Flag(a[1])) {
         Screen_Redraw();
         GR_D3D_End_Frame();
         GR_D3D_Start_Frame();
@@ -106,10 +106,10 @@ void Action_Sleep(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     Timer_WaitMicroseconds(Real_RoundToInt32(a[0].val * 1000));
 }
 
-void Action_SaveGame(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { (void)Game_SaveNow(a[0].str); }
+BUILTIN_ROUTINE(Action_SaveGame) { (void)Game_SaveNow(a[0].str); }
 
 // The game is loaded between steps; a file that is not there is found out then.
-void Action_LoadGame(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_LoadGame)
 {
     Run_LoadFileName = a[0].str;
     Run_PendingCode = kPendingLoadGame;

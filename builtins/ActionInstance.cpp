@@ -13,15 +13,15 @@
 
 namespace {
 
-void Action_CreateObject(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_CreateObject)
 {
-    Instance_Create(Act_Int(a[0]), Act_X(self, a[1].val), Act_Y(self, a[2].val));
+    Instance_Create(Arg_Int(a[0]), Act_X(self, a[1].val), Act_Y(self, a[2].val));
 }
 
 // The motion is set before the create event, which may change it again.
-void Action_CreateObjectMotion(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_CreateObjectMotion)
 {
-    const int32_t object = Act_Int(a[0]);
+    const int32_t object = Arg_Int(a[0]);
     if (!Object_Exists(object)) {
         Act_Error("Creating instance for non-existing object: " + std::to_string(object));
         return;
@@ -34,49 +34,49 @@ void Action_CreateObjectMotion(CInstance* self, CInstance*, int32_t, RValue* a, 
     Event_PerformInstance(instance, instance, kEventCreate, 0);
 }
 
-void Action_CreateObjectRandom(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_CreateObjectRandom)
 {
     bool any = false;
     for (int k = 0; k < 4; ++k)
-        any = any || Object_Exists(Act_Int(a[k]));
+        any = any || Object_Exists(Arg_Int(a[k]));
     if (!any)
         return;
     int32_t k = 0;
     do
         k = Random_Below(4);
-    while (!Object_Exists(Act_Int(a[k])));
-    Instance_Create(Act_Int(a[k]), Act_X(self, a[4].val), Act_Y(self, a[5].val));
+    while (!Object_Exists(Arg_Int(a[k])));
+    Instance_Create(Arg_Int(a[k]), Act_X(self, a[4].val), Act_Y(self, a[5].val));
 }
 
-void Action_ChangeObject(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_ChangeObject)
 {
     if (self)
-        Instance_Change(self, Act_Int(a[0]), Act_Int(a[1]) > 0.5);
+        Instance_Change(self, Arg_Int(a[0]), Arg_Int(a[1]) > 0.5);
 }
 
-void Action_KillObject(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Action_KillObject)
 {
     if (self)
         Instance_Destroy(self);
 }
 
-void Action_KillPosition(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_KillPosition)
 {
     Position_Destroy(Act_X(self, a[0].val), Act_Y(self, a[1].val));
 }
 
-void Action_SpriteSet(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SpriteSet)
 {
     if (!self)
         return;
-    Instance_SetSprite(self, Act_Int(a[0]));
+    Instance_SetSprite(self, Arg_Int(a[0]));
     if (a[1].val >= 0)
         self->i_imageindex = a[1].val;
     self->i_imagespeed = a[2].val;
 }
 
 // Mirror 1 flips horizontally, 2 vertically, 3 both.
-void Action_SpriteTransform(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SpriteTransform)
 {
     if (!self)
         return;
@@ -90,19 +90,19 @@ void Action_SpriteTransform(CInstance* self, CInstance*, int32_t, RValue* a, RVa
         self->ChangeImageScaleY(-self->i_imagescaley);
 }
 
-void Action_SpriteColor(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SpriteColor)
 {
     if (!self)
         return;
-    self->i_imageblend = static_cast<uint32_t>(Act_Int(a[0]));
+    self->i_imageblend = static_cast<uint32_t>(Arg_Int(a[0]));
     self->i_imagealpha = a[1].val;
 }
 
-void Action_SetSprite(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetSprite)
 {
     if (!self)
         return;
-    Instance_SetSprite(self, Act_Int(a[0]));
+    Instance_SetSprite(self, Arg_Int(a[0]));
     if (a[1].val > 0) {
         self->ChangeImageScaleX(a[1].val);
         self->ChangeImageScaleY(a[1].val);

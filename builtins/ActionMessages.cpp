@@ -11,31 +11,31 @@
 
 namespace {
 
-void Action_Message(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_Message)
 {
     (void)Message_Show(Text_ExpandLineBreaks(a[0].str), "", "OK", "");
     IO_Clear();
 }
 
-void Action_IfQuestion(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_IfQuestion)
 {
     const int answer = Message_Show(Text_ExpandLineBreaks(a[0].str), "Yes", "", "No");
     IO_Clear();
     Act_Answer(r, answer == 1);
 }
 
-void Action_ShowInfo(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Action_ShowInfo)
 {
     GameInfo_Show();
     IO_Clear();
 }
 
-void Action_HighscoreShow(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_HighscoreShow)
 {
-    Score_Settings.backgroundImage = Act_Int(a[0]);
-    Score_Settings.border = Act_Int(a[1]) == 1;
-    Score_Settings.newColor = Act_Int(a[2]);
-    Score_Settings.otherColor = Act_Int(a[3]);
+    Score_Settings.backgroundImage = Arg_Int(a[0]);
+    Score_Settings.border = Arg_Int(a[1]) == 1;
+    Score_Settings.newColor = Arg_Int(a[2]);
+    Score_Settings.otherColor = Arg_Int(a[3]);
     RFontText font;
     if (Text_ParseFont(a[4].str, font)) {
         Score_Settings.fontName = font.name;
@@ -46,7 +46,7 @@ void Action_HighscoreShow(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     IO_Clear();
 }
 
-void Action_HighscoreClear(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Highscore_Clear(); }
+BUILTIN_ROUTINE(Action_HighscoreClear) { Highscore_Clear(); }
 
 }  // namespace
 

@@ -18,7 +18,7 @@ namespace {
 // centre; the centre cell (-1) stops the instance.
 constexpr double kMoveDirections[9] = {225, 270, 315, 180, -1, 0, 135, 90, 45};
 
-void Action_Move(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_Move)
 {
     const std::string& cells = a[0].str;
     if (cells.size() != 9) {
@@ -40,7 +40,7 @@ void Action_Move(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
     }
 }
 
-void Action_SetMotion(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetMotion)
 {
     if (!self)
         return;
@@ -52,19 +52,19 @@ void Action_SetMotion(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
     self->ChangeSpeed(a[1].val);
 }
 
-void Action_SetHspeed(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetHspeed)
 {
     if (self)
         self->ChangeHspeed(Act_Value(self->i_hspeed, a[0].val));
 }
 
-void Action_SetVspeed(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetVspeed)
 {
     if (self)
         self->ChangeVspeed(Act_Value(self->i_vspeed, a[0].val));
 }
 
-void Action_SetGravity(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetGravity)
 {
     if (!self)
         return;
@@ -72,25 +72,25 @@ void Action_SetGravity(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
     self->i_gravity = Act_Value(self->i_gravity, a[1].val);
 }
 
-void Action_SetFriction(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetFriction)
 {
     if (self)
         self->i_friction = Act_Value(self->i_friction, a[0].val);
 }
 
-void Action_MovePoint(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_MovePoint)
 {
     if (self)
         Move_Towards(self, Act_X(self, a[0].val), Act_Y(self, a[1].val), a[2].val);
 }
 
-void Action_MoveTo(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_MoveTo)
 {
     if (self)
         self->SetPosition(Act_X(self, a[0].val), Act_Y(self, a[1].val));
 }
 
-void Action_MoveStart(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Action_MoveStart)
 {
     if (self)
         self->SetPosition(self->i_xstart, self->i_ystart);
@@ -107,7 +107,7 @@ double Random_Coordinate(int64_t low, int64_t high, int32_t cell)
     return n;
 }
 
-void Action_MoveRandom(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_MoveRandom)
 {
     if (!self || !Run_CurrentRoom)
         return;
@@ -120,7 +120,7 @@ void Action_MoveRandom(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
         top = Real_Round(self->i_y - self->i_bbox.top);
         bottom = Real_Round(height + self->i_y - self->i_bbox.bottom);
     }
-    const int32_t h = Act_Int(a[0]), v = Act_Int(a[1]);
+    const int32_t h = Arg_Int(a[0]), v = Arg_Int(a[1]);
     for (int tries = 0; tries < 100; ++tries) {
         const double nx = Random_Coordinate(left, right, h);
         const double ny = Random_Coordinate(top, bottom, v);
@@ -131,64 +131,64 @@ void Action_MoveRandom(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
     }
 }
 
-void Action_Snap(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_Snap)
 {
     if (self)
         Move_Snap(self, a[0].val, a[1].val);
 }
 
-void Action_Wrap(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_Wrap)
 {
-    const int32_t how = Act_Int(a[0]);
+    const int32_t how = Arg_Int(a[0]);
     if (self)
         Move_Wrap(self, how == 0 || how == 2, how == 1 || how == 2);
 }
 
-void Action_ReverseXdir(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Action_ReverseXdir)
 {
     if (self)
         self->ChangeHspeed(-self->i_hspeed);
 }
 
-void Action_ReverseYdir(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Action_ReverseYdir)
 {
     if (self)
         self->ChangeVspeed(-self->i_vspeed);
 }
 
-void Action_MoveContact(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_MoveContact)
 {
     if (self)
-        Move_Contact(self, Act_Flag(a[2]), a[1].val, a[0].val);
+        Move_Contact(self, Arg_Flag(a[2]), a[1].val, a[0].val);
 }
 
 // Only exactly 1 bounces against every instance; any other value against solid ones.
-void Action_Bounce(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_Bounce)
 {
     if (self)
-        Move_Bounce(self, Act_Flag(a[0]), a[1].val == 1);
+        Move_Bounce(self, Arg_Flag(a[0]), a[1].val == 1);
 }
 
 // The absolute flag a3 plays the part of the relative flag here.
-void Action_Path(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_Path)
 {
     if (self)
-        self->Assign_Path(Act_Int(a[0]), a[1].val, 1, 0, a[3].val < 0.5, Act_Int(a[2]));
+        self->Assign_Path(Arg_Int(a[0]), a[1].val, 1, 0, a[3].val < 0.5, Arg_Int(a[2]));
 }
 
-void Action_PathEnd(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Action_PathEnd)
 {
     if (self)
         self->Assign_Path(-1, 0, 1, 0, false, kPathEndStop);
 }
 
-void Action_PathPosition(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_PathPosition)
 {
     if (self)
         self->ChangePathPosition(Act_Value(self->i_pathposition, a[0].val));
 }
 
-void Action_PathSpeed(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_PathSpeed)
 {
     if (self)
         self->ChangePathSpeed(Act_Value(self->i_pathspeed, a[0].val));
@@ -197,10 +197,10 @@ void Action_PathSpeed(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
 // A step towards the goal (relative: the instance's position added), stopping at any
 // instance when flag(a3), else at solid ones only.
 template <bool (*Step)(CInstance*, int32_t, bool, double, double, double)>
-void Action_PlannedStep(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_PlannedStep)
 {
     if (self)
-        (void)Step(self, kOwnerAll, Act_Flag(a[3]), Act_X(self, a[0].val), Act_Y(self, a[1].val), a[2].val);
+        (void)Step(self, kOwnerAll, Arg_Flag(a[3]), Act_X(self, a[0].val), Act_Y(self, a[1].val), a[2].val);
 }
 
 }  // namespace

@@ -56,19 +56,17 @@ int32_t TypeOfSlot(const RValue& v)
     return SlotOf(v, slot) ? Action_ParticleTypes[slot] : -1;
 }
 
-#define ACTION_ROUTINE(name) void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& r)
-
-ACTION_ROUTINE(Action_PartSystCreate)
+BUILTIN_ROUTINE(Action_PartSystCreate)
 {
     const int32_t ps = EnsureSystem();
     Particle_System_Clear(ps);
-    Particle_System_Depth(ps, Act_Int(a[0]));
+    Particle_System_Depth(ps, Arg_Int(a[0]));
     // The types and emitters the slots named are left as they are, only forgotten.
     Action_ParticleTypes.fill(-1);
     Action_ParticleEmitters.fill(-1);
 }
 
-ACTION_ROUTINE(Action_PartSystDestroy)
+BUILTIN_ROUTINE(Action_PartSystDestroy)
 {
     if (Action_ParticleSystem == -1)
         return;
@@ -76,60 +74,60 @@ ACTION_ROUTINE(Action_PartSystDestroy)
     Action_ParticleSystem = -1;
 }
 
-ACTION_ROUTINE(Action_PartSystClear)
+BUILTIN_ROUTINE(Action_PartSystClear)
 {
     if (Action_ParticleSystem != -1)
         Particle_Particles_Clear(Action_ParticleSystem);
 }
 
-ACTION_ROUTINE(Action_PartTypeCreateOld)
+BUILTIN_ROUTINE(Action_PartTypeCreateOld)
 {
     const int32_t t = EnsureType(a[0]);
-    Particle_Type_Shape(t, Act_Int(a[1]));
+    Particle_Type_Shape(t, Arg_Int(a[1]));
     Particle_Type_Size(t, a[2].val, a[3].val, 0, 0);
-    Particle_Type_Color2(t, Act_Int(a[4]), Act_Int(a[5]));
+    Particle_Type_Color2(t, Arg_Int(a[4]), Arg_Int(a[5]));
 }
 
-ACTION_ROUTINE(Action_PartTypeCreate)
+BUILTIN_ROUTINE(Action_PartTypeCreate)
 {
     const int32_t t = EnsureType(a[0]);
-    Particle_Type_Shape(t, Act_Int(a[1]));
-    Particle_Type_Sprite(t, Act_Int(a[2]), true, false, false);
+    Particle_Type_Shape(t, Arg_Int(a[1]));
+    Particle_Type_Sprite(t, Arg_Int(a[2]), true, false, false);
     Particle_Type_Size(t, a[3].val, a[4].val, a[5].val, 0);
 }
 
-ACTION_ROUTINE(Action_PartTypeColor)
+BUILTIN_ROUTINE(Action_PartTypeColor)
 {
     const int32_t t = EnsureType(a[0]);
-    if (Act_Int(a[1]) == 0)
-        Particle_Type_Color_Mix(t, Act_Int(a[2]), Act_Int(a[3]));
+    if (Arg_Int(a[1]) == 0)
+        Particle_Type_Color_Mix(t, Arg_Int(a[2]), Arg_Int(a[3]));
     else
-        Particle_Type_Color2(t, Act_Int(a[2]), Act_Int(a[3]));
+        Particle_Type_Color2(t, Arg_Int(a[2]), Arg_Int(a[3]));
     Particle_Type_Alpha2(t, a[4].val, a[5].val);
 }
 
-ACTION_ROUTINE(Action_PartTypeLife)
+BUILTIN_ROUTINE(Action_PartTypeLife)
 {
     Particle_Type_Life(EnsureType(a[0]), Particles_CountArg(a[1]), Particles_CountArg(a[2]));
 }
 
-ACTION_ROUTINE(Action_PartTypeSpeed)
+BUILTIN_ROUTINE(Action_PartTypeSpeed)
 {
     const int32_t t = EnsureType(a[0]);
     Particle_Type_Speed(t, a[1].val, a[2].val, -a[5].val, 0);
     Particle_Type_Direction(t, a[3].val, a[4].val, 0, 0);
 }
 
-ACTION_ROUTINE(Action_PartTypeGravity) { Particle_Type_Gravity(EnsureType(a[0]), a[1].val, a[2].val); }
+BUILTIN_ROUTINE(Action_PartTypeGravity) { Particle_Type_Gravity(EnsureType(a[0]), a[1].val, a[2].val); }
 
-ACTION_ROUTINE(Action_PartTypeSecondary)
+BUILTIN_ROUTINE(Action_PartTypeSecondary)
 {
     const int32_t t = EnsureType(a[0]);
     Particle_Type_Step(t, Particles_CountArg(a[2]), TypeOfSlot(a[1]));
     Particle_Type_Death(t, Particles_CountArg(a[4]), TypeOfSlot(a[3]));
 }
 
-ACTION_ROUTINE(Action_PartEmitCreate)
+BUILTIN_ROUTINE(Action_PartEmitCreate)
 {
     const int32_t ps = EnsureSystem();
     size_t slot = 0;
@@ -137,10 +135,11 @@ ACTION_ROUTINE(Action_PartEmitCreate)
         return;
     if (Action_ParticleEmitters[slot] == -1)
         Action_ParticleEmitters[slot] = Particle_Emitter_Create(ps);
-    Particle_Emitter_Region(ps, Action_ParticleEmitters[slot], a[2].val, a[3].val, a[4].val, a[5].val, Act_Int(a[1]), 0);
+    Particle_Emitter_Region(ps, Action_ParticleEmitters[slot], a[2].val, a[3].val, a[4].val, a[5].val, Arg_Int(a[1]),
+                            0);
 }
 
-ACTION_ROUTINE(Action_PartEmitDestroy)
+BUILTIN_ROUTINE(Action_PartEmitDestroy)
 {
     const int32_t ps = EnsureSystem();
     size_t slot = 0;
@@ -160,7 +159,7 @@ int32_t EmitterForUse(const RValue& v)
     return Action_ParticleEmitters[slot];
 }
 
-ACTION_ROUTINE(Action_PartEmitBurst)
+BUILTIN_ROUTINE(Action_PartEmitBurst)
 {
     const int32_t ps = EnsureSystem();
     const int32_t e = EmitterForUse(a[0]);
@@ -168,7 +167,7 @@ ACTION_ROUTINE(Action_PartEmitBurst)
         Particle_Emitter_Burst(ps, e, TypeOfSlot(a[1]), Particles_CountArg(a[2]));
 }
 
-ACTION_ROUTINE(Action_PartEmitStream)
+BUILTIN_ROUTINE(Action_PartEmitStream)
 {
     const int32_t ps = EnsureSystem();
     const int32_t e = EmitterForUse(a[0]);
@@ -177,13 +176,11 @@ ACTION_ROUTINE(Action_PartEmitStream)
 }
 
 // The position is relative to the instance while the relative flag is on.
-void Action_Effect(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_Effect)
 {
-    Effect_Create(a[5].val < 0.5, Act_Int(a[0]), Act_Int(a[3]), Act_Int(a[4]), Act_X(self, a[1].val), Act_Y(self, a[2].val),
-                  Particles_EffectRoom());
+    Effect_Create(a[5].val < 0.5, Arg_Int(a[0]), Arg_Int(a[3]), Arg_Int(a[4]), Act_X(self, a[1].val),
+                  Act_Y(self, a[2].val), Particles_EffectRoom());
 }
-
-#undef ACTION_ROUTINE
 
 }  // namespace
 

@@ -16,34 +16,34 @@ namespace {
 bool Place_IsEmpty(CInstance* self, RValue* a)
 {
     const double x = Act_X(self, a[0].val), y = Act_Y(self, a[1].val);
-    return Act_Int(a[2]) != 0 ? Place_Empty(self, x, y) : Place_Free(self, x, y);
+    return Arg_Int(a[2]) != 0 ? Place_Empty(self, x, y) : Place_Free(self, x, y);
 }
 
-void Action_IfEmpty(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_IfEmpty)
 {
     Act_Answer(r, self && Place_IsEmpty(self, a));
 }
 
-void Action_IfCollision(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_IfCollision)
 {
     Act_Answer(r, self && !Place_IsEmpty(self, a));
 }
 
-void Action_IfObject(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_IfObject)
 {
-    Act_Answer(r, self && Place_Meeting(self, Act_Int(a[0]), Act_X(self, a[1].val), Act_Y(self, a[2].val)));
+    Act_Answer(r, self && Place_Meeting(self, Arg_Int(a[0]), Act_X(self, a[1].val), Act_Y(self, a[2].val)));
 }
 
 // The answer is the expression's own value: a text is false to the runner.
-void Action_If(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Value_Copy(r, a[0]); }
+BUILTIN_ROUTINE(Action_If) { Value_Copy(r, a[0]); }
 
-void Action_IfNumber(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_IfNumber)
 {
-    Act_Answer(r, Act_Compare(Instance_Number(Act_Int(a[0])), a[1].val, Act_Int(a[2])));
+    Act_Answer(r, Act_Compare(Instance_Number(Arg_Int(a[0])), a[1].val, Arg_Int(a[2])));
 }
 
 // About one chance in a0.
-void Action_IfDice(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_IfDice)
 {
     if (a[0].val <= 1) {
         Act_Answer(r, true);
@@ -55,9 +55,9 @@ void Action_IfDice(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 }
 
 // Buttons 1 to 3: held or released during this step; any other value: none held.
-void Action_IfMouse(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_IfMouse)
 {
-    const int32_t button = Act_Int(a[0]);
+    const int32_t button = Arg_Int(a[0]);
     if (button >= 1 && button <= 3)
         Act_Answer(r, IO_CheckMouseButton(button) || IO_CheckMouseButtonReleased(button));
     else
@@ -69,13 +69,13 @@ bool Off_Grid(double value, double cell)
     return cell > 0 && std::fabs(value - cell * static_cast<double>(Real_Round(value / cell))) >= 0.001;
 }
 
-void Action_IfAligned(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_IfAligned)
 {
     Act_Answer(r, self && !Off_Grid(self->i_x, a[0].val) && !Off_Grid(self->i_y, a[1].val));
 }
 
 // Exact comparison, unlike the language's operators; texts by their bytes.
-void Action_IfVariable(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_IfVariable)
 {
     Act_Answer(r, false);
     if (a[0].kind != a[1].kind) {
@@ -89,22 +89,22 @@ void Action_IfVariable(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     } else {
         d = a[0].val - a[1].val;
     }
-    Act_Answer(r, Act_Compare(d, 0, Act_Int(a[2])));
+    Act_Answer(r, Act_Compare(d, 0, Arg_Int(a[2])));
 }
 
-void Action_IfScore(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_IfScore)
 {
-    Act_Answer(r, Act_Compare(Game_Score, a[0].val, Act_Int(a[1])));
+    Act_Answer(r, Act_Compare(Game_Score, a[0].val, Arg_Int(a[1])));
 }
 
-void Action_IfLife(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_IfLife)
 {
-    Act_Answer(r, Act_Compare(Game_Lives, a[0].val, Act_Int(a[1])));
+    Act_Answer(r, Act_Compare(Game_Lives, a[0].val, Arg_Int(a[1])));
 }
 
-void Action_IfHealth(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_IfHealth)
 {
-    Act_Answer(r, Act_Compare(Game_Health, a[0].val, Act_Int(a[1])));
+    Act_Answer(r, Act_Compare(Game_Health, a[0].val, Arg_Int(a[1])));
 }
 
 }  // namespace

@@ -13,34 +13,34 @@ namespace {
 constexpr int32_t kScriptArguments = 5;
 
 // Always five arguments and no check of their count; the script's result is the action's.
-void Action_ExecuteScript(CInstance* self, CInstance* other, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_ExecuteScript)
 {
-    if (!Script_Call(Act_Int(a[0]), self, other, r, false, a + 1, kScriptArguments) && Code_ErrorFlag) {
+    if (!Script_Call(Arg_Int(a[0]), self, other, r, false, a + 1, kScriptArguments) && Code_ErrorFlag) {
         Act_Error(Code_ErrorMessage);
         Code_ClearError();
     }
 }
 
-void Action_Inherited(CInstance* self, CInstance* other, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Action_Inherited)
 {
     Event_PerformInherited(self, other);
 }
 
-void Action_SetScore(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetScore)
 {
-    Game_Score = Act_IntValue(Game_Score, Act_Int(a[0]));
+    Game_Score = Act_IntValue(Game_Score, Arg_Int(a[0]));
 }
 
 // Falling from above 0 to 0 or below tells every instance; staying there tells nobody.
-void Action_SetLife(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetLife)
 {
     const int32_t old = Game_Lives;
-    Game_Lives = Act_IntValue(old, Act_Int(a[0]));
+    Game_Lives = Act_IntValue(old, Arg_Int(a[0]));
     if (old > 0 && Game_Lives <= 0)
         Event_PerformAll(kEventOther, kOtherNoMoreLives);
 }
 
-void Action_SetHealth(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetHealth)
 {
     const double old = Game_Health;
     Game_Health = Act_Value(old, a[0].val);
@@ -48,14 +48,14 @@ void Action_SetHealth(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
         Event_PerformAll(kEventOther, kOtherNoMoreHealth);
 }
 
-void Action_SetCaption(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetCaption)
 {
     Game_ShowScoreAssigned = true;
-    Game_ShowScore = Act_Int(a[0]) == 1;
+    Game_ShowScore = Arg_Int(a[0]) == 1;
     Game_CaptionScore = a[1].str;
-    Game_ShowLives = Act_Int(a[2]) == 1;
+    Game_ShowLives = Arg_Int(a[2]) == 1;
     Game_CaptionLives = a[3].str;
-    Game_ShowHealth = Act_Int(a[4]) == 1;
+    Game_ShowHealth = Arg_Int(a[4]) == 1;
     Game_CaptionHealth = a[5].str;
 }
 

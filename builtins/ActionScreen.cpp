@@ -49,9 +49,9 @@ std::string ReplacementFile(bool resourceExists, const std::string& name)
 
 // A picture replaces the frames and keeps the sprite's origin; a sprite file brings
 // its own.
-void Action_ReplaceSprite(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_ReplaceSprite)
 {
-    const int32_t index = Act_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     const std::string path = ReplacementFile(Sprite_Exists(index), a[1].str);
     if (path.empty())
         return;
@@ -60,12 +60,12 @@ void Action_ReplaceSprite(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
         return;
     }
     const CSprite* old = Sprite_Get(index);
-    (void)Sprite_Replace(index, path, Act_Int(a[2]), true, false, old->i_xorig, old->i_yorig);
+    (void)Sprite_Replace(index, path, Arg_Int(a[2]), true, false, old->i_xorig, old->i_yorig);
 }
 
-void Action_ReplaceBackground(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_ReplaceBackground)
 {
-    const int32_t index = Act_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     const std::string path = ReplacementFile(Background_Exists(index), a[1].str);
     if (path.empty())
         return;
@@ -76,19 +76,19 @@ void Action_ReplaceBackground(CInstance*, CInstance*, int32_t, RValue* a, RValue
 }
 
 // 1 windowed, 2 full screen, anything else the other mode.
-void Action_Fullscreen(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_Fullscreen)
 {
-    const int32_t mode = Act_Int(a[0]);
+    const int32_t mode = Arg_Int(a[0]);
     Window_SetFullScreen(mode == 1 ? false : mode == 2 ? true : !Window_GetFullScreen());
 }
 
-void Action_Snapshot(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Screen_SaveToFile(a[0].str); }
+BUILTIN_ROUTINE(Action_Snapshot) { Screen_SaveToFile(a[0].str); }
 
 // The sprite drawn at the mouse, and the system's arrow shown or hidden.
-void Action_SetCursor(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SetCursor)
 {
-    Game_CursorSprite = Act_Int(a[0]);
-    Game_Settings.ShowCursor = Act_Flag(a[1]);
+    Game_CursorSprite = Arg_Int(a[0]);
+    Game_Settings.ShowCursor = Arg_Flag(a[1]);
     Window_SetCursor(Game_Settings.ShowCursor ? 0 : -1);
 }
 

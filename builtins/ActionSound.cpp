@@ -10,19 +10,19 @@
 
 namespace {
 
-void Action_Sound(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_Sound)
 {
-    CSound* sound = Sound_Get(Act_Int(a[0]));
+    CSound* sound = Sound_Get(Arg_Int(a[0]));
     if (!sound) {
         Act_Error("Trying to play non-existing sound.");
         return;
     }
-    SoundSample_Play(sound->GetSoundId(), Act_Flag(a[1]));
+    SoundSample_Play(sound->GetSoundId(), Arg_Flag(a[1]));
 }
 
-void Action_EndSound(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_EndSound)
 {
-    CSound* sound = Sound_Get(Act_Int(a[0]));
+    CSound* sound = Sound_Get(Arg_Int(a[0]));
     if (!sound) {
         Act_Error("Trying to stop non-existing sound.");
         return;
@@ -30,16 +30,16 @@ void Action_EndSound(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     SoundSample_Stop(sound->GetSoundId());
 }
 
-void Action_IfSound(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Action_IfSound)
 {
-    CSound* sound = Sound_Get(Act_Int(a[0]));
+    CSound* sound = Sound_Get(Arg_Int(a[0]));
     Act_Answer(r, sound && SoundSample_IsPlaying(sound->GetSoundId()));
 }
 
 // The sound keeps its kind and preload flag; a play of it stops.
-void Action_ReplaceSound(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_ReplaceSound)
 {
-    const int32_t index = Act_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     CSound* sound = Sound_Get(index);
     if (!sound) {
         Act_Error("Trying to replace non-existing resource.");
@@ -55,12 +55,12 @@ void Action_ReplaceSound(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     (void)Sound_Replace(index, fname, sound->Kind(), sound->Preload());
 }
 
-void Action_CdPlay(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { CD_Play(Act_Int(a[0]), Act_Int(a[1])); }
-void Action_CdStop(CInstance*, CInstance*, int32_t, RValue*, RValue&) { CD_Stop(); }
-void Action_CdPause(CInstance*, CInstance*, int32_t, RValue*, RValue&) { CD_Pause(); }
-void Action_CdResume(CInstance*, CInstance*, int32_t, RValue*, RValue&) { CD_Resume(); }
-void Action_CdPresent(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Act_Answer(r, CD_Present()); }
-void Action_CdPlaying(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Act_Answer(r, CD_Playing()); }
+BUILTIN_ROUTINE(Action_CdPlay) { CD_Play(Arg_Int(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(Action_CdStop) { CD_Stop(); }
+BUILTIN_ROUTINE(Action_CdPause) { CD_Pause(); }
+BUILTIN_ROUTINE(Action_CdResume) { CD_Resume(); }
+BUILTIN_ROUTINE(Action_CdPresent) { Act_Answer(r, CD_Present()); }
+BUILTIN_ROUTINE(Action_CdPlaying) { Act_Answer(r, CD_Playing()); }
 
 }  // namespace
 

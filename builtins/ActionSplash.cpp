@@ -40,31 +40,31 @@ bool Browser_Open(const std::string& address)
     return true;
 }
 
-void Action_ShowVideo(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_ShowVideo)
 {
-    Splash_Settings.fullScreen = Act_Int(a[1]) > 0;
+    Splash_Settings.fullScreen = Arg_Int(a[1]) > 0;
     Splash_Settings.inGameWindow = !Splash_Settings.fullScreen;
-    Shown(Splash_ShowVideo(Path(a[0]), Act_Int(a[2]) > 0), kVideoNotFound);
+    Shown(Splash_ShowVideo(Path(a[0]), Arg_Int(a[2]) > 0), kVideoNotFound);
 }
 
-void Action_SplashVideo(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SplashVideo)
 {
-    Shown(Splash_ShowVideo(Path(a[0]), Act_Int(a[1]) > 0), kVideoNotFound);
+    Shown(Splash_ShowVideo(Path(a[0]), Arg_Int(a[1]) > 0), kVideoNotFound);
 }
 
-void Action_SplashText(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SplashText)
 {
     Shown(Splash_ShowText(Path(a[0]), 0), "Text file not found.");
 }
 
-void Action_SplashImage(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SplashImage)
 {
     Shown(Splash_ShowImage(Path(a[0]), 0), "Image file not found.");
 }
 
-void Action_SplashWeb(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SplashWeb)
 {
-    if (Act_Int(a[1]) < 1) {
+    if (Arg_Int(a[1]) < 1) {
         Shown(Splash_ShowWeb(File_GameAddress(a[0].str), 0), "Web page not found.");
         return;
     }
@@ -73,18 +73,18 @@ void Action_SplashWeb(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
         IO_Clear();
 }
 
-void Action_SplashSettings(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_SplashSettings)
 {
     Splash_Settings.caption = a[0].str;
-    const int32_t where = Act_Int(a[1]);
+    const int32_t where = Arg_Int(a[1]);
     Splash_Settings.fullScreen = where == 2;
     Splash_Settings.inGameWindow = where == 0;
-    Splash_Settings.closeButton = Act_Int(a[2]) == 0;
-    Splash_Settings.stopKey = Act_Int(a[3]) == 0;
-    Splash_Settings.stopMouse = Act_Int(a[4]) == 0;
+    Splash_Settings.closeButton = Arg_Int(a[2]) == 0;
+    Splash_Settings.stopKey = Arg_Int(a[3]) == 0;
+    Splash_Settings.stopMouse = Arg_Int(a[4]) == 0;
 }
 
-void Action_Webpage(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { (void)Browser_Open(a[0].str); }
+BUILTIN_ROUTINE(Action_Webpage) { (void)Browser_Open(a[0].str); }
 
 }  // namespace
 

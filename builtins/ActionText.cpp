@@ -17,32 +17,32 @@ void Act_DrawText(CInstance* self, const std::string& text, const RValue& x, con
     Text_Draw(text, -1, -1, Act_X(self, x.val), Act_Y(self, y.val));
 }
 
-void Action_DrawText(CInstance* self, CInstance*, int32_t, RValue* a, RValue&) { Act_DrawText(self, a[0].str, a[1], a[2]); }
+BUILTIN_ROUTINE(Action_DrawText) { Act_DrawText(self, a[0].str, a[1], a[2]); }
 
-void Action_DrawTextTransformed(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawTextTransformed)
 {
     Text_DrawTransformed(a[0].str, -1, -1, Act_X(self, a[1].val), Act_Y(self, a[2].val), a[3].val, a[4].val, a[5].val);
 }
 
-void Action_DrawScore(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawScore)
 {
     Act_DrawText(self, a[2].str + std::to_string(Game_Score), a[0], a[1]);
 }
 
-void Action_DrawLife(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawLife)
 {
     Act_DrawText(self, a[2].str + std::to_string(Game_Lives), a[0], a[1]);
 }
 
-void Action_DrawVariable(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_DrawVariable)
 {
     Act_DrawText(self, Action_ValueText(a[0]), a[1], a[2]);
 }
 
-void Action_Font(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Action_Font)
 {
-    Text_SetFont(Act_Int(a[0]));
-    Text_SetHAlign(Act_Int(a[1]));
+    Text_SetFont(Arg_Int(a[0]));
+    Text_SetHAlign(Arg_Int(a[1]));
 }
 
 }  // namespace

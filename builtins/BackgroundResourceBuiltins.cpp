@@ -20,26 +20,24 @@ void ReportUnloaded(const std::string& fname) { Report("Cannot load background f
 
 std::string FileOf(const RValue& v) { return platform::Path_FromGame(v.str, ""); }
 
-CBackground* Existing(const RValue& a0) { return Background_Get(Int(a0)); }
+CBackground* Existing(const RValue& a0) { return Background_Get(Arg_Int(a0)); }
 
-#define BACK_ROUTINE(name) void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& r)
+BUILTIN_ROUTINE(F_BackgroundExists) { SetBool(r, Background_Exists(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_BackgroundGetName) { Value_SetString(r, Background_GetName(Arg_Int(a[0]))); }
 
-BACK_ROUTINE(F_BackgroundExists) { SetBool(r, Background_Exists(Int(a[0]))); }
-BACK_ROUTINE(F_BackgroundGetName) { Value_SetString(r, Background_GetName(Int(a[0]))); }
-
-BACK_ROUTINE(F_BackgroundGetWidth)
+BUILTIN_ROUTINE(F_BackgroundGetWidth)
 {
     const CBackground* b = Existing(a[0]);
     SetReal(r, b ? b->Width() : -1);
 }
 
-BACK_ROUTINE(F_BackgroundGetHeight)
+BUILTIN_ROUTINE(F_BackgroundGetHeight)
 {
     const CBackground* b = Existing(a[0]);
     SetReal(r, b ? b->Height() : -1);
 }
 
-BACK_ROUTINE(F_BackgroundSetAlphaFromBackground)
+BUILTIN_ROUTINE(F_BackgroundSetAlphaFromBackground)
 {
     CBackground* b = Existing(a[0]);
     const CBackground* from = Existing(a[1]);
@@ -47,19 +45,19 @@ BACK_ROUTINE(F_BackgroundSetAlphaFromBackground)
         b->SetAlphaFromBackground(*from);
 }
 
-BACK_ROUTINE(F_BackgroundCreateFromScreen)
+BUILTIN_ROUTINE(F_BackgroundCreateFromScreen)
 {
     const int ind = Background_AddEmpty();
     platform::Image part;
     if (GR_D3D_Read_Screen_Part(Pixel(a[0]), Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), part))
-        Background_Get(ind)->CreateFromBitmap(part, Flag(a[4]), Flag(a[5]));
+        Background_Get(ind)->CreateFromBitmap(part, Arg_Flag(a[4]), Arg_Flag(a[5]));
     SetReal(r, ind);
 }
 
 // A surface that does not exist makes no background: the error, and -1 for no index.
-BACK_ROUTINE(F_BackgroundCreateFromSurface)
+BUILTIN_ROUTINE(F_BackgroundCreateFromSurface)
 {
-    const int id = Int(a[0]);
+    const int id = Arg_Int(a[0]);
     if (!Surface_Exists(id)) {
         Report("Trying to use non-existing surface.");
         SetReal(r, -1);
@@ -68,47 +66,47 @@ BACK_ROUTINE(F_BackgroundCreateFromSurface)
     const int ind = Background_AddEmpty();
     platform::Image part;
     if (Surface_GetBitmapPart(id, Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), part))
-        Background_Get(ind)->CreateFromBitmap(part, Flag(a[5]), Flag(a[6]));
+        Background_Get(ind)->CreateFromBitmap(part, Arg_Flag(a[5]), Arg_Flag(a[6]));
     SetReal(r, ind);
 }
 
 // A size of 0 or less, or beyond what a picture may hold, gives an empty background.
-BACK_ROUTINE(F_BackgroundCreateColor)
+BUILTIN_ROUTINE(F_BackgroundCreateColor)
 {
     const int ind = Background_AddEmpty();
-    Background_Get(ind)->CreateColor(Int(a[0]), Int(a[1]), Int(a[2]));
+    Background_Get(ind)->CreateColor(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]));
     SetReal(r, ind);
 }
 
-BACK_ROUTINE(F_BackgroundCreateGradient)
+BUILTIN_ROUTINE(F_BackgroundCreateGradient)
 {
     const int ind = Background_AddEmpty();
-    Background_Get(ind)->CreateGradient(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]));
+    Background_Get(ind)->CreateGradient(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]));
     SetReal(r, ind);
 }
 
-BACK_ROUTINE(F_BackgroundAdd)
+BUILTIN_ROUTINE(F_BackgroundAdd)
 {
-    const int ind = Background_Add(FileOf(a[0]), Flag(a[1]), Flag(a[2]));
+    const int ind = Background_Add(FileOf(a[0]), Arg_Flag(a[1]), Arg_Flag(a[2]));
     if (ind < 0)
         ReportUnloaded(a[0].str);
     SetReal(r, ind);
 }
 
-BACK_ROUTINE(F_BackgroundReplace)
+BUILTIN_ROUTINE(F_BackgroundReplace)
 {
-    const int ind = Int(a[0]);
+    const int ind = Arg_Int(a[0]);
     if (!Background_Exists(ind)) {
         Report("Trying to replace non-existing background.");
         return;
     }
-    const bool done = Background_Replace(ind, FileOf(a[1]), Flag(a[2]), Flag(a[3]));
+    const bool done = Background_Replace(ind, FileOf(a[1]), Arg_Flag(a[2]), Arg_Flag(a[3]));
     if (!done)
         ReportUnloaded(a[1].str);
     SetBool(r, done);
 }
 
-BACK_ROUTINE(F_BackgroundAddBackground)
+BUILTIN_ROUTINE(F_BackgroundAddBackground)
 {
     const int ind = Background_AddBackground(FileOf(a[0]));
     if (ind < 0)
@@ -116,9 +114,9 @@ BACK_ROUTINE(F_BackgroundAddBackground)
     SetReal(r, ind);
 }
 
-BACK_ROUTINE(F_BackgroundReplaceBackground)
+BUILTIN_ROUTINE(F_BackgroundReplaceBackground)
 {
-    const int ind = Int(a[0]);
+    const int ind = Arg_Int(a[0]);
     if (!Background_Exists(ind)) {
         Report("Trying to replace non-existing background.");
         return;
@@ -129,9 +127,9 @@ BACK_ROUTINE(F_BackgroundReplaceBackground)
     SetBool(r, done);
 }
 
-BACK_ROUTINE(F_BackgroundDelete)
+BUILTIN_ROUTINE(F_BackgroundDelete)
 {
-    if (!Background_Delete(Int(a[0]))) {
+    if (!Background_Delete(Arg_Int(a[0]))) {
         Report("Trying to delete non-existing background.");
         return;
     }
@@ -139,23 +137,23 @@ BACK_ROUTINE(F_BackgroundDelete)
 }
 
 // A background that does not exist has no copy: the error, and -1 for no index.
-BACK_ROUTINE(F_BackgroundDuplicate)
+BUILTIN_ROUTINE(F_BackgroundDuplicate)
 {
-    const int ind = Background_Duplicate(Int(a[0]));
+    const int ind = Background_Duplicate(Arg_Int(a[0]));
     if (ind < 0)
         Report("Trying to duplicate non-existing background.");
     SetReal(r, ind);
 }
 
 // Only into an existing background: a deleted slot is not brought back under no name.
-BACK_ROUTINE(F_BackgroundAssign)
+BUILTIN_ROUTINE(F_BackgroundAssign)
 {
-    const int ind = Int(a[0]);
-    if (!Background_Exists(ind) || !Background_Assign(ind, Int(a[1])))
+    const int ind = Arg_Int(a[0]);
+    if (!Background_Exists(ind) || !Background_Assign(ind, Arg_Int(a[1])))
         Report("Error assigning a background.");
 }
 
-BACK_ROUTINE(F_BackgroundSave)
+BUILTIN_ROUTINE(F_BackgroundSave)
 {
     const CBackground* b = Existing(a[0]);
     if (!b) {
@@ -169,8 +167,6 @@ BACK_ROUTINE(F_BackgroundSave)
     if (!Image_RefuseWrite(a[1].str))
         Image_WriteFile(a[1].str, b->i_bitmap, false);
 }
-
-#undef BACK_ROUTINE
 
 constexpr RBuiltinHandler kBackgroundResourceHandlers[] = {
     {"background_name", F_BackgroundGetName},

@@ -1,5 +1,6 @@
 // CD audio and the media command. They report no errors of their own: a device that
 // refuses a command answers with an empty text, which reads as false or 0.
+#include "builtins/BuiltinKit.h"
 #include "builtins/SoundBuiltins.h"
 #include "core/Numeric.h"
 #include "core/Value.h"
@@ -7,31 +8,25 @@
 
 namespace {
 
-int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-
-#define CD_ROUTINE(name) void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& r)
-
-CD_ROUTINE(F_CdInit) { CD_Init(); }
-CD_ROUTINE(F_CdPresent) { Value_SetReal(r, CD_Present() ? 1 : 0); }
-CD_ROUTINE(F_CdNumber) { Value_SetReal(r, CD_TrackCount()); }
-CD_ROUTINE(F_CdPlaying) { Value_SetReal(r, CD_Playing() ? 1 : 0); }
-CD_ROUTINE(F_CdPaused) { Value_SetReal(r, CD_Paused() ? 1 : 0); }
-CD_ROUTINE(F_CdTrack) { Value_SetReal(r, CD_CurrentTrack()); }
-CD_ROUTINE(F_CdLength) { Value_SetReal(r, CD_Length()); }
-CD_ROUTINE(F_CdTrackLength) { Value_SetReal(r, CD_TrackLength(Int(a[0]))); }
-CD_ROUTINE(F_CdPosition) { Value_SetReal(r, CD_Position()); }
-CD_ROUTINE(F_CdTrackPosition) { Value_SetReal(r, CD_TrackPosition()); }
-CD_ROUTINE(F_CdPlay) { CD_Play(Int(a[0]), Int(a[1])); }
-CD_ROUTINE(F_CdStop) { CD_Stop(); }
-CD_ROUTINE(F_CdPause) { CD_Pause(); }
-CD_ROUTINE(F_CdResume) { CD_Resume(); }
-CD_ROUTINE(F_CdSetPosition) { CD_SetPosition(Int(a[0])); }
-CD_ROUTINE(F_CdSetTrackPosition) { CD_SetTrackPosition(Int(a[0])); }
-CD_ROUTINE(F_CdOpenDoor) { CD_OpenDoor(); }
-CD_ROUTINE(F_CdCloseDoor) { CD_CloseDoor(); }
-CD_ROUTINE(F_MciCommand) { Value_SetString(r, Media_SendCommand(a[0].str, kMediaReplyBuffer)); }
-
-#undef CD_ROUTINE
+BUILTIN_ROUTINE(F_CdInit) { CD_Init(); }
+BUILTIN_ROUTINE(F_CdPresent) { Value_SetReal(r, CD_Present() ? 1 : 0); }
+BUILTIN_ROUTINE(F_CdNumber) { Value_SetReal(r, CD_TrackCount()); }
+BUILTIN_ROUTINE(F_CdPlaying) { Value_SetReal(r, CD_Playing() ? 1 : 0); }
+BUILTIN_ROUTINE(F_CdPaused) { Value_SetReal(r, CD_Paused() ? 1 : 0); }
+BUILTIN_ROUTINE(F_CdTrack) { Value_SetReal(r, CD_CurrentTrack()); }
+BUILTIN_ROUTINE(F_CdLength) { Value_SetReal(r, CD_Length()); }
+BUILTIN_ROUTINE(F_CdTrackLength) { Value_SetReal(r, CD_TrackLength(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_CdPosition) { Value_SetReal(r, CD_Position()); }
+BUILTIN_ROUTINE(F_CdTrackPosition) { Value_SetReal(r, CD_TrackPosition()); }
+BUILTIN_ROUTINE(F_CdPlay) { CD_Play(Arg_Int(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(F_CdStop) { CD_Stop(); }
+BUILTIN_ROUTINE(F_CdPause) { CD_Pause(); }
+BUILTIN_ROUTINE(F_CdResume) { CD_Resume(); }
+BUILTIN_ROUTINE(F_CdSetPosition) { CD_SetPosition(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(F_CdSetTrackPosition) { CD_SetTrackPosition(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(F_CdOpenDoor) { CD_OpenDoor(); }
+BUILTIN_ROUTINE(F_CdCloseDoor) { CD_CloseDoor(); }
+BUILTIN_ROUTINE(F_MciCommand) { Value_SetString(r, Media_SendCommand(a[0].str, kMediaReplyBuffer)); }
 
 constexpr RBuiltinHandler kCdHandlers[] = {
     {"cd_init", F_CdInit},

@@ -1,5 +1,6 @@
 #include "builtins/D3DBuiltins.h"
 
+#include "builtins/BuiltinKit.h"
 #include "core/Numeric.h"
 #include "core/SecureMode.h"
 #include "core/Value.h"
@@ -12,266 +13,263 @@
 
 namespace {
 
-// Indices, kinds, texture ids, colours and step counts round to the nearest integer;
-// truth values are true from 0.5; everything else stays real.
-int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool Flag(const RValue& v) { return v.val >= 0.5; }
 void Truth(RValue& r, bool b) { Value_SetReal(r, b ? 1 : 0); }
 
-// Every handler has the one form the function table calls.
-#define D3D_ROUTINE(name) void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& r)
-
-D3D_ROUTINE(F_D3DStart)
+BUILTIN_ROUTINE(F_D3DStart)
 {
     Truth(r, D3D_SetMode(true));
 }
 
-D3D_ROUTINE(F_D3DEnd)
+BUILTIN_ROUTINE(F_D3DEnd)
 {
     Truth(r, D3D_SetMode(false));
 }
 
-D3D_ROUTINE(F_D3DSetPerspective)
+BUILTIN_ROUTINE(F_D3DSetPerspective)
 {
-    GR_D3D_Set_Perspective(Flag(a[0]));
+    GR_D3D_Set_Perspective(Arg_Flag(a[0]));
 }
 
-D3D_ROUTINE(F_D3DSetHidden)
+BUILTIN_ROUTINE(F_D3DSetHidden)
 {
-    GR_D3D_Set_Hidden(Flag(a[0]));
+    GR_D3D_Set_Hidden(Arg_Flag(a[0]));
 }
 
-D3D_ROUTINE(F_D3DSetDepth)
+BUILTIN_ROUTINE(F_D3DSetDepth)
 {
     D3D_SetDepth(a[0].val);
 }
 
-D3D_ROUTINE(F_D3DSetZWriteEnable)
+BUILTIN_ROUTINE(F_D3DSetZWriteEnable)
 {
     D3D_SetZWriteEnable(a[0].val);
 }
 
-D3D_ROUTINE(F_D3DSetLighting)
+BUILTIN_ROUTINE(F_D3DSetLighting)
 {
-    GR_D3D_Set_Lighting(Flag(a[0]));
+    GR_D3D_Set_Lighting(Arg_Flag(a[0]));
 }
 
-D3D_ROUTINE(F_D3DSetShading)
+BUILTIN_ROUTINE(F_D3DSetShading)
 {
-    GR_D3D_Set_Shading(Flag(a[0]));
+    GR_D3D_Set_Shading(Arg_Flag(a[0]));
 }
 
-D3D_ROUTINE(F_D3DSetFog)
+BUILTIN_ROUTINE(F_D3DSetFog)
 {
-    GR_D3D_Set_Fog(Flag(a[0]), Int(a[1]), float(a[2].val), float(a[3].val));
+    GR_D3D_Set_Fog(Arg_Flag(a[0]), Arg_Int(a[1]), float(a[2].val), float(a[3].val));
 }
 
-D3D_ROUTINE(F_D3DSetCulling)
+BUILTIN_ROUTINE(F_D3DSetCulling)
 {
-    GR_D3D_Set_Culling(Flag(a[0]));
+    GR_D3D_Set_Culling(Arg_Flag(a[0]));
 }
 
-D3D_ROUTINE(F_D3DPrimitiveBegin)
+BUILTIN_ROUTINE(F_D3DPrimitiveBegin)
 {
-    D3D_PrimitiveBegin(Int(a[0]), -1);
+    D3D_PrimitiveBegin(Arg_Int(a[0]), -1);
 }
 
-D3D_ROUTINE(F_D3DPrimitiveBeginTexture)
+BUILTIN_ROUTINE(F_D3DPrimitiveBeginTexture)
 {
-    D3D_PrimitiveBegin(Int(a[0]), Int(a[1]));
+    D3D_PrimitiveBegin(Arg_Int(a[0]), Arg_Int(a[1]));
 }
 
-D3D_ROUTINE(F_D3DPrimitiveEnd)
+BUILTIN_ROUTINE(F_D3DPrimitiveEnd)
 {
     D3D_PrimitiveEnd();
 }
 
-D3D_ROUTINE(F_D3DVertex)
+BUILTIN_ROUTINE(F_D3DVertex)
 {
     D3D_Vertex(a[0].val, a[1].val, a[2].val);
 }
 
-D3D_ROUTINE(F_D3DVertexColor)
+BUILTIN_ROUTINE(F_D3DVertexColor)
 {
-    D3D_VertexColor(a[0].val, a[1].val, a[2].val, Int(a[3]), a[4].val);
+    D3D_VertexColor(a[0].val, a[1].val, a[2].val, Arg_Int(a[3]), a[4].val);
 }
 
-D3D_ROUTINE(F_D3DVertexTexture)
+BUILTIN_ROUTINE(F_D3DVertexTexture)
 {
     D3D_VertexTexture(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val);
 }
 
-D3D_ROUTINE(F_D3DVertexTextureColor)
+BUILTIN_ROUTINE(F_D3DVertexTextureColor)
 {
-    D3D_VertexTextureColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, Int(a[5]), a[6].val);
+    D3D_VertexTextureColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, Arg_Int(a[5]), a[6].val);
 }
 
-D3D_ROUTINE(F_D3DVertexNormal)
+BUILTIN_ROUTINE(F_D3DVertexNormal)
 {
     D3D_VertexNormal(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val);
 }
 
-D3D_ROUTINE(F_D3DVertexNormalColor)
+BUILTIN_ROUTINE(F_D3DVertexNormalColor)
 {
-    D3D_VertexNormalColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Int(a[6]), a[7].val);
+    D3D_VertexNormalColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Arg_Int(a[6]), a[7].val);
 }
 
-D3D_ROUTINE(F_D3DVertexNormalTexture)
+BUILTIN_ROUTINE(F_D3DVertexNormalTexture)
 {
     D3D_VertexNormalTexture(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val);
 }
 
-D3D_ROUTINE(F_D3DVertexNormalTextureColor)
+BUILTIN_ROUTINE(F_D3DVertexNormalTextureColor)
 {
-    D3D_VertexNormalTextureColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, Int(a[8]), a[9].val);
+    D3D_VertexNormalTextureColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val,
+                                 Arg_Int(a[8]), a[9].val);
 }
 
-D3D_ROUTINE(F_D3DDrawBlock)
+BUILTIN_ROUTINE(F_D3DDrawBlock)
 {
-    D3D_DrawBlock(Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
+    D3D_DrawBlock(Arg_Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
 }
 
-D3D_ROUTINE(F_D3DDrawCylinder)
+BUILTIN_ROUTINE(F_D3DDrawCylinder)
 {
-    D3D_DrawCylinder(Int(a[6]), Flag(a[9]), Int(a[10]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
+    D3D_DrawCylinder(Arg_Int(a[6]), Arg_Flag(a[9]), Arg_Int(a[10]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val,
+                     a[5].val, a[7].val, a[8].val);
 }
 
-D3D_ROUTINE(F_D3DDrawCone)
+BUILTIN_ROUTINE(F_D3DDrawCone)
 {
-    D3D_DrawCone(Int(a[6]), Flag(a[9]), Int(a[10]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
+    D3D_DrawCone(Arg_Int(a[6]), Arg_Flag(a[9]), Arg_Int(a[10]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val,
+                 a[5].val, a[7].val, a[8].val);
 }
 
-D3D_ROUTINE(F_D3DDrawEllipsoid)
+BUILTIN_ROUTINE(F_D3DDrawEllipsoid)
 {
-    D3D_DrawEllipsoid(Int(a[6]), Int(a[9]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
+    D3D_DrawEllipsoid(Arg_Int(a[6]), Arg_Int(a[9]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val,
+                      a[7].val, a[8].val);
 }
 
-D3D_ROUTINE(F_D3DDrawWall)
+BUILTIN_ROUTINE(F_D3DDrawWall)
 {
-    D3D_DrawWall(Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
+    D3D_DrawWall(Arg_Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
 }
 
-D3D_ROUTINE(F_D3DDrawFloor)
+BUILTIN_ROUTINE(F_D3DDrawFloor)
 {
-    D3D_DrawFloor(Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
+    D3D_DrawFloor(Arg_Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
 }
 
-D3D_ROUTINE(F_D3DSetProjection)
+BUILTIN_ROUTINE(F_D3DSetProjection)
 {
     D3D_SetProjection(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
 }
 
-D3D_ROUTINE(F_D3DSetProjectionExt)
+BUILTIN_ROUTINE(F_D3DSetProjectionExt)
 {
     D3D_SetProjectionExt(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val, a[10].val, a[11].val, a[12].val);
 }
 
-D3D_ROUTINE(F_D3DSetProjectionOrtho)
+BUILTIN_ROUTINE(F_D3DSetProjectionOrtho)
 {
     D3D_SetProjectionOrtho(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val);
 }
 
-D3D_ROUTINE(F_D3DSetProjectionPerspective)
+BUILTIN_ROUTINE(F_D3DSetProjectionPerspective)
 {
     D3D_SetProjectionPerspective(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val);
 }
 
-D3D_ROUTINE(F_D3DTransformSetIdentity)
+BUILTIN_ROUTINE(F_D3DTransformSetIdentity)
 {
     D3D_TransformSetIdentity();
 }
 
-D3D_ROUTINE(F_D3DTransformSetTranslation)
+BUILTIN_ROUTINE(F_D3DTransformSetTranslation)
 {
     D3D_TransformSetTranslation(a[0].val, a[1].val, a[2].val);
 }
 
-D3D_ROUTINE(F_D3DTransformSetScaling)
+BUILTIN_ROUTINE(F_D3DTransformSetScaling)
 {
     D3D_TransformSetScaling(a[0].val, a[1].val, a[2].val);
 }
 
-D3D_ROUTINE(F_D3DTransformSetRotationX)
+BUILTIN_ROUTINE(F_D3DTransformSetRotationX)
 {
     D3D_TransformSetRotationX(a[0].val);
 }
 
-D3D_ROUTINE(F_D3DTransformSetRotationY)
+BUILTIN_ROUTINE(F_D3DTransformSetRotationY)
 {
     D3D_TransformSetRotationY(a[0].val);
 }
 
-D3D_ROUTINE(F_D3DTransformSetRotationZ)
+BUILTIN_ROUTINE(F_D3DTransformSetRotationZ)
 {
     D3D_TransformSetRotationZ(a[0].val);
 }
 
-D3D_ROUTINE(F_D3DTransformSetRotationAxis)
+BUILTIN_ROUTINE(F_D3DTransformSetRotationAxis)
 {
     D3D_TransformSetRotationAxis(a[0].val, a[1].val, a[2].val, a[3].val);
 }
 
-D3D_ROUTINE(F_D3DTransformAddTranslation)
+BUILTIN_ROUTINE(F_D3DTransformAddTranslation)
 {
     D3D_TransformAddTranslation(a[0].val, a[1].val, a[2].val);
 }
 
-D3D_ROUTINE(F_D3DTransformAddScaling)
+BUILTIN_ROUTINE(F_D3DTransformAddScaling)
 {
     D3D_TransformAddScaling(a[0].val, a[1].val, a[2].val);
 }
 
-D3D_ROUTINE(F_D3DTransformAddRotationX)
+BUILTIN_ROUTINE(F_D3DTransformAddRotationX)
 {
     D3D_TransformAddRotationX(a[0].val);
 }
 
-D3D_ROUTINE(F_D3DTransformAddRotationY)
+BUILTIN_ROUTINE(F_D3DTransformAddRotationY)
 {
     D3D_TransformAddRotationY(a[0].val);
 }
 
-D3D_ROUTINE(F_D3DTransformAddRotationZ)
+BUILTIN_ROUTINE(F_D3DTransformAddRotationZ)
 {
     D3D_TransformAddRotationZ(a[0].val);
 }
 
-D3D_ROUTINE(F_D3DTransformAddRotationAxis)
+BUILTIN_ROUTINE(F_D3DTransformAddRotationAxis)
 {
     D3D_TransformAddRotationAxis(a[0].val, a[1].val, a[2].val, a[3].val);
 }
 
-D3D_ROUTINE(F_D3DTransformStackClear)
+BUILTIN_ROUTINE(F_D3DTransformStackClear)
 {
     D3D_TransformStackClear();
 }
 
-D3D_ROUTINE(F_D3DTransformStackEmpty)
+BUILTIN_ROUTINE(F_D3DTransformStackEmpty)
 {
     Truth(r, D3D_TransformStackEmpty());
 }
 
-D3D_ROUTINE(F_D3DTransformStackPush)
+BUILTIN_ROUTINE(F_D3DTransformStackPush)
 {
     Truth(r, D3D_TransformStackPush());
 }
 
-D3D_ROUTINE(F_D3DTransformStackPop)
+BUILTIN_ROUTINE(F_D3DTransformStackPop)
 {
     Truth(r, D3D_TransformStackPop());
 }
 
-D3D_ROUTINE(F_D3DTransformStackTop)
+BUILTIN_ROUTINE(F_D3DTransformStackTop)
 {
     Truth(r, D3D_TransformStackTop());
 }
 
-D3D_ROUTINE(F_D3DTransformStackDiscard)
+BUILTIN_ROUTINE(F_D3DTransformStackDiscard)
 {
     Truth(r, D3D_TransformStackDiscard());
 }
 
-D3D_ROUTINE(F_D3DLightDefineAmbient)
+BUILTIN_ROUTINE(F_D3DLightDefineAmbient)
 {
     // The colour is cut towards zero here, not rounded; a text changes nothing.
     if (a[0].kind == kValueString)
@@ -279,138 +277,143 @@ D3D_ROUTINE(F_D3DLightDefineAmbient)
     D3D_LightDefineAmbient(int32_t(uint32_t(uint64_t(Real_Trunc(a[0].val)))));
 }
 
-D3D_ROUTINE(F_D3DLightDefineDirection)
+BUILTIN_ROUTINE(F_D3DLightDefineDirection)
 {
-    D3D_LightDefineDirection(Int(a[0]), a[1].val, a[2].val, a[3].val, Int(a[4]));
+    D3D_LightDefineDirection(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, Arg_Int(a[4]));
 }
 
-D3D_ROUTINE(F_D3DLightDefinePoint)
+BUILTIN_ROUTINE(F_D3DLightDefinePoint)
 {
-    D3D_LightDefinePoint(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, Int(a[5]));
+    D3D_LightDefinePoint(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, Arg_Int(a[5]));
 }
 
-D3D_ROUTINE(F_D3DLightEnable)
+BUILTIN_ROUTINE(F_D3DLightEnable)
 {
-    D3D_LightEnable(Int(a[0]), Flag(a[1]));
+    D3D_LightEnable(Arg_Int(a[0]), Arg_Flag(a[1]));
 }
 
-D3D_ROUTINE(F_D3DModelCreate)
+BUILTIN_ROUTINE(F_D3DModelCreate)
 {
     Value_SetReal(r, Model_Create());
 }
 
-D3D_ROUTINE(F_D3DModelDestroy)
+BUILTIN_ROUTINE(F_D3DModelDestroy)
 {
-    Model_Destroy(Int(a[0]));
+    Model_Destroy(Arg_Int(a[0]));
 }
 
-D3D_ROUTINE(F_D3DModelClear)
+BUILTIN_ROUTINE(F_D3DModelClear)
 {
-    Model_Clear(Int(a[0]));
+    Model_Clear(Arg_Int(a[0]));
 }
 
-D3D_ROUTINE(F_D3DModelLoad)
+BUILTIN_ROUTINE(F_D3DModelLoad)
 {
     // The game is not told whether the file was read.
-    (void)Model_Load(Int(a[0]), platform::Path_FromGame(a[1].str, ""));
+    (void)Model_Load(Arg_Int(a[0]), platform::Path_FromGame(a[1].str, ""));
 }
 
-D3D_ROUTINE(F_D3DModelSave)
+BUILTIN_ROUTINE(F_D3DModelSave)
 {
     // The game is not told whether the file was written, only why it may not be.
     if (std::string refusal = SecureMode_WriteRefusal(a[1].str); !refusal.empty()) {
         Code_ReportActionError(refusal, false);
         return;
     }
-    (void)Model_Save(Int(a[0]), platform::Path_FromGame(a[1].str, ""));
+    (void)Model_Save(Arg_Int(a[0]), platform::Path_FromGame(a[1].str, ""));
 }
 
-D3D_ROUTINE(F_D3DModelDraw)
+BUILTIN_ROUTINE(F_D3DModelDraw)
 {
-    Model_Draw(Int(a[0]), a[1].val, a[2].val, a[3].val, Int(a[4]));
+    Model_Draw(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, Arg_Int(a[4]));
 }
 
-D3D_ROUTINE(F_D3DModelPrimitiveBegin)
+BUILTIN_ROUTINE(F_D3DModelPrimitiveBegin)
 {
-    Model_AddPrimitiveBegin(Int(a[0]), Int(a[1]));
+    Model_AddPrimitiveBegin(Arg_Int(a[0]), Arg_Int(a[1]));
 }
 
-D3D_ROUTINE(F_D3DModelPrimitiveEnd)
+BUILTIN_ROUTINE(F_D3DModelPrimitiveEnd)
 {
-    Model_AddPrimitiveEnd(Int(a[0]));
+    Model_AddPrimitiveEnd(Arg_Int(a[0]));
 }
 
-D3D_ROUTINE(F_D3DModelVertex)
+BUILTIN_ROUTINE(F_D3DModelVertex)
 {
-    Model_AddVertex(Int(a[0]), a[1].val, a[2].val, a[3].val);
+    Model_AddVertex(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val);
 }
 
-D3D_ROUTINE(F_D3DModelVertexColor)
+BUILTIN_ROUTINE(F_D3DModelVertexColor)
 {
-    Model_AddVertexColor(Int(a[0]), a[1].val, a[2].val, a[3].val, Int(a[4]), a[5].val);
+    Model_AddVertexColor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, Arg_Int(a[4]), a[5].val);
 }
 
-D3D_ROUTINE(F_D3DModelVertexTexture)
+BUILTIN_ROUTINE(F_D3DModelVertexTexture)
 {
-    Model_AddVertexTexture(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val);
+    Model_AddVertexTexture(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val);
 }
 
-D3D_ROUTINE(F_D3DModelVertexTextureColor)
+BUILTIN_ROUTINE(F_D3DModelVertexTextureColor)
 {
-    Model_AddVertexTextureColor(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Int(a[6]), a[7].val);
+    Model_AddVertexTextureColor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Arg_Int(a[6]),
+                                a[7].val);
 }
 
-D3D_ROUTINE(F_D3DModelVertexNormal)
+BUILTIN_ROUTINE(F_D3DModelVertexNormal)
 {
-    Model_AddVertexNormal(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val);
+    Model_AddVertexNormal(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val);
 }
 
-D3D_ROUTINE(F_D3DModelVertexNormalColor)
+BUILTIN_ROUTINE(F_D3DModelVertexNormalColor)
 {
-    Model_AddVertexNormalColor(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, Int(a[7]), a[8].val);
+    Model_AddVertexNormalColor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, Arg_Int(a[7]),
+                               a[8].val);
 }
 
-D3D_ROUTINE(F_D3DModelVertexNormalTexture)
+BUILTIN_ROUTINE(F_D3DModelVertexNormalTexture)
 {
-    Model_AddVertexNormalTexture(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
+    Model_AddVertexNormalTexture(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val,
+                                 a[8].val);
 }
 
-D3D_ROUTINE(F_D3DModelVertexNormalTextureColor)
+BUILTIN_ROUTINE(F_D3DModelVertexNormalTextureColor)
 {
-    Model_AddVertexNormalTextureColor(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, Int(a[9]), a[10].val);
+    Model_AddVertexNormalTextureColor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val,
+                                      a[7].val, a[8].val, Arg_Int(a[9]), a[10].val);
 }
 
-D3D_ROUTINE(F_D3DModelBlock)
+BUILTIN_ROUTINE(F_D3DModelBlock)
 {
-    Model_AddBlock(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
+    Model_AddBlock(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
 }
 
-D3D_ROUTINE(F_D3DModelCylinder)
+BUILTIN_ROUTINE(F_D3DModelCylinder)
 {
-    Model_AddCylinder(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, Flag(a[9]), Int(a[10]));
+    Model_AddCylinder(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val,
+                      Arg_Flag(a[9]), Arg_Int(a[10]));
 }
 
-D3D_ROUTINE(F_D3DModelCone)
+BUILTIN_ROUTINE(F_D3DModelCone)
 {
-    Model_AddCone(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, Flag(a[9]), Int(a[10]));
+    Model_AddCone(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val,
+                  Arg_Flag(a[9]), Arg_Int(a[10]));
 }
 
-D3D_ROUTINE(F_D3DModelEllipsoid)
+BUILTIN_ROUTINE(F_D3DModelEllipsoid)
 {
-    Model_AddEllipsoid(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, Int(a[9]));
+    Model_AddEllipsoid(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val,
+                       Arg_Int(a[9]));
 }
 
-D3D_ROUTINE(F_D3DModelWall)
+BUILTIN_ROUTINE(F_D3DModelWall)
 {
-    Model_AddWall(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
+    Model_AddWall(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
 }
 
-D3D_ROUTINE(F_D3DModelFloor)
+BUILTIN_ROUTINE(F_D3DModelFloor)
 {
-    Model_AddFloor(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
+    Model_AddFloor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
 }
-
-#undef D3D_ROUTINE
 
 constexpr RBuiltinHandler kD3DHandlers[] = {
     {"d3d_start", F_D3DStart},

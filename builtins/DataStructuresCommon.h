@@ -1,10 +1,11 @@
 #pragma once
-// What every ds_* handler shares: the handle check, the integer arguments, the
-// handlers that are the same for every kind, and the registration tables.
+// What every ds_* handler shares: the handle check, the handlers that are the same
+// for every kind, and the registration tables.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/DsError.h"
 #include "builtins/DsHandles.h"
 #include "core/Numeric.h"
@@ -22,9 +23,6 @@ template <size_t N> void DS_RegisterTable(const RDsBuiltin (&table)[N])
     for (const RDsBuiltin& entry : table)
         Function_Register(entry.name, entry.routine, entry.argnumb);
 }
-
-// Positions, coordinates and sizes: rounded to the nearest, halves to even.
-inline int32_t DS_Int(const RValue& arg) { return Real_RoundToInt32(arg.val); }
 
 // The container a handle argument names; reports the missing structure and gives
 // nullptr for a handle out of range or a free slot.

@@ -30,11 +30,11 @@ void Grid_Clear(CDS_Grid& g, RValue* args, RValue&) { g.Clear(args[1]); }
 
 template <int32_t Op> void Grid_Cell(CDS_Grid& g, RValue* a, RValue&)
 {
-    g.Cell_Operation(Op, DS_Int(a[1]), DS_Int(a[2]), a[3]);
+    g.Cell_Operation(Op, Arg_Int(a[1]), Arg_Int(a[2]), a[3]);
 }
 template <int32_t Op> void Grid_Region(CDS_Grid& g, RValue* a, RValue&)
 {
-    g.Region_Operation(Op, DS_Int(a[1]), DS_Int(a[2]), DS_Int(a[3]), DS_Int(a[4]), a[5]);
+    g.Region_Operation(Op, Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), a[5]);
 }
 template <int32_t Op> void Grid_Disk(CDS_Grid& g, RValue* a, RValue&)
 {
@@ -42,10 +42,11 @@ template <int32_t Op> void Grid_Disk(CDS_Grid& g, RValue* a, RValue&)
 }
 template <int32_t Op> void Grid_FromGrid(CDS_Grid& g, const CDS_Grid& source, RValue* a, RValue&)
 {
-    g.Grid_Operation(Op, source, DS_Int(a[2]), DS_Int(a[3]), DS_Int(a[4]), DS_Int(a[5]), DS_Int(a[6]), DS_Int(a[7]));
+    g.Grid_Operation(Op, source, Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), Arg_Int(a[5]), Arg_Int(a[6]),
+                     Arg_Int(a[7]));
 }
 
-void Grid_Get(CDS_Grid& g, RValue* a, RValue& result) { result = g.Get_Cell(DS_Int(a[1]), DS_Int(a[2])); }
+void Grid_Get(CDS_Grid& g, RValue* a, RValue& result) { result = g.Get_Cell(Arg_Int(a[1]), Arg_Int(a[2])); }
 
 // The rectangle and disk queries, each one member of the grid.
 using TRectQuery = double (CDS_Grid::*)(int32_t, int32_t, int32_t, int32_t) const;
@@ -55,7 +56,7 @@ using TDiskSearch = int32_t (CDS_Grid::*)(double, double, double, const RValue&)
 
 template <TRectQuery Q> void Grid_RectQuery(CDS_Grid& g, RValue* a, RValue& result)
 {
-    Value_SetReal(result, (g.*Q)(DS_Int(a[1]), DS_Int(a[2]), DS_Int(a[3]), DS_Int(a[4])));
+    Value_SetReal(result, (g.*Q)(Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4])));
 }
 template <TDiskQuery Q> void Grid_DiskQuery(CDS_Grid& g, RValue* a, RValue& result)
 {
@@ -63,7 +64,7 @@ template <TDiskQuery Q> void Grid_DiskQuery(CDS_Grid& g, RValue* a, RValue& resu
 }
 template <TRectSearch Q> void Grid_RectSearch(CDS_Grid& g, RValue* a, RValue& result)
 {
-    Value_SetReal(result, (g.*Q)(DS_Int(a[1]), DS_Int(a[2]), DS_Int(a[3]), DS_Int(a[4]), a[5]));
+    Value_SetReal(result, (g.*Q)(Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), a[5]));
 }
 template <TDiskSearch Q> void Grid_DiskSearch(CDS_Grid& g, RValue* a, RValue& result)
 {
@@ -72,7 +73,7 @@ template <TDiskSearch Q> void Grid_DiskSearch(CDS_Grid& g, RValue* a, RValue& re
 
 void Grid_ValueExists(CDS_Grid& g, RValue* a, RValue& result)
 {
-    Value_SetReal(result, g.Value_Exists(DS_Int(a[1]), DS_Int(a[2]), DS_Int(a[3]), DS_Int(a[4]), a[5]) ? 1 : 0);
+    Value_SetReal(result, g.Value_Exists(Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), a[5]) ? 1 : 0);
 }
 void Grid_ValueDiskExists(CDS_Grid& g, RValue* a, RValue& result)
 {

@@ -4,11 +4,11 @@
 namespace {
 
 void List_Add(CDS_List& l, RValue* args, RValue&) { l.Add(args[1]); }
-void List_Insert(CDS_List& l, RValue* args, RValue&) { l.Insert(DS_Int(args[1]), args[2]); }
-void List_Replace(CDS_List& l, RValue* args, RValue&) { l.Replace(DS_Int(args[1]), args[2]); }
-void List_Delete(CDS_List& l, RValue* args, RValue&) { l.Delete(DS_Int(args[1])); }
+void List_Insert(CDS_List& l, RValue* args, RValue&) { l.Insert(Arg_Int(args[1]), args[2]); }
+void List_Replace(CDS_List& l, RValue* args, RValue&) { l.Replace(Arg_Int(args[1]), args[2]); }
+void List_Delete(CDS_List& l, RValue* args, RValue&) { l.Delete(Arg_Int(args[1])); }
 void List_FindIndex(CDS_List& l, RValue* args, RValue& result) { Value_SetReal(result, l.Find(args[1])); }
-void List_FindValue(CDS_List& l, RValue* args, RValue& result) { result = l.GetValue(DS_Int(args[1])); }
+void List_FindValue(CDS_List& l, RValue* args, RValue& result) { result = l.GetValue(Arg_Int(args[1])); }
 void List_Sort(CDS_List& l, RValue* args, RValue&) { l.Sort(Value_IsTrue(args[1].val)); }
 void List_Shuffle(CDS_List& l, RValue*, RValue&) { l.Shuffle(); }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/Date.h"
 #include "builtins/DateFormat.h"
 #include "core/Numeric.h"
@@ -77,9 +78,9 @@ int Date_Sign(double a, double b) { return a < b ? -1 : 1; }
 double Date_Today() { return std::trunc(Date_Now()); }
 
 using TDateHandler = void (*)(const RValue* a, RValue& result);
-template <TDateHandler F> void Date_Routine(CInstance*, CInstance*, int32_t, RValue* args, RValue& result)
+template <TDateHandler F> BUILTIN_ROUTINE(Date_Routine)
 {
-    F(args, result);
+    F(a, r);
 }
 
 // The field getters: nothing (real 0) for a value outside years 1 to 9999.

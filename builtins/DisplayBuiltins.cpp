@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/GraphicsBuiltins.h"
 #include "core/Numeric.h"
 #include "core/Settings.h"
@@ -18,32 +19,30 @@
 
 namespace {
 
-int Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool Flag(const RValue& v) { return v.val >= 0.5; }
 void Set(RValue& r, double v) { Value_SetReal(r, v); }
 void SetFlag(RValue& r, bool v) { Value_SetReal(r, v ? 1 : 0); }
 
 // ---- display ----
 
-void Display_GetWidthBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, platform::Display_GetWidth()); }
-void Display_GetHeightBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, platform::Display_GetHeight()); }
-void Display_GetColorDepthBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, platform::Display_GetColorDepth()); }
-void Display_GetFrequencyBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, platform::Display_GetFrequency()); }
+BUILTIN_ROUTINE(Display_GetWidthBuiltin) { Set(r, platform::Display_GetWidth()); }
+BUILTIN_ROUTINE(Display_GetHeightBuiltin) { Set(r, platform::Display_GetHeight()); }
+BUILTIN_ROUTINE(Display_GetColorDepthBuiltin) { Set(r, platform::Display_GetColorDepth()); }
+BUILTIN_ROUTINE(Display_GetFrequencyBuiltin) { Set(r, platform::Display_GetFrequency()); }
 
-void Display_SetSize(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { SetFlag(r, Display_ChangeMode(Int(a[0]), Int(a[1]), 0, 0)); }
-void Display_SetColorDepth(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { SetFlag(r, Display_ChangeMode(0, 0, 0, Int(a[0]))); }
-void Display_SetFrequency(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { SetFlag(r, Display_ChangeMode(0, 0, Int(a[0]), 0)); }
-void Display_SetAll(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Display_SetSize) { SetFlag(r, Display_ChangeMode(Arg_Int(a[0]), Arg_Int(a[1]), 0, 0)); }
+BUILTIN_ROUTINE(Display_SetColorDepth) { SetFlag(r, Display_ChangeMode(0, 0, 0, Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(Display_SetFrequency) { SetFlag(r, Display_ChangeMode(0, 0, Arg_Int(a[0]), 0)); }
+BUILTIN_ROUTINE(Display_SetAll)
 {
-    SetFlag(r, Display_ChangeMode(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3])));
+    SetFlag(r, Display_ChangeMode(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3])));
 }
-void Display_TestAll(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Display_TestAll)
 {
-    SetFlag(r, platform::Display_TestMode(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3])));
+    SetFlag(r, platform::Display_TestMode(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3])));
 }
 
 // The reset itself waits for the main loop, after the next presented frame.
-void Display_Reset(CInstance*, CInstance*, int32_t argc, RValue* a, RValue&)
+BUILTIN_ROUTINE(Display_Reset)
 {
     const double aa = argc > 0 ? a[0].val : 0;
     const int64_t samples = Real_Floor(aa);
@@ -54,83 +53,83 @@ void Display_Reset(CInstance*, CInstance*, int32_t argc, RValue* a, RValue&)
     Display_ResetRequest = true;
 }
 
-void Display_MouseGetX(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, platform::Display_GetMouseX()); }
-void Display_MouseGetY(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, platform::Display_GetMouseY()); }
-void Display_MouseSet(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { platform::Display_SetMousePosition(Int(a[0]), Int(a[1])); }
+BUILTIN_ROUTINE(Display_MouseGetX) { Set(r, platform::Display_GetMouseX()); }
+BUILTIN_ROUTINE(Display_MouseGetY) { Set(r, platform::Display_GetMouseY()); }
+BUILTIN_ROUTINE(Display_MouseSet) { platform::Display_SetMousePosition(Arg_Int(a[0]), Arg_Int(a[1])); }
 
 // ---- window style ----
 
-void Window_SetVisibleBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Window_SetVisible(Flag(a[0])); }
-void Window_GetVisibleBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { SetFlag(r, Window_GetVisible()); }
-void Window_SetFullScreenBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Window_SetFullScreen(Flag(a[0])); }
-void Window_GetFullScreenBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { SetFlag(r, Window_GetFullScreen()); }
-void Window_SetShowBorderBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Window_SetShowBorder(Flag(a[0])); }
-void Window_GetShowBorderBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { SetFlag(r, Window_GetShowBorder()); }
-void Window_SetShowIconsBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Window_SetShowIcons(Flag(a[0])); }
-void Window_GetShowIconsBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { SetFlag(r, Window_GetShowIcons()); }
-void Window_SetStayOnTopBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Window_SetStayOnTop(Flag(a[0])); }
-void Window_GetStayOnTopBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { SetFlag(r, Window_GetStayOnTop()); }
-void Window_SetSizeableBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Window_SetSizeable(Flag(a[0])); }
-void Window_GetSizeableBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { SetFlag(r, Window_GetSizeable()); }
-void Window_SetCaptionBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Window_SetCaption(a[0].str); }
-void Window_GetCaptionBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Value_SetString(r, Window_GetCaption()); }
+BUILTIN_ROUTINE(Window_SetVisibleBuiltin) { Window_SetVisible(Arg_Flag(a[0])); }
+BUILTIN_ROUTINE(Window_GetVisibleBuiltin) { SetFlag(r, Window_GetVisible()); }
+BUILTIN_ROUTINE(Window_SetFullScreenBuiltin) { Window_SetFullScreen(Arg_Flag(a[0])); }
+BUILTIN_ROUTINE(Window_GetFullScreenBuiltin) { SetFlag(r, Window_GetFullScreen()); }
+BUILTIN_ROUTINE(Window_SetShowBorderBuiltin) { Window_SetShowBorder(Arg_Flag(a[0])); }
+BUILTIN_ROUTINE(Window_GetShowBorderBuiltin) { SetFlag(r, Window_GetShowBorder()); }
+BUILTIN_ROUTINE(Window_SetShowIconsBuiltin) { Window_SetShowIcons(Arg_Flag(a[0])); }
+BUILTIN_ROUTINE(Window_GetShowIconsBuiltin) { SetFlag(r, Window_GetShowIcons()); }
+BUILTIN_ROUTINE(Window_SetStayOnTopBuiltin) { Window_SetStayOnTop(Arg_Flag(a[0])); }
+BUILTIN_ROUTINE(Window_GetStayOnTopBuiltin) { SetFlag(r, Window_GetStayOnTop()); }
+BUILTIN_ROUTINE(Window_SetSizeableBuiltin) { Window_SetSizeable(Arg_Flag(a[0])); }
+BUILTIN_ROUTINE(Window_GetSizeableBuiltin) { SetFlag(r, Window_GetSizeable()); }
+BUILTIN_ROUTINE(Window_SetCaptionBuiltin) { Window_SetCaption(a[0].str); }
+BUILTIN_ROUTINE(Window_GetCaptionBuiltin) { Value_SetString(r, Window_GetCaption()); }
 
 // A game that picks a cursor wants to see one; only "none" hides it for good.
-void Window_SetCursorBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Window_SetCursorBuiltin)
 {
-    const int cursor = Int(a[0]);
+    const int cursor = Arg_Int(a[0]);
     Window_SetCursor(cursor);
     Game_Settings.ShowCursor = cursor != -1;
 }
-void Window_GetCursorBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Window_GetCursor()); }
-void Window_SetColorBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Window_SetColor(Int(a[0])); }
-void Window_GetColorBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Window_GetColor()); }
+BUILTIN_ROUTINE(Window_GetCursorBuiltin) { Set(r, Window_GetCursor()); }
+BUILTIN_ROUTINE(Window_SetColorBuiltin) { Window_SetColor(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(Window_GetColorBuiltin) { Set(r, Window_GetColor()); }
 
 // ---- window placement and region ----
 
-void Window_SetPositionBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Window_SetPosition(Int(a[0]), Int(a[1])); }
-void Window_SetSizeBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Window_SetSize(Int(a[0]), Int(a[1])); }
-void Window_SetRectangleBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Window_SetPositionBuiltin) { Window_SetPosition(Arg_Int(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(Window_SetSizeBuiltin) { Window_SetSize(Arg_Int(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(Window_SetRectangleBuiltin)
 {
-    Window_SetRectangle(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]));
+    Window_SetRectangle(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]));
 }
-void Window_CenterBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Window_Center(); }
-void Window_DefaultBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Window_Default(); }
-void Window_GetXBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Window_GetX()); }
-void Window_GetYBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Window_GetY()); }
-void Window_GetWidthBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Window_GetWidth()); }
-void Window_GetHeightBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Window_GetHeight()); }
+BUILTIN_ROUTINE(Window_CenterBuiltin) { Window_Center(); }
+BUILTIN_ROUTINE(Window_DefaultBuiltin) { Window_Default(); }
+BUILTIN_ROUTINE(Window_GetXBuiltin) { Set(r, Window_GetX()); }
+BUILTIN_ROUTINE(Window_GetYBuiltin) { Set(r, Window_GetY()); }
+BUILTIN_ROUTINE(Window_GetWidthBuiltin) { Set(r, Window_GetWidth()); }
+BUILTIN_ROUTINE(Window_GetHeightBuiltin) { Set(r, Window_GetHeight()); }
 
-void Window_SetRegionSizeBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Window_SetRegionSizeBuiltin)
 {
-    Window_SetRegionSize(Int(a[0]), Int(a[1]), Flag(a[2]));
+    Window_SetRegionSize(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]));
 }
-void Window_GetRegionWidthBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Window_GetRegionWidth()); }
-void Window_GetRegionHeightBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Window_GetRegionHeight()); }
-void Window_SetRegionScaleBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Window_SetRegionScale(a[0].val, Flag(a[1])); }
-void Window_GetRegionScaleBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Window_GetRegionScale()); }
+BUILTIN_ROUTINE(Window_GetRegionWidthBuiltin) { Set(r, Window_GetRegionWidth()); }
+BUILTIN_ROUTINE(Window_GetRegionHeightBuiltin) { Set(r, Window_GetRegionHeight()); }
+BUILTIN_ROUTINE(Window_SetRegionScaleBuiltin) { Window_SetRegionScale(a[0].val, Arg_Flag(a[1])); }
+BUILTIN_ROUTINE(Window_GetRegionScaleBuiltin) { Set(r, Window_GetRegionScale()); }
 
 // ---- the mouse through the window and the views ----
 
-void Window_MouseGetX(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Window_GetMouseX()); }
-void Window_MouseGetY(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Window_GetMouseY()); }
-void Window_MouseSet(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Window_SetMouse(Int(a[0]), Int(a[1])); }
-void Window_ViewMouseGetX(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, Window_GetViewMouseX(Int(a[0]))); }
-void Window_ViewMouseGetY(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, Window_GetViewMouseY(Int(a[0]))); }
-void Window_ViewMouseSet(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Window_SetViewMouse(Int(a[0]), a[1].val, a[2].val); }
-void Window_ViewsMouseGetX(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Window_GetRoomMouseX()); }
-void Window_ViewsMouseGetY(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Window_GetRoomMouseY()); }
-void Window_ViewsMouseSet(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Window_SetRoomMouse(a[0].val, a[1].val); }
+BUILTIN_ROUTINE(Window_MouseGetX) { Set(r, Window_GetMouseX()); }
+BUILTIN_ROUTINE(Window_MouseGetY) { Set(r, Window_GetMouseY()); }
+BUILTIN_ROUTINE(Window_MouseSet) { Window_SetMouse(Arg_Int(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(Window_ViewMouseGetX) { Set(r, Window_GetViewMouseX(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(Window_ViewMouseGetY) { Set(r, Window_GetViewMouseY(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(Window_ViewMouseSet) { Window_SetViewMouse(Arg_Int(a[0]), a[1].val, a[2].val); }
+BUILTIN_ROUTINE(Window_ViewsMouseGetX) { Set(r, Window_GetRoomMouseX()); }
+BUILTIN_ROUTINE(Window_ViewsMouseGetY) { Set(r, Window_GetRoomMouseY()); }
+BUILTIN_ROUTINE(Window_ViewsMouseSet) { Window_SetRoomMouse(a[0].val, a[1].val); }
 
 // ---- screen ----
 
-void Set_Synchronization(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { GR_D3D_Set_Synchronization(Flag(a[0])); }
-void Set_AutomaticDraw(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Run_AutomaticDraw = Flag(a[0]); }
+BUILTIN_ROUTINE(Set_Synchronization) { GR_D3D_Set_Synchronization(Arg_Flag(a[0])); }
+BUILTIN_ROUTINE(Set_AutomaticDraw) { Run_AutomaticDraw = Arg_Flag(a[0]); }
 
 // Without a device there is no frame to end or begin; the room drawing does nothing then.
 // A draw event that asks for a redraw is inside one already: drawing the room again from
 // there would never end.
-void Screen_RedrawBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Screen_RedrawBuiltin)
 {
     static bool redrawing = false;
     if (redrawing)
@@ -141,12 +140,12 @@ void Screen_RedrawBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&)
     (void)GR_D3D_End_Frame();
     (void)GR_D3D_Start_Frame();
 }
-void Screen_RefreshBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&) { (void)GR_D3D_Refresh(); }
-void Screen_WaitVsync(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Sync_WaitForVerticalBlank(); }
-void Screen_SaveBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Screen_SaveToFile(a[0].str); }
-void Screen_SavePartBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Screen_RefreshBuiltin) { (void)GR_D3D_Refresh(); }
+BUILTIN_ROUTINE(Screen_WaitVsync) { Sync_WaitForVerticalBlank(); }
+BUILTIN_ROUTINE(Screen_SaveBuiltin) { Screen_SaveToFile(a[0].str); }
+BUILTIN_ROUTINE(Screen_SavePartBuiltin)
 {
-    Screen_SavePartToFile(a[0].str, Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]));
+    Screen_SavePartToFile(a[0].str, Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]));
 }
 
 }  // namespace

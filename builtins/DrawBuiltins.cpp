@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/GraphicsBuiltins.h"
 #include "core/Numeric.h"
 #include "graphics/Background.h"
@@ -22,113 +23,111 @@
 
 namespace {
 
-int Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-int64_t Int64(const RValue& v) { return Real_Round(v.val); }
-bool Flag(const RValue& v) { return v.val >= 0.5; }
 void Set(RValue& r, double v) { Value_SetReal(r, v); }
 // Colour channels of the three rounded values, each its low byte.
-uint8_t Byte(const RValue& v) { return static_cast<uint8_t>(static_cast<uint64_t>(Int64(v))); }
+uint8_t Byte(const RValue& v) { return static_cast<uint8_t>(static_cast<uint64_t>(Arg_Int64(v))); }
 // A texture id from game code, or -1 when it names no texture.
 int Texture(const RValue& v)
 {
-    const int id = Int(v);
+    const int id = Arg_Int(v);
     return GR_Texture_Exists(id) ? id : -1;
 }
 
 // ---- colour and alpha ----
 
-void Draw_GetPixel(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Draw_GetPixel)
 {
     const RWindowPoint p = Window_RoomToRegionInView(Screen_ViewCurrent, a[0].val, a[1].val);
     Set(r, GR_D3D_Read_Screen_Pixel(p.x, p.y));
 }
 
-void Draw_SetColorBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Draw_SetColor(Int(a[0])); }
-void Draw_SetAlphaBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Draw_SetAlpha(a[0].val); }
-void Draw_GetColorBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Draw_GetColor()); }
-void Draw_GetAlphaBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Set(r, Draw_GetAlpha()); }
+BUILTIN_ROUTINE(Draw_SetColorBuiltin) { Draw_SetColor(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(Draw_SetAlphaBuiltin) { Draw_SetAlpha(a[0].val); }
+BUILTIN_ROUTINE(Draw_GetColorBuiltin) { Set(r, Draw_GetColor()); }
+BUILTIN_ROUTINE(Draw_GetAlphaBuiltin) { Set(r, Draw_GetAlpha()); }
 
 // Channels beyond a byte run over into the next one, as the sum says; 64 bits wrap.
-void Make_Color(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Make_Color)
 {
-    const uint64_t c = uint64_t(Int64(a[0])) + 256u * uint64_t(Int64(a[1])) + 65536u * uint64_t(Int64(a[2]));
+    const uint64_t c =
+        uint64_t(Arg_Int64(a[0])) + 256u * uint64_t(Arg_Int64(a[1])) + 65536u * uint64_t(Arg_Int64(a[2]));
     Set(r, double(int64_t(c)));
 }
 
-void Make_ColorHsv(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Make_ColorHsv)
 {
     Set(r, BM32_MakeColorHSV(Byte(a[0]), Byte(a[1]), Byte(a[2])));
 }
 
 // Signed 64-bit division and remainder: a negative colour gives negative channels.
-void Color_GetRed(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, double(Int64(a[0]) % 256)); }
-void Color_GetGreen(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, double(Int64(a[0]) / 256 % 256)); }
-void Color_GetBlue(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, double(Int64(a[0]) / 65536 % 256)); }
-void Color_GetHue(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, BM32_ColorToHSV(Int(a[0])).h); }
-void Color_GetSaturation(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, BM32_ColorToHSV(Int(a[0])).s); }
-void Color_GetValue(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, BM32_ColorToHSV(Int(a[0])).v); }
+BUILTIN_ROUTINE(Color_GetRed) { Set(r, double(Arg_Int64(a[0]) % 256)); }
+BUILTIN_ROUTINE(Color_GetGreen) { Set(r, double(Arg_Int64(a[0]) / 256 % 256)); }
+BUILTIN_ROUTINE(Color_GetBlue) { Set(r, double(Arg_Int64(a[0]) / 65536 % 256)); }
+BUILTIN_ROUTINE(Color_GetHue) { Set(r, BM32_ColorToHSV(Arg_Int(a[0])).h); }
+BUILTIN_ROUTINE(Color_GetSaturation) { Set(r, BM32_ColorToHSV(Arg_Int(a[0])).s); }
+BUILTIN_ROUTINE(Color_GetValue) { Set(r, BM32_ColorToHSV(Arg_Int(a[0])).v); }
 
-void Merge_Color(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Merge_Color)
 {
-    Set(r, BM32_MergeColor(Int(a[0]), Int(a[1]), a[2].val));
+    Set(r, BM32_MergeColor(Arg_Int(a[0]), Arg_Int(a[1]), a[2].val));
 }
 
 // ---- blending and clearing ----
 
-void Draw_SetBlendMode(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { GR_D3D_Set_Blend_Mode(Int(a[0])); }
-void Draw_SetBlendModeExt(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { GR_D3D_Set_Blend_Mode_Ext(Int(a[0]), Int(a[1])); }
-void Draw_ClearBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Draw_Clear(Int(a[0])); }
-void Draw_ClearAlphaBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Draw_ClearAlpha(Int(a[0]), a[1].val); }
+BUILTIN_ROUTINE(Draw_SetBlendMode) { GR_D3D_Set_Blend_Mode(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(Draw_SetBlendModeExt) { GR_D3D_Set_Blend_Mode_Ext(Arg_Int(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(Draw_ClearBuiltin) { Draw_Clear(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(Draw_ClearAlphaBuiltin) { Draw_ClearAlpha(Arg_Int(a[0]), a[1].val); }
 
 // ---- shapes ----
 
-void Draw_PointBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Draw_Point(a[0].val, a[1].val); }
-void Draw_LineBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Draw_Line(a[0].val, a[1].val, a[2].val, a[3].val); }
-void Draw_LineWidthBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_PointBuiltin) { Draw_Point(a[0].val, a[1].val); }
+BUILTIN_ROUTINE(Draw_LineBuiltin) { Draw_Line(a[0].val, a[1].val, a[2].val, a[3].val); }
+BUILTIN_ROUTINE(Draw_LineWidthBuiltin)
 {
     Draw_LineWidth(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val);
 }
-void Draw_RectangleBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_RectangleBuiltin)
 {
-    Draw_Rectangle(a[0].val, a[1].val, a[2].val, a[3].val, Flag(a[4]));
+    Draw_Rectangle(a[0].val, a[1].val, a[2].val, a[3].val, Arg_Flag(a[4]));
 }
-void Draw_RoundRectBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_RoundRectBuiltin)
 {
-    Draw_RoundRect(a[0].val, a[1].val, a[2].val, a[3].val, Flag(a[4]));
+    Draw_RoundRect(a[0].val, a[1].val, a[2].val, a[3].val, Arg_Flag(a[4]));
 }
-void Draw_TriangleBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_TriangleBuiltin)
 {
-    Draw_Triangle(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Flag(a[6]));
+    Draw_Triangle(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Arg_Flag(a[6]));
 }
-void Draw_CircleBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Draw_Circle(a[0].val, a[1].val, a[2].val, Flag(a[3])); }
-void Draw_EllipseBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_CircleBuiltin) { Draw_Circle(a[0].val, a[1].val, a[2].val, Arg_Flag(a[3])); }
+BUILTIN_ROUTINE(Draw_EllipseBuiltin)
 {
-    Draw_Ellipse(a[0].val, a[1].val, a[2].val, a[3].val, Flag(a[4]));
+    Draw_Ellipse(a[0].val, a[1].val, a[2].val, a[3].val, Arg_Flag(a[4]));
 }
-void Draw_ArrowBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_ArrowBuiltin)
 {
     Draw_Arrow(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val);
 }
-void Draw_ButtonBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_ButtonBuiltin)
 {
-    Draw_Button(a[0].val, a[1].val, a[2].val, a[3].val, Flag(a[4]));
+    Draw_Button(a[0].val, a[1].val, a[2].val, a[3].val, Arg_Flag(a[4]));
 }
-void Draw_HealthBarBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_HealthBarBuiltin)
 {
-    const int mincol = Int(a[6]), maxcol = Int(a[7]);
-    Draw_HealthBar(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, Int(a[5]), mincol, BM32_MergeColor(mincol, maxcol, 0.5), maxcol,
-                   Int(a[8]), Flag(a[9]), Flag(a[10]));
+    const int mincol = Arg_Int(a[6]), maxcol = Arg_Int(a[7]);
+    Draw_HealthBar(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, Arg_Int(a[5]), mincol,
+                   BM32_MergeColor(mincol, maxcol, 0.5), maxcol, Arg_Int(a[8]), Arg_Flag(a[9]), Arg_Flag(a[10]));
 }
 
-void Draw_PathBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_PathBuiltin)
 {
-    const int index = Int(a[0]);
+    const int index = Arg_Int(a[0]);
     if (!Path_Exists(index)) {
         // The misspelling is the text players have always seen.
         Code_ReportActionError("Trying to drawn non-existing path.", false);
         return;
     }
-    const bool absolute = Flag(a[3]);
+    const bool absolute = Arg_Flag(a[3]);
     const auto strips = Path_Get(index)->DrawStrips(absolute ? 0 : a[1].val, absolute ? 0 : a[2].val, absolute);
     std::vector<double> xy;
     for (const auto& strip : strips) {
@@ -141,74 +140,76 @@ void Draw_PathBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     }
 }
 
-void Draw_PointColorBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Draw_PointColor(a[0].val, a[1].val, Int(a[2])); }
-void Draw_LineColorBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_PointColorBuiltin) { Draw_PointColor(a[0].val, a[1].val, Arg_Int(a[2])); }
+BUILTIN_ROUTINE(Draw_LineColorBuiltin)
 {
-    Draw_LineColor(a[0].val, a[1].val, a[2].val, a[3].val, Int(a[4]), Int(a[5]));
+    Draw_LineColor(a[0].val, a[1].val, a[2].val, a[3].val, Arg_Int(a[4]), Arg_Int(a[5]));
 }
-void Draw_LineWidthColorBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_LineWidthColorBuiltin)
 {
-    Draw_LineWidthColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, Int(a[5]), Int(a[6]));
+    Draw_LineWidthColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, Arg_Int(a[5]), Arg_Int(a[6]));
 }
-void Draw_RectangleColorBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_RectangleColorBuiltin)
 {
-    Draw_RectangleColor(a[0].val, a[1].val, a[2].val, a[3].val, Int(a[4]), Int(a[5]), Int(a[6]), Int(a[7]), Flag(a[8]));
+    Draw_RectangleColor(a[0].val, a[1].val, a[2].val, a[3].val, Arg_Int(a[4]), Arg_Int(a[5]), Arg_Int(a[6]),
+                        Arg_Int(a[7]), Arg_Flag(a[8]));
 }
-void Draw_RoundRectColorBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_RoundRectColorBuiltin)
 {
-    Draw_RoundRectColor(a[0].val, a[1].val, a[2].val, a[3].val, Int(a[4]), Int(a[5]), Flag(a[6]));
+    Draw_RoundRectColor(a[0].val, a[1].val, a[2].val, a[3].val, Arg_Int(a[4]), Arg_Int(a[5]), Arg_Flag(a[6]));
 }
-void Draw_TriangleColorBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_TriangleColorBuiltin)
 {
-    Draw_TriangleColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Int(a[6]), Int(a[7]), Int(a[8]), Flag(a[9]));
+    Draw_TriangleColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Arg_Int(a[6]), Arg_Int(a[7]),
+                       Arg_Int(a[8]), Arg_Flag(a[9]));
 }
-void Draw_CircleColorBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_CircleColorBuiltin)
 {
-    Draw_CircleColor(a[0].val, a[1].val, a[2].val, Int(a[3]), Int(a[4]), Flag(a[5]));
+    Draw_CircleColor(a[0].val, a[1].val, a[2].val, Arg_Int(a[3]), Arg_Int(a[4]), Arg_Flag(a[5]));
 }
-void Draw_EllipseColorBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_EllipseColorBuiltin)
 {
-    Draw_EllipseColor(a[0].val, a[1].val, a[2].val, a[3].val, Int(a[4]), Int(a[5]), Flag(a[6]));
+    Draw_EllipseColor(a[0].val, a[1].val, a[2].val, a[3].val, Arg_Int(a[4]), Arg_Int(a[5]), Arg_Flag(a[6]));
 }
-void Draw_SetCirclePrecisionBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Draw_SetCirclePrecision(Int(a[0])); }
+BUILTIN_ROUTINE(Draw_SetCirclePrecisionBuiltin) { Draw_SetCirclePrecision(Arg_Int(a[0])); }
 
 // ---- primitives ----
 
-void Draw_PrimitiveBeginBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Draw_PrimitiveBegin(Int(a[0]), -1); }
-void Draw_PrimitiveBeginTexture(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Draw_PrimitiveBegin(Int(a[0]), Texture(a[1])); }
-void Draw_PrimitiveEndBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Draw_PrimitiveEnd(); }
-void Draw_VertexBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Draw_Vertex(a[0].val, a[1].val); }
-void Draw_VertexColorBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_PrimitiveBeginBuiltin) { Draw_PrimitiveBegin(Arg_Int(a[0]), -1); }
+BUILTIN_ROUTINE(Draw_PrimitiveBeginTexture) { Draw_PrimitiveBegin(Arg_Int(a[0]), Texture(a[1])); }
+BUILTIN_ROUTINE(Draw_PrimitiveEndBuiltin) { Draw_PrimitiveEnd(); }
+BUILTIN_ROUTINE(Draw_VertexBuiltin) { Draw_Vertex(a[0].val, a[1].val); }
+BUILTIN_ROUTINE(Draw_VertexColorBuiltin)
 {
-    Draw_VertexColor(a[0].val, a[1].val, Int(a[2]), a[3].val);
+    Draw_VertexColor(a[0].val, a[1].val, Arg_Int(a[2]), a[3].val);
 }
-void Draw_VertexTextureBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_VertexTextureBuiltin)
 {
     Draw_VertexTexture(a[0].val, a[1].val, a[2].val, a[3].val);
 }
-void Draw_VertexTextureColorBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Draw_VertexTextureColorBuiltin)
 {
-    Draw_VertexTextureColor(a[0].val, a[1].val, a[2].val, a[3].val, Int(a[4]), a[5].val);
+    Draw_VertexTextureColor(a[0].val, a[1].val, a[2].val, a[3].val, Arg_Int(a[4]), a[5].val);
 }
 
 // ---- textures ----
 
-void Sprite_GetTextureBuiltin(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Sprite_GetTextureBuiltin)
 {
-    const int index = Int(a[0]);
+    const int index = Arg_Int(a[0]);
     if (!Sprite_Exists(index)) {
         Code_ReportActionError("Trying to get texture from non-existing sprite.", false);
         return;
     }
-    int frame = Int(a[1]);
+    int frame = Arg_Int(a[1]);
     if (frame < 0)
         frame = self ? static_cast<int>(Real_Floor(self->i_imageindex)) : 0;
     Set(r, Sprite_Get(index)->GetTexture(frame));
 }
 
-void Background_GetTextureBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Background_GetTextureBuiltin)
 {
-    const int index = Int(a[0]);
+    const int index = Arg_Int(a[0]);
     if (!Background_Exists(index)) {
         Code_ReportActionError("Trying to get texture from non-existing background.", false);
         return;
@@ -216,24 +217,24 @@ void Background_GetTextureBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RV
     Set(r, Background_Get(index)->GetTexture());
 }
 
-void Texture_ExistsBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, GR_Texture_Exists(Int(a[0])) ? 1 : 0); }
-void Texture_SetInterpolation(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { GR_D3D_Set_Interpolation(Flag(a[0])); }
-void Texture_SetBlending(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { GR_D3D_Set_Texture_Blending(Flag(a[0])); }
-void Texture_SetRepeat(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { GR_D3D_Set_Texture_Repeat(Flag(a[0])); }
+BUILTIN_ROUTINE(Texture_ExistsBuiltin) { Set(r, GR_Texture_Exists(Arg_Int(a[0])) ? 1 : 0); }
+BUILTIN_ROUTINE(Texture_SetInterpolation) { GR_D3D_Set_Interpolation(Arg_Flag(a[0])); }
+BUILTIN_ROUTINE(Texture_SetBlending) { GR_D3D_Set_Texture_Blending(Arg_Flag(a[0])); }
+BUILTIN_ROUTINE(Texture_SetRepeat) { GR_D3D_Set_Texture_Repeat(Arg_Flag(a[0])); }
 
 // The used part of the texture; the texture table answers 1 for an id that names none,
 // without reading any entry.
-void Texture_GetWidth(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, GR_Texture_Get_Width(Int(a[0]))); }
-void Texture_GetHeight(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, GR_Texture_Get_Height(Int(a[0]))); }
-void Texture_PreloadBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Texture_GetWidth) { Set(r, GR_Texture_Get_Width(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(Texture_GetHeight) { Set(r, GR_Texture_Get_Height(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(Texture_PreloadBuiltin)
 {
     if (const int id = Texture(a[0]); id >= 0)
         GR_Texture_Preload(id);
 }
-void Texture_SetPriority(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Texture_SetPriority)
 {
     if (const int id = Texture(a[0]); id >= 0)
-        GR_Texture_Set_Priority(id, Int(a[1]));
+        GR_Texture_Set_Priority(id, Arg_Int(a[1]));
 }
 
 }  // namespace

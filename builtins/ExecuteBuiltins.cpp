@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/FileBuiltins.h"
 #include "builtins/MiscBuiltins.h"
 #include "core/Utf16.h"
@@ -54,16 +55,16 @@ std::string File_ProgramText(const std::vector<uint8_t>& bytes)
     return Utf16_ToUtf8(Utf8_ToUtf16(text));
 }
 
-void F_ExecuteString(CInstance* self, CInstance* other, int32_t n, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_ExecuteString)
 {
-    if (n < 1)
+    if (argc < 1)
         return;
-    Execute_Text(self, other, a[0].str, "COMPILATION ERROR in string to be executed", n, a, r);
+    Execute_Text(self, other, a[0].str, "COMPILATION ERROR in string to be executed", argc, a, r);
 }
 
-void F_ExecuteFile(CInstance* self, CInstance* other, int32_t n, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_ExecuteFile)
 {
-    if (n < 1)
+    if (argc < 1)
         return;
     const std::string path = File_GamePath(a[0].str);
     std::vector<uint8_t> bytes;
@@ -71,7 +72,7 @@ void F_ExecuteFile(CInstance* self, CInstance* other, int32_t n, RValue* a, RVal
         Code_ReportActionError("Trying to execute non-existing file.", false);
         return;
     }
-    Execute_Text(self, other, File_ProgramText(bytes), "COMPILATION ERROR in file to be executed", n, a, r);
+    Execute_Text(self, other, File_ProgramText(bytes), "COMPILATION ERROR in file to be executed", argc, a, r);
 }
 
 }  // namespace

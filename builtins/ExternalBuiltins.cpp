@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/MiscBuiltins.h"
 #include "core/Numeric.h"
 #include "core/SecureMode.h"
@@ -35,12 +36,12 @@ void External_Define(const RValue& dll, const RValue& name, int32_t calltype, co
     Value_SetReal(r, id);
 }
 
-void F_ExternalDefine(CInstance*, CInstance*, int32_t n, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_ExternalDefine)
 {
     if (External_Refused())
         return;
-    const int64_t argnumb = n >= 5 ? Real_Round(a[4].val) : -1;
-    if (n < 5 || argnumb + 5 != n) {
+    const int64_t argnumb = argc >= 5 ? Real_Round(a[4].val) : -1;
+    if (argc < 5 || argnumb + 5 != argc) {
         Report("Wrong number of arguments to external_define()");
         return;
     }
@@ -59,14 +60,14 @@ void F_ExternalDefine(CInstance*, CInstance*, int32_t n, RValue* a, RValue& r)
     External_Define(a[0], a[1], static_cast<int32_t>(Real_Round(a[2].val)), a[3], types, static_cast<int32_t>(argnumb), r);
 }
 
-void F_ExternalCall(CInstance*, CInstance*, int32_t n, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_ExternalCall)
 {
-    if (External_Refused() || n < 1)
+    if (External_Refused() || argc < 1)
         return;
-    DLL_CallFunction(Real_RoundToInt32(a[0].val), n - 1, a + 1, r);
+    DLL_CallFunction(Real_RoundToInt32(a[0].val), argc - 1, a + 1, r);
 }
 
-void F_ExternalFree(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_ExternalFree)
 {
     if (!External_Refused())
         DLL_Free(a[0].str);
@@ -74,7 +75,7 @@ void F_ExternalFree(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 
 // The whole address: on this machine an address needs more than 32 bits, and every
 // address a process is given fits a real exactly.
-void F_GetFunctionAddress(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_GetFunctionAddress)
 {
     for (const RFunction& f : FunctionTable) {
         if (f.f_name == a[0].str) {
@@ -86,7 +87,7 @@ void F_GetFunctionAddress(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 }
 
 // external_defineN for N of 0 to 4: (dll, name, argtype1 ... argtypeN, restype).
-template <int32_t N> void F_ExternalDefineTyped(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+template <int32_t N> BUILTIN_ROUTINE(F_ExternalDefineTyped)
 {
     if (External_Refused())
         return;
@@ -97,7 +98,7 @@ template <int32_t N> void F_ExternalDefineTyped(CInstance*, CInstance*, int32_t,
 }
 
 // external_defineN for N of 5 to 8: (dll, name, restype), every argument a real.
-template <int32_t N> void F_ExternalDefineReals(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+template <int32_t N> BUILTIN_ROUTINE(F_ExternalDefineReals)
 {
     if (External_Refused())
         return;
@@ -106,7 +107,7 @@ template <int32_t N> void F_ExternalDefineReals(CInstance*, CInstance*, int32_t,
 }
 
 // external_callN: (id, val1 ... valN).
-template <int32_t N> void F_ExternalCallN(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+template <int32_t N> BUILTIN_ROUTINE(F_ExternalCallN)
 {
     if (!External_Refused())
         DLL_CallFunction(Real_RoundToInt32(a[0].val), N, a + 1, r);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/TextFile.h"
 #include "core/Numeric.h"
 #include "core/SecureMode.h"
@@ -38,17 +39,15 @@ RTextSlot FileText_Slots[kSlotCount + 1];
 
 void Report(const std::string& text) { Code_ReportActionError(text, false); }
 
-int64_t Arg_Int(const RValue& v) { return Real_Round(v.val); }
-
 // The slot of a handle, or nullptr when the handle is outside 1 to 32.
 RBinarySlot* Bin_Slot(const RValue& handle)
 {
-    int64_t h = Arg_Int(handle);
+    int64_t h = Arg_Int64(handle);
     return h >= 1 && h <= kSlotCount ? &FileBin_Slots[h] : nullptr;
 }
 RTextSlot* Text_Slot(const RValue& handle)
 {
-    int64_t h = Arg_Int(handle);
+    int64_t h = Arg_Int64(handle);
     return h >= 1 && h <= kSlotCount ? &FileText_Slots[h] : nullptr;
 }
 
@@ -83,7 +82,7 @@ bool Text_CloseSlot(RTextSlot& slot)
 
 // ---- binary files
 
-void F_BinOpen(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_BinOpen)
 {
     Value_SetReal(r, -1);
     int handle = 0;
@@ -95,7 +94,7 @@ void F_BinOpen(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
         return;
     }
     const std::string& fname = a[0].str;
-    int64_t mode = Arg_Int(a[1]);
+    int64_t mode = Arg_Int64(a[1]);
     std::string path = File_GamePath(fname);
     struct stat st;
     bool exists = !path.empty() && ::stat(path.c_str(), &st) == 0;
@@ -120,7 +119,7 @@ void F_BinOpen(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     Value_SetReal(r, handle);
 }
 
-void F_BinRewrite(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_BinRewrite)
 {
     RBinarySlot* slot = Bin_Slot(a[0]);
     if (!slot || !slot->open) {
@@ -131,7 +130,7 @@ void F_BinRewrite(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
         Report("Error rewriting file.");
 }
 
-void F_BinClose(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_BinClose)
 {
     RBinarySlot* slot = Bin_Slot(a[0]);
     if (!slot || !slot->open) {
@@ -141,7 +140,7 @@ void F_BinClose(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     Bin_CloseSlot(*slot, true);
 }
 
-void F_BinPosition(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_BinPosition)
 {
     RBinarySlot* slot = Bin_Open(a[0]);
     if (!slot)
@@ -153,7 +152,7 @@ void F_BinPosition(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
         Value_SetReal(r, static_cast<double>(pos));
 }
 
-void F_BinSize(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_BinSize)
 {
     RBinarySlot* slot = Bin_Open(a[0]);
     if (!slot)
@@ -165,17 +164,17 @@ void F_BinSize(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
         Value_SetReal(r, static_cast<double>(st.st_size));
 }
 
-void F_BinSeek(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_BinSeek)
 {
     RBinarySlot* slot = Bin_Open(a[0]);
     if (!slot)
         return;
-    int64_t pos = Arg_Int(a[1]);
+    int64_t pos = Arg_Int64(a[1]);
     if (pos < 0 || ::lseek(slot->fd, static_cast<off_t>(pos), SEEK_SET) < 0)
         Report("Error seeking.");
 }
 
-void F_BinReadByte(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_BinReadByte)
 {
     RBinarySlot* slot = Bin_Open(a[0]);
     if (!slot)
@@ -192,12 +191,12 @@ void F_BinReadByte(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     Value_SetReal(r, byte);
 }
 
-void F_BinWriteByte(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_BinWriteByte)
 {
     RBinarySlot* slot = Bin_Open(a[0]);
     if (!slot)
         return;
-    unsigned char byte = static_cast<unsigned char>(static_cast<uint64_t>(Arg_Int(a[1])));
+    unsigned char byte = static_cast<unsigned char>(static_cast<uint64_t>(Arg_Int64(a[1])));
     ssize_t n;
     do
         n = ::write(slot->fd, &byte, 1);
@@ -294,11 +293,11 @@ RTextSlot* Text_ForWriting(const RValue& handle)
     return slot;
 }
 
-void F_TextOpenRead(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Text_OpenNumbered(a[0], r, TextFileMode::Read); }
-void F_TextOpenWrite(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Text_OpenNumbered(a[0], r, TextFileMode::Write); }
-void F_TextOpenAppend(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Text_OpenNumbered(a[0], r, TextFileMode::Append); }
+BUILTIN_ROUTINE(F_TextOpenRead) { Text_OpenNumbered(a[0], r, TextFileMode::Read); }
+BUILTIN_ROUTINE(F_TextOpenWrite) { Text_OpenNumbered(a[0], r, TextFileMode::Write); }
+BUILTIN_ROUTINE(F_TextOpenAppend) { Text_OpenNumbered(a[0], r, TextFileMode::Append); }
 
-void F_TextClose(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_TextClose)
 {
     RTextSlot* slot = Text_Slot(a[0]);
     if (!slot) {
@@ -309,42 +308,42 @@ void F_TextClose(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
         Report("Error closing file.");
 }
 
-void F_TextReadString(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_TextReadString)
 {
     if (RTextSlot* slot = Text_ForReading(a[0]))
         Text_ReadString(*slot, r);
 }
-void F_TextReadReal(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_TextReadReal)
 {
     if (RTextSlot* slot = Text_ForReading(a[0]))
         Text_ReadReal(*slot, r);
 }
-void F_TextReadLn(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_TextReadLn)
 {
     if (RTextSlot* slot = Text_ForReading(a[0]))
         Text_ReadLn(*slot);
 }
-void F_TextEof(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_TextEof)
 {
     if (RTextSlot* slot = Text_ForReading(a[0]))
         Value_SetReal(r, TextFile_Eof(slot->file) ? 1 : 0);
 }
-void F_TextEoln(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_TextEoln)
 {
     if (RTextSlot* slot = Text_ForReading(a[0]))
         Value_SetReal(r, TextFile_Eoln(slot->file) ? 1 : 0);
 }
-void F_TextWriteString(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_TextWriteString)
 {
     if (RTextSlot* slot = Text_ForWriting(a[0]))
         Text_Write(*slot, a[1].str, true);
 }
-void F_TextWriteReal(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_TextWriteReal)
 {
     if (RTextSlot* slot = Text_ForWriting(a[0]))
         Text_Write(*slot, TextFile_FormatReal(a[1].val), true);
 }
-void F_TextWriteLn(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_TextWriteLn)
 {
     if (RTextSlot* slot = Text_ForWriting(a[0]))
         Text_Write(*slot, "\r\n", false);
@@ -377,62 +376,62 @@ RTextSlot* Single_ForWriting()
     return &Single();
 }
 
-void F_OpenRead(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_OpenRead)
 {
     Single_Close(true);
     (void)Text_OpenInto(Single(), a[0].str, TextFileMode::Read);  // reported inside
 }
-void F_OpenWrite(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_OpenWrite)
 {
     Single_Close(true);
     (void)Text_OpenInto(Single(), a[0].str, TextFileMode::Write);
 }
-void F_OpenAppend(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_OpenAppend)
 {
     Single_Close(true);
     (void)Text_OpenInto(Single(), a[0].str, TextFileMode::Append);
 }
-void F_Close(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Single_Close(true); }
+BUILTIN_ROUTINE(F_Close) { Single_Close(true); }
 
 constexpr const char* kSingleNotRead = "File not opened for reading.";
 constexpr const char* kSingleNotReadTest = "File is not opened for reading.";
 
-void F_ReadString(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+BUILTIN_ROUTINE(F_ReadString)
 {
     if (RTextSlot* slot = Single_ForReading(kSingleNotRead))
         Text_ReadString(*slot, r);
 }
-void F_ReadReal(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+BUILTIN_ROUTINE(F_ReadReal)
 {
     if (RTextSlot* slot = Single_ForReading(kSingleNotRead))
         Text_ReadReal(*slot, r);
 }
-void F_ReadLn(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(F_ReadLn)
 {
     if (RTextSlot* slot = Single_ForReading(kSingleNotRead))
         Text_ReadLn(*slot);
 }
-void F_Eof(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+BUILTIN_ROUTINE(F_Eof)
 {
     if (RTextSlot* slot = Single_ForReading(kSingleNotReadTest))
         Value_SetReal(r, TextFile_Eof(slot->file) ? 1 : 0);
 }
-void F_Eoln(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+BUILTIN_ROUTINE(F_Eoln)
 {
     if (RTextSlot* slot = Single_ForReading(kSingleNotReadTest))
         Value_SetReal(r, TextFile_Eoln(slot->file) ? 1 : 0);
 }
-void F_WriteString(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_WriteString)
 {
     if (RTextSlot* slot = Single_ForWriting())
         Text_Write(*slot, a[0].str, true);
 }
-void F_WriteReal(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_WriteReal)
 {
     if (RTextSlot* slot = Single_ForWriting())
         Text_Write(*slot, TextFile_FormatReal(a[0].val), true);
 }
-void F_WriteLn(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(F_WriteLn)
 {
     if (RTextSlot* slot = Single_ForWriting())
         Text_Write(*slot, "\r\n", false);

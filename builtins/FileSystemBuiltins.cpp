@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/FileBuiltins.h"
 #include "core/Application.h"
 #include "core/Numeric.h"
@@ -23,14 +24,14 @@ bool Secure_Refuses(const std::string& name) { return Run_SecureMode && platform
 
 // ---- files and folders
 
-void F_FileExists(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_FileExists)
 {
     std::string path = File_GamePath(a[0].str);
     Value_SetReal(r, !path.empty() && platform::File_Exists(path) ? 1 : 0);
 }
 
 // The failures of deleting, renaming, copying and making folders are not the game's to hear of.
-void F_FileDelete(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_FileDelete)
 {
     if (Secure_Refuses(a[0].str)) {
         Report("In Secure mode you cannot delete file " + a[0].str);
@@ -41,7 +42,7 @@ void F_FileDelete(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
         (void)platform::File_Delete(path);
 }
 
-void F_FileRename(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_FileRename)
 {
     if (Secure_Refuses(a[0].str) || Secure_Refuses(a[1].str)) {
         Report("In Secure mode you cannot rename file " + a[0].str + " into " + a[1].str);
@@ -52,7 +53,7 @@ void F_FileRename(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
         (void)platform::File_RenameNoReplace(from, to);
 }
 
-void F_FileCopy(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_FileCopy)
 {
     if (Secure_Refuses(a[0].str) || Secure_Refuses(a[1].str)) {
         Report("In Secure mode you cannot copy file " + a[0].str + " to " + a[1].str);
@@ -63,13 +64,13 @@ void F_FileCopy(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
         (void)platform::File_Copy(from, to);
 }
 
-void F_DirectoryExists(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_DirectoryExists)
 {
     std::string path = File_GamePath(a[0].str);
     Value_SetReal(r, !path.empty() && platform::Directory_Exists(path) ? 1 : 0);
 }
 
-void F_DirectoryCreate(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_DirectoryCreate)
 {
     if (Secure_Refuses(a[0].str)) {
         Report("In Secure mode you cannot create directory " + a[0].str);
@@ -146,7 +147,7 @@ void Search_Close()
     File_Search.next = 0;
 }
 
-void F_FindFirst(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_FindFirst)
 {
     Search_Close();
     Value_SetString(r, std::string());
@@ -169,11 +170,11 @@ void F_FindFirst(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     Value_SetString(r, std::move(first));
 }
 
-void F_FindNext(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Value_SetString(r, Search_Next()); }
+BUILTIN_ROUTINE(F_FindNext) { Value_SetString(r, Search_Next()); }
 
-void F_FindClose(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Search_Close(); }
+BUILTIN_ROUTINE(F_FindClose) { Search_Close(); }
 
-void F_FileAttributes(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_FileAttributes)
 {
     auto attributes = platform::File_Attributes(File_GamePath(a[0].str));
     if (!attributes) {
@@ -239,11 +240,11 @@ std::string Filename_ChangeExt(const std::string& s, const std::string& ext)
 }
 
 template <std::string (*F)(const std::string&)>
-void F_Name(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_Name)
 {
     Value_SetString(r, F(a[0].str));
 }
-void F_ChangeExt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_ChangeExt)
 {
     Value_SetString(r, Filename_ChangeExt(a[0].str, a[1].str));
 }
@@ -255,7 +256,7 @@ CDataFile* Included_Find(const std::string& name)
     return IncludedFile_Get(IncludedFile_Find(name));
 }
 
-void F_ExportInclude(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_ExportInclude)
 {
     CDataFile* file = Included_Find(a[0].str);
     if (!file) {
@@ -265,7 +266,7 @@ void F_ExportInclude(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     (void)file->Prepare();  // a file that cannot be written is no error of the game's
 }
 
-void F_ExportIncludeLocation(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_ExportIncludeLocation)
 {
     CDataFile* file = Included_Find(a[0].str);
     if (!file) {
@@ -279,7 +280,7 @@ void F_ExportIncludeLocation(CInstance*, CInstance*, int32_t, RValue* a, RValue&
     (void)file->ExportIt(File_GamePath(a[1].str));
 }
 
-void F_DiscardInclude(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_DiscardInclude)
 {
     CDataFile* file = Included_Find(a[0].str);
     if (!file) {
@@ -312,7 +313,7 @@ std::string Program_Resolve(const std::string& prog)
     return name;
 }
 
-void F_ExecuteProgram(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_ExecuteProgram)
 {
     const std::string& prog = a[0].str;
     if (Run_SecureMode) {
@@ -337,7 +338,7 @@ bool Target_IsAddress(const std::string& s)
     return std::isalpha(static_cast<unsigned char>(s[0])) != 0;
 }
 
-void F_ExecuteShell(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_ExecuteShell)
 {
     const std::string& prog = a[0].str;
     if (Run_SecureMode) {
@@ -360,12 +361,12 @@ void F_ExecuteShell(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 
 // ---- command line, environment
 
-void F_ParameterCount(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+BUILTIN_ROUTINE(F_ParameterCount)
 {
     Value_SetReal(r, static_cast<double>(Run_Parameters.size()));
 }
 
-void F_ParameterString(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_ParameterString)
 {
     int64_t n = Real_Round(a[0].val);
     if (n == 0)
@@ -376,7 +377,7 @@ void F_ParameterString(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
         Value_SetString(r, std::string());
 }
 
-void F_EnvironmentGet(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_EnvironmentGet)
 {
     // A name with a NUL byte names no variable.
     const std::string& name = a[0].str;
@@ -401,13 +402,13 @@ bool Disk_Of(int32_t argc, const RValue* a, uint64_t& available, uint64_t& total
     return platform::Disk_Space(path, available, total);
 }
 
-void F_DiskFree(CInstance*, CInstance*, int32_t argc, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_DiskFree)
 {
     uint64_t available = 0, total = 0;
     Value_SetReal(r, Disk_Of(argc, a, available, total) ? static_cast<double>(available) : -1);
 }
 
-void F_DiskSize(CInstance*, CInstance*, int32_t argc, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_DiskSize)
 {
     uint64_t available = 0, total = 0;
     Value_SetReal(r, Disk_Of(argc, a, available, total) ? static_cast<double>(total) : -1);

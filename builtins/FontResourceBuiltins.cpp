@@ -14,9 +14,7 @@ using namespace image_builtins;
 
 void Report(const std::string& text) { Code_ReportActionError(text, false); }
 
-const CFont* Existing(const RValue& a0) { return Font_Get(Int(a0)); }
-
-#define FONT_ROUTINE(name) void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& r)
+const CFont* Existing(const RValue& a0) { return Font_Get(Arg_Int(a0)); }
 
 // A property of an existing font, -1 for one that does not exist.
 template <typename Field> void Property(const RValue& a0, RValue& r, Field field)
@@ -25,77 +23,75 @@ template <typename Field> void Property(const RValue& a0, RValue& r, Field field
     SetReal(r, f ? double(field(*f)) : -1);
 }
 
-FONT_ROUTINE(F_FontExists) { SetBool(r, Font_Exists(Int(a[0]))); }
-FONT_ROUTINE(F_FontGetName) { Value_SetString(r, Font_GetName(Int(a[0]))); }
+BUILTIN_ROUTINE(F_FontExists) { SetBool(r, Font_Exists(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_FontGetName) { Value_SetString(r, Font_GetName(Arg_Int(a[0]))); }
 
 // The face of a font that does not exist is the empty text, not "<undefined>".
-FONT_ROUTINE(F_FontGetFontName)
+BUILTIN_ROUTINE(F_FontGetFontName)
 {
     const CFont* f = Existing(a[0]);
     Value_SetString(r, f ? f->s_name : std::string());
 }
 
-FONT_ROUTINE(F_FontGetSize) { Property(a[0], r, [](const CFont& f) { return f.s_size; }); }
-FONT_ROUTINE(F_FontGetBold) { Property(a[0], r, [](const CFont& f) { return f.s_bold ? 1 : 0; }); }
-FONT_ROUTINE(F_FontGetItalic) { Property(a[0], r, [](const CFont& f) { return f.s_italic ? 1 : 0; }); }
-FONT_ROUTINE(F_FontGetFirst) { Property(a[0], r, [](const CFont& f) { return f.s_first; }); }
-FONT_ROUTINE(F_FontGetLast) { Property(a[0], r, [](const CFont& f) { return f.s_last; }); }
+BUILTIN_ROUTINE(F_FontGetSize) { Property(a[0], r, [](const CFont& f) { return f.s_size; }); }
+BUILTIN_ROUTINE(F_FontGetBold) { Property(a[0], r, [](const CFont& f) { return f.s_bold ? 1 : 0; }); }
+BUILTIN_ROUTINE(F_FontGetItalic) { Property(a[0], r, [](const CFont& f) { return f.s_italic ? 1 : 0; }); }
+BUILTIN_ROUTINE(F_FontGetFirst) { Property(a[0], r, [](const CFont& f) { return f.s_first; }); }
+BUILTIN_ROUTINE(F_FontGetLast) { Property(a[0], r, [](const CFont& f) { return f.s_last; }); }
 
-FONT_ROUTINE(F_FontAdd)
+BUILTIN_ROUTINE(F_FontAdd)
 {
-    SetReal(r, Font_Add(a[0].str, Int(a[1]), Flag(a[2]), Flag(a[3]), Int(a[4]), Int(a[5])));
+    SetReal(r, Font_Add(a[0].str, Arg_Int(a[1]), Arg_Flag(a[2]), Arg_Flag(a[3]), Arg_Int(a[4]), Arg_Int(a[5])));
 }
 
-FONT_ROUTINE(F_FontReplace)
+BUILTIN_ROUTINE(F_FontReplace)
 {
-    const int ind = Int(a[0]);
+    const int ind = Arg_Int(a[0]);
     if (!Font_Exists(ind)) {
         Report("Trying to replace non-existing font.");
         return;
     }
     // The font exists, so the replacement cannot fail.
-    (void)Font_Replace(ind, a[1].str, Int(a[2]), Flag(a[3]), Flag(a[4]), Int(a[5]), Int(a[6]));
+    (void)Font_Replace(ind, a[1].str, Arg_Int(a[2]), Arg_Flag(a[3]), Arg_Flag(a[4]), Arg_Int(a[5]), Arg_Int(a[6]));
     SetReal(r, 1);
 }
 
 // A sprite that does not exist makes no font: the error, and -1 for no index.
-FONT_ROUTINE(F_FontAddSprite)
+BUILTIN_ROUTINE(F_FontAddSprite)
 {
-    const int spr = Int(a[0]);
+    const int spr = Arg_Int(a[0]);
     if (!Sprite_Exists(spr)) {
         Report("Trying to create font from non-existing sprite.");
         SetReal(r, -1);
         return;
     }
-    SetReal(r, Font_AddSprite(spr, Int(a[1]), Flag(a[2]), Int(a[3])));
+    SetReal(r, Font_AddSprite(spr, Arg_Int(a[1]), Arg_Flag(a[2]), Arg_Int(a[3])));
 }
 
-FONT_ROUTINE(F_FontReplaceSprite)
+BUILTIN_ROUTINE(F_FontReplaceSprite)
 {
-    const int ind = Int(a[0]);
+    const int ind = Arg_Int(a[0]);
     if (!Font_Exists(ind)) {
         Report("Trying to replace non-existing font.");
         return;
     }
-    const int spr = Int(a[1]);
+    const int spr = Arg_Int(a[1]);
     if (!Sprite_Exists(spr)) {
         Report("Trying to replace font from non-existing sprite.");
         return;
     }
-    (void)Font_ReplaceSprite(ind, spr, Int(a[2]), Flag(a[3]), Int(a[4]));  // as above
+    (void)Font_ReplaceSprite(ind, spr, Arg_Int(a[2]), Arg_Flag(a[3]), Arg_Int(a[4]));  // as above
     SetReal(r, 1);
 }
 
-FONT_ROUTINE(F_FontDelete)
+BUILTIN_ROUTINE(F_FontDelete)
 {
-    if (!Font_Delete(Int(a[0]))) {
+    if (!Font_Delete(Arg_Int(a[0]))) {
         Report("Trying to delete non-existing font.");
         return;
     }
     SetReal(r, 1);
 }
-
-#undef FONT_ROUTINE
 
 constexpr RBuiltinHandler kFontResourceHandlers[] = {
     {"font_name", F_FontGetName},

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "builtins/BuiltinKit.h"
 #include "core/Numeric.h"
 #include "core/Value.h"
 #include "platform/Image.h"
@@ -13,8 +14,6 @@ class CInstance;
 
 namespace image_builtins {
 
-// Indices, ids, sizes and colours: rounded, halves to even.
-inline int Int(const RValue& v) { return Real_RoundToInt32(v.val); }
 // Pixel positions and sizes of rectangles read back or copied: rounded, and held within
 // +-2^29, far beyond any picture, so that the clipping sums below never overflow.
 inline int Pixel(const RValue& v)
@@ -23,8 +22,6 @@ inline int Pixel(const RValue& v)
     const int64_t n = Real_Round(v.val);
     return int(n < -kLimit ? -kLimit : n > kLimit ? kLimit : n);
 }
-// Truth values: true from 0.5 on.
-inline bool Flag(const RValue& v) { return v.val >= 0.5; }
 inline void SetReal(RValue& r, double v) { Value_SetReal(r, v); }
 inline void SetBool(RValue& r, bool v) { Value_SetReal(r, v ? 1 : 0); }
 

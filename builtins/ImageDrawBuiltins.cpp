@@ -18,7 +18,7 @@ constexpr const char* kBackgroundMissing = "Trying to draw non-existing backgrou
 // The sprite a0 and the frame a1 to draw, or null with the error reported.
 const CSprite* SpriteOf(const RValue& a0, const RValue& a1, const CInstance* self, int& frame)
 {
-    const int index = Int(a0);
+    const int index = Arg_Int(a0);
     if (!Sprite_Exists(index)) {
         Code_ReportActionError(kSpriteMissing, false);
         return nullptr;
@@ -30,7 +30,7 @@ const CSprite* SpriteOf(const RValue& a0, const RValue& a1, const CInstance* sel
 
 const CBackground* BackgroundOf(const RValue& a0)
 {
-    const int index = Int(a0);
+    const int index = Arg_Int(a0);
     if (!Background_Exists(index)) {
         Code_ReportActionError(kBackgroundMissing, false);
         return nullptr;
@@ -38,9 +38,7 @@ const CBackground* BackgroundOf(const RValue& a0)
     return Background_Get(index);
 }
 
-#define DRAW_ROUTINE(name) void name([[maybe_unused]] CInstance* self, CInstance*, int32_t, [[maybe_unused]] RValue* a, RValue&)
-
-DRAW_ROUTINE(F_DrawSelf)
+BUILTIN_ROUTINE(F_DrawSelf)
 {
     if (!self)
         return;
@@ -57,135 +55,135 @@ DRAW_ROUTINE(F_DrawSelf)
               self->i_imageangle, int(self->i_imageblend), self->i_imagealpha);
 }
 
-DRAW_ROUTINE(F_DrawSprite)
+BUILTIN_ROUTINE(F_DrawSprite)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
         s->DrawSimple(f, a[2].val, a[3].val);
 }
 
-DRAW_ROUTINE(F_DrawSpritePos)
+BUILTIN_ROUTINE(F_DrawSpritePos)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
         s->DrawSpritePos(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val, a[10].val);
 }
 
-DRAW_ROUTINE(F_DrawSpriteExt)
+BUILTIN_ROUTINE(F_DrawSpriteExt)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
-        s->Draw(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, Int(a[7]), a[8].val);
+        s->Draw(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, Arg_Int(a[7]), a[8].val);
 }
 
-DRAW_ROUTINE(F_DrawSpriteStretched)
+BUILTIN_ROUTINE(F_DrawSpriteStretched)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
         s->DrawStretched(f, a[2].val, a[3].val, a[4].val, a[5].val, kWhite, 1);
 }
 
-DRAW_ROUTINE(F_DrawSpriteStretchedExt)
+BUILTIN_ROUTINE(F_DrawSpriteStretchedExt)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
-        s->DrawStretched(f, a[2].val, a[3].val, a[4].val, a[5].val, Int(a[6]), a[7].val);
+        s->DrawStretched(f, a[2].val, a[3].val, a[4].val, a[5].val, Arg_Int(a[6]), a[7].val);
 }
 
-DRAW_ROUTINE(F_DrawSpritePart)
+BUILTIN_ROUTINE(F_DrawSpritePart)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
         s->DrawPart(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, 1, 1, kWhite, 1);
 }
 
-DRAW_ROUTINE(F_DrawSpritePartExt)
+BUILTIN_ROUTINE(F_DrawSpritePartExt)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
-        s->DrawPart(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val, Int(a[10]), a[11].val);
+        s->DrawPart(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val, Arg_Int(a[10]),
+                    a[11].val);
 }
 
-DRAW_ROUTINE(F_DrawSpriteGeneral)
+BUILTIN_ROUTINE(F_DrawSpriteGeneral)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
-        s->DrawGeneral(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val, a[10].val, Int(a[11]),
-                       Int(a[12]), Int(a[13]), Int(a[14]), a[15].val);
+        s->DrawGeneral(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val, a[10].val,
+                       Arg_Int(a[11]), Arg_Int(a[12]), Arg_Int(a[13]), Arg_Int(a[14]), a[15].val);
 }
 
-DRAW_ROUTINE(F_DrawSpriteTiled)
+BUILTIN_ROUTINE(F_DrawSpriteTiled)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
         s->DrawTiled(f, a[2].val, a[3].val, 1, 1, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(), kWhite, 1);
 }
 
-DRAW_ROUTINE(F_DrawSpriteTiledExt)
+BUILTIN_ROUTINE(F_DrawSpriteTiledExt)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
-        s->DrawTiled(f, a[2].val, a[3].val, a[4].val, a[5].val, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(), Int(a[6]),
-                     a[7].val);
+        s->DrawTiled(f, a[2].val, a[3].val, a[4].val, a[5].val, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(),
+                     Arg_Int(a[6]), a[7].val);
 }
 
-DRAW_ROUTINE(F_DrawBackground)
+BUILTIN_ROUTINE(F_DrawBackground)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
         b->DrawSimple(a[1].val, a[2].val);
 }
 
-DRAW_ROUTINE(F_DrawBackgroundExt)
+BUILTIN_ROUTINE(F_DrawBackgroundExt)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
-        b->Draw(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Int(a[6]), a[7].val);
+        b->Draw(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Arg_Int(a[6]), a[7].val);
 }
 
-DRAW_ROUTINE(F_DrawBackgroundStretched)
+BUILTIN_ROUTINE(F_DrawBackgroundStretched)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
         b->DrawStretched(a[1].val, a[2].val, a[3].val, a[4].val, kWhite, 1);
 }
 
-DRAW_ROUTINE(F_DrawBackgroundStretchedExt)
+BUILTIN_ROUTINE(F_DrawBackgroundStretchedExt)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
-        b->DrawStretched(a[1].val, a[2].val, a[3].val, a[4].val, Int(a[5]), a[6].val);
+        b->DrawStretched(a[1].val, a[2].val, a[3].val, a[4].val, Arg_Int(a[5]), a[6].val);
 }
 
-DRAW_ROUTINE(F_DrawBackgroundPart)
+BUILTIN_ROUTINE(F_DrawBackgroundPart)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
         b->DrawPart(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, 1, 1, kWhite, 1);
 }
 
-DRAW_ROUTINE(F_DrawBackgroundPartExt)
+BUILTIN_ROUTINE(F_DrawBackgroundPartExt)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
-        b->DrawPart(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, Int(a[9]), a[10].val);
+        b->DrawPart(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, Arg_Int(a[9]),
+                    a[10].val);
 }
 
-DRAW_ROUTINE(F_DrawBackgroundGeneral)
+BUILTIN_ROUTINE(F_DrawBackgroundGeneral)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
-        b->DrawGeneral(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val, Int(a[10]),
-                       Int(a[11]), Int(a[12]), Int(a[13]), a[14].val);
+        b->DrawGeneral(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val,
+                       Arg_Int(a[10]), Arg_Int(a[11]), Arg_Int(a[12]), Arg_Int(a[13]), a[14].val);
 }
 
-DRAW_ROUTINE(F_DrawBackgroundTiled)
+BUILTIN_ROUTINE(F_DrawBackgroundTiled)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
         b->DrawTiled(a[1].val, a[2].val, 1, 1, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(), kWhite, 1);
 }
 
-DRAW_ROUTINE(F_DrawBackgroundTiledExt)
+BUILTIN_ROUTINE(F_DrawBackgroundTiledExt)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
-        b->DrawTiled(a[1].val, a[2].val, a[3].val, a[4].val, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(), Int(a[5]),
-                     a[6].val);
+        b->DrawTiled(a[1].val, a[2].val, a[3].val, a[4].val, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(),
+                     Arg_Int(a[5]), a[6].val);
 }
-
-#undef DRAW_ROUTINE
 
 constexpr RBuiltinHandler kImageDrawHandlers[] = {
     {"draw_self", F_DrawSelf},

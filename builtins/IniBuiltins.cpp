@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/FileBuiltins.h"
 #include "builtins/IniFile.h"
 #include "platform/Files.h"
@@ -68,7 +69,7 @@ bool Ini_ForChanging()
     return Ini_Open.open;
 }
 
-void F_IniOpen(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_IniOpen)
 {
     if (Ini_Open.open)
         Ini_CloseOpen();
@@ -86,13 +87,13 @@ void F_IniOpen(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     }
 }
 
-void F_IniClose(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(F_IniClose)
 {
     if (Ini_Open.open)
         Ini_CloseOpen();
 }
 
-void F_ReadString(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_ReadString)
 {
     if (!Ini_ForReading())
         return;
@@ -100,7 +101,7 @@ void F_ReadString(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     Value_SetString(r, value ? *value : a[2].str);
 }
 
-void F_ReadReal(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_ReadReal)
 {
     if (!Ini_ForReading())
         return;
@@ -109,7 +110,7 @@ void F_ReadReal(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
                                             : IniFile_FormatReal(a[2].val, platform::Locale_DecimalSeparator())));
 }
 
-void F_WriteString(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_WriteString)
 {
     if (!Ini_ForWriting())
         return;
@@ -117,7 +118,7 @@ void F_WriteString(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     Ini_Save();
 }
 
-void F_WriteReal(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_WriteReal)
 {
     if (!Ini_ForWriting())
         return;
@@ -125,25 +126,25 @@ void F_WriteReal(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     Ini_Save();
 }
 
-void F_KeyExists(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_KeyExists)
 {
     if (Ini_ForReading())
         Value_SetReal(r, IniFile_Find(Ini_Open.ini, a[0].str, a[1].str) ? 1 : 0);
 }
 
-void F_SectionExists(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_SectionExists)
 {
     if (Ini_ForReading())
         Value_SetReal(r, IniFile_SectionExists(Ini_Open.ini, a[0].str) ? 1 : 0);
 }
 
-void F_KeyDelete(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_KeyDelete)
 {
     if (Ini_ForChanging() && IniFile_DeleteKey(Ini_Open.ini, a[0].str, a[1].str))
         Ini_Save();
 }
 
-void F_SectionDelete(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_SectionDelete)
 {
     if (Ini_ForChanging() && IniFile_DeleteSection(Ini_Open.ini, a[0].str))
         Ini_Save();

@@ -1,5 +1,6 @@
 #include "builtins/InputBuiltins.h"
 
+#include "builtins/BuiltinKit.h"
 #include "core/Numeric.h"
 #include "core/Value.h"
 #include "platform/Input.h"
@@ -14,8 +15,6 @@ namespace {
 
 constexpr int64_t kWaitPollMicroseconds = 50000;
 
-int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool Flag(const RValue& v) { return v.val >= 0.5; }
 void SetBool(RValue& r, bool b) { Value_SetReal(r, b ? 1 : 0); }
 
 // The window messages are taken in now, so that input typed during a long stretch of
@@ -43,46 +42,46 @@ bool KeyState(bool (*check)(int32_t), int32_t key)
     return key >= 2 && key < kInputKeys && check(key);
 }
 
-void F_KeyboardGetNumlock(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { SetBool(r, platform::Keyboard_GetNumLock()); }
-void F_KeyboardSetNumlock(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { platform::Keyboard_SetNumLock(Flag(a[0])); }
-void F_KeyboardKeyPress(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { (void)platform::Input_InjectKey(Int(a[0]), true); }
-void F_KeyboardKeyRelease(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { (void)platform::Input_InjectKey(Int(a[0]), false); }
-void F_KeyboardSetMap(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { IO_SetKeyMap(Int(a[0]), Int(a[1])); }
-void F_KeyboardGetMap(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Value_SetReal(r, IO_GetKeyMap(Int(a[0]))); }
-void F_KeyboardUnsetMap(CInstance*, CInstance*, int32_t, RValue*, RValue&) { IO_ResetKeyMap(); }
-void F_KeyboardCheck(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { SetBool(r, KeyState(IO_CheckKey, Int(a[0]))); }
+BUILTIN_ROUTINE(F_KeyboardGetNumlock) { SetBool(r, platform::Keyboard_GetNumLock()); }
+BUILTIN_ROUTINE(F_KeyboardSetNumlock) { platform::Keyboard_SetNumLock(Arg_Flag(a[0])); }
+BUILTIN_ROUTINE(F_KeyboardKeyPress) { (void)platform::Input_InjectKey(Arg_Int(a[0]), true); }
+BUILTIN_ROUTINE(F_KeyboardKeyRelease) { (void)platform::Input_InjectKey(Arg_Int(a[0]), false); }
+BUILTIN_ROUTINE(F_KeyboardSetMap) { IO_SetKeyMap(Arg_Int(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(F_KeyboardGetMap) { Value_SetReal(r, IO_GetKeyMap(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_KeyboardUnsetMap) { IO_ResetKeyMap(); }
+BUILTIN_ROUTINE(F_KeyboardCheck) { SetBool(r, KeyState(IO_CheckKey, Arg_Int(a[0]))); }
 
-void F_KeyboardCheckPressed(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_KeyboardCheckPressed)
 {
-    SetBool(r, KeyState(IO_CheckKeyPressed, Int(a[0])));
+    SetBool(r, KeyState(IO_CheckKeyPressed, Arg_Int(a[0])));
 }
 
-void F_KeyboardCheckReleased(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_KeyboardCheckReleased)
 {
-    SetBool(r, KeyState(IO_CheckKeyReleased, Int(a[0])));
+    SetBool(r, KeyState(IO_CheckKeyReleased, Arg_Int(a[0])));
 }
 
-void F_KeyboardCheckDirect(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_KeyboardCheckDirect)
 {
-    SetBool(r, platform::Keyboard_CheckDirect(Int(a[0])));
+    SetBool(r, platform::Keyboard_CheckDirect(Arg_Int(a[0])));
 }
 
-void F_KeyboardClear(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_KeyboardClear)
 {
     HandleMessages();
-    IO_ClearKey(Int(a[0]));
+    IO_ClearKey(Arg_Int(a[0]));
 }
 
-void F_IoClear(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(F_IoClear)
 {
     HandleMessages();
     IO_Clear();
 }
 
-void F_IoHandle(CInstance*, CInstance*, int32_t, RValue*, RValue&) { HandleMessages(); }
+BUILTIN_ROUTINE(F_IoHandle) { HandleMessages(); }
 
 // A key already pressed does not count: only one recorded after the call.
-void F_KeyboardWait(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(F_KeyboardWait)
 {
     IO_SetKeyboardLastKey(0);
     for (;;) {
@@ -105,31 +104,31 @@ bool ButtonState(bool (*check)(int32_t), int32_t button)
     return check(button);
 }
 
-void F_MouseCheckButton(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_MouseCheckButton)
 {
-    SetBool(r, ButtonState(IO_CheckMouseButton, Int(a[0])));
+    SetBool(r, ButtonState(IO_CheckMouseButton, Arg_Int(a[0])));
 }
 
-void F_MouseCheckButtonPressed(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_MouseCheckButtonPressed)
 {
-    SetBool(r, ButtonState(IO_CheckMouseButtonPressed, Int(a[0])));
+    SetBool(r, ButtonState(IO_CheckMouseButtonPressed, Arg_Int(a[0])));
 }
 
-void F_MouseCheckButtonReleased(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_MouseCheckButtonReleased)
 {
-    SetBool(r, ButtonState(IO_CheckMouseButtonReleased, Int(a[0])));
+    SetBool(r, ButtonState(IO_CheckMouseButtonReleased, Arg_Int(a[0])));
 }
 
-void F_MouseWheelUp(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { SetBool(r, IO_CheckWheelUp()); }
-void F_MouseWheelDown(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { SetBool(r, IO_CheckWheelDown()); }
+BUILTIN_ROUTINE(F_MouseWheelUp) { SetBool(r, IO_CheckWheelUp()); }
+BUILTIN_ROUTINE(F_MouseWheelDown) { SetBool(r, IO_CheckWheelDown()); }
 
-void F_MouseClear(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_MouseClear)
 {
     HandleMessages();
-    IO_ClearMouseButton(Int(a[0]));
+    IO_ClearMouseButton(Arg_Int(a[0]));
 }
 
-void F_MouseWait(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(F_MouseWait)
 {
     // The setter takes 1..3 only; the wait starts from no button at all.
     IO_State.lastButton = 0;
@@ -146,7 +145,7 @@ void F_MouseWait(CInstance*, CInstance*, int32_t, RValue*, RValue&)
 // The second joystick only for exactly 2; the first for anything else.
 int Joystick(const RValue& v) { return v.val == 2.0 ? 2 : 1; }
 
-void F_JoystickExists(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_JoystickExists)
 {
     platform::JoystickPosition p;
     SetBool(r, platform::Joystick_GetPosition(Joystick(a[0]), p));
@@ -154,7 +153,7 @@ void F_JoystickExists(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 
 // The numeric-keypad key of the stick's direction: 104 up, 98 down, 100 left, 102
 // right, the corners between, 101 centred (and when the stick cannot be read).
-void F_JoystickDirection(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_JoystickDirection)
 {
     platform::JoystickPosition p;
     if (!platform::Joystick_GetPosition(Joystick(a[0]), p)) {
@@ -166,48 +165,48 @@ void F_JoystickDirection(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     Value_SetReal(r, 96 + column + row);
 }
 
-void F_JoystickName(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_JoystickName)
 {
     platform::JoystickCaps caps;
     Value_SetString(r, platform::Joystick_GetCaps(Joystick(a[0]), caps) ? caps.name : std::string());
 }
 
-void F_JoystickAxes(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_JoystickAxes)
 {
     platform::JoystickCaps caps;
     Value_SetReal(r, platform::Joystick_GetCaps(Joystick(a[0]), caps) ? caps.axes : 0);
 }
 
-void F_JoystickButtons(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_JoystickButtons)
 {
     platform::JoystickCaps caps;
     Value_SetReal(r, platform::Joystick_GetCaps(Joystick(a[0]), caps) ? caps.buttons : 0);
 }
 
-void F_JoystickHasPov(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_JoystickHasPov)
 {
     platform::JoystickCaps caps;
     SetBool(r, platform::Joystick_GetCaps(Joystick(a[0]), caps) && caps.hasPov);
 }
 
-void F_JoystickCheckButton(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_JoystickCheckButton)
 {
     platform::JoystickPosition p;
-    const int32_t n = Int(a[1]);
+    const int32_t n = Arg_Int(a[1]);
     SetBool(r, n >= 1 && n <= 32 && platform::Joystick_GetPosition(Joystick(a[0]), p) &&
                    ((p.buttons >> (n - 1)) & 1u) != 0);
 }
 
 // An axis on the 0..65535 scale as -1 .. just above 1, centre 0; 0 when unread.
 template <uint32_t platform::JoystickPosition::*Axis>
-void F_JoystickAxis(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_JoystickAxis)
 {
     platform::JoystickPosition p;
     Value_SetReal(r, platform::Joystick_GetPosition(Joystick(a[0]), p) ? p.*Axis / 32767.0 - 1 : 0);
 }
 
 // Degrees clockwise from forward; -1 when centred or unread.
-void F_JoystickPov(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_JoystickPov)
 {
     platform::JoystickPosition p;
     double degrees = -1;

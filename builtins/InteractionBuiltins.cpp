@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/FileBuiltins.h"
 #include "builtins/InputBuiltins.h"
 #include "builtins/TextDrawing.h"
@@ -24,55 +25,49 @@
 
 namespace {
 
-int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool Flag(const RValue& v) { return v.val >= 0.5; }
-const std::string& Text(const RValue& v)
-{
-    static const std::string kEmpty;
-    return Value_IsString(v) ? v.str : kEmpty;
-}
 void Error(const std::string& text) { Code_ReportActionError(text, false); }
 
 // Messages and information.
 
-void F_ShowMessage(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_ShowMessage)
 {
     (void)Message_Show(Interaction_MessageText(a[0]), "", "OK", "");
     IO_Clear();
 }
 
-void F_ShowQuestion(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_ShowQuestion)
 {
     const int answer = Message_Show(Interaction_MessageText(a[0]), "Yes", "", "No");
     IO_Clear();
     Value_SetReal(r, answer == 1 ? 1 : 0);
 }
 
-void F_ShowMessageExt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_ShowMessageExt)
 {
-    const int answer = Message_Show(Interaction_MessageText(a[0]), Text(a[1]), Text(a[2]), Text(a[3]));
+    const int answer =
+        Message_Show(Interaction_MessageText(a[0]), Arg_StringText(a[1]), Arg_StringText(a[2]), Arg_StringText(a[3]));
     IO_Clear();
     Value_SetReal(r, answer);
 }
 
-void F_ShowError(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Code_ReportError(Text(a[0]), Flag(a[1])); }
+BUILTIN_ROUTINE(F_ShowError) { Code_ReportError(Arg_StringText(a[0]), Arg_Flag(a[1])); }
 
-void F_ShowInfo(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(F_ShowInfo)
 {
     GameInfo_Show();
     IO_Clear();
 }
 
-void F_LoadInfo(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_LoadInfo)
 {
-    Value_SetReal(r, GameInfo_LoadFile(File_GamePath(Text(a[0]))) ? 1 : 0);
+    Value_SetReal(r, GameInfo_LoadFile(File_GamePath(Arg_StringText(a[0]))) ? 1 : 0);
 }
 
 // The message window's settings.
 
-void F_MessageBackground(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_MessageBackground)
 {
-    const int index = Int(a[0]);
+    const int index = Arg_Int(a[0]);
     if (!Background_Exists(index)) {
         Error("Trying to set a non-existing message background");
         return;
@@ -81,9 +76,9 @@ void F_MessageBackground(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     Message_SetBackground(picture.get());
 }
 
-void F_MessageButton(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_MessageButton)
 {
-    const int index = Int(a[0]);
+    const int index = Arg_Int(a[0]);
     if (!Sprite_Exists(index) || Sprite_Get(index)->Count() < 1) {
         Error("Trying to set a non-existing message button");
         return;
@@ -98,17 +93,17 @@ void F_MessageButton(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     Message_SetButtonImages(*normal, h, pressed ? *pressed : h);
 }
 
-void F_MessageAlpha(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Message_SetAlpha(a[0].val); }
+BUILTIN_ROUTINE(F_MessageAlpha) { Message_SetAlpha(a[0].val); }
 
 RFormFont Font_Changed(RFormFont font, RValue* a)
 {
-    if (!Text(a[0]).empty())
-        font.name = Text(a[0]);
+    if (!Arg_StringText(a[0]).empty())
+        font.name = Arg_StringText(a[0]);
     if (a[1].val >= 0)
-        font.size = Int(a[1]);
+        font.size = Arg_Int(a[1]);
     if (a[2].val >= 0)
-        font.color = Int(a[2]);
-    switch (Int(a[3])) {
+        font.color = Arg_Int(a[2]);
+    switch (Arg_Int(a[3])) {
     case 0: font.bold = font.italic = false; break;
     case 1: font.bold = true; font.italic = false; break;
     case 2: font.bold = false; font.italic = true; break;
@@ -118,23 +113,23 @@ RFormFont Font_Changed(RFormFont font, RValue* a)
     return font;
 }
 
-void F_MessageTextFont(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_MessageTextFont)
 {
     Message_SetTextFont(Font_Changed(Message_GetTextFont(), a));
 }
-void F_MessageButtonFont(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_MessageButtonFont)
 {
     Message_SetButtonFont(Font_Changed(Message_GetButtonFont(), a));
 }
-void F_MessageInputFont(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_MessageInputFont)
 {
     Message_SetInputFont(Font_Changed(Message_GetInputFont(), a));
 }
 
-void F_MessageTextCharset(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_MessageTextCharset)
 {
-    const int charset = Int(a[1]);
-    switch (Int(a[0])) {
+    const int charset = Arg_Int(a[1]);
+    switch (Arg_Int(a[0])) {
     case 0: {
         RFormFont f = Message_GetTextFont();
         f.charset = charset;
@@ -157,69 +152,69 @@ void F_MessageTextCharset(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
     }
 }
 
-void F_MessageMouseColor(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Message_SetMouseColor(Int(a[0])); }
-void F_MessageInputColor(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Message_SetInputColor(Int(a[0])); }
-void F_MessagePosition(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Message_SetPosition(Int(a[0]), Int(a[1])); }
-void F_MessageSize(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Message_SetSize(Int(a[0]), Int(a[1])); }
+BUILTIN_ROUTINE(F_MessageMouseColor) { Message_SetMouseColor(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(F_MessageInputColor) { Message_SetInputColor(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(F_MessagePosition) { Message_SetPosition(Arg_Int(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(F_MessageSize) { Message_SetSize(Arg_Int(a[0]), Arg_Int(a[1])); }
 
-void F_MessageCaption(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_MessageCaption)
 {
-    Message_SetBorder(Flag(a[0]));
-    Message_SetCaption(Text(a[1]));
+    Message_SetBorder(Arg_Flag(a[0]));
+    Message_SetCaption(Arg_StringText(a[1]));
 }
 
 // High scores.
 
-void F_HighscoreShow(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_HighscoreShow)
 {
-    Highscore_Show(Int(a[0]));
+    Highscore_Show(Arg_Int(a[0]));
     IO_Clear();
 }
-void F_HighscoreSetBackground(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_HighscoreSetBackground)
 {
-    Score_Settings.backgroundImage = Int(a[0]);
+    Score_Settings.backgroundImage = Arg_Int(a[0]);
 }
-void F_HighscoreSetBorder(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Score_Settings.border = Flag(a[0]); }
+BUILTIN_ROUTINE(F_HighscoreSetBorder) { Score_Settings.border = Arg_Flag(a[0]); }
 
-void F_HighscoreSetFont(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_HighscoreSetFont)
 {
-    Score_Settings.fontName = Text(a[0]);
-    Score_Settings.fontSize = Int(a[1]);
-    const int style = Int(a[2]);
+    Score_Settings.fontName = Arg_StringText(a[0]);
+    Score_Settings.fontSize = Arg_Int(a[1]);
+    const int style = Arg_Int(a[2]);
     if (style >= 0 && style <= 3)
         Score_Settings.fontStyle = style;
 }
 
-void F_HighscoreSetStrings(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_HighscoreSetStrings)
 {
-    Score_Settings.caption = Text(a[0]);
-    Score_Settings.nobodyText = Text(a[1]);
-    Score_Settings.closeText = Text(a[2]);
+    Score_Settings.caption = Arg_StringText(a[0]);
+    Score_Settings.nobodyText = Arg_StringText(a[1]);
+    Score_Settings.closeText = Arg_StringText(a[2]);
 }
 
-void F_HighscoreSetColors(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_HighscoreSetColors)
 {
-    Score_Settings.backgroundColor = Int(a[0]);
-    Score_Settings.newColor = Int(a[1]);
-    Score_Settings.otherColor = Int(a[2]);
+    Score_Settings.backgroundColor = Arg_Int(a[0]);
+    Score_Settings.newColor = Arg_Int(a[1]);
+    Score_Settings.otherColor = Arg_Int(a[2]);
 }
 
-void F_HighscoreShowExt(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_HighscoreShowExt)
 {
-    Score_Settings.backgroundImage = Int(a[1]);
-    Score_Settings.border = Flag(a[2]);
-    Score_Settings.newColor = Int(a[3]);
-    Score_Settings.otherColor = Int(a[4]);
-    Score_Settings.fontName = Text(a[5]);
-    Score_Settings.fontSize = Int(a[6]);
-    Highscore_Show(Int(a[0]));
+    Score_Settings.backgroundImage = Arg_Int(a[1]);
+    Score_Settings.border = Arg_Flag(a[2]);
+    Score_Settings.newColor = Arg_Int(a[3]);
+    Score_Settings.otherColor = Arg_Int(a[4]);
+    Score_Settings.fontName = Arg_StringText(a[5]);
+    Score_Settings.fontSize = Arg_Int(a[6]);
+    Highscore_Show(Arg_Int(a[0]));
     IO_Clear();
 }
 
-void F_HighscoreClear(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Highscore_Clear(); }
-void F_HighscoreAdd(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Highscore_Add(Text(a[0]), Int(a[1])); }
+BUILTIN_ROUTINE(F_HighscoreClear) { Highscore_Clear(); }
+BUILTIN_ROUTINE(F_HighscoreAdd) { Highscore_Add(Arg_StringText(a[0]), Arg_Int(a[1])); }
 
-void F_HighscoreAddCurrent(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(F_HighscoreAddCurrent)
 {
     if (Game_Score < Highscore_GetValue(kHighscoreRanks))
         return;
@@ -229,22 +224,22 @@ void F_HighscoreAddCurrent(CInstance*, CInstance*, int32_t, RValue*, RValue&)
     IO_Clear();
 }
 
-void F_HighscoreValue(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_HighscoreValue)
 {
-    Value_SetReal(r, Highscore_GetValue(Int(a[0])));
+    Value_SetReal(r, Highscore_GetValue(Arg_Int(a[0])));
 }
-void F_HighscoreName(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_HighscoreName)
 {
-    Value_SetString(r, Highscore_GetName(Int(a[0])));
+    Value_SetString(r, Highscore_GetName(Arg_Int(a[0])));
 }
 
-void F_DrawHighscore(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_DrawHighscore)
 {
-    const int x = Int(a[0]);
+    const int x = Arg_Int(a[0]);
     const int right = Real_RoundToInt32(a[2].val - a[0].val);
     const int step = Real_RoundToInt32((a[3].val - a[1].val) / 10);
     for (int i = 1; i <= kHighscoreRanks; ++i) {
-        const int y = Int(a[1]) + step * (i - 1);
+        const int y = Arg_Int(a[1]) + step * (i - 1);
         Text_Draw(Highscore_GetName(i), -1, -1, x, y);
         const std::string score = std::to_string(Highscore_GetValue(i));
         Text_Draw(score, -1, -1, x + right - Text_Width(score, -1), y);
@@ -253,40 +248,40 @@ void F_DrawHighscore(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
 
 // Menus and dialogs.
 
-void F_ShowMenu(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_ShowMenu)
 {
-    const int chosen = Menu_Show(Text(a[0]));
+    const int chosen = Menu_Show(Arg_StringText(a[0]));
     IO_Clear();
     Value_SetReal(r, chosen >= 0 ? chosen : a[1].val);
 }
 
-void F_ShowMenuPos(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_ShowMenuPos)
 {
-    const int chosen = Menu_ShowAt(Int(a[0]), Int(a[1]), Text(a[2]));
+    const int chosen = Menu_ShowAt(Arg_Int(a[0]), Arg_Int(a[1]), Arg_StringText(a[2]));
     IO_Clear();
     Value_SetReal(r, chosen >= 0 ? chosen : a[3].val);
 }
 
-void F_GetInteger(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_GetInteger)
 {
-    const int32_t fallback = Int(a[1]);
-    const std::string typed = Message_GetString(Text_ExpandLineBreaks(Text(a[0])), std::to_string(fallback));
+    const int32_t fallback = Arg_Int(a[1]);
+    const std::string typed = Message_GetString(Text_ExpandLineBreaks(Arg_StringText(a[0])), std::to_string(fallback));
     IO_Clear();
     int32_t value = 0;
     Value_SetReal(r, Interaction_ParseInteger(typed, value) ? value : fallback);
 }
 
-void F_GetString(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_GetString)
 {
-    const std::string typed = Message_GetString(Text_ExpandLineBreaks(Text(a[0])), Text(a[1]));
+    const std::string typed = Message_GetString(Text_ExpandLineBreaks(Arg_StringText(a[0])), Arg_StringText(a[1]));
     IO_Clear();
     Value_SetString(r, typed);
 }
 
-void F_GetColor(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_GetColor)
 {
     int32_t chosen = -1;
-    const bool ok = platform::Dialog_ChooseColor(Int(a[0]), chosen);
+    const bool ok = platform::Dialog_ChooseColor(Arg_Int(a[0]), chosen);
     IO_Clear();
     Value_SetReal(r, ok ? chosen : -1);
 }
@@ -307,25 +302,25 @@ struct RWorkingFolderKeeper {
     }
 };
 
-void F_GetOpenFilename(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_GetOpenFilename)
 {
     std::string chosen;
     bool ok = false;
     {
         RWorkingFolderKeeper keeper;
-        ok = platform::Dialog_OpenFile(Text(a[0]), Text(a[1]), keeper.folder.string(), chosen);
+        ok = platform::Dialog_OpenFile(Arg_StringText(a[0]), Arg_StringText(a[1]), keeper.folder.string(), chosen);
     }
     IO_Clear();
     Value_SetString(r, ok ? chosen : "");
 }
 
-void F_GetSaveFilename(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_GetSaveFilename)
 {
     std::string chosen;
     bool ok = false;
     {
         RWorkingFolderKeeper keeper;
-        ok = platform::Dialog_SaveFile(Text(a[0]), Text(a[1]), keeper.folder.string(), chosen);
+        ok = platform::Dialog_SaveFile(Arg_StringText(a[0]), Arg_StringText(a[1]), keeper.folder.string(), chosen);
     }
     IO_Clear();
     Value_SetString(r, ok ? chosen : "");
@@ -349,8 +344,8 @@ void Folder_Choose(const std::string& title, const std::string& start, RValue& r
     Value_SetString(r, ok ? Folder_Through8Bit(chosen) : "");
 }
 
-void F_GetDirectory(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Folder_Choose("", Text(a[0]), r); }
-void F_GetDirectoryAlt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Folder_Choose(Text(a[0]), Text(a[1]), r); }
+BUILTIN_ROUTINE(F_GetDirectory) { Folder_Choose("", Arg_StringText(a[0]), r); }
+BUILTIN_ROUTINE(F_GetDirectoryAlt) { Folder_Choose(Arg_StringText(a[0]), Arg_StringText(a[1]), r); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/Random.h"
 #include "core/Numeric.h"
 #include "core/Utf16.h"
@@ -20,12 +21,12 @@ void Set(RValue& r, double v) { Value_SetReal(r, v); }
 
 // ---- type tests and random numbers ----
 
-void Is_Real(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, Value_IsReal(a[0]) ? 1 : 0); }
-void Is_String(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, Value_IsString(a[0]) ? 1 : 0); }
+BUILTIN_ROUTINE(Is_Real) { Set(r, Value_IsReal(a[0]) ? 1 : 0); }
+BUILTIN_ROUTINE(Is_String) { Set(r, Value_IsString(a[0]) ? 1 : 0); }
 
-void Random_Builtin(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, Random_Real() * a[0].val); }
+BUILTIN_ROUTINE(Random_Builtin) { Set(r, Random_Real() * a[0].val); }
 
-void Random_RangeBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Random_RangeBuiltin)
 {
     double lo = std::min(a[0].val, a[1].val), hi = std::max(a[0].val, a[1].val);
     Set(r, lo + Random_Real() * (hi - lo));
@@ -35,34 +36,34 @@ void Random_RangeBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 int32_t Wrap_Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 int32_t Wrap_Sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
 
-void IRandom(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(IRandom)
 {
     Set(r, Random_Below(Wrap_Add(Maths_Floor32(a[0].val), 1)));
 }
 
-void IRandom_Range(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(IRandom_Range)
 {
     int32_t fa = Maths_Floor32(a[0].val), fb = Maths_Floor32(a[1].val);
     int32_t lo = std::min(fa, fb), hi = std::max(fa, fb);
     Set(r, static_cast<double>(lo) + Random_Below(Wrap_Add(Wrap_Sub(hi, lo), 1)));
 }
 
-void Random_SetSeedBuiltin(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(Random_SetSeedBuiltin)
 {
     Random_SetSeed(static_cast<uint32_t>(Real_RoundToInt32(a[0].val)));
 }
 
-void Random_GetSeedBuiltin(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+BUILTIN_ROUTINE(Random_GetSeedBuiltin)
 {
     Set(r, static_cast<int32_t>(Random_GetSeed()));
 }
 
-void Randomize(CInstance*, CInstance*, int32_t, RValue*, RValue&) { Random_Randomize(); }
+BUILTIN_ROUTINE(Randomize) { Random_Randomize(); }
 
 // ---- numbers ----
 
 // A function of one real without an error case.
-template <double (*F)(double)> void Unary(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, F(a[0].val)); }
+template <double (*F)(double)> BUILTIN_ROUTINE(Unary) { Set(r, F(a[0].val)); }
 
 // A function of one or two reals whose failure (NaN, overflow) is reported with `Text`.
 struct RChecked {
@@ -71,7 +72,7 @@ struct RChecked {
     bool infinityFails;  // false where an infinite result is a sound answer
 };
 
-template <const RChecked& C> void Checked(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+template <const RChecked& C> BUILTIN_ROUTINE(Checked)
 {
     double v = C.f(a[0].val, a[1].val);
     if (std::isnan(v) || (C.infinityFails && std::isinf(v))) {
@@ -117,7 +118,7 @@ constexpr RChecked kArcTan2{ArcTan2_2, "Error in function arctan2().", false};
 constexpr RChecked kPower{Power2, "Error in function power().", true};
 constexpr RChecked kLogN{LogN2, "Error in function logn().", true};
 
-void Sqrt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Sqrt)
 {
     if (a[0].val < 0) {
         Maths_Error("Cannot apply sqrt to negative number.");
@@ -147,12 +148,12 @@ template <bool Smallest> void Extreme(int32_t argc, const RValue* a, RValue& r)
     }
 }
 
-void Min(CInstance*, CInstance*, int32_t argc, RValue* a, RValue& r) { Extreme<true>(argc, a, r); }
-void Max(CInstance*, CInstance*, int32_t argc, RValue* a, RValue& r) { Extreme<false>(argc, a, r); }
-void Min3(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Extreme<true>(3, a, r); }
-void Max3(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Extreme<false>(3, a, r); }
+BUILTIN_ROUTINE(Min) { Extreme<true>(argc, a, r); }
+BUILTIN_ROUTINE(Max) { Extreme<false>(argc, a, r); }
+BUILTIN_ROUTINE(Min3) { Extreme<true>(3, a, r); }
+BUILTIN_ROUTINE(Max3) { Extreme<false>(3, a, r); }
 
-void Mean(CInstance*, CInstance*, int32_t argc, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Mean)
 {
     if (argc <= 0)
         return;
@@ -164,7 +165,7 @@ void Mean(CInstance*, CInstance*, int32_t argc, RValue* a, RValue& r)
 
 // The first argument q with fewer than half of the arguments below it and at least
 // half at or below it; for an even count the lower middle value.
-void Median(CInstance*, CInstance*, int32_t argc, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Median)
 {
     double half = argc / 2.0;
     for (int32_t q = 0; q < argc; ++q) {
@@ -180,7 +181,7 @@ void Median(CInstance*, CInstance*, int32_t argc, RValue* a, RValue& r)
     }
 }
 
-void Choose(CInstance*, CInstance*, int32_t argc, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Choose)
 {
     if (argc <= 0)
         return;
@@ -191,7 +192,7 @@ void Choose(CInstance*, CInstance*, int32_t argc, RValue* a, RValue& r)
 
 // ---- vectors and directions ----
 
-void Dot_Product(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Dot_Product)
 {
     double len = std::hypot(a[0].val, a[1].val) * std::hypot(a[2].val, a[3].val);
     if (len != 0)
@@ -200,30 +201,30 @@ void Dot_Product(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
 
 double Length3(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
-void Dot_Product3D(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Dot_Product3D)
 {
     double len = Length3(a[0].val, a[1].val, a[2].val) * Length3(a[3].val, a[4].val, a[5].val);
     if (len != 0)
         Set(r, (a[0].val * a[3].val + a[1].val * a[4].val + a[2].val * a[5].val) / len);
 }
 
-void Point_Distance3D(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Point_Distance3D)
 {
     Set(r, Length3(a[3].val - a[0].val, a[4].val - a[1].val, a[5].val - a[2].val));
 }
 
-void Point_Distance(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Point_Distance)
 {
     Set(r, std::hypot(a[2].val - a[0].val, a[3].val - a[1].val));
 }
 
-void Point_Direction(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Point_Direction)
 {
     Set(r, Maths_PointDirection(a[0].val, a[1].val, a[2].val, a[3].val));
 }
 
-void LengthDir_X(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, Maths_LengthDirX(a[0].val, a[1].val)); }
-void LengthDir_Y(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, Maths_LengthDirY(a[0].val, a[1].val)); }
+BUILTIN_ROUTINE(LengthDir_X) { Set(r, Maths_LengthDirX(a[0].val, a[1].val)); }
+BUILTIN_ROUTINE(LengthDir_Y) { Set(r, Maths_LengthDirY(a[0].val, a[1].val)); }
 
 // Snaps a component that is an integer but for rounding noise (cos 90 degrees).
 double Snap(double v)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "builtins/BuiltinKit.h"
 #include "core/Application.h"
 #include "core/Numeric.h"
 #include "graphics/GameWindow.h"
@@ -24,31 +25,29 @@ namespace {
 
 constexpr int32_t kFirstUserEvent = 10;
 
-int32_t Int_Of(const RValue& v) { return Real_RoundToInt32(v.val); }
-
-void F_EventInherited(CInstance* self, CInstance* other, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(F_EventInherited)
 {
     if (self)
         Event_PerformInherited(self, other);
 }
 
-void F_EventPerform(CInstance* self, CInstance* other, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_EventPerform)
 {
-    Event_PerformInstance(self, other, Int_Of(a[0]), Int_Of(a[1]));
+    Event_PerformInstance(self, other, Arg_Int(a[0]), Arg_Int(a[1]));
 }
 
-void F_EventUser(CInstance* self, CInstance* other, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_EventUser)
 {
     Event_PerformInstance(self, other, kEventOther, static_cast<int32_t>(Real_Round(a[0].val) + kFirstUserEvent));
 }
 
-void F_EventPerformObject(CInstance* self, CInstance* other, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_EventPerformObject)
 {
     if (self)
-        Event_Perform(self, other, Int_Of(a[0]), Int_Of(a[1]), Int_Of(a[2]));
+        Event_Perform(self, other, Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]));
 }
 
-void F_WindowHandle(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+BUILTIN_ROUTINE(F_WindowHandle)
 {
     platform::Window* form = Window_GetForm();
     Value_SetReal(r, form ? static_cast<double>(form->SystemHandle()) : 0.0);
@@ -73,27 +72,27 @@ std::string Debug_Text(const RValue& v)
     return text;
 }
 
-void F_ShowDebugMessage(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Debug_Message(Debug_Text(a[0])); }
+BUILTIN_ROUTINE(F_ShowDebugMessage) { Debug_Message(Debug_Text(a[0])); }
 
-void F_SetProgramPriority(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_SetProgramPriority)
 {
-    platform::Process_SetPriorityClass(Int_Of(a[0]));
+    platform::Process_SetPriorityClass(Arg_Int(a[0]));
 }
 
-void F_SetApplicationTitle(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_SetApplicationTitle)
 {
     if (Value_IsString(a[0]))
         Run_ApplicationTitle = a[0].str;
 }
 
-void F_ClipboardHasText(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+BUILTIN_ROUTINE(F_ClipboardHasText)
 {
     Value_SetReal(r, platform::Clipboard_HasText() ? 1 : 0);
 }
 
-void F_ClipboardSetText(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { (void)platform::Clipboard_SetText(a[0].str); }
+BUILTIN_ROUTINE(F_ClipboardSetText) { (void)platform::Clipboard_SetText(a[0].str); }
 
-void F_ClipboardGetText(CInstance*, CInstance*, int32_t, RValue*, RValue& r)
+BUILTIN_ROUTINE(F_ClipboardGetText)
 {
     Value_SetString(r, platform::Clipboard_GetText());
 }

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "builtins/BuiltinKit.h"
 #include "core/Ids.h"
 #include "core/Numeric.h"
 #include "script/ErrorReport.h"
@@ -15,14 +16,12 @@
 namespace {
 
 
-int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool Truth(const RValue& v) { return Value_IsTrue(v.val); }
 void SetBool(RValue& result, bool value) { Value_SetReal(result, value ? 1 : 0); }
 
 // The path resource a path built-in fills; none (with the error) when it does not exist.
 CPath* TargetPath(const RValue& arg)
 {
-    const int32_t index = Int(arg);
+    const int32_t index = Arg_Int(arg);
     if (!Path_Exists(index)) {
         Code_ReportActionError("Trying to assign to a non-existing path.", false);
         return nullptr;
@@ -32,38 +31,38 @@ CPath* TargetPath(const RValue& arg)
 
 // The step built-ins: (x, y, stepsize, checkall or obj).
 template <bool (*Step)(CInstance*, int32_t, bool, double, double, double), bool ByObject>
-void Mp_Step(CInstance* self, CInstance*, int32_t, RValue* args, RValue& result)
+BUILTIN_ROUTINE(Mp_Step)
 {
     if (!self)
         return;
-    const int32_t obj = ByObject ? Int(args[3]) : kOwnerAll;
-    const bool checkall = ByObject || Truth(args[3]);
-    SetBool(result, Step(self, obj, checkall, args[0].val, args[1].val, args[2].val));
+    const int32_t obj = ByObject ? Arg_Int(a[3]) : kOwnerAll;
+    const bool checkall = ByObject || Arg_Flag(a[3]);
+    SetBool(r, Step(self, obj, checkall, a[0].val, a[1].val, a[2].val));
 }
 
 // (path, xgoal, ygoal, stepsize, checkall or obj).
 template <bool ByObject>
-void Mp_LinearPath(CInstance* self, CInstance*, int32_t, RValue* args, RValue& result)
+BUILTIN_ROUTINE(Mp_LinearPath)
 {
-    CPath* path = TargetPath(args[0]);
+    CPath* path = TargetPath(a[0]);
     if (!path || !self)
         return;
-    const int32_t obj = ByObject ? Int(args[4]) : kOwnerAll;
-    const bool checkall = ByObject || Truth(args[4]);
-    SetBool(result, Motion_LinearPath(self, path, obj, checkall, args[1].val, args[2].val, args[3].val));
+    const int32_t obj = ByObject ? Arg_Int(a[4]) : kOwnerAll;
+    const bool checkall = ByObject || Arg_Flag(a[4]);
+    SetBool(r, Motion_LinearPath(self, path, obj, checkall, a[1].val, a[2].val, a[3].val));
 }
 
 // (path, xgoal, ygoal, stepsize, factor, checkall or obj).
 template <bool ByObject>
-void Mp_PotentialPath(CInstance* self, CInstance*, int32_t, RValue* args, RValue& result)
+BUILTIN_ROUTINE(Mp_PotentialPath)
 {
-    CPath* path = TargetPath(args[0]);
+    CPath* path = TargetPath(a[0]);
     if (!path || !self)
         return;
-    const int32_t obj = ByObject ? Int(args[5]) : kOwnerAll;
-    const bool checkall = ByObject || Truth(args[5]);
-    SetBool(result,
-            Motion_PotentialPath(self, path, obj, checkall, args[1].val, args[2].val, args[3].val, args[4].val));
+    const int32_t obj = ByObject ? Arg_Int(a[5]) : kOwnerAll;
+    const bool checkall = ByObject || Arg_Flag(a[5]);
+    SetBool(r,
+            Motion_PotentialPath(self, path, obj, checkall, a[1].val, a[2].val, a[3].val, a[4].val));
 }
 
 // Calls the operation for every instance the owner code names.
@@ -100,99 +99,100 @@ void ForEachOwned(CInstance* self, CInstance* other, int32_t owner, F f)
 
 }  // namespace
 
-void F_MpLinearStep(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result)
+BUILTIN_ROUTINE(F_MpLinearStep)
 {
-    Mp_Step<Motion_LinearStep, false>(self, other, argc, args, result);
+    Mp_Step<Motion_LinearStep, false>(self, other, argc, a, r);
 }
 
-void F_MpLinearPath(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result)
+BUILTIN_ROUTINE(F_MpLinearPath)
 {
-    Mp_LinearPath<false>(self, other, argc, args, result);
+    Mp_LinearPath<false>(self, other, argc, a, r);
 }
 
-void F_MpLinearStepObject(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result)
+BUILTIN_ROUTINE(F_MpLinearStepObject)
 {
-    Mp_Step<Motion_LinearStep, true>(self, other, argc, args, result);
+    Mp_Step<Motion_LinearStep, true>(self, other, argc, a, r);
 }
 
-void F_MpLinearPathObject(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result)
+BUILTIN_ROUTINE(F_MpLinearPathObject)
 {
-    Mp_LinearPath<true>(self, other, argc, args, result);
+    Mp_LinearPath<true>(self, other, argc, a, r);
 }
 
-void F_MpPotentialSettings(CInstance*, CInstance*, int32_t, RValue* args, RValue&)
+BUILTIN_ROUTINE(F_MpPotentialSettings)
 {
-    Motion_SetPotentialSettings(args[0].val, args[1].val, args[2].val, Truth(args[3]));
+    Motion_SetPotentialSettings(a[0].val, a[1].val, a[2].val, Arg_Flag(a[3]));
 }
 
-void F_MpPotentialStep(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result)
+BUILTIN_ROUTINE(F_MpPotentialStep)
 {
-    Mp_Step<Motion_PotentialStep, false>(self, other, argc, args, result);
+    Mp_Step<Motion_PotentialStep, false>(self, other, argc, a, r);
 }
 
-void F_MpPotentialPath(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result)
+BUILTIN_ROUTINE(F_MpPotentialPath)
 {
-    Mp_PotentialPath<false>(self, other, argc, args, result);
+    Mp_PotentialPath<false>(self, other, argc, a, r);
 }
 
-void F_MpPotentialStepObject(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result)
+BUILTIN_ROUTINE(F_MpPotentialStepObject)
 {
-    Mp_Step<Motion_PotentialStep, true>(self, other, argc, args, result);
+    Mp_Step<Motion_PotentialStep, true>(self, other, argc, a, r);
 }
 
-void F_MpPotentialPathObject(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result)
+BUILTIN_ROUTINE(F_MpPotentialPathObject)
 {
-    Mp_PotentialPath<true>(self, other, argc, args, result);
+    Mp_PotentialPath<true>(self, other, argc, a, r);
 }
 
-void F_MpGridCreate(CInstance*, CInstance*, int32_t, RValue* args, RValue& result)
+BUILTIN_ROUTINE(F_MpGridCreate)
 {
-    Value_SetReal(result, Grid_Create(Int(args[0]), Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4]), Int(args[5])));
+    Value_SetReal(
+        r, Grid_Create(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), Arg_Int(a[5])));
 }
 
-void F_MpGridDestroy(CInstance*, CInstance*, int32_t, RValue* args, RValue&) { Grid_Destroy(Int(args[0])); }
+BUILTIN_ROUTINE(F_MpGridDestroy) { Grid_Destroy(Arg_Int(a[0])); }
 
-void F_MpGridClearAll(CInstance*, CInstance*, int32_t, RValue* args, RValue&) { Grid_ClearAll(Int(args[0])); }
+BUILTIN_ROUTINE(F_MpGridClearAll) { Grid_ClearAll(Arg_Int(a[0])); }
 
-void F_MpGridClearCell(CInstance*, CInstance*, int32_t, RValue* args, RValue&)
+BUILTIN_ROUTINE(F_MpGridClearCell)
 {
-    Grid_ClearCell(Int(args[0]), Int(args[1]), Int(args[2]));
+    Grid_ClearCell(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]));
 }
 
-void F_MpGridClearRectangle(CInstance*, CInstance*, int32_t, RValue* args, RValue&)
+BUILTIN_ROUTINE(F_MpGridClearRectangle)
 {
-    Grid_ClearRectangle(Int(args[0]), Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4]));
+    Grid_ClearRectangle(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]));
 }
 
-void F_MpGridAddCell(CInstance*, CInstance*, int32_t, RValue* args, RValue&)
+BUILTIN_ROUTINE(F_MpGridAddCell)
 {
-    Grid_AddCell(Int(args[0]), Int(args[1]), Int(args[2]));
+    Grid_AddCell(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]));
 }
 
-void F_MpGridAddRectangle(CInstance*, CInstance*, int32_t, RValue* args, RValue&)
+BUILTIN_ROUTINE(F_MpGridAddRectangle)
 {
-    Grid_AddRectangle(Int(args[0]), Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4]));
+    Grid_AddRectangle(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]));
 }
 
-void F_MpGridAddInstances(CInstance* self, CInstance* other, int32_t, RValue* args, RValue&)
+BUILTIN_ROUTINE(F_MpGridAddInstances)
 {
-    const int32_t id = Int(args[0]);
+    const int32_t id = Arg_Int(a[0]);
     if (!Grid_Get(id))
         return;
-    const bool precise = Truth(args[2]);
-    ForEachOwned(self, other, Int(args[1]), [&](CInstance* i) { Grid_AddInstance(id, i, precise); });
+    const bool precise = Arg_Flag(a[2]);
+    ForEachOwned(self, other, Arg_Int(a[1]), [&](CInstance* i) { Grid_AddInstance(id, i, precise); });
 }
 
-void F_MpGridPath(CInstance*, CInstance*, int32_t, RValue* args, RValue& result)
+BUILTIN_ROUTINE(F_MpGridPath)
 {
-    CPath* path = TargetPath(args[1]);
+    CPath* path = TargetPath(a[1]);
     if (!path)
         return;
-    SetBool(result,
-            Grid_FindPath(Int(args[0]), path, Int(args[2]), Int(args[3]), Int(args[4]), Int(args[5]), Truth(args[6])));
+    SetBool(r, Grid_FindPath(Arg_Int(a[0]), path, Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), Arg_Int(a[5]),
+                             Arg_Flag(a[6])));
 }
 
-void F_MpGridDraw(CInstance*, CInstance*, int32_t, RValue* args, RValue&) { Grid_Draw(Int(args[0])); }
+BUILTIN_ROUTINE(F_MpGridDraw) { Grid_Draw(Arg_Int(a[0])); }
 
 const RBuiltinHandler kMotionPlanningHandlers[] = {
     {"mp_linear_step", F_MpLinearStep},

@@ -3,30 +3,31 @@
 // potential-field settings and the grids.
 #include <cstdint>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/Registration.h"
 #include "core/Value.h"
 
 class CInstance;
 
-void F_MpLinearStep(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpLinearPath(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpLinearStepObject(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpLinearPathObject(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpPotentialSettings(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpPotentialStep(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpPotentialPath(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpPotentialStepObject(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpPotentialPathObject(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpGridCreate(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpGridDestroy(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpGridClearAll(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpGridClearCell(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpGridClearRectangle(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpGridAddCell(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpGridAddRectangle(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpGridAddInstances(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpGridPath(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
-void F_MpGridDraw(CInstance* self, CInstance* other, int32_t argc, RValue* args, RValue& result);
+BUILTIN_ROUTINE(F_MpLinearStep);
+BUILTIN_ROUTINE(F_MpLinearPath);
+BUILTIN_ROUTINE(F_MpLinearStepObject);
+BUILTIN_ROUTINE(F_MpLinearPathObject);
+BUILTIN_ROUTINE(F_MpPotentialSettings);
+BUILTIN_ROUTINE(F_MpPotentialStep);
+BUILTIN_ROUTINE(F_MpPotentialPath);
+BUILTIN_ROUTINE(F_MpPotentialStepObject);
+BUILTIN_ROUTINE(F_MpPotentialPathObject);
+BUILTIN_ROUTINE(F_MpGridCreate);
+BUILTIN_ROUTINE(F_MpGridDestroy);
+BUILTIN_ROUTINE(F_MpGridClearAll);
+BUILTIN_ROUTINE(F_MpGridClearCell);
+BUILTIN_ROUTINE(F_MpGridClearRectangle);
+BUILTIN_ROUTINE(F_MpGridAddCell);
+BUILTIN_ROUTINE(F_MpGridAddRectangle);
+BUILTIN_ROUTINE(F_MpGridAddInstances);
+BUILTIN_ROUTINE(F_MpGridPath);
+BUILTIN_ROUTINE(F_MpGridDraw);
 
 // Registers the nineteen in their order (their place in the whole table is the caller's).
 // The nineteen handlers by name; the movement area registers them at their places.

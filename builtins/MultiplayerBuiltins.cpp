@@ -1,5 +1,6 @@
 #include "builtins/MultiplayerBuiltins.h"
 
+#include "builtins/BuiltinKit.h"
 #include "core/Numeric.h"
 #include "core/Value.h"
 #include "multiplayer/Multiplayer.h"
@@ -8,85 +9,82 @@ static_assert(kMultiplayerFirstId + kMultiplayerBuiltinCount == kMiscFirstId, "t
 
 namespace {
 
-int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool NonZero(const RValue& v) { return Int(v) != 0; }
-const std::string& Text(const RValue& v) { return v.str; }
 void SetBool(RValue& r, bool b) { Value_SetReal(r, b ? 1 : 0); }
 // Player ids are shown to game code as their 32 bits read as a signed integer.
 void SetPlayerId(RValue& r, uint32_t id) { Value_SetReal(r, static_cast<int32_t>(id)); }
 
-void F_InitIpx(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { SetBool(r, MPlay_InitIPX()); }
-void F_InitTcpip(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { SetBool(r, MPlay_InitTCPIP(Text(a[0]))); }
+BUILTIN_ROUTINE(F_InitIpx) { SetBool(r, MPlay_InitIPX()); }
+BUILTIN_ROUTINE(F_InitTcpip) { SetBool(r, MPlay_InitTCPIP(Arg_Text(a[0]))); }
 
-void F_InitModem(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_InitModem)
 {
-    SetBool(r, MPlay_InitModem(Text(a[0]), Text(a[1])));
+    SetBool(r, MPlay_InitModem(Arg_Text(a[0]), Arg_Text(a[1])));
 }
 
-void F_InitSerial(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_InitSerial)
 {
-    SetBool(r, MPlay_InitSerial(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4])));
+    SetBool(r, MPlay_InitSerial(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4])));
 }
 
-void F_ConnectStatus(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Value_SetReal(r, MPlay_ConnectStatus); }
-void F_End(CInstance*, CInstance*, int32_t, RValue*, RValue&) { MPlay_End(); }
-void F_SessionMode(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { MPlay_SetSessionMode(NonZero(a[0])); }
+BUILTIN_ROUTINE(F_ConnectStatus) { Value_SetReal(r, MPlay_ConnectStatus); }
+BUILTIN_ROUTINE(F_End) { MPlay_End(); }
+BUILTIN_ROUTINE(F_SessionMode) { MPlay_SetSessionMode(Arg_NonZero(a[0])); }
 
-void F_SessionCreate(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_SessionCreate)
 {
-    SetBool(r, MPlay_CreateSession(Text(a[0]), Int(a[1]), Text(a[2])));
+    SetBool(r, MPlay_CreateSession(Arg_Text(a[0]), Arg_Int(a[1]), Arg_Text(a[2])));
 }
 
-void F_SessionFind(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Value_SetReal(r, MPlay_FindSessions()); }
-void F_SessionName(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Value_SetString(r, MPlay_SessionName(Int(a[0]))); }
+BUILTIN_ROUTINE(F_SessionFind) { Value_SetReal(r, MPlay_FindSessions()); }
+BUILTIN_ROUTINE(F_SessionName) { Value_SetString(r, MPlay_SessionName(Arg_Int(a[0]))); }
 
-void F_SessionJoin(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_SessionJoin)
 {
-    SetBool(r, MPlay_JoinSession(Int(a[0]), Text(a[1])));
+    SetBool(r, MPlay_JoinSession(Arg_Int(a[0]), Arg_Text(a[1])));
 }
 
-void F_SessionStatus(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Value_SetReal(r, MPlay_SessionStatus); }
-void F_SessionEnd(CInstance*, CInstance*, int32_t, RValue*, RValue&) { MPlay_EndSession(); }
-void F_PlayerFind(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Value_SetReal(r, MPlay_FindPlayers()); }
-void F_PlayerName(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Value_SetString(r, MPlay_PlayerName(Int(a[0]))); }
-void F_PlayerId(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { SetPlayerId(r, MPlay_PlayerId(Int(a[0]))); }
-void F_DataWrite(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { SetBool(r, MPlay_WriteData(Int(a[0]), a[1])); }
-void F_DataRead(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Value_Copy(r, MPlay_ReadData(Int(a[0]))); }
-void F_DataMode(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { MPlay_SetDataMode(NonZero(a[0])); }
+BUILTIN_ROUTINE(F_SessionStatus) { Value_SetReal(r, MPlay_SessionStatus); }
+BUILTIN_ROUTINE(F_SessionEnd) { MPlay_EndSession(); }
+BUILTIN_ROUTINE(F_PlayerFind) { Value_SetReal(r, MPlay_FindPlayers()); }
+BUILTIN_ROUTINE(F_PlayerName) { Value_SetString(r, MPlay_PlayerName(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_PlayerId) { SetPlayerId(r, MPlay_PlayerId(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_DataWrite) { SetBool(r, MPlay_WriteData(Arg_Int(a[0]), a[1])); }
+BUILTIN_ROUTINE(F_DataRead) { Value_Copy(r, MPlay_ReadData(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_DataMode) { MPlay_SetDataMode(Arg_NonZero(a[0])); }
 
 // The receiver is named by the argument's kind: a string (even one of digits) is a
 // player's name, a real a player's id (0: every player).
-void F_MessageSend(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_MessageSend)
 {
     if (Value_IsString(a[0]))
-        SetBool(r, MPlay_SendToName(Text(a[0]), Int(a[1]), a[2]));
+        SetBool(r, MPlay_SendToName(Arg_Text(a[0]), Arg_Int(a[1]), a[2]));
     else
-        SetBool(r, MPlay_SendToId(static_cast<uint32_t>(Int(a[0])), Int(a[1]), a[2]));
+        SetBool(r, MPlay_SendToId(static_cast<uint32_t>(Arg_Int(a[0])), Arg_Int(a[1]), a[2]));
 }
 
-void F_MessageSendGuaranteed(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_MessageSendGuaranteed)
 {
     if (Value_IsString(a[0]))
-        SetBool(r, MPlay_SendToNameGuaranteed(Text(a[0]), Int(a[1]), a[2]));
+        SetBool(r, MPlay_SendToNameGuaranteed(Arg_Text(a[0]), Arg_Int(a[1]), a[2]));
     else
-        SetBool(r, MPlay_SendToIdGuaranteed(static_cast<uint32_t>(Int(a[0])), Int(a[1]), a[2]));
+        SetBool(r, MPlay_SendToIdGuaranteed(static_cast<uint32_t>(Arg_Int(a[0])), Arg_Int(a[1]), a[2]));
 }
 
-void F_MessageReceive(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_MessageReceive)
 {
     if (Value_IsString(a[0]))
-        SetBool(r, MPlay_ReceiveFromName(Text(a[0])));
+        SetBool(r, MPlay_ReceiveFromName(Arg_Text(a[0])));
     else
-        SetBool(r, MPlay_ReceiveFromId(Int(a[0])));
+        SetBool(r, MPlay_ReceiveFromId(Arg_Int(a[0])));
 }
 
-void F_MessageId(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Value_SetReal(r, MPlay_MessageId()); }
-void F_MessageValue(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Value_Copy(r, MPlay_MessageValue()); }
-void F_MessagePlayer(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { SetPlayerId(r, MPlay_MessagePlayerId()); }
-void F_MessageName(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Value_SetString(r, MPlay_MessagePlayerName()); }
-void F_MessageCount(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Value_SetReal(r, MPlay_MessageCount(Int(a[0]))); }
-void F_MessageClear(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { MPlay_MessageClear(Int(a[0])); }
-void F_IpAddress(CInstance*, CInstance*, int32_t, RValue*, RValue& r) { Value_SetString(r, MPlay_LocalIPAddress()); }
+BUILTIN_ROUTINE(F_MessageId) { Value_SetReal(r, MPlay_MessageId()); }
+BUILTIN_ROUTINE(F_MessageValue) { Value_Copy(r, MPlay_MessageValue()); }
+BUILTIN_ROUTINE(F_MessagePlayer) { SetPlayerId(r, MPlay_MessagePlayerId()); }
+BUILTIN_ROUTINE(F_MessageName) { Value_SetString(r, MPlay_MessagePlayerName()); }
+BUILTIN_ROUTINE(F_MessageCount) { Value_SetReal(r, MPlay_MessageCount(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_MessageClear) { MPlay_MessageClear(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(F_IpAddress) { Value_SetString(r, MPlay_LocalIPAddress()); }
 
 constexpr RBuiltinHandler kMultiplayerBuiltins[kMultiplayerBuiltinCount] = {
     {"mplay_init_ipx", F_InitIpx},

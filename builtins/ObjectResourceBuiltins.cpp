@@ -16,7 +16,7 @@ namespace {
 
 CObject* ObjectOf(const RValue& v)
 {
-    const int32_t index = Res_Int(v);
+    const int32_t index = Arg_Int(v);
     return Object_Exists(index) ? Object_Get(index) : nullptr;
 }
 
@@ -50,19 +50,19 @@ template <typename Get> void Object_Answer(const RValue* a, RValue& r, Get get)
     Value_SetReal(r, object ? get(*object) : -1.0);
 }
 
-RESOURCE_ROUTINE(F_ObjectGetSprite) { Object_Answer(a, r, [](const CObject& o) { return double(o.o_spriteindex); }); }
-RESOURCE_ROUTINE(F_ObjectGetSolid) { Object_Answer(a, r, [](const CObject& o) { return o.o_solid ? 1.0 : 0.0; }); }
-RESOURCE_ROUTINE(F_ObjectGetVisible) { Object_Answer(a, r, [](const CObject& o) { return o.o_visible ? 1.0 : 0.0; }); }
-RESOURCE_ROUTINE(F_ObjectGetDepth) { Object_Answer(a, r, [](const CObject& o) { return double(o.o_depth); }); }
-RESOURCE_ROUTINE(F_ObjectGetPersistent)
+BUILTIN_ROUTINE(F_ObjectGetSprite) { Object_Answer(a, r, [](const CObject& o) { return double(o.o_spriteindex); }); }
+BUILTIN_ROUTINE(F_ObjectGetSolid) { Object_Answer(a, r, [](const CObject& o) { return o.o_solid ? 1.0 : 0.0; }); }
+BUILTIN_ROUTINE(F_ObjectGetVisible) { Object_Answer(a, r, [](const CObject& o) { return o.o_visible ? 1.0 : 0.0; }); }
+BUILTIN_ROUTINE(F_ObjectGetDepth) { Object_Answer(a, r, [](const CObject& o) { return double(o.o_depth); }); }
+BUILTIN_ROUTINE(F_ObjectGetPersistent)
 {
     Object_Answer(a, r, [](const CObject& o) { return o.o_persistent ? 1.0 : 0.0; });
 }
-RESOURCE_ROUTINE(F_ObjectGetMask) { Object_Answer(a, r, [](const CObject& o) { return double(o.o_mask); }); }
-RESOURCE_ROUTINE(F_ObjectGetParent) { Object_Answer(a, r, [](const CObject& o) { return double(o.o_parent); }); }
-RESOURCE_ROUTINE(F_ObjectIsAncestor)
+BUILTIN_ROUTINE(F_ObjectGetMask) { Object_Answer(a, r, [](const CObject& o) { return double(o.o_mask); }); }
+BUILTIN_ROUTINE(F_ObjectGetParent) { Object_Answer(a, r, [](const CObject& o) { return double(o.o_parent); }); }
+BUILTIN_ROUTINE(F_ObjectIsAncestor)
 {
-    Object_Answer(a, r, [a](const CObject& o) { return Object_HasAncestor(o, Res_Int(a[1])) ? 1.0 : 0.0; });
+    Object_Answer(a, r, [a](const CObject& o) { return Object_HasAncestor(o, Arg_Int(a[1])) ? 1.0 : 0.0; });
 }
 
 template <typename Edit> void Object_Edit(const RValue* a, Edit edit)
@@ -71,22 +71,22 @@ template <typename Edit> void Object_Edit(const RValue* a, Edit edit)
         edit(*object);
 }
 
-RESOURCE_ROUTINE(F_ObjectSetSprite) { Object_Edit(a, [a](CObject& o) { o.o_spriteindex = Res_Int(a[1]); }); }
-RESOURCE_ROUTINE(F_ObjectSetSolid) { Object_Edit(a, [a](CObject& o) { o.o_solid = Res_Flag(a[1]); }); }
-RESOURCE_ROUTINE(F_ObjectSetVisible) { Object_Edit(a, [a](CObject& o) { o.o_visible = Res_Flag(a[1]); }); }
-RESOURCE_ROUTINE(F_ObjectSetDepth) { Object_Edit(a, [a](CObject& o) { o.o_depth = Res_Int(a[1]); }); }
-RESOURCE_ROUTINE(F_ObjectSetPersistent) { Object_Edit(a, [a](CObject& o) { o.o_persistent = Res_Flag(a[1]); }); }
-RESOURCE_ROUTINE(F_ObjectSetMask) { Object_Edit(a, [a](CObject& o) { o.o_mask = Res_Int(a[1]); }); }
+BUILTIN_ROUTINE(F_ObjectSetSprite) { Object_Edit(a, [a](CObject& o) { o.o_spriteindex = Arg_Int(a[1]); }); }
+BUILTIN_ROUTINE(F_ObjectSetSolid) { Object_Edit(a, [a](CObject& o) { o.o_solid = Arg_Flag(a[1]); }); }
+BUILTIN_ROUTINE(F_ObjectSetVisible) { Object_Edit(a, [a](CObject& o) { o.o_visible = Arg_Flag(a[1]); }); }
+BUILTIN_ROUTINE(F_ObjectSetDepth) { Object_Edit(a, [a](CObject& o) { o.o_depth = Arg_Int(a[1]); }); }
+BUILTIN_ROUTINE(F_ObjectSetPersistent) { Object_Edit(a, [a](CObject& o) { o.o_persistent = Arg_Flag(a[1]); }); }
+BUILTIN_ROUTINE(F_ObjectSetMask) { Object_Edit(a, [a](CObject& o) { o.o_mask = Arg_Int(a[1]); }); }
 
 // A parent that would bring the chain back to the object is refused, so every walk up
 // a chain ends.
-RESOURCE_ROUTINE(F_ObjectSetParent)
+BUILTIN_ROUTINE(F_ObjectSetParent)
 {
     CObject* object = ObjectOf(a[0]);
     if (!object)
         return;
-    const int32_t index = Res_Int(a[0]);
-    const int32_t parent = Res_Int(a[1]);
+    const int32_t index = Arg_Int(a[0]);
+    const int32_t parent = Arg_Int(a[1]);
     if (parent < 0) {
         object->o_parent = -1;
     } else if (!Object_Exists(parent)) {
@@ -102,14 +102,14 @@ RESOURCE_ROUTINE(F_ObjectSetParent)
 }
 
 // A new object has no events, so the event lists stand as they are.
-RESOURCE_ROUTINE(F_ObjectAdd) { Value_SetReal(r, Object_Add()); }
+BUILTIN_ROUTINE(F_ObjectAdd) { Value_SetReal(r, Object_Add()); }
 
 // The object's events may be running (an instance of it may be deleting it), so the
 // object is retired, not freed. Its instances stay where they are with their own
 // fields; with no object they take part in no event.
-RESOURCE_ROUTINE(F_ObjectDelete)
+BUILTIN_ROUTINE(F_ObjectDelete)
 {
-    const int32_t index = Res_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     CObject* object = ObjectOf(a[0]);
     if (!object) {
         Res_Error("Trying to delete non-existing object.");
@@ -121,10 +121,10 @@ RESOURCE_ROUTINE(F_ObjectDelete)
     Value_SetReal(r, 1);
 }
 
-RESOURCE_ROUTINE(F_ObjectEventClear)
+BUILTIN_ROUTINE(F_ObjectEventClear)
 {
     CObject* object = ObjectOf(a[0]);
-    CEvent* event = object ? object->GetEventDirect(Res_Int(a[1]), Res_Int(a[2])) : nullptr;
+    CEvent* event = object ? object->GetEventDirect(Arg_Int(a[1]), Arg_Int(a[2])) : nullptr;
     if (!event)
         return;
     // The event may be the one running its own clearing.
@@ -135,10 +135,10 @@ RESOURCE_ROUTINE(F_ObjectEventClear)
 }
 
 // The code is compiled at once; code that does not compile is a fatal error.
-RESOURCE_ROUTINE(F_ObjectEventAdd)
+BUILTIN_ROUTINE(F_ObjectEventAdd)
 {
     CObject* object = ObjectOf(a[0]);
-    CEvent* event = object ? object->CreateEvent(Res_Int(a[1]), Res_Int(a[2])) : nullptr;
+    CEvent* event = object ? object->CreateEvent(Arg_Int(a[1]), Arg_Int(a[2])) : nullptr;
     if (!event)
         return;
     event->AddCodeAction(a[3].str);

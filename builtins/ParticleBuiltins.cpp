@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/Random.h"
 #include "builtins/Registration.h"
 #include "core/Numeric.h"
@@ -14,128 +15,157 @@ namespace {
 
 int32_t I(const RValue& v) { return Particles_IndexArg(v); }
 int32_t N(const RValue& v) { return Particles_CountArg(v); }
-// Colours, shapes and kinds wrap like every other integer argument.
-int32_t C(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool B(const RValue& v) { return v.val >= 0.5; }
-double D(const RValue& v) { return v.val; }
-
-#define PART_ROUTINE(name) void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& r)
 
 // ---- Types ----
-PART_ROUTINE(F_TypeCreate) { Value_SetReal(r, Particle_Type_Create()); }
-PART_ROUTINE(F_TypeDestroy) { Particle_Type_Destroy(I(a[0])); }
-PART_ROUTINE(F_TypeExists) { Value_SetReal(r, Particle_Type_Exists(I(a[0])) ? 1 : 0); }
-PART_ROUTINE(F_TypeClear) { Particle_Type_Clear(I(a[0])); }
-PART_ROUTINE(F_TypeShape) { Particle_Type_Shape(I(a[0]), C(a[1])); }
-PART_ROUTINE(F_TypeSprite) { Particle_Type_Sprite(I(a[0]), C(a[1]), B(a[2]), B(a[3]), B(a[4])); }
-PART_ROUTINE(F_TypeSize) { Particle_Type_Size(I(a[0]), D(a[1]), D(a[2]), D(a[3]), D(a[4])); }
-PART_ROUTINE(F_TypeScale) { Particle_Type_Scale(I(a[0]), D(a[1]), D(a[2])); }
-PART_ROUTINE(F_TypeLife) { Particle_Type_Life(I(a[0]), N(a[1]), N(a[2])); }
-PART_ROUTINE(F_TypeStep) { Particle_Type_Step(I(a[0]), N(a[1]), I(a[2])); }
-PART_ROUTINE(F_TypeDeath) { Particle_Type_Death(I(a[0]), N(a[1]), I(a[2])); }
-PART_ROUTINE(F_TypeSpeed) { Particle_Type_Speed(I(a[0]), D(a[1]), D(a[2]), D(a[3]), D(a[4])); }
-PART_ROUTINE(F_TypeDirection) { Particle_Type_Direction(I(a[0]), D(a[1]), D(a[2]), D(a[3]), D(a[4])); }
-PART_ROUTINE(F_TypeOrientation) { Particle_Type_Orientation(I(a[0]), D(a[1]), D(a[2]), D(a[3]), D(a[4]), B(a[5])); }
-PART_ROUTINE(F_TypeGravity) { Particle_Type_Gravity(I(a[0]), D(a[1]), D(a[2])); }
-PART_ROUTINE(F_TypeColorMix) { Particle_Type_Color_Mix(I(a[0]), C(a[1]), C(a[2])); }
-PART_ROUTINE(F_TypeColorRgb) { Particle_Type_Color_Rgb(I(a[0]), C(a[1]), C(a[2]), C(a[3]), C(a[4]), C(a[5]), C(a[6])); }
-PART_ROUTINE(F_TypeColorHsv) { Particle_Type_Color_Hsv(I(a[0]), C(a[1]), C(a[2]), C(a[3]), C(a[4]), C(a[5]), C(a[6])); }
-PART_ROUTINE(F_TypeColor1) { Particle_Type_Color1(I(a[0]), C(a[1])); }
-PART_ROUTINE(F_TypeColor2) { Particle_Type_Color2(I(a[0]), C(a[1]), C(a[2])); }
-PART_ROUTINE(F_TypeColor3) { Particle_Type_Color3(I(a[0]), C(a[1]), C(a[2]), C(a[3])); }
-PART_ROUTINE(F_TypeAlpha1) { Particle_Type_Alpha1(I(a[0]), D(a[1])); }
-PART_ROUTINE(F_TypeAlpha2) { Particle_Type_Alpha2(I(a[0]), D(a[1]), D(a[2])); }
-PART_ROUTINE(F_TypeAlpha3) { Particle_Type_Alpha3(I(a[0]), D(a[1]), D(a[2]), D(a[3])); }
-PART_ROUTINE(F_TypeBlend) { Particle_Type_Blend(I(a[0]), B(a[1])); }
+BUILTIN_ROUTINE(F_TypeCreate) { Value_SetReal(r, Particle_Type_Create()); }
+BUILTIN_ROUTINE(F_TypeDestroy) { Particle_Type_Destroy(I(a[0])); }
+BUILTIN_ROUTINE(F_TypeExists) { Value_SetReal(r, Particle_Type_Exists(I(a[0])) ? 1 : 0); }
+BUILTIN_ROUTINE(F_TypeClear) { Particle_Type_Clear(I(a[0])); }
+BUILTIN_ROUTINE(F_TypeShape) { Particle_Type_Shape(I(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(F_TypeSprite)
+{
+    Particle_Type_Sprite(I(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]), Arg_Flag(a[3]), Arg_Flag(a[4]));
+}
+BUILTIN_ROUTINE(F_TypeSize)
+{
+    Particle_Type_Size(I(a[0]), Arg_Real(a[1]), Arg_Real(a[2]), Arg_Real(a[3]), Arg_Real(a[4]));
+}
+BUILTIN_ROUTINE(F_TypeScale) { Particle_Type_Scale(I(a[0]), Arg_Real(a[1]), Arg_Real(a[2])); }
+BUILTIN_ROUTINE(F_TypeLife) { Particle_Type_Life(I(a[0]), N(a[1]), N(a[2])); }
+BUILTIN_ROUTINE(F_TypeStep) { Particle_Type_Step(I(a[0]), N(a[1]), I(a[2])); }
+BUILTIN_ROUTINE(F_TypeDeath) { Particle_Type_Death(I(a[0]), N(a[1]), I(a[2])); }
+BUILTIN_ROUTINE(F_TypeSpeed)
+{
+    Particle_Type_Speed(I(a[0]), Arg_Real(a[1]), Arg_Real(a[2]), Arg_Real(a[3]), Arg_Real(a[4]));
+}
+BUILTIN_ROUTINE(F_TypeDirection)
+{
+    Particle_Type_Direction(I(a[0]), Arg_Real(a[1]), Arg_Real(a[2]), Arg_Real(a[3]), Arg_Real(a[4]));
+}
+BUILTIN_ROUTINE(F_TypeOrientation)
+{
+    Particle_Type_Orientation(I(a[0]), Arg_Real(a[1]), Arg_Real(a[2]), Arg_Real(a[3]), Arg_Real(a[4]), Arg_Flag(a[5]));
+}
+BUILTIN_ROUTINE(F_TypeGravity) { Particle_Type_Gravity(I(a[0]), Arg_Real(a[1]), Arg_Real(a[2])); }
+BUILTIN_ROUTINE(F_TypeColorMix) { Particle_Type_Color_Mix(I(a[0]), Arg_Int(a[1]), Arg_Int(a[2])); }
+BUILTIN_ROUTINE(F_TypeColorRgb)
+{
+    Particle_Type_Color_Rgb(I(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), Arg_Int(a[5]),
+                            Arg_Int(a[6]));
+}
+BUILTIN_ROUTINE(F_TypeColorHsv)
+{
+    Particle_Type_Color_Hsv(I(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), Arg_Int(a[5]),
+                            Arg_Int(a[6]));
+}
+BUILTIN_ROUTINE(F_TypeColor1) { Particle_Type_Color1(I(a[0]), Arg_Int(a[1])); }
+BUILTIN_ROUTINE(F_TypeColor2) { Particle_Type_Color2(I(a[0]), Arg_Int(a[1]), Arg_Int(a[2])); }
+BUILTIN_ROUTINE(F_TypeColor3) { Particle_Type_Color3(I(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3])); }
+BUILTIN_ROUTINE(F_TypeAlpha1) { Particle_Type_Alpha1(I(a[0]), Arg_Real(a[1])); }
+BUILTIN_ROUTINE(F_TypeAlpha2) { Particle_Type_Alpha2(I(a[0]), Arg_Real(a[1]), Arg_Real(a[2])); }
+BUILTIN_ROUTINE(F_TypeAlpha3) { Particle_Type_Alpha3(I(a[0]), Arg_Real(a[1]), Arg_Real(a[2]), Arg_Real(a[3])); }
+BUILTIN_ROUTINE(F_TypeBlend) { Particle_Type_Blend(I(a[0]), Arg_Flag(a[1])); }
 
 // ---- Systems and particles ----
-PART_ROUTINE(F_SystemCreate) { Value_SetReal(r, Particle_System_Create()); }
-PART_ROUTINE(F_SystemDestroy) { Particle_System_Destroy(I(a[0])); }
-PART_ROUTINE(F_SystemExists) { Value_SetReal(r, Particle_System_Exists(I(a[0])) ? 1 : 0); }
-PART_ROUTINE(F_SystemClear) { Particle_System_Clear(I(a[0])); }
-PART_ROUTINE(F_SystemDrawOrder) { Particle_System_Draw_Order(I(a[0]), B(a[1])); }
-PART_ROUTINE(F_SystemDepth) { Particle_System_Depth(I(a[0]), D(a[1])); }
-PART_ROUTINE(F_SystemPosition) { Particle_System_Position(I(a[0]), D(a[1]), D(a[2])); }
-PART_ROUTINE(F_SystemAutoUpdate) { Particle_System_Automatic_Update(I(a[0]), B(a[1])); }
-PART_ROUTINE(F_SystemAutoDraw) { Particle_System_Automatic_Draw(I(a[0]), B(a[1])); }
-PART_ROUTINE(F_SystemUpdate) { Particle_System_Update(I(a[0])); }
-PART_ROUTINE(F_SystemDrawit) { Particle_System_Draw(I(a[0])); }
-PART_ROUTINE(F_ParticlesCreate) { Particle_Particles_Create(I(a[0]), I(a[3]), N(a[4]), D(a[1]), D(a[2])); }
-PART_ROUTINE(F_ParticlesCreateColor)
+BUILTIN_ROUTINE(F_SystemCreate) { Value_SetReal(r, Particle_System_Create()); }
+BUILTIN_ROUTINE(F_SystemDestroy) { Particle_System_Destroy(I(a[0])); }
+BUILTIN_ROUTINE(F_SystemExists) { Value_SetReal(r, Particle_System_Exists(I(a[0])) ? 1 : 0); }
+BUILTIN_ROUTINE(F_SystemClear) { Particle_System_Clear(I(a[0])); }
+BUILTIN_ROUTINE(F_SystemDrawOrder) { Particle_System_Draw_Order(I(a[0]), Arg_Flag(a[1])); }
+BUILTIN_ROUTINE(F_SystemDepth) { Particle_System_Depth(I(a[0]), Arg_Real(a[1])); }
+BUILTIN_ROUTINE(F_SystemPosition) { Particle_System_Position(I(a[0]), Arg_Real(a[1]), Arg_Real(a[2])); }
+BUILTIN_ROUTINE(F_SystemAutoUpdate) { Particle_System_Automatic_Update(I(a[0]), Arg_Flag(a[1])); }
+BUILTIN_ROUTINE(F_SystemAutoDraw) { Particle_System_Automatic_Draw(I(a[0]), Arg_Flag(a[1])); }
+BUILTIN_ROUTINE(F_SystemUpdate) { Particle_System_Update(I(a[0])); }
+BUILTIN_ROUTINE(F_SystemDrawit) { Particle_System_Draw(I(a[0])); }
+BUILTIN_ROUTINE(F_ParticlesCreate)
 {
-    Particle_Particles_Create_Color(I(a[0]), I(a[3]), C(a[4]), N(a[5]), D(a[1]), D(a[2]));
+    Particle_Particles_Create(I(a[0]), I(a[3]), N(a[4]), Arg_Real(a[1]), Arg_Real(a[2]));
 }
-PART_ROUTINE(F_ParticlesClear) { Particle_Particles_Clear(I(a[0])); }
-PART_ROUTINE(F_ParticlesCount) { Value_SetReal(r, Particle_Particles_Count(I(a[0]))); }
+BUILTIN_ROUTINE(F_ParticlesCreateColor)
+{
+    Particle_Particles_Create_Color(I(a[0]), I(a[3]), Arg_Int(a[4]), N(a[5]), Arg_Real(a[1]), Arg_Real(a[2]));
+}
+BUILTIN_ROUTINE(F_ParticlesClear) { Particle_Particles_Clear(I(a[0])); }
+BUILTIN_ROUTINE(F_ParticlesCount) { Value_SetReal(r, Particle_Particles_Count(I(a[0]))); }
 
 // ---- Emitters ----
-PART_ROUTINE(F_EmitterCreate) { Value_SetReal(r, Particle_Emitter_Create(I(a[0]))); }
-PART_ROUTINE(F_EmitterDestroy) { Particle_Emitter_Destroy(I(a[0]), I(a[1])); }
-PART_ROUTINE(F_EmitterDestroyAll) { Particle_Emitter_Destroy_All(I(a[0])); }
-PART_ROUTINE(F_EmitterExists) { Value_SetReal(r, Particle_Emitter_Exists(I(a[0]), I(a[1])) ? 1 : 0); }
-PART_ROUTINE(F_EmitterClear) { Particle_Emitter_Clear(I(a[0]), I(a[1])); }
-PART_ROUTINE(F_EmitterRegion)
+BUILTIN_ROUTINE(F_EmitterCreate) { Value_SetReal(r, Particle_Emitter_Create(I(a[0]))); }
+BUILTIN_ROUTINE(F_EmitterDestroy) { Particle_Emitter_Destroy(I(a[0]), I(a[1])); }
+BUILTIN_ROUTINE(F_EmitterDestroyAll) { Particle_Emitter_Destroy_All(I(a[0])); }
+BUILTIN_ROUTINE(F_EmitterExists) { Value_SetReal(r, Particle_Emitter_Exists(I(a[0]), I(a[1])) ? 1 : 0); }
+BUILTIN_ROUTINE(F_EmitterClear) { Particle_Emitter_Clear(I(a[0]), I(a[1])); }
+BUILTIN_ROUTINE(F_EmitterRegion)
 {
-    Particle_Emitter_Region(I(a[0]), I(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), C(a[6]), C(a[7]));
+    Particle_Emitter_Region(I(a[0]), I(a[1]), Arg_Real(a[2]), Arg_Real(a[3]), Arg_Real(a[4]), Arg_Real(a[5]),
+                            Arg_Int(a[6]), Arg_Int(a[7]));
 }
-PART_ROUTINE(F_EmitterBurst) { Particle_Emitter_Burst(I(a[0]), I(a[1]), I(a[2]), N(a[3])); }
-PART_ROUTINE(F_EmitterStream) { Particle_Emitter_Stream(I(a[0]), I(a[1]), I(a[2]), N(a[3])); }
+BUILTIN_ROUTINE(F_EmitterBurst) { Particle_Emitter_Burst(I(a[0]), I(a[1]), I(a[2]), N(a[3])); }
+BUILTIN_ROUTINE(F_EmitterStream) { Particle_Emitter_Stream(I(a[0]), I(a[1]), I(a[2]), N(a[3])); }
 
 // ---- Attractors ----
-PART_ROUTINE(F_AttractorCreate) { Value_SetReal(r, Particle_Attractor_Create(I(a[0]))); }
-PART_ROUTINE(F_AttractorDestroy) { Particle_Attractor_Destroy(I(a[0]), I(a[1])); }
-PART_ROUTINE(F_AttractorDestroyAll) { Particle_Attractor_Destroy_All(I(a[0])); }
-PART_ROUTINE(F_AttractorExists) { Value_SetReal(r, Particle_Attractor_Exists(I(a[0]), I(a[1])) ? 1 : 0); }
-PART_ROUTINE(F_AttractorClear) { Particle_Attractor_Clear(I(a[0]), I(a[1])); }
-PART_ROUTINE(F_AttractorPosition) { Particle_Attractor_Position(I(a[0]), I(a[1]), D(a[2]), D(a[3])); }
-PART_ROUTINE(F_AttractorForce) { Particle_Attractor_Force(I(a[0]), I(a[1]), D(a[2]), D(a[3]), C(a[4]), B(a[5])); }
+BUILTIN_ROUTINE(F_AttractorCreate) { Value_SetReal(r, Particle_Attractor_Create(I(a[0]))); }
+BUILTIN_ROUTINE(F_AttractorDestroy) { Particle_Attractor_Destroy(I(a[0]), I(a[1])); }
+BUILTIN_ROUTINE(F_AttractorDestroyAll) { Particle_Attractor_Destroy_All(I(a[0])); }
+BUILTIN_ROUTINE(F_AttractorExists) { Value_SetReal(r, Particle_Attractor_Exists(I(a[0]), I(a[1])) ? 1 : 0); }
+BUILTIN_ROUTINE(F_AttractorClear) { Particle_Attractor_Clear(I(a[0]), I(a[1])); }
+BUILTIN_ROUTINE(F_AttractorPosition) { Particle_Attractor_Position(I(a[0]), I(a[1]), Arg_Real(a[2]), Arg_Real(a[3])); }
+BUILTIN_ROUTINE(F_AttractorForce)
+{
+    Particle_Attractor_Force(I(a[0]), I(a[1]), Arg_Real(a[2]), Arg_Real(a[3]), Arg_Int(a[4]), Arg_Flag(a[5]));
+}
 
 // ---- Destroyers ----
-PART_ROUTINE(F_DestroyerCreate) { Value_SetReal(r, Particle_Destroyer_Create(I(a[0]))); }
-PART_ROUTINE(F_DestroyerDestroy) { Particle_Destroyer_Destroy(I(a[0]), I(a[1])); }
-PART_ROUTINE(F_DestroyerDestroyAll) { Particle_Destroyer_Destroy_All(I(a[0])); }
-PART_ROUTINE(F_DestroyerExists) { Value_SetReal(r, Particle_Destroyer_Exists(I(a[0]), I(a[1])) ? 1 : 0); }
-PART_ROUTINE(F_DestroyerClear) { Particle_Destroyer_Clear(I(a[0]), I(a[1])); }
-PART_ROUTINE(F_DestroyerRegion)
+BUILTIN_ROUTINE(F_DestroyerCreate) { Value_SetReal(r, Particle_Destroyer_Create(I(a[0]))); }
+BUILTIN_ROUTINE(F_DestroyerDestroy) { Particle_Destroyer_Destroy(I(a[0]), I(a[1])); }
+BUILTIN_ROUTINE(F_DestroyerDestroyAll) { Particle_Destroyer_Destroy_All(I(a[0])); }
+BUILTIN_ROUTINE(F_DestroyerExists) { Value_SetReal(r, Particle_Destroyer_Exists(I(a[0]), I(a[1])) ? 1 : 0); }
+BUILTIN_ROUTINE(F_DestroyerClear) { Particle_Destroyer_Clear(I(a[0]), I(a[1])); }
+BUILTIN_ROUTINE(F_DestroyerRegion)
 {
-    Particle_Destroyer_Region(I(a[0]), I(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), C(a[6]));
+    Particle_Destroyer_Region(I(a[0]), I(a[1]), Arg_Real(a[2]), Arg_Real(a[3]), Arg_Real(a[4]), Arg_Real(a[5]),
+                              Arg_Int(a[6]));
 }
 
 // ---- Deflectors ----
-PART_ROUTINE(F_DeflectorCreate) { Value_SetReal(r, Particle_Deflector_Create(I(a[0]))); }
-PART_ROUTINE(F_DeflectorDestroy) { Particle_Deflector_Destroy(I(a[0]), I(a[1])); }
-PART_ROUTINE(F_DeflectorDestroyAll) { Particle_Deflector_Destroy_All(I(a[0])); }
-PART_ROUTINE(F_DeflectorExists) { Value_SetReal(r, Particle_Deflector_Exists(I(a[0]), I(a[1])) ? 1 : 0); }
-PART_ROUTINE(F_DeflectorClear) { Particle_Deflector_Clear(I(a[0]), I(a[1])); }
-PART_ROUTINE(F_DeflectorRegion) { Particle_Deflector_Region(I(a[0]), I(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5])); }
-PART_ROUTINE(F_DeflectorKind) { Particle_Deflector_Kind(I(a[0]), I(a[1]), C(a[2])); }
-PART_ROUTINE(F_DeflectorFriction) { Particle_Deflector_Friction(I(a[0]), I(a[1]), D(a[2])); }
+BUILTIN_ROUTINE(F_DeflectorCreate) { Value_SetReal(r, Particle_Deflector_Create(I(a[0]))); }
+BUILTIN_ROUTINE(F_DeflectorDestroy) { Particle_Deflector_Destroy(I(a[0]), I(a[1])); }
+BUILTIN_ROUTINE(F_DeflectorDestroyAll) { Particle_Deflector_Destroy_All(I(a[0])); }
+BUILTIN_ROUTINE(F_DeflectorExists) { Value_SetReal(r, Particle_Deflector_Exists(I(a[0]), I(a[1])) ? 1 : 0); }
+BUILTIN_ROUTINE(F_DeflectorClear) { Particle_Deflector_Clear(I(a[0]), I(a[1])); }
+BUILTIN_ROUTINE(F_DeflectorRegion)
+{
+    Particle_Deflector_Region(I(a[0]), I(a[1]), Arg_Real(a[2]), Arg_Real(a[3]), Arg_Real(a[4]), Arg_Real(a[5]));
+}
+BUILTIN_ROUTINE(F_DeflectorKind) { Particle_Deflector_Kind(I(a[0]), I(a[1]), Arg_Int(a[2])); }
+BUILTIN_ROUTINE(F_DeflectorFriction) { Particle_Deflector_Friction(I(a[0]), I(a[1]), Arg_Real(a[2])); }
 
 // ---- Changers ----
-PART_ROUTINE(F_ChangerCreate) { Value_SetReal(r, Particle_Changer_Create(I(a[0]))); }
-PART_ROUTINE(F_ChangerDestroy) { Particle_Changer_Destroy(I(a[0]), I(a[1])); }
-PART_ROUTINE(F_ChangerDestroyAll) { Particle_Changer_Destroy_All(I(a[0])); }
-PART_ROUTINE(F_ChangerExists) { Value_SetReal(r, Particle_Changer_Exists(I(a[0]), I(a[1])) ? 1 : 0); }
-PART_ROUTINE(F_ChangerClear) { Particle_Changer_Clear(I(a[0]), I(a[1])); }
-PART_ROUTINE(F_ChangerRegion)
+BUILTIN_ROUTINE(F_ChangerCreate) { Value_SetReal(r, Particle_Changer_Create(I(a[0]))); }
+BUILTIN_ROUTINE(F_ChangerDestroy) { Particle_Changer_Destroy(I(a[0]), I(a[1])); }
+BUILTIN_ROUTINE(F_ChangerDestroyAll) { Particle_Changer_Destroy_All(I(a[0])); }
+BUILTIN_ROUTINE(F_ChangerExists) { Value_SetReal(r, Particle_Changer_Exists(I(a[0]), I(a[1])) ? 1 : 0); }
+BUILTIN_ROUTINE(F_ChangerClear) { Particle_Changer_Clear(I(a[0]), I(a[1])); }
+BUILTIN_ROUTINE(F_ChangerRegion)
 {
-    Particle_Changer_Region(I(a[0]), I(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), C(a[6]));
+    Particle_Changer_Region(I(a[0]), I(a[1]), Arg_Real(a[2]), Arg_Real(a[3]), Arg_Real(a[4]), Arg_Real(a[5]),
+                            Arg_Int(a[6]));
 }
-PART_ROUTINE(F_ChangerKind) { Particle_Changer_Kind(I(a[0]), I(a[1]), C(a[2])); }
-PART_ROUTINE(F_ChangerTypes) { Particle_Changer_Types(I(a[0]), I(a[1]), I(a[2]), I(a[3])); }
+BUILTIN_ROUTINE(F_ChangerKind) { Particle_Changer_Kind(I(a[0]), I(a[1]), Arg_Int(a[2])); }
+BUILTIN_ROUTINE(F_ChangerTypes) { Particle_Changer_Types(I(a[0]), I(a[1]), I(a[2]), I(a[3])); }
 
 // ---- Effects ----
-PART_ROUTINE(F_EffectCreateBelow)
+BUILTIN_ROUTINE(F_EffectCreateBelow)
 {
-    Effect_Create(true, C(a[0]), C(a[3]), C(a[4]), D(a[1]), D(a[2]), Particles_EffectRoom());
+    Effect_Create(true, Arg_Int(a[0]), Arg_Int(a[3]), Arg_Int(a[4]), Arg_Real(a[1]), Arg_Real(a[2]),
+                  Particles_EffectRoom());
 }
-PART_ROUTINE(F_EffectCreateAbove)
+BUILTIN_ROUTINE(F_EffectCreateAbove)
 {
-    Effect_Create(false, C(a[0]), C(a[3]), C(a[4]), D(a[1]), D(a[2]), Particles_EffectRoom());
+    Effect_Create(false, Arg_Int(a[0]), Arg_Int(a[3]), Arg_Int(a[4]), Arg_Real(a[1]), Arg_Real(a[2]),
+                  Particles_EffectRoom());
 }
-PART_ROUTINE(F_EffectClear) { Effect_Clear(); }
-
-#undef PART_ROUTINE
+BUILTIN_ROUTINE(F_EffectClear) { Effect_Clear(); }
 
 constexpr RBuiltinHandler kParticleHandlers[] = {
     {"part_type_create", F_TypeCreate},

@@ -9,7 +9,7 @@ namespace {
 
 CPath* PathOf(const RValue& v)
 {
-    const int32_t index = Res_Int(v);
+    const int32_t index = Arg_Int(v);
     return Path_Exists(index) ? Path_Get(index) : nullptr;
 }
 
@@ -20,20 +20,20 @@ template <typename Get> void Path_Answer(const RValue* a, RValue& r, Get get)
     Value_SetReal(r, path ? get(*path) : -1.0);
 }
 
-RESOURCE_ROUTINE(F_PathGetLength) { Path_Answer(a, r, [](const CPath& p) { return p.PathLength(); }); }
-RESOURCE_ROUTINE(F_PathGetKind) { Path_Answer(a, r, [](const CPath& p) { return double(p.Kind()); }); }
-RESOURCE_ROUTINE(F_PathGetClosed) { Path_Answer(a, r, [](const CPath& p) { return p.Closed() ? 1.0 : 0.0; }); }
-RESOURCE_ROUTINE(F_PathGetPrecision) { Path_Answer(a, r, [](const CPath& p) { return double(p.Precision()); }); }
-RESOURCE_ROUTINE(F_PathGetNumber) { Path_Answer(a, r, [](const CPath& p) { return double(p.Count()); }); }
-RESOURCE_ROUTINE(F_PathGetPointX) { Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Res_Int(a[1])).x; }); }
-RESOURCE_ROUTINE(F_PathGetPointY) { Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Res_Int(a[1])).y; }); }
-RESOURCE_ROUTINE(F_PathGetPointSpeed)
+BUILTIN_ROUTINE(F_PathGetLength) { Path_Answer(a, r, [](const CPath& p) { return p.PathLength(); }); }
+BUILTIN_ROUTINE(F_PathGetKind) { Path_Answer(a, r, [](const CPath& p) { return double(p.Kind()); }); }
+BUILTIN_ROUTINE(F_PathGetClosed) { Path_Answer(a, r, [](const CPath& p) { return p.Closed() ? 1.0 : 0.0; }); }
+BUILTIN_ROUTINE(F_PathGetPrecision) { Path_Answer(a, r, [](const CPath& p) { return double(p.Precision()); }); }
+BUILTIN_ROUTINE(F_PathGetNumber) { Path_Answer(a, r, [](const CPath& p) { return double(p.Count()); }); }
+BUILTIN_ROUTINE(F_PathGetPointX) { Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Arg_Int(a[1])).x; }); }
+BUILTIN_ROUTINE(F_PathGetPointY) { Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Arg_Int(a[1])).y; }); }
+BUILTIN_ROUTINE(F_PathGetPointSpeed)
 {
-    Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Res_Int(a[1])).speed; });
+    Path_Answer(a, r, [a](const CPath& p) { return p.GetPoint(Arg_Int(a[1])).speed; });
 }
-RESOURCE_ROUTINE(F_PathGetX) { Path_Answer(a, r, [a](const CPath& p) { return p.XPosition(a[1].val); }); }
-RESOURCE_ROUTINE(F_PathGetY) { Path_Answer(a, r, [a](const CPath& p) { return p.YPosition(a[1].val); }); }
-RESOURCE_ROUTINE(F_PathGetSpeed) { Path_Answer(a, r, [a](const CPath& p) { return p.Speed(a[1].val); }); }
+BUILTIN_ROUTINE(F_PathGetX) { Path_Answer(a, r, [a](const CPath& p) { return p.XPosition(a[1].val); }); }
+BUILTIN_ROUTINE(F_PathGetY) { Path_Answer(a, r, [a](const CPath& p) { return p.YPosition(a[1].val); }); }
+BUILTIN_ROUTINE(F_PathGetSpeed) { Path_Answer(a, r, [a](const CPath& p) { return p.Speed(a[1].val); }); }
 
 // An edit of the path a0; nothing when it does not exist.
 template <typename Edit> void Path_Edit(const RValue* a, Edit edit)
@@ -42,32 +42,32 @@ template <typename Edit> void Path_Edit(const RValue* a, Edit edit)
         edit(*path);
 }
 
-RESOURCE_ROUTINE(F_PathSetKind) { Path_Edit(a, [a](CPath& p) { p.ChangeKind(Res_Int(a[1])); }); }
-RESOURCE_ROUTINE(F_PathSetClosed) { Path_Edit(a, [a](CPath& p) { p.ChangeClosed(Res_Flag(a[1])); }); }
-RESOURCE_ROUTINE(F_PathSetPrecision) { Path_Edit(a, [a](CPath& p) { p.ChangePrecision(Res_Int(a[1])); }); }
-RESOURCE_ROUTINE(F_PathAddPoint) { Path_Edit(a, [a](CPath& p) { p.AddPoint(a[1].val, a[2].val, a[3].val); }); }
-RESOURCE_ROUTINE(F_PathInsertPoint)
+BUILTIN_ROUTINE(F_PathSetKind) { Path_Edit(a, [a](CPath& p) { p.ChangeKind(Arg_Int(a[1])); }); }
+BUILTIN_ROUTINE(F_PathSetClosed) { Path_Edit(a, [a](CPath& p) { p.ChangeClosed(Arg_Flag(a[1])); }); }
+BUILTIN_ROUTINE(F_PathSetPrecision) { Path_Edit(a, [a](CPath& p) { p.ChangePrecision(Arg_Int(a[1])); }); }
+BUILTIN_ROUTINE(F_PathAddPoint) { Path_Edit(a, [a](CPath& p) { p.AddPoint(a[1].val, a[2].val, a[3].val); }); }
+BUILTIN_ROUTINE(F_PathInsertPoint)
 {
-    Path_Edit(a, [a](CPath& p) { p.InsertPoint(Res_Int(a[1]), a[2].val, a[3].val, a[4].val); });
+    Path_Edit(a, [a](CPath& p) { p.InsertPoint(Arg_Int(a[1]), a[2].val, a[3].val, a[4].val); });
 }
-RESOURCE_ROUTINE(F_PathChangePoint)
+BUILTIN_ROUTINE(F_PathChangePoint)
 {
-    Path_Edit(a, [a](CPath& p) { p.ChangePoint(Res_Int(a[1]), a[2].val, a[3].val, a[4].val); });
+    Path_Edit(a, [a](CPath& p) { p.ChangePoint(Arg_Int(a[1]), a[2].val, a[3].val, a[4].val); });
 }
-RESOURCE_ROUTINE(F_PathDeletePoint) { Path_Edit(a, [a](CPath& p) { p.DeletePoint(Res_Int(a[1])); }); }
-RESOURCE_ROUTINE(F_PathClearPoints) { Path_Edit(a, [](CPath& p) { p.Clear(); }); }
-RESOURCE_ROUTINE(F_PathReverse) { Path_Edit(a, [](CPath& p) { p.Reverse(); }); }
-RESOURCE_ROUTINE(F_PathMirror) { Path_Edit(a, [](CPath& p) { p.Mirror(); }); }
-RESOURCE_ROUTINE(F_PathFlip) { Path_Edit(a, [](CPath& p) { p.Flip(); }); }
-RESOURCE_ROUTINE(F_PathRotate) { Path_Edit(a, [a](CPath& p) { p.Rotate(a[1].val); }); }
-RESOURCE_ROUTINE(F_PathScale) { Path_Edit(a, [a](CPath& p) { p.Scale(a[1].val, a[2].val); }); }
-RESOURCE_ROUTINE(F_PathShift) { Path_Edit(a, [a](CPath& p) { p.Shift(a[1].val, a[2].val); }); }
+BUILTIN_ROUTINE(F_PathDeletePoint) { Path_Edit(a, [a](CPath& p) { p.DeletePoint(Arg_Int(a[1])); }); }
+BUILTIN_ROUTINE(F_PathClearPoints) { Path_Edit(a, [](CPath& p) { p.Clear(); }); }
+BUILTIN_ROUTINE(F_PathReverse) { Path_Edit(a, [](CPath& p) { p.Reverse(); }); }
+BUILTIN_ROUTINE(F_PathMirror) { Path_Edit(a, [](CPath& p) { p.Mirror(); }); }
+BUILTIN_ROUTINE(F_PathFlip) { Path_Edit(a, [](CPath& p) { p.Flip(); }); }
+BUILTIN_ROUTINE(F_PathRotate) { Path_Edit(a, [a](CPath& p) { p.Rotate(a[1].val); }); }
+BUILTIN_ROUTINE(F_PathScale) { Path_Edit(a, [a](CPath& p) { p.Scale(a[1].val, a[2].val); }); }
+BUILTIN_ROUTINE(F_PathShift) { Path_Edit(a, [a](CPath& p) { p.Shift(a[1].val, a[2].val); }); }
 
-RESOURCE_ROUTINE(F_PathAdd) { Value_SetReal(r, Path_Add()); }
+BUILTIN_ROUTINE(F_PathAdd) { Value_SetReal(r, Path_Add()); }
 
-RESOURCE_ROUTINE(F_PathDuplicate)
+BUILTIN_ROUTINE(F_PathDuplicate)
 {
-    const int32_t index = Res_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     if (!Path_Exists(index)) {
         Res_Error("Trying to duplicate non-existing path.");
         return;
@@ -75,13 +75,13 @@ RESOURCE_ROUTINE(F_PathDuplicate)
     Value_SetReal(r, Path_Duplicate(index));
 }
 
-RESOURCE_ROUTINE(F_PathAssign)
+BUILTIN_ROUTINE(F_PathAssign)
 {
-    if (!Path_Assign(Res_Int(a[0]), Res_Int(a[1])))
+    if (!Path_Assign(Arg_Int(a[0]), Arg_Int(a[1])))
         Res_Error("Error assigning a path.");
 }
 
-RESOURCE_ROUTINE(F_PathAppend)
+BUILTIN_ROUTINE(F_PathAppend)
 {
     CPath* target = PathOf(a[0]);
     if (!target) {
@@ -98,9 +98,9 @@ RESOURCE_ROUTINE(F_PathAppend)
 
 // An instance that follows the path finds none at its next move and is no longer moved
 // along it.
-RESOURCE_ROUTINE(F_PathDelete)
+BUILTIN_ROUTINE(F_PathDelete)
 {
-    if (!Path_Delete(Res_Int(a[0]))) {
+    if (!Path_Delete(Arg_Int(a[0]))) {
         Res_Error("Trying to delete non-existing path.");
         return;
     }

@@ -1,5 +1,6 @@
 #include "builtins/Placeholder.h"
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/FunctionCatalogue.h"
 #include "script/ErrorReport.h"
 
@@ -8,7 +9,7 @@ namespace {
 // Every area has its handlers, so a stand-in fills only the ids below an area that is
 // registered on its own. A handler gets no word of which function it was called as,
 // so the one stand-in cannot name it.
-void Placeholder_Call(CInstance*, CInstance*, int32_t, RValue*, RValue&)
+BUILTIN_ROUTINE(Placeholder_Call)
 {
     Code_ReportActionError(Placeholder_Message(), false);
 }

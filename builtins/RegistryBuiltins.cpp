@@ -1,5 +1,6 @@
 // The registry built-ins on the registry store: the game's own key under the current
 // user, or a key of the game's choosing under the chosen root.
+#include "builtins/BuiltinKit.h"
 #include "builtins/FileBuiltins.h"
 #include "core/Numeric.h"
 #include "core/SecureMode.h"
@@ -48,27 +49,27 @@ bool Registry_RefusedInSecureMode(const std::string& key)
 
 constexpr RegistryRoot kUser = RegistryRoot::CurrentUser;
 
-void F_WriteString(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Registry_PutString(kUser, Registry_GameKey(), a[0], a[1]); }
-void F_WriteReal(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Registry_PutReal(kUser, Registry_GameKey(), a[0], a[1]); }
-void F_ReadString(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Registry_GetString(kUser, Registry_GameKey(), a[0], r); }
-void F_ReadReal(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Registry_GetReal(kUser, Registry_GameKey(), a[0], r); }
-void F_Exists(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Registry_Has(kUser, Registry_GameKey(), a[0], r); }
+BUILTIN_ROUTINE(F_WriteString) { Registry_PutString(kUser, Registry_GameKey(), a[0], a[1]); }
+BUILTIN_ROUTINE(F_WriteReal) { Registry_PutReal(kUser, Registry_GameKey(), a[0], a[1]); }
+BUILTIN_ROUTINE(F_ReadString) { Registry_GetString(kUser, Registry_GameKey(), a[0], r); }
+BUILTIN_ROUTINE(F_ReadReal) { Registry_GetReal(kUser, Registry_GameKey(), a[0], r); }
+BUILTIN_ROUTINE(F_Exists) { Registry_Has(kUser, Registry_GameKey(), a[0], r); }
 
-void F_WriteStringExt(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_WriteStringExt)
 {
     if (!Registry_RefusedInSecureMode(a[0].str))
         Registry_PutString(Registry_Root, a[0].str, a[1], a[2]);
 }
-void F_WriteRealExt(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_WriteRealExt)
 {
     if (!Registry_RefusedInSecureMode(a[0].str))
         Registry_PutReal(Registry_Root, a[0].str, a[1], a[2]);
 }
-void F_ReadStringExt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Registry_GetString(Registry_Root, a[0].str, a[1], r); }
-void F_ReadRealExt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Registry_GetReal(Registry_Root, a[0].str, a[1], r); }
-void F_ExistsExt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Registry_Has(Registry_Root, a[0].str, a[1], r); }
+BUILTIN_ROUTINE(F_ReadStringExt) { Registry_GetString(Registry_Root, a[0].str, a[1], r); }
+BUILTIN_ROUTINE(F_ReadRealExt) { Registry_GetReal(Registry_Root, a[0].str, a[1], r); }
+BUILTIN_ROUTINE(F_ExistsExt) { Registry_Has(Registry_Root, a[0].str, a[1], r); }
 
-void F_SetRoot(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_SetRoot)
 {
     switch (Real_Round(a[0].val)) {
     case 1: Registry_Root = RegistryRoot::LocalMachine; break;

@@ -36,10 +36,10 @@ const std::array<RResourceKindEntry, 9> kKinds = {{
 
 const RResourceKindEntry& Entry(EResourceKind kind) { return kKinds[static_cast<size_t>(kind)]; }
 
-template <EResourceKind K> RESOURCE_ROUTINE(F_ResourceName) { Value_SetString(r, Resource_GetName(K, Res_Int(a[0]))); }
-template <EResourceKind K> RESOURCE_ROUTINE(F_ResourceExists)
+template <EResourceKind K> BUILTIN_ROUTINE(F_ResourceName) { Value_SetString(r, Resource_GetName(K, Arg_Int(a[0]))); }
+template <EResourceKind K> BUILTIN_ROUTINE(F_ResourceExists)
 {
-    Value_SetReal(r, Resource_Exists(K, Res_Int(a[0])) ? 1 : 0);
+    Value_SetReal(r, Resource_Exists(K, Arg_Int(a[0])) ? 1 : 0);
 }
 
 #define RESOURCE_NAMES(word, kind)                          \

@@ -12,7 +12,7 @@ constexpr int kWhite = 16777215;
 
 CRoom* RoomOf(const RValue& v)
 {
-    const int32_t index = Res_Int(v);
+    const int32_t index = Arg_Int(v);
     return Room_Exists(index) ? Room_Get(index) : nullptr;
 }
 
@@ -24,35 +24,35 @@ template <typename Edit> void Room_Edit(const RValue* a, Edit edit)
 
 bool Slot_InRange(int32_t slot) { return slot >= 0 && slot < CRoom::kSlots; }
 
-RESOURCE_ROUTINE(F_RoomSetWidth) { Room_Edit(a, [a](CRoom& room) { room.r_width = Res_Int(a[1]); }); }
-RESOURCE_ROUTINE(F_RoomSetHeight) { Room_Edit(a, [a](CRoom& room) { room.r_height = Res_Int(a[1]); }); }
-RESOURCE_ROUTINE(F_RoomSetCaption) { Room_Edit(a, [a](CRoom& room) { room.r_caption = a[1].str; }); }
-RESOURCE_ROUTINE(F_RoomSetPersistent) { Room_Edit(a, [a](CRoom& room) { room.r_persistent = Res_Flag(a[1]); }); }
-RESOURCE_ROUTINE(F_RoomSetCode) { Room_Edit(a, [a](CRoom& room) { room.r_code = a[1].str; }); }
-RESOURCE_ROUTINE(F_RoomSetBackgroundColor)
+BUILTIN_ROUTINE(F_RoomSetWidth) { Room_Edit(a, [a](CRoom& room) { room.r_width = Arg_Int(a[1]); }); }
+BUILTIN_ROUTINE(F_RoomSetHeight) { Room_Edit(a, [a](CRoom& room) { room.r_height = Arg_Int(a[1]); }); }
+BUILTIN_ROUTINE(F_RoomSetCaption) { Room_Edit(a, [a](CRoom& room) { room.r_caption = a[1].str; }); }
+BUILTIN_ROUTINE(F_RoomSetPersistent) { Room_Edit(a, [a](CRoom& room) { room.r_persistent = Arg_Flag(a[1]); }); }
+BUILTIN_ROUTINE(F_RoomSetCode) { Room_Edit(a, [a](CRoom& room) { room.r_code = a[1].str; }); }
+BUILTIN_ROUTINE(F_RoomSetBackgroundColor)
 {
     Room_Edit(a, [a](CRoom& room) {
-        room.r_color = Res_Int(a[1]);
-        room.r_showcolor = Res_Flag(a[2]);
+        room.r_color = Arg_Int(a[1]);
+        room.r_showcolor = Arg_Flag(a[2]);
     });
 }
-RESOURCE_ROUTINE(F_RoomSetViewEnabled) { Room_Edit(a, [a](CRoom& room) { room.r_enableviews = Res_Flag(a[1]); }); }
+BUILTIN_ROUTINE(F_RoomSetViewEnabled) { Room_Edit(a, [a](CRoom& room) { room.r_enableviews = Arg_Flag(a[1]); }); }
 
 // The slot's scale comes back to 1; its blend colour stays.
-RESOURCE_ROUTINE(F_RoomSetBackground)
+BUILTIN_ROUTINE(F_RoomSetBackground)
 {
     CRoom* room = RoomOf(a[0]);
-    const int32_t slot = Res_Int(a[1]);
+    const int32_t slot = Arg_Int(a[1]);
     if (!room || !Slot_InRange(slot))
         return;
     CBack& b = room->r_background[static_cast<size_t>(slot)];
-    b.visible = Res_Flag(a[2]);
-    b.foreground = Res_Flag(a[3]);
-    b.index = Res_Int(a[4]);
+    b.visible = Arg_Flag(a[2]);
+    b.foreground = Arg_Flag(a[3]);
+    b.index = Arg_Int(a[4]);
     b.x = a[5].val;
     b.y = a[6].val;
-    b.htiled = Res_Flag(a[7]);
-    b.vtiled = Res_Flag(a[8]);
+    b.htiled = Arg_Flag(a[7]);
+    b.vtiled = Arg_Flag(a[8]);
     b.xscale = 1;
     b.yscale = 1;
     b.hspeed = a[9].val;
@@ -61,34 +61,34 @@ RESOURCE_ROUTINE(F_RoomSetBackground)
 }
 
 // Every field but the view's angle, which stays.
-RESOURCE_ROUTINE(F_RoomSetView)
+BUILTIN_ROUTINE(F_RoomSetView)
 {
     CRoom* room = RoomOf(a[0]);
-    const int32_t slot = Res_Int(a[1]);
+    const int32_t slot = Arg_Int(a[1]);
     if (!room || !Slot_InRange(slot))
         return;
     CView& v = room->r_view[static_cast<size_t>(slot)];
-    v.visible = Res_Flag(a[2]);
-    v.xview = Res_Int(a[3]);
-    v.yview = Res_Int(a[4]);
-    v.wview = Res_Int(a[5]);
-    v.hview = Res_Int(a[6]);
-    v.xport = Res_Int(a[7]);
-    v.yport = Res_Int(a[8]);
-    v.wport = Res_Int(a[9]);
-    v.hport = Res_Int(a[10]);
-    v.hborder = Res_Int(a[11]);
-    v.vborder = Res_Int(a[12]);
-    v.hspeed = Res_Int(a[13]);
-    v.vspeed = Res_Int(a[14]);
-    v.index = Res_Int(a[15]);
+    v.visible = Arg_Flag(a[2]);
+    v.xview = Arg_Int(a[3]);
+    v.yview = Arg_Int(a[4]);
+    v.wview = Arg_Int(a[5]);
+    v.hview = Arg_Int(a[6]);
+    v.xport = Arg_Int(a[7]);
+    v.yport = Arg_Int(a[8]);
+    v.wport = Arg_Int(a[9]);
+    v.hport = Arg_Int(a[10]);
+    v.hborder = Arg_Int(a[11]);
+    v.vborder = Arg_Int(a[12]);
+    v.hspeed = Arg_Int(a[13]);
+    v.vspeed = Arg_Int(a[14]);
+    v.index = Arg_Int(a[15]);
 }
 
-RESOURCE_ROUTINE(F_RoomAdd) { Value_SetReal(r, Room_Add()); }
+BUILTIN_ROUTINE(F_RoomAdd) { Value_SetReal(r, Room_Add()); }
 
-RESOURCE_ROUTINE(F_RoomDuplicate)
+BUILTIN_ROUTINE(F_RoomDuplicate)
 {
-    const int32_t index = Res_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     if (!Room_Exists(index)) {
         Res_Error("Trying to duplicate non-existing room.");
         return;
@@ -96,42 +96,42 @@ RESOURCE_ROUTINE(F_RoomDuplicate)
     Value_SetReal(r, Room_Duplicate(index));
 }
 
-RESOURCE_ROUTINE(F_RoomAssign)
+BUILTIN_ROUTINE(F_RoomAssign)
 {
-    if (!Room_Assign(Res_Int(a[0]), Res_Int(a[1])))
+    if (!Room_Assign(Arg_Int(a[0]), Arg_Int(a[1])))
         Res_Error("Error assigning a room.");
 }
 
 // The instance takes the next instance id now; whether its object exists is asked only
 // when the room is entered.
-RESOURCE_ROUTINE(F_RoomInstanceAdd)
+BUILTIN_ROUTINE(F_RoomInstanceAdd)
 {
     CRoom* room = RoomOf(a[0]);
     if (!room) {
         Value_SetReal(r, -1);
         return;
     }
-    Value_SetReal(r, room->AddInstance(a[1].val, a[2].val, Res_Int(a[3]))->i_id);
+    Value_SetReal(r, room->AddInstance(a[1].val, a[2].val, Arg_Int(a[3]))->i_id);
 }
 
-RESOURCE_ROUTINE(F_RoomInstanceClear) { Room_Edit(a, [](CRoom& room) { room.ClearInstances(); }); }
-RESOURCE_ROUTINE(F_RoomTileClear) { Room_Edit(a, [](CRoom& room) { room.ClearTiles(); }); }
+BUILTIN_ROUTINE(F_RoomInstanceClear) { Room_Edit(a, [](CRoom& room) { room.ClearInstances(); }); }
+BUILTIN_ROUTINE(F_RoomTileClear) { Room_Edit(a, [](CRoom& room) { room.ClearTiles(); }); }
 
 // Adds the tile of a0..a8 with the scales and alpha given; the new tile's id, or -1
 // when the room does not exist. False when the background does not exist (reported).
 bool Room_AddTile(const RValue* a, double xscale, double yscale, double alpha, RValue& r)
 {
-    const int32_t background = Res_Int(a[1]);
+    const int32_t background = Arg_Int(a[1]);
     if (!Background_Exists(background)) {
         Res_Error("Background does not exist.");
         return false;
     }
     RTile tile;
     tile.index = background;
-    tile.xo = Res_Int(a[2]);
-    tile.yo = Res_Int(a[3]);
-    tile.w = Res_Int(a[4]);
-    tile.h = Res_Int(a[5]);
+    tile.xo = Arg_Int(a[2]);
+    tile.yo = Arg_Int(a[3]);
+    tile.w = Arg_Int(a[4]);
+    tile.h = Arg_Int(a[5]);
     tile.x = a[6].val;
     tile.y = a[7].val;
     tile.depth = a[8].val;
@@ -148,14 +148,14 @@ bool Room_AddTile(const RValue* a, double xscale, double yscale, double alpha, R
     return true;
 }
 
-RESOURCE_ROUTINE(F_RoomTileAdd)
+BUILTIN_ROUTINE(F_RoomTileAdd)
 {
     Value_SetReal(r, -1);
     (void)Room_AddTile(a, 1, 1, 1, r);  // the -1 stands when nothing was added
 }
 
 // Unlike room_tile_add, a failure leaves the caller's result as it was.
-RESOURCE_ROUTINE(F_RoomTileAddExt) { (void)Room_AddTile(a, a[9].val, a[10].val, a[11].val, r); }
+BUILTIN_ROUTINE(F_RoomTileAddExt) { (void)Room_AddTile(a, a[9].val, a[10].val, a[11].val, r); }
 
 constexpr RBuiltinHandler kRoomHandlers[] = {
     {"room_set_width", F_RoomSetWidth},

@@ -10,17 +10,17 @@ namespace {
 
 constexpr int32_t kPassedArgumentsMax = 15;
 
-RESOURCE_ROUTINE(F_ScriptGetText)
+BUILTIN_ROUTINE(F_ScriptGetText)
 {
-    const int32_t index = Res_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     Value_SetString(r, Script_Exists(index) ? Script_Get(index)->Text() : std::string());
 }
 
 // The script's arguments are those after its index, at most 15; a wrong count (with the
 // game's check on) or an error in the script is reported here, not by the caller.
-RESOURCE_ROUTINE(F_ScriptExecute)
+BUILTIN_ROUTINE(F_ScriptExecute)
 {
-    const int32_t index = Res_Int(a[0]);
+    const int32_t index = Arg_Int(a[0]);
     if (!Script_Exists(index)) {
         Res_Error("Trying to execute non-existing script.");
         return;

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "builtins/BuiltinKit.h"
 #include "core/Numeric.h"
 #include "core/Value.h"
 #include "platform/PathTranslate.h"
@@ -11,14 +12,11 @@
 
 namespace {
 
-int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool Flag(const RValue& v) { return v.val >= 0.5; }
-
 // The slot of the sound a0, loaded on first use; -1 with the error reported when the
 // sound does not exist.
 int32_t Sound_SlotOf(const RValue& a0)
 {
-    CSound* sound = Sound_Get(Int(a0));
+    CSound* sound = Sound_Get(Arg_Int(a0));
     if (!sound) {
         Code_ReportActionError(kSoundMissing, false);
         return -1;
@@ -26,93 +24,90 @@ int32_t Sound_SlotOf(const RValue& a0)
     return sound->GetSoundId();
 }
 
-// Every handler has the one form the function table calls.
-#define SOUND_ROUTINE(name) void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& r)
-
-SOUND_ROUTINE(F_SoundPlay)
+BUILTIN_ROUTINE(F_SoundPlay)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
         SoundSample_Play(id, false);
 }
 
-SOUND_ROUTINE(F_SoundLoop)
+BUILTIN_ROUTINE(F_SoundLoop)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
         SoundSample_Play(id, true);
 }
 
-SOUND_ROUTINE(F_SoundStop)
+BUILTIN_ROUTINE(F_SoundStop)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
         SoundSample_Stop(id);
 }
 
-SOUND_ROUTINE(F_SoundStopAll)
+BUILTIN_ROUTINE(F_SoundStopAll)
 {
     SoundSample_StopAll();
 }
 
-SOUND_ROUTINE(F_SoundIsPlaying)
+BUILTIN_ROUTINE(F_SoundIsPlaying)
 {
-    CSound* sound = Sound_Get(Int(a[0]));
+    CSound* sound = Sound_Get(Arg_Int(a[0]));
     Value_SetReal(r, sound && SoundSample_IsPlaying(sound->GetSoundId()) ? 1 : 0);
 }
 
-SOUND_ROUTINE(F_SoundVolume)
+BUILTIN_ROUTINE(F_SoundVolume)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
         SoundSample_SetVolume(id, a[1].val, 0);
 }
 
-SOUND_ROUTINE(F_SoundFade)
+BUILTIN_ROUTINE(F_SoundFade)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
-        SoundSample_SetVolume(id, a[1].val, Int(a[2]));
+        SoundSample_SetVolume(id, a[1].val, Arg_Int(a[2]));
 }
 
-SOUND_ROUTINE(F_SoundPan)
+BUILTIN_ROUTINE(F_SoundPan)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
         SoundSample_SetPan(id, a[1].val);
 }
 
-SOUND_ROUTINE(F_SoundBackgroundTempo)
+BUILTIN_ROUTINE(F_SoundBackgroundTempo)
 {
     Sound_SetMasterTempo(a[0].val);
 }
 
-SOUND_ROUTINE(F_SoundGlobalVolume)
+BUILTIN_ROUTINE(F_SoundGlobalVolume)
 {
     Sound_SetMasterVolume(a[0].val);
 }
 
-SOUND_ROUTINE(F_SoundSetSearchDirectory)
+BUILTIN_ROUTINE(F_SoundSetSearchDirectory)
 {
     Sound_SetSearchDirectory(a[0].str);
 }
 
-SOUND_ROUTINE(F_Sound3DPosition)
+BUILTIN_ROUTINE(F_Sound3DPosition)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
         SoundSample_Set3DPosition(id, a[1].val, a[2].val, a[3].val);
 }
 
-SOUND_ROUTINE(F_Sound3DVelocity)
+BUILTIN_ROUTINE(F_Sound3DVelocity)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
         SoundSample_Set3DVelocity(id, a[1].val, a[2].val, a[3].val);
 }
 
-SOUND_ROUTINE(F_Sound3DDistance)
+BUILTIN_ROUTINE(F_Sound3DDistance)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
         SoundSample_Set3DDistance(id, a[1].val, a[2].val);
 }
 
-SOUND_ROUTINE(F_Sound3DCone)
+BUILTIN_ROUTINE(F_Sound3DCone)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
-        SoundSample_Set3DCone(id, Int(a[4]), Int(a[5]), a[1].val, a[2].val, a[3].val, a[6].val);
+        SoundSample_Set3DCone(id, Arg_Int(a[4]), Arg_Int(a[5]), a[1].val, a[2].val, a[3].val, a[6].val);
 }
 
 // The effects. A record out of range, or for an effect the sound's chain lacks, changes
@@ -129,49 +124,51 @@ float Real(const RValue& v)
     return float(v.val);
 }
 
-SOUND_ROUTINE(F_SoundEffectSet)
+BUILTIN_ROUTINE(F_SoundEffectSet)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
-        SoundSample_SetEffects(id, Int(a[1]));
+        SoundSample_SetEffects(id, Arg_Int(a[1]));
 }
 
-SOUND_ROUTINE(F_SoundEffectChorus)
+BUILTIN_ROUTINE(F_SoundEffectChorus)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
-        (void)SoundSample_SetChorus(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Int(a[5]), Real(a[6]), Int(a[7])});
+        (void)SoundSample_SetChorus(
+            id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Arg_Int(a[5]), Real(a[6]), Arg_Int(a[7])});
 }
 
-SOUND_ROUTINE(F_SoundEffectCompressor)
+BUILTIN_ROUTINE(F_SoundEffectCompressor)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
         (void)SoundSample_SetCompressor(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Real(a[5]), Real(a[6])});
 }
 
-SOUND_ROUTINE(F_SoundEffectEcho)
+BUILTIN_ROUTINE(F_SoundEffectEcho)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
-        (void)SoundSample_SetEcho(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Int(a[5])});
+        (void)SoundSample_SetEcho(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Arg_Int(a[5])});
 }
 
-SOUND_ROUTINE(F_SoundEffectFlanger)
+BUILTIN_ROUTINE(F_SoundEffectFlanger)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
-        (void)SoundSample_SetFlanger(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Int(a[5]), Real(a[6]), Int(a[7])});
+        (void)SoundSample_SetFlanger(
+            id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4]), Arg_Int(a[5]), Real(a[6]), Arg_Int(a[7])});
 }
 
-SOUND_ROUTINE(F_SoundEffectGargle)
+BUILTIN_ROUTINE(F_SoundEffectGargle)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
-        (void)SoundSample_SetGargle(id, {Int(a[1]), Int(a[2])});
+        (void)SoundSample_SetGargle(id, {Arg_Int(a[1]), Arg_Int(a[2])});
 }
 
-SOUND_ROUTINE(F_SoundEffectEqualizer)
+BUILTIN_ROUTINE(F_SoundEffectEqualizer)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
         (void)SoundSample_SetEqualizer(id, {Real(a[1]), Real(a[2]), Real(a[3])});
 }
 
-SOUND_ROUTINE(F_SoundEffectReverb)
+BUILTIN_ROUTINE(F_SoundEffectReverb)
 {
     if (int32_t id = Sound_SlotOf(a[0]); id >= 0)
         (void)SoundSample_SetReverb(id, {Real(a[1]), Real(a[2]), Real(a[3]), Real(a[4])});
@@ -179,59 +176,58 @@ SOUND_ROUTINE(F_SoundEffectReverb)
 
 // The sound resources.
 
-SOUND_ROUTINE(F_SoundExists) { Value_SetReal(r, Sound_Exists(Int(a[0])) ? 1 : 0); }
-SOUND_ROUTINE(F_SoundGetName) { Value_SetString(r, Sound_GetName(Int(a[0]))); }
+BUILTIN_ROUTINE(F_SoundExists) { Value_SetReal(r, Sound_Exists(Arg_Int(a[0])) ? 1 : 0); }
+BUILTIN_ROUTINE(F_SoundGetName) { Value_SetString(r, Sound_GetName(Arg_Int(a[0]))); }
 
-SOUND_ROUTINE(F_SoundGetKind)
+BUILTIN_ROUTINE(F_SoundGetKind)
 {
-    CSound* sound = Sound_Get(Int(a[0]));
+    CSound* sound = Sound_Get(Arg_Int(a[0]));
     Value_SetReal(r, sound ? sound->Kind() : -1);
 }
 
-SOUND_ROUTINE(F_SoundGetPreload)
+BUILTIN_ROUTINE(F_SoundGetPreload)
 {
-    CSound* sound = Sound_Get(Int(a[0]));
+    CSound* sound = Sound_Get(Arg_Int(a[0]));
     Value_SetReal(r, sound ? (sound->Preload() ? 1 : 0) : -1);
 }
 
-SOUND_ROUTINE(F_SoundDiscard)
+BUILTIN_ROUTINE(F_SoundDiscard)
 {
-    if (CSound* sound = Sound_Get(Int(a[0])))
+    if (CSound* sound = Sound_Get(Arg_Int(a[0])))
         sound->Discard();
 }
 
-SOUND_ROUTINE(F_SoundRestore)
+BUILTIN_ROUTINE(F_SoundRestore)
 {
-    if (CSound* sound = Sound_Get(Int(a[0])))
+    if (CSound* sound = Sound_Get(Arg_Int(a[0])))
         sound->Restore();
 }
 
-SOUND_ROUTINE(F_SoundAdd)
+BUILTIN_ROUTINE(F_SoundAdd)
 {
-    Value_SetReal(r, Sound_Add(platform::Path_FromGame(a[0].str, ""), Int(a[1]), Flag(a[2])));
+    Value_SetReal(r, Sound_Add(platform::Path_FromGame(a[0].str, ""), Arg_Int(a[1]), Arg_Flag(a[2])));
 }
 
-SOUND_ROUTINE(F_SoundReplace)
+BUILTIN_ROUTINE(F_SoundReplace)
 {
-    if (!Sound_Exists(Int(a[0]))) {
+    if (!Sound_Exists(Arg_Int(a[0]))) {
         Code_ReportActionError(kSoundReplaceMissing, false);
         return;
     }
-    Value_SetReal(r, Sound_Replace(Int(a[0]), platform::Path_FromGame(a[1].str, ""), Int(a[2]), Flag(a[3])) ? 1 : 0);
+    Value_SetReal(
+        r, Sound_Replace(Arg_Int(a[0]), platform::Path_FromGame(a[1].str, ""), Arg_Int(a[2]), Arg_Flag(a[3])) ? 1 : 0);
 }
 
-SOUND_ROUTINE(F_SoundDelete)
+BUILTIN_ROUTINE(F_SoundDelete)
 {
-    if (!Sound_Exists(Int(a[0]))) {
+    if (!Sound_Exists(Arg_Int(a[0]))) {
         Code_ReportActionError(kSoundDeleteMissing, false);
         return;
     }
     // The entry exists, so the deletion cannot fail.
-    (void)Sound_Delete(Int(a[0]));
+    (void)Sound_Delete(Arg_Int(a[0]));
     Value_SetReal(r, 1);
 }
-
-#undef SOUND_ROUTINE
 
 constexpr RBuiltinHandler kSoundHandlers[] = {
     {"sound_play", F_SoundPlay},

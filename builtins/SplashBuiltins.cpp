@@ -1,5 +1,6 @@
 // The splash built-ins of the interaction area: the settings of the splash screens and
 // the shows of a video, a picture, a text or a web page.
+#include "builtins/BuiltinKit.h"
 #include "builtins/FileBuiltins.h"
 #include "builtins/InteractionBuiltins.h"
 #include "core/Numeric.h"
@@ -8,11 +9,6 @@
 #include "world/Input.h"
 
 namespace {
-
-int32_t Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-bool Set(const RValue& v) { return Int(v) >= 1; }
-bool Nz(const RValue& v) { return Int(v) != 0; }
-std::string Text(const RValue& v) { return Value_IsString(v) ? v.str : std::string(); }
 
 constexpr const char* kVideoNotFound = "Video file not found (or name too long).";
 constexpr const char* kImageNotFound = "Image file not found.";
@@ -28,70 +24,70 @@ void Shown(bool ok, const char* failure)
         Code_ReportActionError(failure, false);
 }
 
-void F_SetCaption(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Splash_Settings.caption = Text(a[0]); }
-void F_SetFullscreen(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Splash_Settings.fullScreen = Set(a[0]); }
-void F_SetBorder(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Splash_Settings.border = Set(a[0]); }
-void F_SetSize(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_SetCaption) { Splash_Settings.caption = Arg_StringText(a[0]); }
+BUILTIN_ROUTINE(F_SetFullscreen) { Splash_Settings.fullScreen = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetBorder) { Splash_Settings.border = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetSize)
 {
-    Splash_Settings.width = Int(a[0]);
-    Splash_Settings.height = Int(a[1]);
+    Splash_Settings.width = Arg_Int(a[0]);
+    Splash_Settings.height = Arg_Int(a[1]);
 }
-void F_SetPosition(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_SetPosition)
 {
-    Splash_Settings.left = Int(a[0]);
-    Splash_Settings.top = Int(a[1]);
+    Splash_Settings.left = Arg_Int(a[0]);
+    Splash_Settings.top = Arg_Int(a[1]);
 }
-void F_SetAdapt(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Splash_Settings.adapt = Set(a[0]); }
-void F_SetTop(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Splash_Settings.stayOnTop = Set(a[0]); }
-void F_SetColor(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Splash_Settings.color = Int(a[0]); }
-void F_SetMain(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Splash_Settings.inGameWindow = Set(a[0]); }
-void F_SetScale(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Splash_Settings.scale = a[0].val; }
-void F_SetCursor(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Splash_Settings.cursor = Set(a[0]); }
-void F_SetInterrupt(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Splash_Settings.interrupt = Set(a[0]); }
-void F_SetStopKey(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Splash_Settings.stopKey = Set(a[0]); }
-void F_SetCloseButton(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Splash_Settings.closeButton = Set(a[0]); }
-void F_SetStopMouse(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Splash_Settings.stopMouse = Set(a[0]); }
+BUILTIN_ROUTINE(F_SetAdapt) { Splash_Settings.adapt = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetTop) { Splash_Settings.stayOnTop = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetColor) { Splash_Settings.color = Arg_Int(a[0]); }
+BUILTIN_ROUTINE(F_SetMain) { Splash_Settings.inGameWindow = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetScale) { Splash_Settings.scale = a[0].val; }
+BUILTIN_ROUTINE(F_SetCursor) { Splash_Settings.cursor = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetInterrupt) { Splash_Settings.interrupt = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetStopKey) { Splash_Settings.stopKey = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetCloseButton) { Splash_Settings.closeButton = Arg_Set(a[0]); }
+BUILTIN_ROUTINE(F_SetStopMouse) { Splash_Settings.stopMouse = Arg_Set(a[0]); }
 
-void F_ShowVideo(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_ShowVideo)
 {
-    Shown(Splash_ShowVideo(File_GamePath(Text(a[0])), Set(a[1])), kVideoNotFound);
+    Shown(Splash_ShowVideo(File_GamePath(Arg_StringText(a[0])), Arg_Set(a[1])), kVideoNotFound);
 }
-void F_ShowImage(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_ShowImage)
 {
-    Shown(Splash_ShowImage(File_GamePath(Text(a[0])), Int(a[1])), kImageNotFound);
+    Shown(Splash_ShowImage(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[1])), kImageNotFound);
 }
-void F_ShowText(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_ShowText)
 {
-    Shown(Splash_ShowText(File_GamePath(Text(a[0])), Int(a[1])), kTextNotFound);
+    Shown(Splash_ShowText(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[1])), kTextNotFound);
 }
-void F_ShowWeb(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_ShowWeb)
 {
-    Shown(Splash_ShowWeb(File_GameAddress(Text(a[0])), Int(a[1])), kWebNotFound);
+    Shown(Splash_ShowWeb(File_GameAddress(Arg_StringText(a[0])), Arg_Int(a[1])), kWebNotFound);
 }
 
 // The show_* forms choose the host for good: a non-zero second argument is full screen
 // in a window of its own.
 void Host_Choose(const RValue& fullScreen)
 {
-    Splash_Settings.fullScreen = Nz(fullScreen);
-    Splash_Settings.inGameWindow = !Nz(fullScreen);
+    Splash_Settings.fullScreen = Arg_NonZero(fullScreen);
+    Splash_Settings.inGameWindow = !Arg_NonZero(fullScreen);
 }
 
-void F_ShowImageFull(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_ShowImageFull)
 {
     Host_Choose(a[1]);
-    Shown(Splash_ShowImage(File_GamePath(Text(a[0])), Int(a[2])), kImageNotFound);
+    Shown(Splash_ShowImage(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[2])), kImageNotFound);
 }
-void F_ShowVideoFull(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_ShowVideoFull)
 {
     Host_Choose(a[1]);
-    Shown(Splash_ShowVideo(File_GamePath(Text(a[0])), Nz(a[2])), kVideoNotFound);
+    Shown(Splash_ShowVideo(File_GamePath(Arg_StringText(a[0])), Arg_NonZero(a[2])), kVideoNotFound);
 }
-void F_ShowTextFull(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_ShowTextFull)
 {
     Host_Choose(a[1]);
-    Splash_Settings.color = Int(a[2]);
-    Shown(Splash_ShowText(File_GamePath(Text(a[0])), Int(a[3])), kTextNotFound);
+    Splash_Settings.color = Arg_Int(a[2]);
+    Shown(Splash_ShowText(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[3])), kTextNotFound);
 }
 
 }  // namespace

@@ -27,13 +27,8 @@ int RemoveBackMode(const RValue& v)
     return t >= -1 && t <= 2 ? int(t) : 0;
 }
 
-// Their other truth values hold only above 0.5.
-bool Above(const RValue& v) { return v.val > 0.5; }
-
 // The existing sprite a0, or null.
-CSprite* Existing(const RValue& a0) { return Sprite_Get(Int(a0)); }
-
-#define SPRITE_ROUTINE(name) void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& r)
+CSprite* Existing(const RValue& a0) { return Sprite_Get(Arg_Int(a0)); }
 
 // A property of an existing sprite, -1 for one that does not exist.
 template <typename Field> void Property(const RValue& a0, RValue& r, Field field)
@@ -42,27 +37,27 @@ template <typename Field> void Property(const RValue& a0, RValue& r, Field field
     SetReal(r, s ? double(field(*s)) : -1);
 }
 
-SPRITE_ROUTINE(F_SpriteExists) { SetBool(r, Sprite_Exists(Int(a[0]))); }
-SPRITE_ROUTINE(F_SpriteGetName) { Value_SetString(r, Sprite_GetName(Int(a[0]))); }
-SPRITE_ROUTINE(F_SpriteGetNumber) { Property(a[0], r, [](const CSprite& s) { return s.Count(); }); }
-SPRITE_ROUTINE(F_SpriteGetWidth) { Property(a[0], r, [](const CSprite& s) { return s.GetWidth(); }); }
-SPRITE_ROUTINE(F_SpriteGetHeight) { Property(a[0], r, [](const CSprite& s) { return s.GetHeight(); }); }
-SPRITE_ROUTINE(F_SpriteGetXOffset) { Property(a[0], r, [](const CSprite& s) { return s.i_xorig; }); }
-SPRITE_ROUTINE(F_SpriteGetYOffset) { Property(a[0], r, [](const CSprite& s) { return s.i_yorig; }); }
-SPRITE_ROUTINE(F_SpriteGetBboxLeft) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.left; }); }
-SPRITE_ROUTINE(F_SpriteGetBboxRight) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.right; }); }
-SPRITE_ROUTINE(F_SpriteGetBboxTop) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.top; }); }
-SPRITE_ROUTINE(F_SpriteGetBboxBottom) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.bottom; }); }
+BUILTIN_ROUTINE(F_SpriteExists) { SetBool(r, Sprite_Exists(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_SpriteGetName) { Value_SetString(r, Sprite_GetName(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_SpriteGetNumber) { Property(a[0], r, [](const CSprite& s) { return s.Count(); }); }
+BUILTIN_ROUTINE(F_SpriteGetWidth) { Property(a[0], r, [](const CSprite& s) { return s.GetWidth(); }); }
+BUILTIN_ROUTINE(F_SpriteGetHeight) { Property(a[0], r, [](const CSprite& s) { return s.GetHeight(); }); }
+BUILTIN_ROUTINE(F_SpriteGetXOffset) { Property(a[0], r, [](const CSprite& s) { return s.i_xorig; }); }
+BUILTIN_ROUTINE(F_SpriteGetYOffset) { Property(a[0], r, [](const CSprite& s) { return s.i_yorig; }); }
+BUILTIN_ROUTINE(F_SpriteGetBboxLeft) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.left; }); }
+BUILTIN_ROUTINE(F_SpriteGetBboxRight) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.right; }); }
+BUILTIN_ROUTINE(F_SpriteGetBboxTop) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.top; }); }
+BUILTIN_ROUTINE(F_SpriteGetBboxBottom) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.bottom; }); }
 
-SPRITE_ROUTINE(F_SpriteSetOffset)
+BUILTIN_ROUTINE(F_SpriteSetOffset)
 {
     if (CSprite* s = Existing(a[0])) {
-        s->i_xorig = Int(a[1]);
-        s->i_yorig = Int(a[2]);
+        s->i_xorig = Arg_Int(a[1]);
+        s->i_yorig = Arg_Int(a[2]);
     }
 }
 
-SPRITE_ROUTINE(F_SpriteSetAlphaFromSprite)
+BUILTIN_ROUTINE(F_SpriteSetAlphaFromSprite)
 {
     CSprite* s = Existing(a[0]);
     const CSprite* from = Existing(a[1]);
@@ -70,16 +65,17 @@ SPRITE_ROUTINE(F_SpriteSetAlphaFromSprite)
         s->SetAlphaFromSprite(*from);
 }
 
-SPRITE_ROUTINE(F_SpriteCreateFromScreen)
+BUILTIN_ROUTINE(F_SpriteCreateFromScreen)
 {
     const int ind = Sprite_AddEmpty();
     platform::Image part;
     if (GR_D3D_Read_Screen_Part(Pixel(a[0]), Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), part))
-        Sprite_Get(ind)->CreateFromBitmap(part, RemoveBackMode(a[4]), Above(a[5]), Int(a[6]), Int(a[7]));
+        Sprite_Get(ind)->CreateFromBitmap(part, RemoveBackMode(a[4]), Arg_FlagAboveHalf(a[5]), Arg_Int(a[6]),
+                                          Arg_Int(a[7]));
     SetReal(r, ind);
 }
 
-SPRITE_ROUTINE(F_SpriteAddFromScreen)
+BUILTIN_ROUTINE(F_SpriteAddFromScreen)
 {
     CSprite* s = Existing(a[0]);
     if (!s) {
@@ -88,13 +84,13 @@ SPRITE_ROUTINE(F_SpriteAddFromScreen)
     }
     platform::Image part;
     if (GR_D3D_Read_Screen_Part(Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), part))
-        s->AddFromBitmap(part, Above(a[5]) ? 1 : 0, Above(a[6]));
+        s->AddFromBitmap(part, Arg_FlagAboveHalf(a[5]) ? 1 : 0, Arg_FlagAboveHalf(a[6]));
 }
 
 // A surface that does not exist makes no sprite: the error, and -1 for no index.
-SPRITE_ROUTINE(F_SpriteCreateFromSurface)
+BUILTIN_ROUTINE(F_SpriteCreateFromSurface)
 {
-    const int id = Int(a[0]);
+    const int id = Arg_Int(a[0]);
     if (!Surface_Exists(id)) {
         Report("Trying to use non-existing surface.");
         SetReal(r, -1);
@@ -103,51 +99,54 @@ SPRITE_ROUTINE(F_SpriteCreateFromSurface)
     const int ind = Sprite_AddEmpty();
     platform::Image part;
     if (Surface_GetBitmapPart(id, Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), part))
-        Sprite_Get(ind)->CreateFromBitmap(part, RemoveBackMode(a[5]), Above(a[6]), Int(a[7]), Int(a[8]));
+        Sprite_Get(ind)->CreateFromBitmap(part, RemoveBackMode(a[5]), Arg_FlagAboveHalf(a[6]), Arg_Int(a[7]),
+                                          Arg_Int(a[8]));
     SetReal(r, ind);
 }
 
-SPRITE_ROUTINE(F_SpriteAddFromSurface)
+BUILTIN_ROUTINE(F_SpriteAddFromSurface)
 {
     CSprite* s = Existing(a[0]);
     if (!s) {
         Report("Trying to add to non-existing sprite.");
         return;
     }
-    const int id = Int(a[1]);
+    const int id = Arg_Int(a[1]);
     if (!Surface_Exists(id)) {
         Report("Trying to use non-existing surface.");
         return;
     }
     platform::Image part;
     if (Surface_GetBitmapPart(id, Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), Pixel(a[5]), part))
-        s->AddFromBitmap(part, Above(a[6]) ? 1 : 0, Above(a[7]));
+        s->AddFromBitmap(part, Arg_FlagAboveHalf(a[6]) ? 1 : 0, Arg_FlagAboveHalf(a[7]));
 }
 
 std::string FileOf(const RValue& v) { return platform::Path_FromGame(v.str, ""); }
 
-SPRITE_ROUTINE(F_SpriteAdd)
+BUILTIN_ROUTINE(F_SpriteAdd)
 {
-    const int ind = Sprite_Add(FileOf(a[0]), Int(a[1]), Flag(a[2]), Flag(a[3]), Int(a[4]), Int(a[5]));
+    const int ind =
+        Sprite_Add(FileOf(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]), Arg_Flag(a[3]), Arg_Int(a[4]), Arg_Int(a[5]));
     if (ind < 0)
         ReportUnloaded(a[0].str);
     SetReal(r, ind);
 }
 
-SPRITE_ROUTINE(F_SpriteReplace)
+BUILTIN_ROUTINE(F_SpriteReplace)
 {
-    const int ind = Int(a[0]);
+    const int ind = Arg_Int(a[0]);
     if (!Sprite_Exists(ind)) {
         Report("Trying to replace non-existing sprite.");
         return;
     }
-    const bool done = Sprite_Replace(ind, FileOf(a[1]), Int(a[2]), Flag(a[3]), Flag(a[4]), Int(a[5]), Int(a[6]));
+    const bool done =
+        Sprite_Replace(ind, FileOf(a[1]), Arg_Int(a[2]), Arg_Flag(a[3]), Arg_Flag(a[4]), Arg_Int(a[5]), Arg_Int(a[6]));
     if (!done)
         ReportUnloaded(a[1].str);
     SetBool(r, done);
 }
 
-SPRITE_ROUTINE(F_SpriteAddSprite)
+BUILTIN_ROUTINE(F_SpriteAddSprite)
 {
     const int ind = Sprite_AddSprite(FileOf(a[0]));
     if (ind < 0)
@@ -155,9 +154,9 @@ SPRITE_ROUTINE(F_SpriteAddSprite)
     SetReal(r, ind);
 }
 
-SPRITE_ROUTINE(F_SpriteReplaceSprite)
+BUILTIN_ROUTINE(F_SpriteReplaceSprite)
 {
-    const int ind = Int(a[0]);
+    const int ind = Arg_Int(a[0]);
     if (!Sprite_Exists(ind)) {
         Report("Trying to replace non-existing sprite.");
         return;
@@ -168,9 +167,9 @@ SPRITE_ROUTINE(F_SpriteReplaceSprite)
     SetBool(r, done);
 }
 
-SPRITE_ROUTINE(F_SpriteDelete)
+BUILTIN_ROUTINE(F_SpriteDelete)
 {
-    if (!Sprite_Delete(Int(a[0]))) {
+    if (!Sprite_Delete(Arg_Int(a[0]))) {
         Report("Trying to delete non-existing sprite.");
         return;
     }
@@ -178,23 +177,23 @@ SPRITE_ROUTINE(F_SpriteDelete)
 }
 
 // A sprite that does not exist has no copy: the error, and -1 for no index.
-SPRITE_ROUTINE(F_SpriteDuplicate)
+BUILTIN_ROUTINE(F_SpriteDuplicate)
 {
-    const int ind = Sprite_Duplicate(Int(a[0]));
+    const int ind = Sprite_Duplicate(Arg_Int(a[0]));
     if (ind < 0)
         Report("Trying to duplicate non-existing sprite.");
     SetReal(r, ind);
 }
 
 // Only into an existing sprite: a deleted slot is not brought back under no name.
-SPRITE_ROUTINE(F_SpriteAssign)
+BUILTIN_ROUTINE(F_SpriteAssign)
 {
-    const int ind = Int(a[0]);
-    if (!Sprite_Exists(ind) || !Sprite_Assign(ind, Int(a[1])))
+    const int ind = Arg_Int(a[0]);
+    if (!Sprite_Exists(ind) || !Sprite_Assign(ind, Arg_Int(a[1])))
         Report("Error assigning a sprite.");
 }
 
-SPRITE_ROUTINE(F_SpriteMerge)
+BUILTIN_ROUTINE(F_SpriteMerge)
 {
     CSprite* to = Existing(a[0]);
     if (!to) {
@@ -224,7 +223,7 @@ const CSprite* Savable(const RValue& a0, const std::string& fname)
     return Image_RefuseWrite(fname) ? nullptr : s;
 }
 
-SPRITE_ROUTINE(F_SpriteSave)
+BUILTIN_ROUTINE(F_SpriteSave)
 {
     const CSprite* s = Savable(a[0], a[2].str);
     if (!s)
@@ -235,7 +234,7 @@ SPRITE_ROUTINE(F_SpriteSave)
 }
 
 // All frames side by side, copied as they are, always as PNG.
-SPRITE_ROUTINE(F_SpriteSaveStrip)
+BUILTIN_ROUTINE(F_SpriteSaveStrip)
 {
     const CSprite* s = Savable(a[0], a[1].str);
     if (!s || s->Count() == 0)
@@ -252,20 +251,19 @@ SPRITE_ROUTINE(F_SpriteSaveStrip)
     Image_WriteFile(a[1].str, strip, true);
 }
 
-SPRITE_ROUTINE(F_SpriteCollisionMask)
+BUILTIN_ROUTINE(F_SpriteCollisionMask)
 {
     CSprite* s = Existing(a[0]);
     if (!s) {
         Report("Trying to set collision mode for non-existing sprite.");
         return;
     }
-    s->ComputeMask(Flag(a[1]), Int(a[2]), TRect{Int(a[3]), Int(a[4]), Int(a[5]), Int(a[6])}, Int(a[7]), Int(a[8]));
+    s->ComputeMask(Arg_Flag(a[1]), Arg_Int(a[2]), TRect{Arg_Int(a[3]), Arg_Int(a[4]), Arg_Int(a[5]), Arg_Int(a[6])},
+                   Arg_Int(a[7]), Arg_Int(a[8]));
 }
 
 // The cache of earlier versions has nothing to do here.
-SPRITE_ROUTINE(F_SpriteSetCacheSize) {}
-
-#undef SPRITE_ROUTINE
+BUILTIN_ROUTINE(F_SpriteSetCacheSize) {}
 
 constexpr RBuiltinHandler kSpriteResourceHandlers[] = {
     {"sprite_name", F_SpriteGetName},

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/MathBuiltins.h"
 #include "core/Numeric.h"
 #include "core/Text.h"
@@ -234,11 +235,10 @@ void SetAscii(RValue& r, std::string_view bytes)
     else
         Value_SetString(r, CText::FromAscii(std::string(bytes)));
 }
-int64_t Int(const RValue& v) { return Real_Round(v.val); }
 
 // ---- conversions ----
 
-void Real(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Real)
 {
     if (Value_IsReal(a[0])) {
         Set(r, a[0].val);
@@ -252,7 +252,7 @@ void Real(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     Set(r, v);
 }
 
-void String(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(String)
 {
     if (Value_IsString(a[0]))
         Value_SetString(r, a[0].str);
@@ -260,9 +260,9 @@ void String(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
         Value_SetString(r, CText::FromAscii(Strings_FromReal(a[0].val)));  // digits, sign, point and E
 }
 
-void String_Format(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(String_Format)
 {
-    SetText(r, Value_IsString(a[0]) ? a[0].str : Strings_Format(a[0].val, Int(a[1]), Int(a[2])));
+    SetText(r, Value_IsString(a[0]) ? a[0].str : Strings_Format(a[0].val, Arg_Int64(a[1]), Arg_Int64(a[2])));
 }
 
 int32_t CodePage_Current()
@@ -273,14 +273,14 @@ int32_t CodePage_Current()
 
 uint8_t Low_Byte(const RValue& v) { return static_cast<uint8_t>(Real_RoundToInt32(v.val)); }
 
-void Chr(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Chr)
 {
     SetText(r, Strings_CodePageChar(CodePage_Current(), Low_Byte(a[0])));
 }
 
 // A text holds UTF-8 only, so a byte above 127 is the character it stands for in the
 // system's ANSI code page rather than a lone raw byte.
-void Ansi_Char(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(Ansi_Char)
 {
     SetText(r, Cp1252_Char(Low_Byte(a[0])));
 }
@@ -292,23 +292,23 @@ uint8_t Byte_At(std::string_view s, int64_t position)
     return static_cast<uint8_t>(s[static_cast<size_t>(position - 1)]);
 }
 
-void Ord(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, Byte_At(a[0].str, 1)); }
+BUILTIN_ROUTINE(Ord) { Set(r, Byte_At(a[0].str, 1)); }
 
 // ---- lengths and positions ----
 
-void String_Length(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(String_Length)
 {
     Set(r, static_cast<double>(Ascii(a[0]) ? static_cast<int64_t>(a[0].str.size()) : Text_Utf8Length(a[0].str)));
 }
 
-void String_ByteLength(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(String_ByteLength)
 {
     Set(r, static_cast<double>(a[0].str.size()));
 }
 
-void String_ByteAt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { Set(r, Byte_At(a[0].str, Int(a[1]))); }
+BUILTIN_ROUTINE(String_ByteAt) { Set(r, Byte_At(a[0].str, Arg_Int64(a[1]))); }
 
-void String_Pos(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(String_Pos)
 {
     if (a[0].str.empty() || a[1].str.empty())
         return;
@@ -319,13 +319,13 @@ void String_Pos(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
         Set(r, static_cast<double>(at + 1));
 }
 
-void String_Copy(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(String_Copy)
 {
     if (Ascii(a[0])) {
         const CText& s = a[0].str;
         int64_t length = static_cast<int64_t>(s.size());
-        int64_t index = std::max<int64_t>(Int(a[1]), 1);
-        int64_t count = Int(a[2]);
+        int64_t index = std::max<int64_t>(Arg_Int64(a[1]), 1);
+        int64_t count = Arg_Int64(a[2]);
         if (index > length || count < 0) {
             SetText(r, "");
             return;
@@ -339,8 +339,8 @@ void String_Copy(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     }
     std::u16string s = U16(a[0]);
     int64_t length = static_cast<int64_t>(s.size());
-    int64_t index = std::max<int64_t>(Int(a[1]), 1);  // the count is not shortened
-    int64_t count = Int(a[2]);
+    int64_t index = std::max<int64_t>(Arg_Int64(a[1]), 1);  // the count is not shortened
+    int64_t count = Arg_Int64(a[2]);
     if (index > length || count < 0) {
         SetText(r, "");
         return;
@@ -349,28 +349,28 @@ void String_Copy(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
     SetText(r, Utf16_ToUtf8(std::u16string_view(s).substr(static_cast<size_t>(index - 1), static_cast<size_t>(count))));
 }
 
-void String_CharAt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(String_CharAt)
 {
     SetText(r, "");
     if (!Value_IsString(a[0]))
         return;
     if (Ascii(a[0])) {
-        int64_t index = Int(a[1]);
+        int64_t index = Arg_Int64(a[1]);
         if (index >= 1 && index <= static_cast<int64_t>(a[0].str.size()))
             SetAscii(r, a[0].str.View().substr(static_cast<size_t>(index - 1), 1));
         return;
     }
     std::u16string s = U16(a[0]);
-    int64_t index = Int(a[1]);
+    int64_t index = Arg_Int64(a[1]);
     if (index >= 1 && index <= static_cast<int64_t>(s.size()))
         SetText(r, Utf16_ToUtf8(std::u16string_view(s).substr(static_cast<size_t>(index - 1), 1)));
 }
 
-void String_Delete(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(String_Delete)
 {
     if (Ascii(a[0])) {
         const CText& text = a[0].str;
-        int64_t index = Int(a[1]), count = Int(a[2]);
+        int64_t index = Arg_Int64(a[1]), count = Arg_Int64(a[2]);
         if (index < 1 || index > static_cast<int64_t>(text.size()) || count <= 0) {
             Value_SetString(r, text);
             return;
@@ -386,7 +386,7 @@ void String_Delete(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
         return;
     }
     std::u16string s = U16(a[0]);
-    int64_t index = Int(a[1]), count = Int(a[2]);
+    int64_t index = Arg_Int64(a[1]), count = Arg_Int64(a[2]);
     if (index < 1 || index > static_cast<int64_t>(s.size()) || count <= 0) {
         SetText(r, a[0].str);
         return;
@@ -403,12 +403,12 @@ bool Text_Fits(size_t bytes, const char* error)
     return false;
 }
 
-void String_Insert(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(String_Insert)
 {
     const std::string& s = a[1].str;
     if (!Text_Fits(s.size() + a[0].str.size(), "Error in function string_insert()."))
         return;
-    const int64_t index = Int(a[2]);
+    const int64_t index = Arg_Int64(a[2]);
     // Every byte of an ASCII text is a character boundary.
     const size_t at = !Ascii(a[1]) ? Strings_InsertOffset(s, index)
                       : index < 1   ? 0
@@ -442,7 +442,7 @@ template <bool Upper> char32_t Case_Map(char32_t cp)
     return cp;
 }
 
-template <bool Upper> void String_Case(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+template <bool Upper> BUILTIN_ROUTINE(String_Case)
 {
     const std::string& s = a[0].str;
     if (Ascii(a[0])) {
@@ -472,9 +472,9 @@ template <bool Upper> void String_Case(CInstance*, CInstance*, int32_t, RValue* 
     SetText(r, Utf16_ToUtf8(units));
 }
 
-void String_Repeat(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(String_Repeat)
 {
-    int64_t count = Int(a[1]);
+    int64_t count = Arg_Int64(a[1]);
     const std::string& s = a[0].str;
     if (count < 1 || s.empty()) {
         SetText(r, "");
@@ -495,7 +495,7 @@ bool Is_LetterDigit(char c) { return Is_Letter(c) || Is_Digit(c); }
 
 // Only ASCII bytes pass, and no byte of a longer character is one, so the result is
 // whole characters.
-template <bool (*Keep)(char)> void String_Filter(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+template <bool (*Keep)(char)> BUILTIN_ROUTINE(String_Filter)
 {
     std::string out;
     for (char c : a[0].str) {
@@ -543,17 +543,17 @@ void Replace(const RValue* a, RValue& r, size_t limit, const char* error)
     SetText(r, std::move(out));
 }
 
-void String_Replace(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(String_Replace)
 {
     Replace(a, r, 1, "Error in function string_replace().");
 }
 
-void String_ReplaceAll(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(String_ReplaceAll)
 {
     Replace(a, r, std::string::npos, "Error in function string_replace_all().");
 }
 
-void String_Count(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(String_Count)
 {
     Set(r, static_cast<double>(Occurrences(a[1].str, a[0].str, std::string::npos).size()));
 }

@@ -15,80 +15,80 @@ constexpr const char* kSurfaceMissing = "Trying to use non-existing surface.";
 // True when surface a0 exists; otherwise the error is reported.
 bool Known(const RValue& a0)
 {
-    if (Surface_Exists(Int(a0)))
+    if (Surface_Exists(Arg_Int(a0)))
         return true;
     Code_ReportActionError(kSurfaceMissing, false);
     return false;
 }
 
-#define SURFACE_ROUTINE(name) void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& r)
-
 // Surface_Create refuses sizes of 0 or less and sizes beyond the device's textures.
-SURFACE_ROUTINE(F_SurfaceCreate) { SetReal(r, Surface_Create(Int(a[0]), Int(a[1]))); }
-SURFACE_ROUTINE(F_SurfaceCreateExt) { SetReal(r, -1); }
-SURFACE_ROUTINE(F_SurfaceFree) { Surface_Free(Int(a[0])); }
-SURFACE_ROUTINE(F_SurfaceExists) { SetBool(r, Surface_Exists(Int(a[0]))); }
-SURFACE_ROUTINE(F_SurfaceGetWidth) { SetReal(r, Surface_GetWidth(Int(a[0]))); }
-SURFACE_ROUTINE(F_SurfaceGetHeight) { SetReal(r, Surface_GetHeight(Int(a[0]))); }
-SURFACE_ROUTINE(F_SurfaceGetTexture) { SetReal(r, Surface_GetTexture(Int(a[0]))); }
-SURFACE_ROUTINE(F_SurfaceSetTarget) { SetBool(r, Surface_SetTarget(Int(a[0]))); }
-SURFACE_ROUTINE(F_SurfaceResetTarget) { SetBool(r, Surface_ResetTarget()); }
+BUILTIN_ROUTINE(F_SurfaceCreate) { SetReal(r, Surface_Create(Arg_Int(a[0]), Arg_Int(a[1]))); }
+BUILTIN_ROUTINE(F_SurfaceCreateExt) { SetReal(r, -1); }
+BUILTIN_ROUTINE(F_SurfaceFree) { Surface_Free(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(F_SurfaceExists) { SetBool(r, Surface_Exists(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_SurfaceGetWidth) { SetReal(r, Surface_GetWidth(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_SurfaceGetHeight) { SetReal(r, Surface_GetHeight(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_SurfaceGetTexture) { SetReal(r, Surface_GetTexture(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_SurfaceSetTarget) { SetBool(r, Surface_SetTarget(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_SurfaceResetTarget) { SetBool(r, Surface_ResetTarget()); }
 
-SURFACE_ROUTINE(F_DrawSurface)
+BUILTIN_ROUTINE(F_DrawSurface)
 {
     if (Known(a[0]))
-        Surface_Draw(Int(a[0]), a[1].val, a[2].val);
+        Surface_Draw(Arg_Int(a[0]), a[1].val, a[2].val);
 }
 
-SURFACE_ROUTINE(F_DrawSurfaceExt)
+BUILTIN_ROUTINE(F_DrawSurfaceExt)
 {
     if (Known(a[0]))
-        Surface_DrawExt(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Int(a[6]), a[7].val);
+        Surface_DrawExt(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Arg_Int(a[6]), a[7].val);
 }
 
-SURFACE_ROUTINE(F_DrawSurfaceStretched)
+BUILTIN_ROUTINE(F_DrawSurfaceStretched)
 {
     if (Known(a[0]))
-        Surface_DrawStretched(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, kWhite, 1);
+        Surface_DrawStretched(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, kWhite, 1);
 }
 
-SURFACE_ROUTINE(F_DrawSurfaceStretchedExt)
+BUILTIN_ROUTINE(F_DrawSurfaceStretchedExt)
 {
     if (Known(a[0]))
-        Surface_DrawStretched(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, Int(a[5]), a[6].val);
+        Surface_DrawStretched(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, Arg_Int(a[5]), a[6].val);
 }
 
-SURFACE_ROUTINE(F_DrawSurfacePart)
+BUILTIN_ROUTINE(F_DrawSurfacePart)
 {
     if (Known(a[0]))
-        Surface_DrawPart(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, 1, 1, kWhite, 1);
+        Surface_DrawPart(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, 1, 1, kWhite, 1);
 }
 
-SURFACE_ROUTINE(F_DrawSurfacePartExt)
+BUILTIN_ROUTINE(F_DrawSurfacePartExt)
 {
     if (Known(a[0]))
-        Surface_DrawPart(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, Int(a[9]),
-                         a[10].val);
+        Surface_DrawPart(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val,
+                         Arg_Int(a[9]), a[10].val);
 }
 
-SURFACE_ROUTINE(F_DrawSurfaceGeneral)
+BUILTIN_ROUTINE(F_DrawSurfaceGeneral)
 {
     if (Known(a[0]))
-        Surface_DrawGeneral(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val,
-                            Int(a[10]), Int(a[11]), Int(a[12]), Int(a[13]), a[14].val);
+        Surface_DrawGeneral(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val,
+                            a[8].val, a[9].val, Arg_Int(a[10]), Arg_Int(a[11]), Arg_Int(a[12]), Arg_Int(a[13]),
+                            a[14].val);
 }
 
-SURFACE_ROUTINE(F_DrawSurfaceTiled)
+BUILTIN_ROUTINE(F_DrawSurfaceTiled)
 {
     if (Known(a[0]))
-        Surface_DrawTiled(Int(a[0]), a[1].val, a[2].val, 1, 1, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(), kWhite, 1);
+        Surface_DrawTiled(Arg_Int(a[0]), a[1].val, a[2].val, 1, 1, true, true, 0, 0, Image_RoomWidth(),
+                          Image_RoomHeight(), kWhite, 1);
 }
 
-SURFACE_ROUTINE(F_DrawSurfaceTiledExt)
+BUILTIN_ROUTINE(F_DrawSurfaceTiledExt)
 {
     if (Known(a[0]))
-        Surface_DrawTiled(Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(),
-                          Int(a[5]), a[6].val);
+        Surface_DrawTiled(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, true, true, 0, 0, Image_RoomWidth(),
+                          Image_RoomHeight(), Arg_Int(a[5]), a[6].val);
 }
 
 // The checks of both savers: the surface, the name, secure mode.
@@ -104,40 +104,40 @@ bool MaySave(const RValue& id, const std::string& fname)
 }
 
 // PNG keeps the surface's alpha; a bitmap file takes the pixels as they are.
-SURFACE_ROUTINE(F_SurfaceSave)
+BUILTIN_ROUTINE(F_SurfaceSave)
 {
     platform::Image image;
-    if (MaySave(a[0], a[1].str) && Surface_GetBitmap(Int(a[0]), image))
+    if (MaySave(a[0], a[1].str) && Surface_GetBitmap(Arg_Int(a[0]), image))
         Image_WriteFile(a[1].str, image);
 }
 
-SURFACE_ROUTINE(F_SurfaceSavePart)
+BUILTIN_ROUTINE(F_SurfaceSavePart)
 {
     platform::Image image;
-    if (MaySave(a[0], a[1].str) && Surface_GetBitmapPart(Int(a[0]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), Pixel(a[5]), image))
+    if (MaySave(a[0], a[1].str) &&
+        Surface_GetBitmapPart(Arg_Int(a[0]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), Pixel(a[5]), image))
         Image_WriteFile(a[1].str, image);
 }
 
-SURFACE_ROUTINE(F_SurfaceGetPixel)
+BUILTIN_ROUTINE(F_SurfaceGetPixel)
 {
     if (Known(a[0]))
-        SetReal(r, Surface_GetPixel(Int(a[0]), Pixel(a[1]), Pixel(a[2])));
+        SetReal(r, Surface_GetPixel(Arg_Int(a[0]), Pixel(a[1]), Pixel(a[2])));
 }
 
 // Both surfaces must exist: the destination is checked first.
-SURFACE_ROUTINE(F_SurfaceCopy)
+BUILTIN_ROUTINE(F_SurfaceCopy)
 {
     if (Known(a[0]) && Known(a[3]))
-        Surface_Copy(Int(a[0]), Pixel(a[1]), Pixel(a[2]), Int(a[3]));
+        Surface_Copy(Arg_Int(a[0]), Pixel(a[1]), Pixel(a[2]), Arg_Int(a[3]));
 }
 
-SURFACE_ROUTINE(F_SurfaceCopyPart)
+BUILTIN_ROUTINE(F_SurfaceCopyPart)
 {
     if (Known(a[0]) && Known(a[3]))
-        Surface_CopyPart(Int(a[0]), Pixel(a[1]), Pixel(a[2]), Int(a[3]), Pixel(a[4]), Pixel(a[5]), Pixel(a[6]), Pixel(a[7]));
+        Surface_CopyPart(Arg_Int(a[0]), Pixel(a[1]), Pixel(a[2]), Arg_Int(a[3]), Pixel(a[4]), Pixel(a[5]), Pixel(a[6]),
+                         Pixel(a[7]));
 }
-
-#undef SURFACE_ROUTINE
 
 constexpr RBuiltinHandler kSurfaceHandlers[] = {
     {"surface_create", F_SurfaceCreate},

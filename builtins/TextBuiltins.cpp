@@ -5,15 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/TextDrawing.h"
 #include "core/Numeric.h"
 #include "script/Function.h"
-
-namespace {
-
-int Int(const RValue& v) { return Real_RoundToInt32(v.val); }
-
-}  // namespace
 
 std::string Text_ShownValue(const RValue& v)
 {
@@ -33,49 +28,52 @@ std::string Text_ShownValue(const RValue& v)
 
 namespace {
 
-void F_DrawSetFont(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Text_SetFont(Int(a[0])); }
-void F_DrawSetHAlign(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Text_SetHAlign(Int(a[0])); }
-void F_DrawSetVAlign(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Text_SetVAlign(Int(a[0])); }
+BUILTIN_ROUTINE(F_DrawSetFont) { Text_SetFont(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(F_DrawSetHAlign) { Text_SetHAlign(Arg_Int(a[0])); }
+BUILTIN_ROUTINE(F_DrawSetVAlign) { Text_SetVAlign(Arg_Int(a[0])); }
 
-void F_StringWidth(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { r.val = Text_Width(a[0].str, -1); }
-void F_StringHeight(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { r.val = Text_Height(a[0].str, -1, -1); }
-void F_StringWidthExt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r) { r.val = Text_Width(a[0].str, Int(a[2])); }
-void F_StringHeightExt(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_StringWidth) { r.val = Text_Width(a[0].str, -1); }
+BUILTIN_ROUTINE(F_StringHeight) { r.val = Text_Height(a[0].str, -1, -1); }
+BUILTIN_ROUTINE(F_StringWidthExt) { r.val = Text_Width(a[0].str, Arg_Int(a[2])); }
+BUILTIN_ROUTINE(F_StringHeightExt)
 {
-    r.val = Text_Height(a[0].str, Int(a[1]), Int(a[2]));
+    r.val = Text_Height(a[0].str, Arg_Int(a[1]), Arg_Int(a[2]));
 }
 
-void F_DrawText(CInstance*, CInstance*, int32_t, RValue* a, RValue&) { Text_Draw(Text_ShownValue(a[2]), -1, -1, a[0].val, a[1].val); }
-void F_DrawTextExt(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_DrawText) { Text_Draw(Text_ShownValue(a[2]), -1, -1, a[0].val, a[1].val); }
+BUILTIN_ROUTINE(F_DrawTextExt)
 {
-    Text_Draw(Text_ShownValue(a[2]), Int(a[3]), Int(a[4]), a[0].val, a[1].val);
+    Text_Draw(Text_ShownValue(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), a[0].val, a[1].val);
 }
-void F_DrawTextTransformed(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_DrawTextTransformed)
 {
     Text_DrawTransformed(Text_ShownValue(a[2]), -1, -1, a[0].val, a[1].val, a[3].val, a[4].val, a[5].val);
 }
-void F_DrawTextExtTransformed(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_DrawTextExtTransformed)
 {
-    Text_DrawTransformed(Text_ShownValue(a[2]), Int(a[3]), Int(a[4]), a[0].val, a[1].val, a[5].val, a[6].val, a[7].val);
+    Text_DrawTransformed(Text_ShownValue(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), a[0].val, a[1].val, a[5].val, a[6].val,
+                         a[7].val);
 }
-void F_DrawTextColor(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_DrawTextColor)
 {
-    Text_DrawColor(Text_ShownValue(a[2]), -1, -1, a[0].val, a[1].val, Int(a[3]), Int(a[4]), Int(a[5]), Int(a[6]), a[7].val);
+    Text_DrawColor(Text_ShownValue(a[2]), -1, -1, a[0].val, a[1].val, Arg_Int(a[3]), Arg_Int(a[4]), Arg_Int(a[5]),
+                   Arg_Int(a[6]), a[7].val);
 }
-void F_DrawTextTransformedColor(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_DrawTextTransformedColor)
 {
-    Text_DrawTransformedColor(Text_ShownValue(a[2]), -1, -1, a[0].val, a[1].val, a[3].val, a[4].val, a[5].val, Int(a[6]),
-                              Int(a[7]), Int(a[8]), Int(a[9]), a[10].val);
+    Text_DrawTransformedColor(Text_ShownValue(a[2]), -1, -1, a[0].val, a[1].val, a[3].val, a[4].val, a[5].val,
+                              Arg_Int(a[6]), Arg_Int(a[7]), Arg_Int(a[8]), Arg_Int(a[9]), a[10].val);
 }
-void F_DrawTextExtColor(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_DrawTextExtColor)
 {
-    Text_DrawColor(Text_ShownValue(a[2]), Int(a[3]), Int(a[4]), a[0].val, a[1].val, Int(a[5]), Int(a[6]), Int(a[7]), Int(a[8]),
-                   a[9].val);
+    Text_DrawColor(Text_ShownValue(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), a[0].val, a[1].val, Arg_Int(a[5]),
+                   Arg_Int(a[6]), Arg_Int(a[7]), Arg_Int(a[8]), a[9].val);
 }
-void F_DrawTextExtTransformedColor(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+BUILTIN_ROUTINE(F_DrawTextExtTransformedColor)
 {
-    Text_DrawTransformedColor(Text_ShownValue(a[2]), Int(a[3]), Int(a[4]), a[0].val, a[1].val, a[5].val, a[6].val, a[7].val,
-                              Int(a[8]), Int(a[9]), Int(a[10]), Int(a[11]), a[12].val);
+    Text_DrawTransformedColor(Text_ShownValue(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), a[0].val, a[1].val, a[5].val,
+                              a[6].val, a[7].val, Arg_Int(a[8]), Arg_Int(a[9]), Arg_Int(a[10]), Arg_Int(a[11]),
+                              a[12].val);
 }
 
 struct RTextBuiltin {

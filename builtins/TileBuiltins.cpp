@@ -18,7 +18,7 @@ constexpr const char* kBackgroundMissing = "Background does not exist.";
 // The index in the live room of the tile with id a0, or -1 with the error reported.
 int TileOf(const RValue& a0)
 {
-    const int index = Run_CurrentRoom ? Run_CurrentRoom->FindTile(Int(a0)) : -1;
+    const int index = Run_CurrentRoom ? Run_CurrentRoom->FindTile(Arg_Int(a0)) : -1;
     if (index < 0)
         Code_ReportActionError(kTileMissing, false);
     return index;
@@ -42,33 +42,31 @@ template <typename Change> void SetTileFields(const RValue& a0, Change change)
     Run_CurrentRoom->SetTile(index, tile);
 }
 
-#define TILE_ROUTINE(name) void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& r)
+BUILTIN_ROUTINE(F_TileGetX) { GetTileField(a[0], r, 0, [](const RTile& t) { return t.x; }); }
+BUILTIN_ROUTINE(F_TileGetY) { GetTileField(a[0], r, 0, [](const RTile& t) { return t.y; }); }
+BUILTIN_ROUTINE(F_TileGetLeft) { GetTileField(a[0], r, 0, [](const RTile& t) { return double(t.xo); }); }
+BUILTIN_ROUTINE(F_TileGetTop) { GetTileField(a[0], r, 0, [](const RTile& t) { return double(t.yo); }); }
+BUILTIN_ROUTINE(F_TileGetWidth) { GetTileField(a[0], r, 0, [](const RTile& t) { return double(t.w); }); }
+BUILTIN_ROUTINE(F_TileGetHeight) { GetTileField(a[0], r, 0, [](const RTile& t) { return double(t.h); }); }
+BUILTIN_ROUTINE(F_TileGetDepth) { GetTileField(a[0], r, 0, [](const RTile& t) { return t.depth; }); }
+BUILTIN_ROUTINE(F_TileGetVisible) { GetTileField(a[0], r, 0, [](const RTile& t) { return t.visible ? 1.0 : 0.0; }); }
+BUILTIN_ROUTINE(F_TileGetXScale) { GetTileField(a[0], r, 0, [](const RTile& t) { return t.xscale; }); }
+BUILTIN_ROUTINE(F_TileGetYScale) { GetTileField(a[0], r, 0, [](const RTile& t) { return t.yscale; }); }
+BUILTIN_ROUTINE(F_TileGetBlend) { GetTileField(a[0], r, 0, [](const RTile& t) { return double(t.blend); }); }
+BUILTIN_ROUTINE(F_TileGetAlpha) { GetTileField(a[0], r, 0, [](const RTile& t) { return t.alpha; }); }
+BUILTIN_ROUTINE(F_TileGetBackground) { GetTileField(a[0], r, -1, [](const RTile& t) { return double(t.index); }); }
 
-TILE_ROUTINE(F_TileGetX) { GetTileField(a[0], r, 0, [](const RTile& t) { return t.x; }); }
-TILE_ROUTINE(F_TileGetY) { GetTileField(a[0], r, 0, [](const RTile& t) { return t.y; }); }
-TILE_ROUTINE(F_TileGetLeft) { GetTileField(a[0], r, 0, [](const RTile& t) { return double(t.xo); }); }
-TILE_ROUTINE(F_TileGetTop) { GetTileField(a[0], r, 0, [](const RTile& t) { return double(t.yo); }); }
-TILE_ROUTINE(F_TileGetWidth) { GetTileField(a[0], r, 0, [](const RTile& t) { return double(t.w); }); }
-TILE_ROUTINE(F_TileGetHeight) { GetTileField(a[0], r, 0, [](const RTile& t) { return double(t.h); }); }
-TILE_ROUTINE(F_TileGetDepth) { GetTileField(a[0], r, 0, [](const RTile& t) { return t.depth; }); }
-TILE_ROUTINE(F_TileGetVisible) { GetTileField(a[0], r, 0, [](const RTile& t) { return t.visible ? 1.0 : 0.0; }); }
-TILE_ROUTINE(F_TileGetXScale) { GetTileField(a[0], r, 0, [](const RTile& t) { return t.xscale; }); }
-TILE_ROUTINE(F_TileGetYScale) { GetTileField(a[0], r, 0, [](const RTile& t) { return t.yscale; }); }
-TILE_ROUTINE(F_TileGetBlend) { GetTileField(a[0], r, 0, [](const RTile& t) { return double(t.blend); }); }
-TILE_ROUTINE(F_TileGetAlpha) { GetTileField(a[0], r, 0, [](const RTile& t) { return t.alpha; }); }
-TILE_ROUTINE(F_TileGetBackground) { GetTileField(a[0], r, -1, [](const RTile& t) { return double(t.index); }); }
-
-TILE_ROUTINE(F_TileSetVisible)
+BUILTIN_ROUTINE(F_TileSetVisible)
 {
-    SetTileFields(a[0], [&](RTile& t) { t.visible = Flag(a[1]); });
+    SetTileFields(a[0], [&](RTile& t) { t.visible = Arg_Flag(a[1]); });
 }
 
-TILE_ROUTINE(F_TileSetBackground)
+BUILTIN_ROUTINE(F_TileSetBackground)
 {
     const int index = TileOf(a[0]);
     if (index < 0)
         return;
-    const int back = Int(a[1]);
+    const int back = Arg_Int(a[1]);
     if (!Background_Exists(back)) {
         Code_ReportActionError(kBackgroundMissing, false);
         return;
@@ -76,17 +74,17 @@ TILE_ROUTINE(F_TileSetBackground)
     SetTileFields(a[0], [&](RTile& t) { t.index = back; });
 }
 
-TILE_ROUTINE(F_TileSetRegion)
+BUILTIN_ROUTINE(F_TileSetRegion)
 {
     SetTileFields(a[0], [&](RTile& t) {
-        t.xo = Int(a[1]);
-        t.yo = Int(a[2]);
-        t.w = Int(a[3]);
-        t.h = Int(a[4]);
+        t.xo = Arg_Int(a[1]);
+        t.yo = Arg_Int(a[2]);
+        t.w = Arg_Int(a[3]);
+        t.h = Arg_Int(a[4]);
     });
 }
 
-TILE_ROUTINE(F_TileSetPosition)
+BUILTIN_ROUTINE(F_TileSetPosition)
 {
     SetTileFields(a[0], [&](RTile& t) {
         t.x = a[1].val;
@@ -94,12 +92,12 @@ TILE_ROUTINE(F_TileSetPosition)
     });
 }
 
-TILE_ROUTINE(F_TileSetDepth)
+BUILTIN_ROUTINE(F_TileSetDepth)
 {
     SetTileFields(a[0], [&](RTile& t) { t.depth = a[1].val; });
 }
 
-TILE_ROUTINE(F_TileSetScale)
+BUILTIN_ROUTINE(F_TileSetScale)
 {
     SetTileFields(a[0], [&](RTile& t) {
         t.xscale = a[1].val;
@@ -107,19 +105,19 @@ TILE_ROUTINE(F_TileSetScale)
     });
 }
 
-TILE_ROUTINE(F_TileSetBlend)
+BUILTIN_ROUTINE(F_TileSetBlend)
 {
-    SetTileFields(a[0], [&](RTile& t) { t.blend = Int(a[1]); });
+    SetTileFields(a[0], [&](RTile& t) { t.blend = Arg_Int(a[1]); });
 }
 
-TILE_ROUTINE(F_TileSetAlpha)
+BUILTIN_ROUTINE(F_TileSetAlpha)
 {
     SetTileFields(a[0], [&](RTile& t) { t.alpha = a[1].val; });
 }
 
-TILE_ROUTINE(F_TileAdd)
+BUILTIN_ROUTINE(F_TileAdd)
 {
-    const int back = Int(a[0]);
+    const int back = Arg_Int(a[0]);
     if (!Background_Exists(back)) {
         Code_ReportActionError(kBackgroundMissing, false);
         SetReal(r, -1);
@@ -131,10 +129,10 @@ TILE_ROUTINE(F_TileAdd)
     }
     RTile tile;
     tile.index = back;
-    tile.xo = Int(a[1]);
-    tile.yo = Int(a[2]);
-    tile.w = Int(a[3]);
-    tile.h = Int(a[4]);
+    tile.xo = Arg_Int(a[1]);
+    tile.yo = Arg_Int(a[2]);
+    tile.w = Arg_Int(a[3]);
+    tile.h = Arg_Int(a[4]);
     tile.x = a[5].val;
     tile.y = a[6].val;
     tile.depth = a[7].val;
@@ -149,71 +147,70 @@ TILE_ROUTINE(F_TileAdd)
 // The id of the tile at an index of the live room, or -1 for none.
 double TileId(int index) { return index < 0 ? -1 : Run_CurrentRoom->r_tile[size_t(index)].id; }
 
-TILE_ROUTINE(F_TileFind)
+BUILTIN_ROUTINE(F_TileFind)
 {
-    SetReal(r, Run_CurrentRoom ? TileId(Run_CurrentRoom->FindTileAt(Int(a[0]), Int(a[1]), Flag(a[2]))) : -1);
+    SetReal(r,
+            Run_CurrentRoom ? TileId(Run_CurrentRoom->FindTileAt(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]))) : -1);
 }
 
-TILE_ROUTINE(F_TileExists)
+BUILTIN_ROUTINE(F_TileExists)
 {
-    SetBool(r, Run_CurrentRoom && Run_CurrentRoom->FindTile(Int(a[0])) >= 0);
+    SetBool(r, Run_CurrentRoom && Run_CurrentRoom->FindTile(Arg_Int(a[0])) >= 0);
 }
 
-TILE_ROUTINE(F_TileDelete)
+BUILTIN_ROUTINE(F_TileDelete)
 {
     const int index = TileOf(a[0]);
     if (index >= 0)
         Run_CurrentRoom->DeleteTile(index);
 }
 
-TILE_ROUTINE(F_TileDeleteAt)
+BUILTIN_ROUTINE(F_TileDeleteAt)
 {
     if (Run_CurrentRoom)
-        Run_CurrentRoom->DeleteTilesAt(Int(a[0]), Int(a[1]), Flag(a[2]));
+        Run_CurrentRoom->DeleteTilesAt(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]));
 }
 
-TILE_ROUTINE(F_TileLayerHide)
+BUILTIN_ROUTINE(F_TileLayerHide)
 {
     if (Run_CurrentRoom)
         Run_CurrentRoom->HideTilesDepth(a[0].val);
 }
 
-TILE_ROUTINE(F_TileLayerShow)
+BUILTIN_ROUTINE(F_TileLayerShow)
 {
     if (Run_CurrentRoom)
         Run_CurrentRoom->ShowTilesDepth(a[0].val);
 }
 
-TILE_ROUTINE(F_TileLayerDelete)
+BUILTIN_ROUTINE(F_TileLayerDelete)
 {
     if (Run_CurrentRoom)
         Run_CurrentRoom->DeleteTilesDepth(a[0].val);
 }
 
-TILE_ROUTINE(F_TileLayerShift)
+BUILTIN_ROUTINE(F_TileLayerShift)
 {
     if (Run_CurrentRoom)
         Run_CurrentRoom->ShiftTilesDepth(a[0].val, a[1].val, a[2].val);
 }
 
-TILE_ROUTINE(F_TileLayerFind)
+BUILTIN_ROUTINE(F_TileLayerFind)
 {
     SetReal(r, Run_CurrentRoom ? TileId(Run_CurrentRoom->FindTileAtDepth(a[0].val, a[1].val, a[2].val)) : -1);
 }
 
-TILE_ROUTINE(F_TileLayerDeleteAt)
+BUILTIN_ROUTINE(F_TileLayerDeleteAt)
 {
     if (Run_CurrentRoom)
         Run_CurrentRoom->DeleteTilesAtDepth(a[0].val, a[1].val, a[2].val);
 }
 
-TILE_ROUTINE(F_TileLayerDepth)
+BUILTIN_ROUTINE(F_TileLayerDepth)
 {
     if (Run_CurrentRoom)
         Run_CurrentRoom->ChangeTilesDepth(a[0].val, a[1].val);
 }
-
-#undef TILE_ROUTINE
 
 constexpr RBuiltinHandler kTileHandlers[] = {
     {"tile_get_x", F_TileGetX},

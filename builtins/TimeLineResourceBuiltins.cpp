@@ -10,7 +10,7 @@ namespace {
 
 CTimeLine* TimeLineOf(const RValue& v)
 {
-    const int32_t index = Res_Int(v);
+    const int32_t index = Arg_Int(v);
     return TimeLine_Exists(index) ? TimeLine_Get(index) : nullptr;
 }
 
@@ -21,9 +21,9 @@ void RetireMoments(CTimeLine& line)
     line.Clear();
 }
 
-RESOURCE_ROUTINE(F_TimeLineAdd) { Value_SetReal(r, TimeLine_Add()); }
+BUILTIN_ROUTINE(F_TimeLineAdd) { Value_SetReal(r, TimeLine_Add()); }
 
-RESOURCE_ROUTINE(F_TimeLineDelete)
+BUILTIN_ROUTINE(F_TimeLineDelete)
 {
     CTimeLine* line = TimeLineOf(a[0]);
     if (!line) {
@@ -31,22 +31,22 @@ RESOURCE_ROUTINE(F_TimeLineDelete)
         return;
     }
     RetireMoments(*line);
-    (void)TimeLine_Delete(Res_Int(a[0]));  // it exists, so it is deleted
+    (void)TimeLine_Delete(Arg_Int(a[0]));  // it exists, so it is deleted
     Value_SetReal(r, 1);
 }
 
-RESOURCE_ROUTINE(F_TimeLineClear)
+BUILTIN_ROUTINE(F_TimeLineClear)
 {
     if (CTimeLine* line = TimeLineOf(a[0]))
         RetireMoments(*line);
 }
 
-RESOURCE_ROUTINE(F_TimeLineMomentClear)
+BUILTIN_ROUTINE(F_TimeLineMomentClear)
 {
     CTimeLine* line = TimeLineOf(a[0]);
     if (!line)
         return;
-    const int32_t step = Res_Int(a[1]);
+    const int32_t step = Arg_Int(a[1]);
     const int moment = line->Find(step);
     if (moment < 0)
         return;
@@ -55,12 +55,12 @@ RESOURCE_ROUTINE(F_TimeLineMomentClear)
 }
 
 // The code is compiled at once; code that does not compile is a fatal error.
-RESOURCE_ROUTINE(F_TimeLineMomentAdd)
+BUILTIN_ROUTINE(F_TimeLineMomentAdd)
 {
     CTimeLine* line = TimeLineOf(a[0]);
     if (!line)
         return;
-    const int32_t step = Res_Int(a[1]);
+    const int32_t step = Arg_Int(a[1]);
     line->AddMoment(step);
     CEvent* event = line->GetEvent(line->Find(step));
     if (!event)

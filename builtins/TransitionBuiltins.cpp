@@ -5,8 +5,8 @@
 
 namespace {
 
-RESOURCE_ROUTINE(F_TransitionDefine) { Value_SetReal(r, Transition_Define(Res_Int(a[0]), a[1].str) ? 1 : 0); }
-RESOURCE_ROUTINE(F_TransitionExists) { Value_SetReal(r, Transition_Exists(Res_Int(a[0])) ? 1 : 0); }
+BUILTIN_ROUTINE(F_TransitionDefine) { Value_SetReal(r, Transition_Define(Arg_Int(a[0]), a[1].str) ? 1 : 0); }
+BUILTIN_ROUTINE(F_TransitionExists) { Value_SetReal(r, Transition_Exists(Arg_Int(a[0])) ? 1 : 0); }
 
 constexpr RBuiltinHandler kTransitionHandlers[] = {
     {"transition_define", F_TransitionDefine},

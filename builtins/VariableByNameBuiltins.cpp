@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "builtins/BuiltinKit.h"
 #include "builtins/MiscBuiltins.h"
 #include "core/Numeric.h"
 #include "core/VariableList.h"
@@ -31,7 +32,7 @@ bool Cell_Index(const RValue* indices, int32_t count, int32_t& out)
 int32_t Name_Id(const RValue& name) { return Variable_Resolve(name.str); }
 
 // Reads (name, indices...) into r; a missing variable leaves the real 0.
-template <int32_t Indices> void F_GlobalGet(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+template <int32_t Indices> BUILTIN_ROUTINE(F_GlobalGet)
 {
     int32_t index = 0;
     if (!Cell_Index(a + 1, Indices, index))
@@ -42,14 +43,14 @@ template <int32_t Indices> void F_GlobalGet(CInstance*, CInstance*, int32_t, RVa
 }
 
 // Writes (name, indices..., value).
-template <int32_t Indices> void F_GlobalSet(CInstance*, CInstance*, int32_t, RValue* a, RValue&)
+template <int32_t Indices> BUILTIN_ROUTINE(F_GlobalSet)
 {
     int32_t index = 0;
     if (Cell_Index(a + 1, Indices, index))
         GlobalVariable_Set(Name_Id(a[0]), index, a[1 + Indices]);
 }
 
-template <int32_t Indices> void F_LocalGet(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+template <int32_t Indices> BUILTIN_ROUTINE(F_LocalGet)
 {
     int32_t index = 0;
     if (!self || !Cell_Index(a + 1, Indices, index))
@@ -59,20 +60,20 @@ template <int32_t Indices> void F_LocalGet(CInstance* self, CInstance*, int32_t,
         r = std::move(value);
 }
 
-template <int32_t Indices> void F_LocalSet(CInstance* self, CInstance*, int32_t, RValue* a, RValue&)
+template <int32_t Indices> BUILTIN_ROUTINE(F_LocalSet)
 {
     int32_t index = 0;
     if (self && Cell_Index(a + 1, Indices, index))
         (void)Instance_SetVariable(self, Name_Id(a[0]), index, a[1 + Indices]);
 }
 
-void F_GlobalExists(CInstance*, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_GlobalExists)
 {
     RValue value;
     Value_SetReal(r, GlobalVariable_Get(Name_Id(a[0]), 0, value) ? 1 : 0);
 }
 
-void F_LocalExists(CInstance* self, CInstance*, int32_t, RValue* a, RValue& r)
+BUILTIN_ROUTINE(F_LocalExists)
 {
     RValue value;
     Value_SetReal(r, self && Instance_GetVariable(self, Name_Id(a[0]), 0, value) ? 1 : 0);
