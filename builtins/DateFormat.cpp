@@ -1,14 +1,13 @@
 #include "builtins/DateFormat.h"
 
-#include <clocale>
 #include <ctime>
-#include <langinfo.h>
-#include <locale.h>
+
+#include "platform/Locale.h"
 
 namespace {
 
 struct RDateFormats {
-    locale_t locale = static_cast<locale_t>(0);
+    bool read = false;  // the user's formats are read
     std::string date = "%m/%d/%Y";
     std::string time = "%H:%M:%S";
 };
@@ -30,7 +29,7 @@ std::string DateFormat_FullYears(std::string format)
 
 std::string DateFormat_Apply(const std::string RDateFormats::*which, const RDateParts& parts)
 {
-    if (!g_formats.locale)
+    if (!g_formats.read)
         DateFormat_ReadUserFormats();
     const std::string& format = g_formats.*which;
     tm fields{};
@@ -42,24 +41,17 @@ std::string DateFormat_Apply(const std::string RDateFormats::*which, const RDate
     fields.tm_sec = parts.second;
     fields.tm_wday = parts.weekday - 1;
     fields.tm_yday = parts.dayOfYear - 1;
-    char text[256];
-    size_t n = strftime_l(text, sizeof text, format.c_str(), &fields, g_formats.locale);
-    return std::string(text, n);
+    return platform::Locale_FormatTime(format, fields);
 }
 
 }  // namespace
 
 void DateFormat_ReadUserFormats()
 {
-    locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
-    if (!user)  // the environment names a locale that is not installed
-        user = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
-    if (!user)
+    std::string date, time;
+    if (!platform::Locale_ReadTimeFormats(date, time))
         return;
-    if (g_formats.locale)
-        freelocale(g_formats.locale);
-    g_formats.locale = user;
-    std::string date = nl_langinfo_l(D_FMT, user), time = nl_langinfo_l(T_FMT, user);
+    g_formats.read = true;
     if (!date.empty())
         g_formats.date = DateFormat_FullYears(date);
     if (!time.empty())

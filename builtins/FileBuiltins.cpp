@@ -1,11 +1,6 @@
 // The numbered binary and text files, the single text file, and the area's registration.
 #include "builtins/FileBuiltins.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <vector>
 
 #include "builtins/BuiltinKit.h"
@@ -26,7 +21,7 @@ enum TextState { kClosed = 0, kReading = 1, kWriting = 2 };
 
 struct RBinarySlot {
     bool open = false;
-    int fd = -1;
+    platform::OpenFile file;
 };
 struct RTextSlot {
     TextState state = kClosed;
@@ -66,9 +61,8 @@ void Bin_CloseSlot(RBinarySlot& slot, bool report)
 {
     if (!slot.open)
         return;
-    bool ok = ::close(slot.fd) == 0;
+    bool ok = slot.file.Close();
     slot.open = false;
-    slot.fd = -1;
     if (!ok && report)
         Report("Error closing file.");
 }
@@ -96,26 +90,19 @@ BUILTIN_ROUTINE(F_BinOpen)
     const std::string& fname = a[0].str;
     int64_t mode = Arg_Int64(a[1]);
     std::string path = File_GamePath(fname);
-    struct stat st;
-    bool exists = !path.empty() && ::stat(path.c_str(), &st) == 0;
+    bool exists = !path.empty() && platform::Path_Exists(path);
     // A missing file is created whatever the mode, so in secure mode even reading a
     // missing file under a folder would write one there.
     if ((mode != 0 || !exists) && File_RefuseSecureWrite(fname))
         return;
-    int access = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
-    int fd = -1;
-    if (!path.empty()) {
-        // Only a regular file, made when missing: a pipe or a device is refused.
-        fd = platform::File_OpenRegular(path, access);
-        if (fd < 0 && errno == ENOENT)
-            fd = platform::File_OpenRegular(path, access | O_CREAT | O_EXCL);
-    }
-    if (fd < 0) {
+    using Access = platform::OpenFile::Access;
+    Access access = mode == 0 ? Access::Read : mode == 1 ? Access::Write : Access::ReadWrite;
+    // Only a regular file, made when missing: a pipe or a device is refused.
+    if (path.empty() || !FileBin_Slots[handle].file.Open(path, access)) {
         Report("Error opening binary file.");
         return;
     }
     FileBin_Slots[handle].open = true;
-    FileBin_Slots[handle].fd = fd;
     Value_SetReal(r, handle);
 }
 
@@ -126,7 +113,7 @@ BUILTIN_ROUTINE(F_BinRewrite)
         Report("Trying to rewrite unopened file.");
         return;
     }
-    if (::ftruncate(slot->fd, 0) != 0 || ::lseek(slot->fd, 0, SEEK_SET) != 0)
+    if (!slot->file.Truncate())
         Report("Error rewriting file.");
 }
 
@@ -145,8 +132,8 @@ BUILTIN_ROUTINE(F_BinPosition)
     RBinarySlot* slot = Bin_Open(a[0]);
     if (!slot)
         return;
-    off_t pos = ::lseek(slot->fd, 0, SEEK_CUR);
-    if (pos < 0)
+    uint64_t pos = 0;
+    if (!slot->file.Position(pos))
         Report("Error retrieving file position.");
     else
         Value_SetReal(r, static_cast<double>(pos));
@@ -157,11 +144,11 @@ BUILTIN_ROUTINE(F_BinSize)
     RBinarySlot* slot = Bin_Open(a[0]);
     if (!slot)
         return;
-    struct stat st;
-    if (::fstat(slot->fd, &st) != 0)
+    uint64_t size = 0;
+    if (!slot->file.Size(size))
         Report("Error retrieving file size.");
     else
-        Value_SetReal(r, static_cast<double>(st.st_size));
+        Value_SetReal(r, static_cast<double>(size));
 }
 
 BUILTIN_ROUTINE(F_BinSeek)
@@ -170,7 +157,7 @@ BUILTIN_ROUTINE(F_BinSeek)
     if (!slot)
         return;
     int64_t pos = Arg_Int64(a[1]);
-    if (pos < 0 || ::lseek(slot->fd, static_cast<off_t>(pos), SEEK_SET) < 0)
+    if (pos < 0 || !slot->file.Seek(static_cast<uint64_t>(pos)))
         Report("Error seeking.");
 }
 
@@ -179,12 +166,8 @@ BUILTIN_ROUTINE(F_BinReadByte)
     RBinarySlot* slot = Bin_Open(a[0]);
     if (!slot)
         return;
-    unsigned char byte = 0;
-    ssize_t n;
-    do
-        n = ::read(slot->fd, &byte, 1);
-    while (n < 0 && errno == EINTR);
-    if (n != 1) {
+    uint8_t byte = 0;
+    if (!slot->file.ReadByte(byte)) {
         Report("Error reading byte.");  // the end of the file included
         return;
     }
@@ -196,12 +179,8 @@ BUILTIN_ROUTINE(F_BinWriteByte)
     RBinarySlot* slot = Bin_Open(a[0]);
     if (!slot)
         return;
-    unsigned char byte = static_cast<unsigned char>(static_cast<uint64_t>(Arg_Int64(a[1])));
-    ssize_t n;
-    do
-        n = ::write(slot->fd, &byte, 1);
-    while (n < 0 && errno == EINTR);
-    if (n != 1)
+    uint8_t byte = static_cast<uint8_t>(static_cast<uint64_t>(Arg_Int64(a[1])));
+    if (!slot->file.WriteByte(byte))
         Report("Error writing byte.");
 }
 
@@ -212,8 +191,7 @@ bool Text_OpenInto(RTextSlot& slot, const std::string& fname, TextFileMode mode)
 {
     std::string path = File_GamePath(fname);
     if (mode == TextFileMode::Read) {
-        struct stat st;
-        if (path.empty() || ::lstat(path.c_str(), &st) != 0)
+        if (path.empty() || !platform::Path_Exists(path, true))
             return false;  // a missing file is no error
     } else if (mode == TextFileMode::Write) {
         if (File_RefuseSecureWrite(fname))

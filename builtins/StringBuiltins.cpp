@@ -4,9 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cwctype>
-#include <iconv.h>
-#include <locale.h>
 
 #include <vector>
 
@@ -15,6 +12,8 @@
 #include "core/Numeric.h"
 #include "core/Text.h"
 #include "core/Utf16.h"
+#include "platform/Font.h"
+#include "platform/Locale.h"
 #include "script/ErrorReport.h"
 
 namespace {
@@ -33,26 +32,6 @@ std::string Cp1252_Char(uint8_t byte)
 {
     char16_t unit = byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : char16_t(byte);
     return Utf16_ToUtf8(std::u16string_view(&unit, 1));
-}
-
-// Other code pages through the C library's converter; false when it has none.
-bool Iconv_Char(int32_t codePage, uint8_t byte, std::string& out)
-{
-    std::string name = "CP" + std::to_string(codePage);
-    iconv_t cd = iconv_open("UTF-8", name.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    char in[1] = {static_cast<char>(byte)};
-    char buffer[8];
-    char* inp = in;
-    char* outp = buffer;
-    size_t inLeft = 1, outLeft = sizeof(buffer);
-    size_t done = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-    iconv_close(cd);
-    if (done == static_cast<size_t>(-1) || inLeft != 0)
-        return false;
-    out.assign(buffer, static_cast<size_t>(outp - buffer));
-    return true;
 }
 
 void Set(RValue& r, double v) { Value_SetReal(r, v); }
@@ -426,20 +405,9 @@ BUILTIN_ROUTINE(String_Insert)
 
 // ---- case and character classes ----
 
-locale_t Locale_Utf8()
-{
-    static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
 template <bool Upper> char32_t Case_Map(char32_t cp)
 {
-    if (locale_t locale = Locale_Utf8())
-        return static_cast<char32_t>(Upper ? towupper_l(static_cast<wint_t>(cp), locale)
-                                           : towlower_l(static_cast<wint_t>(cp), locale));
-    if (cp < 0x80)
-        return static_cast<char32_t>(Upper ? std::toupper(static_cast<int>(cp)) : std::tolower(static_cast<int>(cp)));
-    return cp;
+    return Upper ? platform::Char_ToUpper(cp) : platform::Char_ToLower(cp);
 }
 
 template <bool Upper> BUILTIN_ROUTINE(String_Case)
@@ -567,7 +535,7 @@ std::string Strings_CodePageChar(int32_t codePage, uint8_t byte)
     if (byte < 0x80 || codePage == kSystemAnsiCodePage)
         return Cp1252_Char(byte);
     std::string out;
-    if (Iconv_Char(codePage, byte, out) && !out.empty())
+    if (platform::CodePage_ByteToUtf8(codePage, byte, out) && !out.empty())
         return out;
     return "\xEF\xBF\xBD";
 }

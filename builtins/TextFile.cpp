@@ -1,8 +1,5 @@
 #include "builtins/TextFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cinttypes>
 #include <cmath>
 
@@ -27,21 +24,12 @@ bool TextFile_Open(RTextFile& f, const std::string& path, TextFileMode mode)
     f.file = nullptr;
     if (path.empty())
         return false;
-    int flags = mode == TextFileMode::Read    ? O_RDONLY
-                : mode == TextFileMode::Write ? O_WRONLY | O_CREAT | O_TRUNC
-                                              : O_WRONLY | O_CREAT | O_APPEND;
     // Only a regular file: a pipe would hang the game and a device such as /dev/zero
     // has no end for a line to reach.
-    int fd = platform::File_OpenRegular(path, flags);
-    if (fd < 0)
-        return false;
-    FILE* file = ::fdopen(fd, mode == TextFileMode::Read ? "rb" : mode == TextFileMode::Write ? "wb" : "ab");
-    if (!file) {
-        ::close(fd);
-        return false;
-    }
-    f.file = file;
-    return true;
+    f.file = platform::File_OpenStream(path, mode == TextFileMode::Read    ? platform::FileStreamMode::Read
+                                             : mode == TextFileMode::Write ? platform::FileStreamMode::Write
+                                                                           : platform::FileStreamMode::Append);
+    return f.file != nullptr;
 }
 
 bool TextFile_Close(RTextFile& f)

@@ -1,8 +1,3 @@
-# bv_library(<folder> [TARGET <name>] [DEPS ...]): one static library per source folder,
-# named bv_<folder> unless TARGET names it (the runner's library, beside its program).
-# Sources are every .cpp below the folder, so adding a file never touches the build files.
-# DEPS name only libraries below this one in the stack (docs/architecture.md); calls go
-# down only, so the link line needs no groups or repetition.
 # Sources that include the X headers are compiled alone when sources are compiled in
 # batches: the macros those headers define (None, Window, Status) would change the meaning
 # of the files after them.
@@ -15,6 +10,12 @@ function(bv_compile_x_alone)
   endforeach()
 endfunction()
 
+# bv_library(<folder> [TARGET <name>] [DEPS ...]): one static library per source folder,
+# named bv_<folder> unless TARGET names it (the runner's library, beside its program).
+# Sources are every .cpp below the folder, so adding a file never touches the build files.
+# DEPS name only libraries below this one in the stack (docs/architecture.md), and each one
+# whose headers the folder includes (project and system libraries), not only those that
+# come through another; calls go down only, so the link line needs no groups or repetition.
 function(bv_library folder)
   cmake_parse_arguments(ARG "" "TARGET" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)

@@ -19,25 +19,10 @@
 stack=(platform core script graphics sound world view multiplayer windows builtins runner "tools app")
 
 # Outside platform/ only these files may include these headers ("path <header>").
-# The typed stream's compressed field is zlib's format by definition. The rest
-# are backends still to move behind platform/; the list only ever shrinks.
+# The typed stream's compressed field is zlib's format by definition; every other backend
+# is behind platform/. The list only ever shrinks.
 allowed=(
   "core/CStream.cpp <zlib.h>"
-  "graphics/PngWriter.cpp <zlib.h>"           # a PNG encoder beside the platform's
-  "builtins/DateFormat.cpp <langinfo.h>"      # the locale's date names
-  "builtins/DateFormat.cpp <locale.h>"
-  "builtins/FileBuiltins.cpp <fcntl.h>"       # file descriptors kept open
-  "builtins/FileBuiltins.cpp <sys/stat.h>"
-  "builtins/FileBuiltins.cpp <unistd.h>"
-  "builtins/TextFile.cpp <fcntl.h>"
-  "builtins/TextFile.cpp <unistd.h>"
-  "builtins/StringBuiltins.cpp <iconv.h>"     # code pages
-  "builtins/StringBuiltins.cpp <locale.h>"
-  "tools/writer/GameWriter.cpp <sys/stat.h>"  # the game-data writer, not part of the runner
-  "tools/writer/MovieWriter.cpp <libavcodec/avcodec.h>"
-  "tools/writer/MovieWriter.cpp <libavformat/avformat.h>"
-  "tools/writer/MovieWriter.cpp <libavutil/channel_layout.h>"
-  "tools/writer/MovieWriter.cpp <libavutil/opt.h>"
 )
 declare -A allow
 for entry in "${allowed[@]}"; do allow[$entry]=1; done

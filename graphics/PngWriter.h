@@ -1,6 +1,7 @@
 #pragma once
-// The small PNG writer of the runner: 8-bit RGBA, one IDAT chunk holding one zlib stream
-// at the default level, no interlace, filter 0 on every row.
+// The runner's PNG files: 8-bit RGBA, one IDAT chunk holding one zlib stream at the
+// default level, no interlace, filter 0 on every row. The platform's image codec writes
+// them (platform::Image_EncodePng).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,15 +13,8 @@ class TBitmap32;
 [[nodiscard]] bool BM32_EncodePng(const TBitmap32* image, std::vector<uint8_t>& out);
 [[nodiscard]] bool BM32_SavePng(const TBitmap32* image, const std::string& fileName);
 
-// The steps, each appending to the memory stream `out`.
-void BM32_WritePngSignature(std::vector<uint8_t>& out);
-void BM32_WritePngHeader(std::vector<uint8_t>& out, int width, int height);
-[[nodiscard]] bool BM32_WritePngData(std::vector<uint8_t>& out, const TBitmap32& image);
-void BM32_WritePngEnd(std::vector<uint8_t>& out);
+// The format's pieces, each appending to the memory stream `out`.
 void BM32_WriteBigEndian(std::vector<uint8_t>& out, uint32_t value);
 void BM32_WriteByte(std::vector<uint8_t>& out, uint8_t value);
-// The standard CRC-32 (reflected 0xEDB88320, initial all ones, final complement).
+// The standard CRC-32 of its chunks (reflected 0xEDB88320, initial all ones, final complement).
 uint32_t BM32_Crc32(const uint8_t* data, size_t size);
-void BM32_CopyStream(std::vector<uint8_t>& out, const std::vector<uint8_t>& source);
-// One zlib stream of the bytes at the default level; false when zlib fails.
-[[nodiscard]] bool BM32_DeflateStream(const std::vector<uint8_t>& source, std::vector<uint8_t>& out);

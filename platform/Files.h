@@ -1,6 +1,7 @@
 #pragma once
 // Files, folders and the program's own location.
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,45 @@ private:
     int m_fd = -1;
     uint64_t m_size = 0;
 };
+// A regular file kept open between calls, read and written a byte at a time at a position
+// of its own (the numbered binary files of game code). Anything but a regular file is
+// refused (File_OpenRegular). It is closed when it goes.
+class OpenFile {
+public:
+    enum class Access { Read, Write, ReadWrite };
+    OpenFile() = default;
+    OpenFile(OpenFile&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    OpenFile& operator=(OpenFile&& other) noexcept;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile();
+    // Opens the file at its start, first closing what was open; when nothing is at `path`
+    // an empty file is made there, whatever the access.
+    [[nodiscard]] bool Open(const std::string& path, Access access);
+    [[nodiscard]] bool IsOpen() const { return m_fd >= 0; }
+    // False when the system reports a failure as it closes; the file is closed either way.
+    [[nodiscard]] bool Close();
+    // Empties the file and goes back to its start.
+    [[nodiscard]] bool Truncate();
+    [[nodiscard]] bool Position(uint64_t& out) const;
+    // The file's size now.
+    [[nodiscard]] bool Size(uint64_t& out) const;
+    [[nodiscard]] bool Seek(uint64_t position);
+    // One byte at the position, which moves past it; false at the end and on a failure.
+    [[nodiscard]] bool ReadByte(uint8_t& out);
+    [[nodiscard]] bool WriteByte(uint8_t value);
+
+private:
+    int m_fd = -1;
+};
+
+// A regular file as a buffered C stream of bytes, for reading, for writing (made when
+// missing, emptied once known to be a regular file) or for appending (made when missing);
+// nullptr when it cannot be opened or is no regular file (File_OpenRegular): a pipe would
+// hang the reader, and a device such as /dev/zero has no end for a line to reach.
+enum class FileStreamMode { Read, Write, Append };
+[[nodiscard]] std::FILE* File_OpenStream(const std::string& path, FileStreamMode mode);
+
 // Writes the whole file, replacing it; false when it cannot be written or is no regular file.
 [[nodiscard]] bool File_WriteAll(const std::string& path, const void* data, size_t size);
 // Writes to a fresh temporary file beside `path`, then renames it over `path`, so a failed
@@ -60,11 +100,16 @@ private:
 // Renames or moves a file or folder; false when `to` exists. A file moved to another
 // file system is copied there and then deleted.
 [[nodiscard]] bool File_RenameNoReplace(const std::string& from, const std::string& to);
+// Sets the permission bits of what is at `path` (a link's target).
+[[nodiscard]] bool File_SetMode(const std::string& path, unsigned mode);
 // Deletes a file (never a folder).
 [[nodiscard]] bool File_Delete(const std::string& path);
 // Appends one line and a line break, opening and closing the file each time.
 [[nodiscard]] bool File_AppendLine(const std::string& path, const std::string& line);
 [[nodiscard]] bool File_Exists(const std::string& path);
+// Whether anything at all is at `path` (a file of any kind, a folder). A link counts as
+// what it points to, so a dangling one is nothing, unless `linkItself`.
+[[nodiscard]] bool Path_Exists(const std::string& path, bool linkItself = false);
 [[nodiscard]] bool Directory_Exists(const std::string& path);
 // Creates one folder with the given mode; false when it exists already or cannot be made.
 [[nodiscard]] bool Directory_CreateNew(const std::string& path, unsigned mode);

@@ -89,6 +89,10 @@ char32_t CodePage_DecodeByte(int codepage, uint8_t byte);
 // The code page's bytes (one or two a character) as UTF-8; bytes that decode to
 // nothing there become '?'.
 std::string CodePage_ToUtf8(const std::string& bytes, int codepage);
+// The character one byte stands for on its own in any code page the system converts
+// (not only the Windows ones above), as UTF-8; false when it stands for none there (a
+// lead byte, an unmapped byte, a code page the system lacks). No other page stands in.
+[[nodiscard]] bool CodePage_ByteToUtf8(int codepage, uint8_t byte, std::string& out);
 // True for the code pages whose characters may take two bytes.
 [[nodiscard]] bool CodePage_IsMultiByte(int codepage);
 

@@ -36,6 +36,11 @@ ImageFormat Image_FormatFromName(const std::string& fileName);
 std::vector<uint8_t> Image_EncodeBmp(const Image& image);
 
 [[nodiscard]] bool Image_DecodePng(const uint8_t* data, size_t size, Image& out);
+// A PNG file of the pixels (`width` * `height`, bytes b, g, r, a, rows from the top) as
+// 8-bit RGBA without interlace: every row filtered with none, all of them in one IDAT
+// chunk holding one zlib stream at the default level. False for no pixels (PNG has no
+// empty picture) or when the encoder fails; `out` is then empty.
+[[nodiscard]] bool Image_EncodePng(const uint8_t* bgra, int width, int height, std::vector<uint8_t>& out);
 [[nodiscard]] bool Image_DecodeJpeg(const uint8_t* data, size_t size, Image& out);
 [[nodiscard]] bool Image_DecodeTiff(const uint8_t* data, size_t size, Image& out);
 [[nodiscard]] bool Image_DecodeTarga(const uint8_t* data, size_t size, Image& out);

@@ -81,6 +81,92 @@ bool FileReader::ReadAt(uint64_t offset, void* data, size_t size)
     return true;
 }
 
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept
+{
+    if (this != &other) {
+        (void)Close();  // a move leaves no one to tell of a failure
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+OpenFile::~OpenFile() { (void)Close(); }
+
+bool OpenFile::Open(const std::string& path, Access access)
+{
+    (void)Close();
+    const int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+    int fd = File_OpenRegular(path, flags);
+    if (fd < 0 && errno == ENOENT)
+        fd = File_OpenRegular(path, flags | O_CREAT | O_EXCL);
+    m_fd = fd;
+    return fd >= 0;
+}
+
+bool OpenFile::Close()
+{
+    if (m_fd < 0)
+        return true;
+    const bool ok = ::close(m_fd) == 0;
+    m_fd = -1;
+    return ok;
+}
+
+bool OpenFile::Truncate() { return ::ftruncate(m_fd, 0) == 0 && ::lseek(m_fd, 0, SEEK_SET) == 0; }
+
+bool OpenFile::Position(uint64_t& out) const
+{
+    const off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
+    if (pos < 0)
+        return false;
+    out = static_cast<uint64_t>(pos);
+    return true;
+}
+
+bool OpenFile::Size(uint64_t& out) const
+{
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        return false;
+    out = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+bool OpenFile::Seek(uint64_t position) { return ::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) >= 0; }
+
+bool OpenFile::ReadByte(uint8_t& out)
+{
+    ssize_t n;
+    do
+        n = ::read(m_fd, &out, 1);
+    while (n < 0 && errno == EINTR);
+    return n == 1;
+}
+
+bool OpenFile::WriteByte(uint8_t value)
+{
+    ssize_t n;
+    do
+        n = ::write(m_fd, &value, 1);
+    while (n < 0 && errno == EINTR);
+    return n == 1;
+}
+
+std::FILE* File_OpenStream(const std::string& path, FileStreamMode mode)
+{
+    const int flags = mode == FileStreamMode::Read    ? O_RDONLY
+                      : mode == FileStreamMode::Write ? O_WRONLY | O_CREAT | O_TRUNC
+                                                      : O_WRONLY | O_CREAT | O_APPEND;
+    const int fd = File_OpenRegular(path, flags);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, mode == FileStreamMode::Read ? "rb" : mode == FileStreamMode::Write ? "wb" : "ab");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
 namespace {
 
 // The whole of an open regular file, read a piece at a time; the file may change under
@@ -279,6 +365,11 @@ bool File_RenameNoReplace(const std::string& from, const std::string& to)
     return File_Copy(from, to) && ::unlink(from.c_str()) == 0;
 }
 
+bool File_SetMode(const std::string& path, unsigned mode)
+{
+    return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
 bool File_Delete(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool File_AppendLine(const std::string& path, const std::string& line)
@@ -295,6 +386,12 @@ bool File_Exists(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Path_Exists(const std::string& path, bool linkItself)
+{
+    struct stat st;
+    return (linkItself ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) == 0;
 }
 
 bool Directory_Exists(const std::string& path)

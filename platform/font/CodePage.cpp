@@ -141,6 +141,25 @@ char32_t CodePage_DecodeByte(int codepage, uint8_t byte)
     return char32_t(buf[0]) | char32_t(buf[1]) << 8 | char32_t(buf[2]) << 16 | char32_t(buf[3]) << 24;
 }
 
+bool CodePage_ByteToUtf8(int codepage, uint8_t byte, std::string& out)
+{
+    const std::string name = "CP" + std::to_string(codepage);
+    iconv_t cd = iconv_open("UTF-8", name.c_str());
+    if (!Usable(cd))
+        return false;
+    char in[1] = {static_cast<char>(byte)};
+    char buffer[8];
+    char* ip = in;
+    char* op = buffer;
+    size_t il = 1, ol = sizeof buffer;
+    const size_t done = iconv(cd, &ip, &il, &op, &ol);
+    iconv_close(cd);
+    if (done == size_t(-1) || il != 0)
+        return false;
+    out.assign(buffer, size_t(op - buffer));
+    return true;
+}
+
 std::string CodePage_ToUtf8(const std::string& bytes, int codepage)
 {
     iconv_t cd = Converter(Known(codepage) ? codepage : kFallbackCodePage, false);

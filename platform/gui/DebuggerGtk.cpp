@@ -3,9 +3,9 @@
 
 #include <map>
 
-#include "platform/Clock.h"
 #include "platform/DebuggerWindow.h"
 #include "platform/Window.h"
+#include "platform/gui/GtkDialog.h"
 
 namespace platform {
 
@@ -55,22 +55,6 @@ struct RSignalTarget {
     DebuggerEvents* events = nullptr;
     int id = 0;
 };
-
-struct RQueryRun {
-    bool done = false;
-    int response = GTK_RESPONSE_CANCEL;
-};
-
-void OnQueryResponse(GtkDialog*, gint response, gpointer data)
-{
-    auto* run = static_cast<RQueryRun*>(data);
-    run->response = response;
-    run->done = true;
-}
-
-// A question closed from its frame or with Escape answers "deleted" and would then be
-// destroyed by the toolkit; it is kept, so that its owner reads it and destroys it once.
-gboolean KeepDebuggerOnDelete(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
 
 void OnCommand(GtkWidget*, gpointer data)
 {
@@ -182,7 +166,6 @@ private:
     }
     RTextWindow& TextWindow(int text);
     void SetWholeText(RTextWindow& w, const std::string& text);
-    int Dialog_Run(GtkWidget* dialog);
 
     DebuggerEvents& m_events;
     GtkWidget* m_window = nullptr;
@@ -433,28 +416,6 @@ void TDebuggerGtk::AddLine(int text, const std::string& caption, const std::stri
     }
 }
 
-// Shows the dialog above the game and serves the toolkit and the program until it is
-// answered; its answer.
-int TDebuggerGtk::Dialog_Run(GtkWidget* dialog)
-{
-    RQueryRun run;
-    g_signal_connect(dialog, "response", G_CALLBACK(OnQueryResponse), &run);
-    g_signal_connect(dialog, "delete-event", G_CALLBACK(KeepDebuggerOnDelete), nullptr);
-    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-    gtk_widget_show_all(dialog);
-    bool watched = !m_queryHook;
-    while (!run.done && !App_Ending()) {
-        while (gtk_events_pending())
-            gtk_main_iteration_do(FALSE);
-        Events_Pump();
-        if (!watched && !run.done)
-            watched = m_queryHook();
-        if (!run.done)
-            Clock_SleepMicroseconds(5000);
-    }
-    return run.response;
-}
-
 bool TDebuggerGtk::InputQuery(const std::string& caption, const std::string& prompt, std::string& text)
 {
     GtkWidget* dialog = gtk_dialog_new_with_buttons(caption.c_str(), GTK_WINDOW(m_window), GTK_DIALOG_MODAL, "_OK",
@@ -472,7 +433,7 @@ bool TDebuggerGtk::InputQuery(const std::string& caption, const std::string& pro
     gtk_box_pack_start(GTK_BOX(area), label, FALSE, FALSE, 4);
     gtk_box_pack_start(GTK_BOX(area), entry, FALSE, FALSE, 4);
     m_queryEntry = entry;
-    const bool ok = Dialog_Run(dialog) == GTK_RESPONSE_OK;
+    const bool ok = Dialog_Run(dialog, m_queryHook) == GTK_RESPONSE_OK;
     m_queryEntry = nullptr;
     if (ok)
         text = gtk_entry_get_text(GTK_ENTRY(entry));
@@ -484,7 +445,7 @@ bool TDebuggerGtk::AskYesNo(const std::string& question)
 {
     GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(m_window), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
                                                GTK_BUTTONS_YES_NO, "%s", question.c_str());
-    const bool yes = Dialog_Run(dialog) == GTK_RESPONSE_YES;
+    const bool yes = Dialog_Run(dialog, m_queryHook) == GTK_RESPONSE_YES;
     gtk_widget_destroy(dialog);
     return yes;
 }
@@ -493,7 +454,7 @@ void TDebuggerGtk::ShowMessage(const std::string& text)
 {
     GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(m_window), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
                                                GTK_BUTTONS_OK, "%s", text.c_str());
-    (void)Dialog_Run(dialog);  // there is only the one answer
+    (void)Dialog_Run(dialog, m_queryHook);  // there is only the one answer
     gtk_widget_destroy(dialog);
 }
 

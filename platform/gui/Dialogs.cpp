@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Font.h"
 #include "platform/Window.h"
+#include "platform/gui/GtkDialog.h"
 
 namespace platform {
 
@@ -21,17 +22,19 @@ EGui g_gui = EGui::Untried;
 // Kept by the program, which the tests set it through.
 std::function<bool()>& OpenHook() { return Gui_OpenHook(); }
 
-// Serves the toolkit and the rest of the program until `done`.
-void Gui_RunUntil(const bool& done)
+// Serves the toolkit and the rest of the program until `done`, asking `watch` (when set)
+// until it has seen what is open.
+void Gui_RunUntil(const bool& done, const std::function<bool()>& watch)
 {
-    bool watched = !OpenHook();
+    bool watched = !watch;
     while (!done && !App_Ending()) {
         while (gtk_events_pending())
             gtk_main_iteration_do(FALSE);
         Events_Pump();
         if (!watched && !done)
-            watched = OpenHook()();
-        Clock_SleepMicroseconds(5000);
+            watched = watch();
+        if (!done)
+            Clock_SleepMicroseconds(5000);
     }
 }
 
@@ -50,18 +53,6 @@ void OnResponse(GtkDialog*, gint response, gpointer data)
 // A dialog closed from its frame or with Escape answers "deleted" and would then be
 // destroyed by the toolkit; it is kept, so that its owner reads it and destroys it once.
 gboolean KeepOnDelete(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
-
-int Dialog_Run(GtkWidget* dialog)
-{
-    RDialogRun run;
-    g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &run);
-    g_signal_connect(dialog, "delete-event", G_CALLBACK(KeepOnDelete), nullptr);
-    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-    gtk_widget_show_all(dialog);
-    gtk_window_present(GTK_WINDOW(dialog));
-    Gui_RunUntil(run.done);
-    return run.response;
-}
 
 void Dialog_Close(GtkWidget* dialog)
 {
@@ -117,7 +108,7 @@ bool File_Choose(GtkFileChooserAction action, const char* title, const char* acc
     else if (!fileName.empty())
         gtk_file_chooser_set_filename(chooser, fileName.c_str());
     bool ok = false;
-    if (Dialog_Run(dialog) == GTK_RESPONSE_ACCEPT) {
+    if (Dialog_Run(dialog, OpenHook()) == GTK_RESPONSE_ACCEPT) {
         if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
             chosen = name;
             g_free(name);
@@ -142,6 +133,18 @@ void OnItem(GtkMenuItem* item, gpointer data)
 void OnDeactivate(GtkMenuShell*, gpointer data) { static_cast<RMenuRun*>(data)->done = true; }
 
 }  // namespace
+
+int Dialog_Run(GtkWidget* dialog, const std::function<bool()>& watch)
+{
+    RDialogRun run;
+    g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &run);
+    g_signal_connect(dialog, "delete-event", G_CALLBACK(KeepOnDelete), nullptr);
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    gtk_widget_show_all(dialog);
+    gtk_window_present(GTK_WINDOW(dialog));
+    Gui_RunUntil(run.done, watch);
+    return run.response;
+}
 
 bool Gui_Start()
 {
@@ -173,7 +176,7 @@ bool Dialog_ChooseColor(int32_t initial, int32_t& chosen)
     GdkRGBA rgba{(initial & 255) / 255.0, ((initial >> 8) & 255) / 255.0, ((initial >> 16) & 255) / 255.0, 1.0};
     gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
     bool ok = false;
-    if (Dialog_Run(dialog) == GTK_RESPONSE_OK) {
+    if (Dialog_Run(dialog, OpenHook()) == GTK_RESPONSE_OK) {
         gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
         auto byte = [](double v) { return int32_t(v * 255 + 0.5) & 255; };
         chosen = byte(rgba.red) | (byte(rgba.green) << 8) | (byte(rgba.blue) << 16);
@@ -224,7 +227,7 @@ int Menu_Popup(int x, int y, const std::vector<std::string>& items)
     while (gtk_events_pending())
         gtk_main_iteration_do(FALSE);
     gtk_menu_popup_at_widget(GTK_MENU(menu), anchor, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
-    Gui_RunUntil(run.done);
+    Gui_RunUntil(run.done, OpenHook());
     // The item's own signal comes after the menu has closed.
     for (int turn = 0; turn < 3; ++turn)
         while (gtk_events_pending())

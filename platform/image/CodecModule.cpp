@@ -6,7 +6,8 @@
 namespace platform {
 namespace {
 
-const RCodecCalls kCalls = {Image_DecodePng, Image_DecodeJpeg, Image_DecodeTiff, Image_DecodeGif};
+const RCodecCalls kCalls = {Image_DecodePng, Image_DecodeJpeg, Image_DecodeTiff, Image_DecodeGif,
+                           Image_EncodePng};
 
 }  // namespace
 }  // namespace platform

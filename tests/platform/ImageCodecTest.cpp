@@ -362,6 +362,36 @@ TEST(PngTest, InterlacedFileDecodes)
             EXPECT_EQ(Pixel(img, x, y), 0xFF000007u | uint32_t(x * 20) << 16 | uint32_t(y * 20) << 8);
 }
 
+TEST(PngTest, WriterPutsAllPixelsOfALargePictureInOneIdatChunkAndReadsBack)
+{
+    // Noise, so that the compressed stream is far larger than libpng's own buffer.
+    const int w = 200, h = 150;
+    std::vector<uint8_t> bgra(size_t(w) * h * 4);
+    uint32_t seed = 1;
+    for (uint8_t& b : bgra) {
+        seed = seed * 1103515245u + 12345u;
+        b = uint8_t(seed >> 24);
+    }
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(platform::Image_EncodePng(bgra.data(), w, h, file));
+    ASSERT_GT(file.size(), size_t(w) * h * 4);
+    std::vector<std::string> types;
+    for (size_t p = 8; p + 12 <= file.size();) {
+        const uint32_t n =
+            uint32_t(file[p]) << 24 | uint32_t(file[p + 1]) << 16 | uint32_t(file[p + 2]) << 8 | file[p + 3];
+        types.emplace_back(file.begin() + std::ptrdiff_t(p + 4), file.begin() + std::ptrdiff_t(p + 8));
+        p += 12 + size_t(n);
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    Image back;
+    ASSERT_TRUE(platform::Image_DecodePng(file.data(), file.size(), back));
+    EXPECT_TRUE(back.hasAlpha);
+    EXPECT_EQ(back.bgra, bgra);
+
+    EXPECT_FALSE(platform::Image_EncodePng(bgra.data(), 0, h, file));
+    EXPECT_TRUE(file.empty());
+}
+
 // ---- GIF ---------------------------------------------------------------------------------
 
 TEST(GifTest, FramesKeepPlaceTransparencyAndDisposal)

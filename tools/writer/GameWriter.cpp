@@ -1,7 +1,5 @@
 #include "tools/writer/GameWriter.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "platform/Files.h"
@@ -96,6 +94,6 @@ bool GameWriter_PackFile(const std::string& runnerPath, const std::string& outpu
         error = "cannot write " + outputPath;
         return false;
     }
-    ::chmod(outputPath.c_str(), 0755);
+    (void)platform::File_SetMode(outputPath, 0755);  // a file system that keeps no modes is no failure
     return true;
 }
