@@ -12,14 +12,15 @@
 
 #include "tests/support/FreePort.h"
 #include "tests/support/Harness.h"
+#include "tests/e2e/RunnerGames.h"
 #include "world/Event.h"
 #include "world/Object.h"
 #include "world/Room.h"
 
 namespace {
 
-constexpr int32_t kStepNormal = 0;
-constexpr int kProgramLimitSeconds = 150;
+using bvtest::PeerGame;
+constexpr int kMigrationLimitSeconds = 150;
 
 const char* kHostStep = R"(
 t += 1;
@@ -72,21 +73,6 @@ if (pong != "" && pinged && is_string(theirs)) {
     reported = mplay_message_send_guaranteed(partner, 3, "done");
 }
 )";
-
-GameDescription PeerGame(const std::array<uint8_t, 16>& guid, const std::string& create, const std::string& step)
-{
-    GameDescription game;
-    game.guid = guid;
-    auto object = std::make_unique<CObject>();
-    object->CreateEvent(kEventCreate, 0)->AddCodeAction(create);
-    object->CreateEvent(kEventStep, kStepNormal)->AddCodeAction(step);
-    const int peer = game.world.AddObject("peer", std::move(object));
-    CRoom room;
-    room.r_speed = 30;
-    Writer_PlaceInstance(room, 0, 0, peer, 100001);
-    game.world.AddRoom("only", std::move(room));
-    return game;
-}
 
 struct Report {
     bool found = false;
@@ -144,9 +130,9 @@ TEST(HostMigrationRunnerTest, WhenTheHostLeavesThePlayerThatJoinedFirstHostsAndT
     const std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                                           "TEMP=" + temp.path(), "TMP=" + temp.path(), "TMPDIR=" + temp.path()};
     bvtest::ProcessResult alpha, members[2];
-    std::thread alphaRun([&] { alpha = bvtest::RunProgram(alphaExe, {}, env, kProgramLimitSeconds); });
-    std::thread betaRun([&] { members[0] = bvtest::RunProgram(exes[0], {}, env, kProgramLimitSeconds); });
-    std::thread gammaRun([&] { members[1] = bvtest::RunProgram(exes[1], {}, env, kProgramLimitSeconds); });
+    std::thread alphaRun([&] { alpha = bvtest::RunProgram(alphaExe, {}, env, kMigrationLimitSeconds); });
+    std::thread betaRun([&] { members[0] = bvtest::RunProgram(exes[0], {}, env, kMigrationLimitSeconds); });
+    std::thread gammaRun([&] { members[1] = bvtest::RunProgram(exes[1], {}, env, kMigrationLimitSeconds); });
     alphaRun.join();
     betaRun.join();
     gammaRun.join();

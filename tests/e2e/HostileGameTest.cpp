@@ -9,17 +9,12 @@
 
 #include "tests/loop/LoopGames.h"
 #include "tests/support/Harness.h"
+#include "tests/e2e/RunnerGames.h"
 
 namespace fs = std::filesystem;
 
 namespace bvtest {
 namespace {
-
-std::vector<std::string> HeadlessEnvironment(const std::string& temp)
-{
-    return {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "TEMP=" + temp,
-            "TMP=" + temp, "TMPDIR=" + temp};
-}
 
 bool HasTempFolders(const std::string& base)
 {

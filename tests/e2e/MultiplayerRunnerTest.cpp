@@ -17,13 +17,15 @@
 #include "platform/Net.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/Harness.h"
+#include "tests/e2e/RunnerGames.h"
 #include "world/Event.h"
 #include "world/Object.h"
 #include "world/Room.h"
 
 namespace {
 
-constexpr int32_t kStepNormal = 0;
+using bvtest::HeadlessEnvironment;
+using bvtest::PeerGame;
 using bvtest::kProgramLimitSeconds;
 // The judge gives up long before the programs' own limit, and asks them to end.
 constexpr auto kJudgeLimit = std::chrono::seconds(kProgramLimitSeconds / 2);
@@ -61,27 +63,6 @@ if (!joined) {
     if (reply != "" && !reported) reported = mplay_message_send_guaranteed("judge", 10, reply);
 }
 )";
-
-GameDescription PeerGame(const std::array<uint8_t, 16>& guid, const std::string& create, const std::string& step)
-{
-    GameDescription game;
-    game.guid = guid;
-    auto object = std::make_unique<CObject>();
-    object->CreateEvent(kEventCreate, 0)->AddCodeAction(create);
-    object->CreateEvent(kEventStep, kStepNormal)->AddCodeAction(step);
-    const int peer = game.world.AddObject("peer", std::move(object));
-    CRoom room;
-    room.r_speed = 30;
-    Writer_PlaceInstance(room, 0, 0, peer, 100001);
-    game.world.AddRoom("only", std::move(room));
-    return game;
-}
-
-std::vector<std::string> HeadlessEnvironment(const std::string& temp)
-{
-    return {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "TEMP=" + temp,
-            "TMP=" + temp, "TMPDIR=" + temp};
-}
 
 std::vector<uint8_t> Encoded(int32_t messid, const RValue& value)
 {

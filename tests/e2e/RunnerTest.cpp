@@ -6,12 +6,14 @@
 #include "platform/Files.h"
 #include "tests/loop/LoopGames.h"
 #include "tests/support/Harness.h"
+#include "tests/e2e/RunnerGames.h"
 #include "world/Room.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using bvtest::HeadlessEnvironment;
 // A game whose only room ends it as soon as it is entered.
 GameDescription GameThatEndsAtOnce()
 {
@@ -20,12 +22,6 @@ GameDescription GameThatEndsAtOnce()
     room.r_code = "game_end();";
     game.world.AddRoom("only", std::move(room));
     return game;
-}
-
-std::vector<std::string> HeadlessEnvironment(const std::string& temp)
-{
-    return {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "TEMP=" + temp,
-            "TMP=" + temp, "TMPDIR=" + temp};
 }
 
 // Copies the runner into a folder of its own (Trace.log and tempdir.txt live beside it)

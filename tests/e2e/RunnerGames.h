@@ -1,0 +1,42 @@
+#pragma once
+// What the tests that run packed games as whole processes share: the environment of a
+// headless run, and the one-object game the multiplayer tests give each peer.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/StepEvents.h"
+#include "tools/writer/GameWriter.h"
+#include "world/Event.h"
+#include "world/Object.h"
+#include "world/Room.h"
+
+namespace bvtest {
+
+// No display, no sound card, and temporary files in the test's own folder.
+inline std::vector<std::string> HeadlessEnvironment(const std::string& temp)
+{
+    return {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "TEMP=" + temp,
+            "TMP=" + temp, "TMPDIR=" + temp};
+}
+
+// One instance of one object in one room at 30 steps a second, with the given create and
+// step code: a peer of a session.
+inline GameDescription PeerGame(const std::array<uint8_t, 16>& guid, const std::string& create, const std::string& step)
+{
+    GameDescription game;
+    game.guid = guid;
+    auto object = std::make_unique<CObject>();
+    object->CreateEvent(kEventCreate, 0)->AddCodeAction(create);
+    object->CreateEvent(kEventStep, kStepNormal)->AddCodeAction(step);
+    const int peer = game.world.AddObject("peer", std::move(object));
+    CRoom room;
+    room.r_speed = 30;
+    Writer_PlaceInstance(room, 0, 0, peer, 100001);
+    game.world.AddRoom("only", std::move(room));
+    return game;
+}
+
+}  // namespace bvtest
