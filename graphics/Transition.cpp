@@ -13,13 +13,6 @@
 #include "script/ErrorReport.h"
 #include "script/Function.h"
 
-int32_t Transition_OldSurface = -1;
-int32_t Transition_NewSurface = -1;
-int32_t Transition_Current = 0;
-int32_t Transition_Steps = kTransitionStepsInitial;
-std::vector<int32_t> Transition_UserFunctions;
-std::vector<std::string> Transition_UserNames;
-
 namespace {
 
 constexpr int kWhite = 16777215;
@@ -371,9 +364,5 @@ void Transition_SetPresentHook(void (*hook)()) { g_presentHook = hook; }
 
 void Transition_Reset()
 {
-    Transition_OldSurface = Transition_NewSurface = -1;
-    Transition_Current = 0;
-    Transition_Steps = kTransitionStepsInitial;
-    Transition_UserFunctions.clear();
-    Transition_UserNames.clear();
+    g_transitions = RTransitionState{};
 }
