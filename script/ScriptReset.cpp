@@ -9,7 +9,6 @@
 #include "script/ErrorReport.h"
 #include "script/ExtensionPackage.h"
 #include "script/Function.h"
-#include "script/Interpreter.h"
 #include "script/Script.h"
 #include "script/Variable.h"
 #include "script/VariableName.h"
@@ -27,9 +26,9 @@ void Script_ResetAll()
     g_globalVariables = RGlobalVariableState{};
     g_errorReport = RErrorReportState{};
     g_errorReportHooks = RErrorReportHooks{};
-    g_extensionState = RExtensionState{};
+    // The packages and their tables, with the extension finder and caller.
+    Extension_Reset();
     CodeWorld_Reset();
-    Code_SetExtensionCaller(nullptr);
     // The scripts, and the call state outside every call; the script finder goes back in.
     Script_Reset();
 }
