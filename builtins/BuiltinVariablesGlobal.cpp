@@ -19,7 +19,6 @@
 #include "world/Room.h"
 #include "world/RunState.h"
 
-
 namespace {
 
 constexpr int32_t kArgumentSlots = 16;

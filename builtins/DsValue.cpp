@@ -6,7 +6,6 @@
 #include "core/CStream.h"
 #include "core/Utf16.h"
 
-
 void DS_SetPrecision(double precision) { DS_Precision = std::fabs(precision); }
 
 namespace {

@@ -353,7 +353,4 @@ void Draw_PrimitiveEnd()
     GR_Texture_Select(-1);
 }
 
-void Draw_Reset()
-{
-    g_draw = RDrawState{};
-}
+void Draw_Reset() { g_draw = RDrawState{}; }

@@ -239,7 +239,4 @@ void Effect_Clear()
     Particle_Particles_Clear(Effect_SystemAbove);
 }
 
-void Effect_Reset()
-{
-    g_effects = REffectState{};
-}
+void Effect_Reset() { g_effects = REffectState{}; }

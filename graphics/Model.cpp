@@ -364,7 +364,4 @@ void Model_FreeBuffers()
             m->FreeBuffers();
 }
 
-void Model_ResetAll()
-{
-    g_models = RModelState{};
-}
+void Model_ResetAll() { g_models = RModelState{}; }

@@ -362,7 +362,4 @@ void Transition_DrawUser(int32_t kind, double f, const TTransitionScriptCall& ca
 
 void Transition_SetPresentHook(void (*hook)()) { g_presentHook = hook; }
 
-void Transition_Reset()
-{
-    g_transitions = RTransitionState{};
-}
+void Transition_Reset() { g_transitions = RTransitionState{}; }

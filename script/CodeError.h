@@ -9,8 +9,8 @@
 class CCode;
 
 struct RCodeErrorState {
-    bool Code_ErrorFlag = false;       // an error is recorded
-    std::string Code_ErrorMessage;     // the recorded text, with line and position
+    bool Code_ErrorFlag = false;    // an error is recorded
+    std::string Code_ErrorMessage;  // the recorded text, with line and position
 };
 inline RCodeErrorState g_codeError;
 inline bool& Code_ErrorFlag = g_codeError.Code_ErrorFlag;

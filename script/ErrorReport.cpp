@@ -114,10 +114,7 @@ void Code_ReportActionError(const std::string& text, bool fatal)
     Code_ReportError(out + text, fatal);
 }
 
-void ErrorReport_Reset()
-{
-    g_errorReport = RErrorReportState{};
-}
+void ErrorReport_Reset() { g_errorReport = RErrorReportState{}; }
 
 std::string Event_GetDisplayName(int32_t kind, int32_t number)
 {

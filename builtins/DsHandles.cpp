@@ -1,2 +1,0 @@
-#include "builtins/DsHandles.h"
-
