@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "builtins/BuiltinsState.h"
 #include "builtins/Registration.h"
 #include "core/Value.h"
 
@@ -38,10 +39,9 @@ extern const int32_t kActionParticleHandlerCount;
 
 // The particle actions' own system and the type and emitter indices behind their
 // sixteen slots each (-1 none), and their reset to none.
-constexpr int32_t kActionParticleSlots = 16;
-extern int32_t Action_ParticleSystem;
-extern std::array<int32_t, kActionParticleSlots> Action_ParticleTypes;
-extern std::array<int32_t, kActionParticleSlots> Action_ParticleEmitters;
+inline int32_t& Action_ParticleSystem = g_builtins.Action_ParticleSystem;
+inline std::array<int32_t, kActionParticleSlots>& Action_ParticleTypes = g_builtins.Action_ParticleTypes;
+inline std::array<int32_t, kActionParticleSlots>& Action_ParticleEmitters = g_builtins.Action_ParticleEmitters;
 void Action_ParticlesReset();
 extern const RBuiltinHandler kActionMessageHandlers[];
 extern const int32_t kActionMessageHandlerCount;

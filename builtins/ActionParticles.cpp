@@ -9,14 +9,6 @@
 #include "graphics/Effects.h"
 #include "graphics/Particles.h"
 
-int32_t Action_ParticleSystem = -1;
-std::array<int32_t, kActionParticleSlots> Action_ParticleTypes = [] {
-    std::array<int32_t, kActionParticleSlots> none;
-    none.fill(-1);
-    return none;
-}();
-std::array<int32_t, kActionParticleSlots> Action_ParticleEmitters = Action_ParticleTypes;
-
 namespace {
 
 // A slot number outside 0 .. 15 names no slot; the action then does nothing.
@@ -186,9 +178,10 @@ BUILTIN_ROUTINE(Action_Effect)
 
 void Action_ParticlesReset()
 {
-    Action_ParticleSystem = -1;
-    Action_ParticleTypes.fill(-1);
-    Action_ParticleEmitters.fill(-1);
+    const RBuiltinsState fresh;
+    Action_ParticleSystem = fresh.Action_ParticleSystem;
+    Action_ParticleTypes = fresh.Action_ParticleTypes;
+    Action_ParticleEmitters = fresh.Action_ParticleEmitters;
 }
 
 const RBuiltinHandler kActionParticleHandlers[] = {

@@ -4,6 +4,8 @@
 // table of built-in variables.
 #include <cstdint>
 
+#include "builtins/BuiltinsState.h"
+
 // The runner's own entries. Start-up calls these once, in this order, on an empty table:
 // the 51 instance variables take ids 0..50, the global ones follow.
 void BuiltinVariable_RegisterInstanceVars();
@@ -12,5 +14,5 @@ void BuiltinVariable_RegisterGlobals();
 void BuiltinVariable_RegisterRunner();
 
 // The platform the game runs on, as game code sees it; 0 for this runner.
-extern int32_t Run_OsType;
-extern int32_t Run_OsDevice;
+inline int32_t& Run_OsType = g_builtins.Run_OsType;
+inline int32_t& Run_OsDevice = g_builtins.Run_OsDevice;

@@ -19,9 +19,6 @@
 #include "world/Room.h"
 #include "world/RunState.h"
 
-int32_t Run_OsType = 0;
-int32_t Run_OsDevice = 0;
-
 namespace {
 
 constexpr int32_t kArgumentSlots = 16;

@@ -22,11 +22,6 @@ void Builtins_RegisterDataStructures()
 
 void DS_ResetAll()
 {
-    DS_Stacks.Reset();
-    DS_Queues.Reset();
-    DS_Lists.Reset();
-    DS_Maps.Reset();
-    DS_Priorities.Reset();
-    DS_Grids.Reset();
+    g_dataStructures = RDsState{};
     DS_Precision = kDsDefaultPrecision;
 }

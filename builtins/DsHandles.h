@@ -48,12 +48,23 @@ private:
     std::vector<std::unique_ptr<T>> m_slots;
 };
 
-extern CDS_HandleTable<CDS_Stack> DS_Stacks;
-extern CDS_HandleTable<CDS_Queue> DS_Queues;
-extern CDS_HandleTable<CDS_List> DS_Lists;
-extern CDS_HandleTable<CDS_Map> DS_Maps;
-extern CDS_HandleTable<CDS_Priority> DS_Priorities;
-extern CDS_HandleTable<CDS_Grid> DS_Grids;
+// The data structures' tables in one object; DS_ResetAll assigns a fresh one (and the
+// precision goes back to its default).
+struct RDsState {
+    CDS_HandleTable<CDS_Stack> DS_Stacks;
+    CDS_HandleTable<CDS_Queue> DS_Queues;
+    CDS_HandleTable<CDS_List> DS_Lists;
+    CDS_HandleTable<CDS_Map> DS_Maps;
+    CDS_HandleTable<CDS_Priority> DS_Priorities;
+    CDS_HandleTable<CDS_Grid> DS_Grids;
+};
+inline RDsState g_dataStructures;
+inline CDS_HandleTable<CDS_Stack>& DS_Stacks = g_dataStructures.DS_Stacks;
+inline CDS_HandleTable<CDS_Queue>& DS_Queues = g_dataStructures.DS_Queues;
+inline CDS_HandleTable<CDS_List>& DS_Lists = g_dataStructures.DS_Lists;
+inline CDS_HandleTable<CDS_Map>& DS_Maps = g_dataStructures.DS_Maps;
+inline CDS_HandleTable<CDS_Priority>& DS_Priorities = g_dataStructures.DS_Priorities;
+inline CDS_HandleTable<CDS_Grid>& DS_Grids = g_dataStructures.DS_Grids;
 
 // The table of each kind, for code that is written once for all kinds.
 template <class T> CDS_HandleTable<T>& DS_TableOf();

@@ -6,8 +6,6 @@
 #include "core/CStream.h"
 #include "core/Utf16.h"
 
-double DS_Precision = kDsDefaultPrecision;
-
 void DS_SetPrecision(double precision) { DS_Precision = std::fabs(precision); }
 
 namespace {

@@ -3,13 +3,13 @@
 // set / add / multiply operation on one stored value, and one value's stream form.
 #include <cstdint>
 
+#include "builtins/BuiltinsState.h"
 #include "core/Value.h"
 
 class CStream;
 
 // Two reals closer than this count as equal in every comparison of the containers.
-extern double DS_Precision;
-constexpr double kDsDefaultPrecision = 1e-8;
+inline double& DS_Precision = g_builtins.DS_Precision;
 
 // The precision becomes the absolute value of `precision`.
 void DS_SetPrecision(double precision);

@@ -1,10 +1,11 @@
 #include "builtins/Random.h"
 
+#include "builtins/BuiltinsState.h"
 #include "platform/Clock.h"
 
 namespace {
 
-uint32_t g_seed = 0;
+uint32_t& g_seed = g_builtins.randomSeed;
 
 uint32_t Random_Step()
 {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "builtins/ActionBuiltins.h"
+#include "builtins/BuiltinsState.h"
 #include "builtins/D3DBuiltins.h"
 #include "builtins/DataStructures.h"
 #include "builtins/DateBuiltins.h"
@@ -89,10 +90,9 @@ void Builtins_RegisterAll()
 void Builtins_ResetAll()
 {
     DS_ResetAll();
+    // The files the game left open are closed, so their buffered text reaches the disk.
     Files_ResetAll();
-    Text_Reset();
-    Action_ParticlesReset();
-    Random_SetSeed(0);
+    g_builtins = RBuiltinsState{};
 }
 
 int32_t Builtins_RegisterArea(int32_t first, int32_t end, const RBuiltinHandler* handlers, int32_t count)

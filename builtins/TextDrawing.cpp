@@ -7,17 +7,18 @@
 #include <numbers>
 
 #include "core/Numeric.h"
+#include "builtins/BuiltinsState.h"
 #include "core/Text.h"
 #include "graphics/Draw.h"
 #include "graphics/Font.h"
 
 namespace {
 
-std::unique_ptr<CFont> Text_DefaultFont;
-int Text_FontIndex = -1;
-CFont* Text_Font = nullptr;
-int Text_HAlign = 0;
-int Text_VAlign = 0;
+std::unique_ptr<CFont>& Text_DefaultFont = g_builtins.textDefaultFont;
+int& Text_FontIndex = g_builtins.textFontIndex;
+CFont*& Text_Font = g_builtins.textFont;
+int& Text_HAlign = g_builtins.textHAlign;
+int& Text_VAlign = g_builtins.textVAlign;
 
 // Drawing positions keep whole pixels, and a value a hair below a whole number counts
 // as that number.

@@ -12,8 +12,6 @@
 #include "graphics/Model.h"
 #include "graphics/Texture.h"
 
-CGraphicsRecorder* D3D_Recorder = nullptr;
-
 namespace {
 
 using platform::GpuPrimitive;
@@ -21,21 +19,8 @@ using platform::GpuTransform;
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct D3DDrawState {
-    // The stack is a fixed array: a push beyond it or a pop below it is refused before
-    // anything is read or written.
-    std::array<D3DXMATRIX, kTransformStackSize> stack{};
-    int top = -1;
-    std::vector<R3DVertex> vertices;
-    int kind = 0;
-    int texture = -1;
-};
-
-D3DDrawState& S()
-{
-    static D3DDrawState s;
-    return s;
-}
+using D3DDrawState = RD3DDrawState;
+D3DDrawState& S() { return g_d3dDraw; }
 
 // Game angles in degrees, turned the other way from the matrix helpers'.
 float Radians(double angle) { return float(-angle * kPi / 180); }
@@ -439,13 +424,6 @@ void D3D_DrawFloor(int texture, double x1, double y1, double z1, double x2, doub
 
 void D3D_Reset()
 {
-    D3DDrawState& s = S();
-    s.top = -1;
-    s.vertices.clear();
-    s.vertices.shrink_to_fit();
-    s.kind = 0;
-    s.texture = -1;
-    D3D_Recorder = nullptr;
-    D3D_Mode = false;
-    D3D_Depth = 0;
+    g_d3dDraw = RD3DDrawState{};
+    g_d3dMode = RD3DModeState{};
 }

@@ -4,7 +4,9 @@
 // are in degrees and turn the other way from the matrix helpers' (a positive angle is
 // taken negated); colours are BGR with an alpha. While a model records (D3D_Recorder),
 // finished primitives go to the recorder instead of the screen.
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "graphics/D3DXMath.h"
 
@@ -24,7 +26,19 @@ constexpr uint32_t k3DVertexFormat = 0x152;
 constexpr int k3DVertexListSize = 32001;
 constexpr int kTransformStackSize = 1001;
 
-extern CGraphicsRecorder* D3D_Recorder;
+// 3-D drawing's state in one object; D3D_Reset assigns a fresh one.
+struct RD3DDrawState {
+    CGraphicsRecorder* D3D_Recorder = nullptr;
+    // The stack is a fixed array: a push beyond it or a pop below it is refused before
+    // anything is read or written.
+    std::array<D3DXMATRIX, kTransformStackSize> stack{};
+    int top = -1;
+    std::vector<R3DVertex> vertices;  // the primitive being built
+    int kind = 0;
+    int texture = -1;
+};
+inline RD3DDrawState g_d3dDraw;
+inline CGraphicsRecorder*& D3D_Recorder = g_d3dDraw.D3D_Recorder;
 
 // Primitives a kind (1..6) makes of n vertices; 0 for any other kind.
 int D3D_PrimitiveCountOf(int kind, int n);

@@ -4,9 +4,6 @@
 
 #include "graphics/Device.h"
 
-bool D3D_Mode = false;
-double D3D_Depth = 0;
-
 bool D3D_SetMode(bool on)
 {
     if (on != D3D_Mode) {

@@ -20,48 +20,9 @@
 using platform::GpuState;
 using platform::GpuStageState;
 
-platform::GpuDevice* GR_D3D_Device = nullptr;
-platform::GpuPresentParams GR_D3D_PresentParams;
-platform::GpuCaps GR_D3D_Caps;
-int GR_D3D_MaxPrimitives = 0;
-int GR_D3D_AALevels = 0;
-int GR_D3D_MultiSample = 0;
-int GR_D3D_SwapEffect = platform::kSwapCopy;
-int GR_D3D_DepthFormat = platform::kDepthD24S8;
-int GR_D3D_Width = 640, GR_D3D_Height = 480;
-bool GR_D3D_Synchronization = false;
-bool GR_D3D_Perspective = true;
-bool Display_ResetRequest = false;
-
 namespace {
 
-// The render settings game code can change, re-applied after every reset.
-struct RenderSettings {
-    bool culling = false;
-    int srcBlend = 5, destBlend = 6;
-    bool lighting = false;
-    bool shading = true;
-    bool hidden = true;
-    bool fog = false;
-    int fogColor = 0;
-    float fogStart = 0, fogEnd = 1;
-    bool interpolation = true;
-    bool textureBlending = true;
-    bool textureRepeat = false;
-};
-
-struct DeviceState {
-    std::unique_ptr<platform::GpuDevice> device;
-    RenderSettings settings;
-    bool d3dxLoaded = false;
-    std::function<void()> beforeReset;
-};
-
-DeviceState& D()
-{
-    static DeviceState s;
-    return s;
-}
+using RenderSettings = RDeviceRenderSettings;
 
 // Error codes the device's callers may be told about, with their texts.
 struct RErrorText {
@@ -132,7 +93,7 @@ bool Present()
 
 void ApplyHidden()
 {
-    bool on = D().settings.hidden && D3D_Mode;
+    bool on = g_deviceState.settings.hidden && D3D_Mode;
     GR_D3D_Device->SetRenderState(GpuState::ZEnable, on);
     GR_D3D_Device->SetRenderState(GpuState::AlphaTestEnable, on);
     if (on) {
@@ -143,14 +104,14 @@ void ApplyHidden()
 
 void ApplyInterpolation()
 {
-    uint32_t f = D().settings.interpolation ? 2 : 1;
+    uint32_t f = g_deviceState.settings.interpolation ? 2 : 1;
     GR_D3D_Device->SetStageState(GpuStageState::MagFilter, f);
     GR_D3D_Device->SetStageState(GpuStageState::MinFilter, f);
 }
 
 void ApplyTextureBlending()
 {
-    uint32_t op = D().settings.textureBlending ? 4 : 2;
+    uint32_t op = g_deviceState.settings.textureBlending ? 4 : 2;
     GR_D3D_Device->SetStageState(GpuStageState::ColorOp, op);
     GR_D3D_Device->SetStageState(GpuStageState::AlphaOp, op);
     GR_D3D_Device->SetStageState(GpuStageState::ColorArg1, 2);
@@ -161,14 +122,14 @@ void ApplyTextureBlending()
 
 void ApplyTextureRepeat()
 {
-    uint32_t a = D().settings.textureRepeat ? 1 : 3;
+    uint32_t a = g_deviceState.settings.textureRepeat ? 1 : 3;
     GR_D3D_Device->SetStageState(GpuStageState::AddressU, a);
     GR_D3D_Device->SetStageState(GpuStageState::AddressV, a);
 }
 
 void ApplyFog()
 {
-    RenderSettings& s = D().settings;
+    RenderSettings& s = g_deviceState.settings;
     if (!s.fog) {
         GR_D3D_Device->SetRenderState(GpuState::FogEnable, 0);
         return;
@@ -198,11 +159,11 @@ bool CreateDevice(platform::Window& window)
         GR_D3D_PresentParams.depthFormat = attempt.depthFormat;
         GR_D3D_PresentParams.swapEffect = attempt.swapEffect;
         std::string error;
-        D().device = platform::Gpu_CreateDevice(window, GR_D3D_PresentParams, error);
-        if (D().device) {
+        g_deviceState.device = platform::Gpu_CreateDevice(window, GR_D3D_PresentParams, error);
+        if (g_deviceState.device) {
             GR_D3D_DepthFormat = attempt.depthFormat;
             GR_D3D_SwapEffect = attempt.swapEffect;
-            GR_D3D_Device = D().device.get();
+            GR_D3D_Device = g_deviceState.device.get();
             return true;
         }
         Trace_Write("D3D Create Device :: " + error);
@@ -216,14 +177,14 @@ bool CreateDevice(platform::Window& window)
 bool D3DX_Load()
 {
     const std::string& folder = Temp_GetDirectory();
-    D().d3dxLoaded = !folder.empty() && platform::File_Exists(platform::Path_Join(folder, "D3DX8.dll"));
-    return D().d3dxLoaded;
+    g_deviceState.d3dxLoaded = !folder.empty() && platform::File_Exists(platform::Path_Join(folder, "D3DX8.dll"));
+    return g_deviceState.d3dxLoaded;
 }
 
 bool D3DX_Unload()
 {
-    bool was = D().d3dxLoaded;
-    D().d3dxLoaded = false;
+    bool was = g_deviceState.d3dxLoaded;
+    g_deviceState.d3dxLoaded = false;
     return was;
 }
 
@@ -277,7 +238,7 @@ bool GR_D3D_Init(platform::Window& window, int width, int height, bool vsync)
     return true;
 }
 
-void GR_D3D_SetBeforeResetHook(std::function<void()> hook) { D().beforeReset = std::move(hook); }
+void GR_D3D_SetBeforeResetHook(std::function<void()> hook) { g_deviceState.beforeReset = std::move(hook); }
 
 bool GR_D3D_Reset()
 {
@@ -289,8 +250,8 @@ bool GR_D3D_Reset()
     }
     GR_D3D_PresentParams.multiSample = GR_D3D_MultiSample;
     GR_D3D_PresentParams.swapEffect = GR_D3D_SwapEffect;
-    if (D().beforeReset)
-        D().beforeReset();
+    if (g_deviceState.beforeReset)
+        g_deviceState.beforeReset();
     if (!GR_D3D_Device->Reset(GR_D3D_PresentParams)) {
         platform::Clock_SleepMicroseconds(5000000);
         if (!GR_D3D_Device->Reset(GR_D3D_PresentParams)) {
@@ -317,7 +278,7 @@ void GR_D3D_Free()
     GR_Texture_FreeAll();
     Model_FreeBuffers();
     GR_D3D_Device = nullptr;
-    D().device.reset();
+    g_deviceState.device.reset();
 }
 
 void GR_D3D_Set_Size(int w, int h)
@@ -342,8 +303,8 @@ namespace {
 
 // The room's perspective form as set (turned to show y growing downwards), and the same
 // form with y growing upwards.
-D3DXMATRIX g_roomPerspective{};
-D3DXMATRIX g_plainPerspective{};
+D3DXMATRIX& g_roomPerspective = g_deviceState.roomPerspective;
+D3DXMATRIX& g_plainPerspective = g_deviceState.plainPerspective;
 
 }  // namespace
 
@@ -397,20 +358,20 @@ void GR_D3D_Set_Hidden(bool on)
 {
     if (!GR_D3D_Device)
         return;
-    D().settings.hidden = on;
+    g_deviceState.settings.hidden = on;
     ApplyHidden();
 }
 
 void GR_D3D_Set_Lighting(bool on)
 {
-    D().settings.lighting = on;
+    g_deviceState.settings.lighting = on;
     if (GR_D3D_Device)
         GR_D3D_Device->SetRenderState(GpuState::Lighting, on);
 }
 
 void GR_D3D_Set_Shading(bool on)
 {
-    D().settings.shading = on;
+    g_deviceState.settings.shading = on;
     if (GR_D3D_Device)
         GR_D3D_Device->SetRenderState(GpuState::ShadeMode, on ? 2 : 1);
 }
@@ -419,7 +380,7 @@ void GR_D3D_Set_Culling(bool on)
 {
     if (!GR_D3D_Device)
         return;
-    D().settings.culling = on;
+    g_deviceState.settings.culling = on;
     GR_D3D_Device->SetRenderState(GpuState::CullMode, on ? 3 : 1);
 }
 
@@ -427,17 +388,17 @@ void GR_D3D_Set_Interpolation(bool on)
 {
     if (!GR_D3D_Device)
         return;
-    D().settings.interpolation = on;
+    g_deviceState.settings.interpolation = on;
     ApplyInterpolation();
 }
 
-bool GR_D3D_Get_Interpolation() { return D().settings.interpolation; }
+bool GR_D3D_Get_Interpolation() { return g_deviceState.settings.interpolation; }
 
 void GR_D3D_Set_Texture_Blending(bool on)
 {
     if (!GR_D3D_Device)
         return;
-    D().settings.textureBlending = on;
+    g_deviceState.settings.textureBlending = on;
     ApplyTextureBlending();
 }
 
@@ -445,15 +406,15 @@ void GR_D3D_Set_Texture_Repeat(bool on)
 {
     if (!GR_D3D_Device)
         return;
-    D().settings.textureRepeat = on;
+    g_deviceState.settings.textureRepeat = on;
     ApplyTextureRepeat();
 }
 
-bool GR_D3D_Get_Texture_Repeat() { return D().settings.textureRepeat; }
+bool GR_D3D_Get_Texture_Repeat() { return g_deviceState.settings.textureRepeat; }
 
 void GR_D3D_Set_Fog(bool enable, int color, float start, float end)
 {
-    RenderSettings& s = D().settings;
+    RenderSettings& s = g_deviceState.settings;
     s.fog = enable;
     s.fogColor = color;
     s.fogStart = start;
@@ -462,7 +423,7 @@ void GR_D3D_Set_Fog(bool enable, int color, float start, float end)
         ApplyFog();
 }
 
-bool GR_D3D_Get_Fog() { return D().settings.fog; }
+bool GR_D3D_Get_Fog() { return g_deviceState.settings.fog; }
 
 void GR_D3D_Set_Blend_Mode(int mode)
 {
@@ -479,8 +440,8 @@ void GR_D3D_Set_Blend_Mode_Ext(int source, int destination)
     // A factor the device does not know would leave the blending undefined.
     if (source < 1 || source > 11 || destination < 1 || destination > 11)
         return;
-    D().settings.srcBlend = source;
-    D().settings.destBlend = destination;
+    g_deviceState.settings.srcBlend = source;
+    g_deviceState.settings.destBlend = destination;
     if (GR_D3D_Device) {
         GR_D3D_Device->SetRenderState(GpuState::SrcBlend, uint32_t(source));
         GR_D3D_Device->SetRenderState(GpuState::DestBlend, uint32_t(destination));
@@ -489,15 +450,15 @@ void GR_D3D_Set_Blend_Mode_Ext(int source, int destination)
 
 void GR_D3D_Get_Blend_Mode_Ext(int& source, int& destination)
 {
-    source = D().settings.srcBlend;
-    destination = D().settings.destBlend;
+    source = g_deviceState.settings.srcBlend;
+    destination = g_deviceState.settings.destBlend;
 }
 
 void GR_D3D_Settings_Init()
 {
     if (!GR_D3D_Device)
         return;
-    RenderSettings& s = D().settings;
+    RenderSettings& s = g_deviceState.settings;
     GR_D3D_Device->SetRenderState(GpuState::AlphaBlendEnable, 1);
     GR_D3D_Device->SetRenderState(GpuState::NormalizeNormals, 1);
     GR_D3D_Device->SetRenderState(GpuState::CullMode, s.culling ? 3 : 1);
@@ -586,19 +547,5 @@ int GR_D3D_Read_Screen_Pixel(int x, int y)
 void GR_D3D_ResetState()
 {
     GR_D3D_Free();
-    D().settings = RenderSettings{};
-    D().beforeReset = nullptr;
-    D().d3dxLoaded = false;
-    GR_D3D_PresentParams = platform::GpuPresentParams{};
-    GR_D3D_Caps = platform::GpuCaps{};
-    GR_D3D_MaxPrimitives = 0;
-    GR_D3D_AALevels = 0;
-    GR_D3D_MultiSample = 0;
-    GR_D3D_SwapEffect = platform::kSwapCopy;
-    GR_D3D_DepthFormat = platform::kDepthD24S8;
-    GR_D3D_Width = 640;
-    GR_D3D_Height = 480;
-    GR_D3D_Synchronization = false;
-    GR_D3D_Perspective = true;
-    Display_ResetRequest = false;
+    g_deviceState = RDeviceState{};
 }

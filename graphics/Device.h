@@ -4,8 +4,10 @@
 // frames and presenting into the window's drawing rectangle, and reading the drawn
 // picture back.
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "graphics/D3DXMath.h"
 #include "platform/Gpu.h"
 #include "platform/Image.h"
 
@@ -13,21 +15,63 @@ namespace platform {
 class Window;
 }
 
-// The device; every drawing routine does nothing without it.
-extern platform::GpuDevice* GR_D3D_Device;
-extern platform::GpuPresentParams GR_D3D_PresentParams;
-extern platform::GpuCaps GR_D3D_Caps;
-extern int GR_D3D_MaxPrimitives;
-extern int GR_D3D_AALevels;
-extern int GR_D3D_MultiSample;
-extern int GR_D3D_SwapEffect;
-extern int GR_D3D_DepthFormat;
-extern int GR_D3D_Width, GR_D3D_Height;
-extern bool GR_D3D_Synchronization;
-extern bool GR_D3D_Perspective;
-// Game code asked for a device reset with new multisample and swap settings; the main
-// loop restores the display mode and resets the device after the next presented frame.
-extern bool Display_ResetRequest;
+// The render settings game code can change, re-applied after every reset.
+struct RDeviceRenderSettings {
+    bool culling = false;
+    int srcBlend = 5, destBlend = 6;
+    bool lighting = false;
+    bool shading = true;
+    bool hidden = true;
+    bool fog = false;
+    int fogColor = 0;
+    float fogStart = 0, fogEnd = 1;
+    bool interpolation = true;
+    bool textureBlending = true;
+    bool textureRepeat = false;
+};
+
+// The device and its settings in one object; GR_D3D_ResetState frees the device, then
+// assigns a fresh one. The device is freed by GR_D3D_Free, never left to the exit.
+struct RDeviceState {
+    // The device; every drawing routine does nothing without it.
+    platform::GpuDevice* GR_D3D_Device = nullptr;
+    platform::GpuPresentParams GR_D3D_PresentParams;
+    platform::GpuCaps GR_D3D_Caps;
+    int GR_D3D_MaxPrimitives = 0;
+    int GR_D3D_AALevels = 0;
+    int GR_D3D_MultiSample = 0;
+    int GR_D3D_SwapEffect = platform::kSwapCopy;
+    int GR_D3D_DepthFormat = platform::kDepthD24S8;
+    int GR_D3D_Width = 640, GR_D3D_Height = 480;
+    bool GR_D3D_Synchronization = false;
+    bool GR_D3D_Perspective = true;
+    // Game code asked for a device reset with new multisample and swap settings; the main
+    // loop restores the display mode and resets the device after the next presented frame.
+    bool Display_ResetRequest = false;
+
+    std::unique_ptr<platform::GpuDevice> device;
+    RDeviceRenderSettings settings;
+    bool d3dxLoaded = false;
+    std::function<void()> beforeReset;
+    // The room's perspective projection and the plain one 2-D drawing uses in its place.
+    D3DXMATRIX roomPerspective{};
+    D3DXMATRIX plainPerspective{};
+};
+inline RDeviceState g_deviceState;
+
+inline platform::GpuDevice*& GR_D3D_Device = g_deviceState.GR_D3D_Device;
+inline platform::GpuPresentParams& GR_D3D_PresentParams = g_deviceState.GR_D3D_PresentParams;
+inline platform::GpuCaps& GR_D3D_Caps = g_deviceState.GR_D3D_Caps;
+inline int& GR_D3D_MaxPrimitives = g_deviceState.GR_D3D_MaxPrimitives;
+inline int& GR_D3D_AALevels = g_deviceState.GR_D3D_AALevels;
+inline int& GR_D3D_MultiSample = g_deviceState.GR_D3D_MultiSample;
+inline int& GR_D3D_SwapEffect = g_deviceState.GR_D3D_SwapEffect;
+inline int& GR_D3D_DepthFormat = g_deviceState.GR_D3D_DepthFormat;
+inline int& GR_D3D_Width = g_deviceState.GR_D3D_Width;
+inline int& GR_D3D_Height = g_deviceState.GR_D3D_Height;
+inline bool& GR_D3D_Synchronization = g_deviceState.GR_D3D_Synchronization;
+inline bool& GR_D3D_Perspective = g_deviceState.GR_D3D_Perspective;
+inline bool& Display_ResetRequest = g_deviceState.Display_ResetRequest;
 
 // The stand-in for the helper library: present when its file was written to the run's
 // temporary folder.

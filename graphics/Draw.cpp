@@ -10,23 +10,13 @@
 #include "graphics/Device.h"
 #include "graphics/Texture.h"
 
-uint32_t Draw_Color = 0xFF000000;
-double Draw_Alpha = 1.0;
-
 namespace {
 
 using platform::GpuPrimitive;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kMaxPrecision = 64;
-
-struct DrawState {
-    int precision = 24;
-    std::array<double, kMaxPrecision + 1> cosTable{}, sinTable{};
-    std::vector<RTextureVertex> list;
-    int listKind = 0;
-    int listTexture = -1;
-};
+constexpr int kMaxPrecision = kDrawMaxPrecision;
+using DrawState = RDrawState;
 
 void FillTable(DrawState& s)
 {
@@ -36,15 +26,7 @@ void FillTable(DrawState& s)
     }
 }
 
-DrawState& S()
-{
-    static DrawState s = [] {
-        DrawState d;
-        FillTable(d);
-        return d;
-    }();
-    return s;
-}
+DrawState& S() { return g_draw; }
 
 uint32_t WithAlpha(int bgr) { return D3D_MakeColor(bgr, Draw_Alpha); }
 
@@ -156,6 +138,8 @@ void AppendVertex(double x, double y, uint32_t color, double u, double v)
 }
 
 }  // namespace
+
+RDrawState::RDrawState() { FillTable(*this); }
 
 void Draw_SetColor(int bgr) { Draw_Color = D3D_MakeColor(bgr, Draw_Alpha); }
 int Draw_GetColor() { return D3D_ColorToBGR(Draw_Color); }
@@ -369,12 +353,4 @@ void Draw_PrimitiveEnd()
     GR_Texture_Select(-1);
 }
 
-void Draw_Reset()
-{
-    Draw_Color = 0xFF000000;
-    Draw_Alpha = 1.0;
-    S().list.clear();
-    S().listKind = 0;
-    S().listTexture = -1;
-    Draw_SetCirclePrecision(24);
-}
+void Draw_Reset() { g_draw = RDrawState{}; }

@@ -2,11 +2,32 @@
 // Untextured 2-D drawing in the drawing colour and alpha, and the primitive lists game
 // code builds vertex by vertex. Coordinates are room coordinates; colours named col are
 // BGR and take the drawing alpha.
+#include <array>
 #include <cstdint>
+#include <vector>
 
-// The drawing colour, with the drawing alpha in its top byte.
-extern uint32_t Draw_Color;
-extern double Draw_Alpha;
+#include "graphics/Texture.h"
+
+constexpr int kDrawMaxPrecision = 64;
+
+// 2-D drawing's state in one object; Draw_Reset assigns a fresh one.
+struct RDrawState {
+    // The drawing colour, with the drawing alpha in its top byte.
+    uint32_t Draw_Color = 0xFF000000;
+    double Draw_Alpha = 1.0;
+    // The circle precision and its tables of cosines and sines.
+    int precision = 24;
+    std::array<double, kDrawMaxPrecision + 1> cosTable{}, sinTable{};
+    // The primitive list being built.
+    std::vector<RTextureVertex> list;
+    int listKind = 0;
+    int listTexture = -1;
+    // Fills the tables for the precision.
+    RDrawState();
+};
+inline RDrawState g_draw;
+inline uint32_t& Draw_Color = g_draw.Draw_Color;
+inline double& Draw_Alpha = g_draw.Draw_Alpha;
 
 // The untextured vertex: position and ARGB colour (16 bytes).
 struct RShapeVertex {

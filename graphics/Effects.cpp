@@ -5,15 +5,6 @@
 #include "core/Numeric.h"
 #include "graphics/Particles.h"
 
-int32_t Effect_SystemBelow = -1;
-int32_t Effect_SystemAbove = -1;
-std::array<int32_t, kEffectTypeCount> Effect_Types = [] {
-    std::array<int32_t, kEffectTypeCount> none;
-    none.fill(-1);
-    return none;
-}();
-bool Effect_TypesCreated = false;
-
 namespace {
 
 // Where each kind's reserved types start in Effect_Types; one type per size unless
@@ -248,10 +239,4 @@ void Effect_Clear()
     Particle_Particles_Clear(Effect_SystemAbove);
 }
 
-void Effect_Reset()
-{
-    Effect_SystemBelow = -1;
-    Effect_SystemAbove = -1;
-    Effect_Types.fill(-1);
-    Effect_TypesCreated = false;
-}
+void Effect_Reset() { g_effects = REffectState{}; }

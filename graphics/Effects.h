@@ -10,11 +10,23 @@ constexpr int32_t kEffectTypeCount = 35;
 constexpr double kEffectDepthBelow = 100000;
 constexpr double kEffectDepthAbove = -100000;
 
-// The system indices (-1 until the first effect) and the reserved types.
-extern int32_t Effect_SystemBelow;
-extern int32_t Effect_SystemAbove;
-extern std::array<int32_t, kEffectTypeCount> Effect_Types;
-extern bool Effect_TypesCreated;
+// The system indices (-1 until the first effect) and the reserved types, in one object;
+// Effect_Reset assigns a fresh one.
+struct REffectState {
+    int32_t Effect_SystemBelow = -1;
+    int32_t Effect_SystemAbove = -1;
+    std::array<int32_t, kEffectTypeCount> Effect_Types = [] {
+        std::array<int32_t, kEffectTypeCount> none;
+        none.fill(-1);
+        return none;
+    }();
+    bool Effect_TypesCreated = false;
+};
+inline REffectState g_effects;
+inline int32_t& Effect_SystemBelow = g_effects.Effect_SystemBelow;
+inline int32_t& Effect_SystemAbove = g_effects.Effect_SystemAbove;
+inline std::array<int32_t, kEffectTypeCount>& Effect_Types = g_effects.Effect_Types;
+inline bool& Effect_TypesCreated = g_effects.Effect_TypesCreated;
 
 // What an effect reads of the running game: the room's speed (steps a second) and
 // size, and the measured frame rate.

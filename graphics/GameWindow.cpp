@@ -27,11 +27,9 @@ struct WindowState {
     int color = 0;
 };
 
-WindowState& W()
-{
-    static WindowState s;
-    return s;
-}
+// Window_Reset assigns a fresh one.
+WindowState g_window;
+WindowState& W() { return g_window; }
 
 int Round(double v) { return Real_RoundToInt32(v); }
 

@@ -92,11 +92,13 @@ void RunEntry(const REntry& e, int tex)
     }
 }
 
-std::vector<std::unique_ptr<C3D_Model>>& Table()
-{
-    static std::vector<std::unique_ptr<C3D_Model>> table;
-    return table;
-}
+// The models by id; Model_ResetAll assigns a fresh one. Their vertex buffers go with the
+// device (Model_FreeBuffers), never at the exit.
+struct RModelState {
+    std::vector<std::unique_ptr<C3D_Model>> table;
+};
+RModelState g_models;
+std::vector<std::unique_ptr<C3D_Model>>& Table() { return g_models.table; }
 
 void Add(int id, int32_t kind, const double (&args)[10])
 {
@@ -362,8 +364,4 @@ void Model_FreeBuffers()
             m->FreeBuffers();
 }
 
-void Model_ResetAll()
-{
-    Table().clear();
-    Table().shrink_to_fit();
-}
+void Model_ResetAll() { g_models = RModelState{}; }

@@ -16,8 +16,15 @@ constexpr int kSize = 64;
 constexpr double kCentre = 31.5;  // the middle of the picture, between pixels 31 and 32
 constexpr double kPi = 3.14159265358979323846;
 
-std::array<std::unique_ptr<CSprite>, kParticleShapeCount> g_shapes;
-bool g_shapesMade = false;
+// The shapes' sprites, made on first use; Particle_FreeShapes assigns a fresh one, which
+// frees their textures (the engine's reset does it before the device goes).
+struct RParticleShapeState {
+    std::array<std::unique_ptr<CSprite>, kParticleShapeCount> shapes;
+    bool made = false;
+};
+RParticleShapeState g_particleShapes;
+std::array<std::unique_ptr<CSprite>, kParticleShapeCount>& g_shapes = g_particleShapes.shapes;
+bool& g_shapesMade = g_particleShapes.made;
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 // 1 inside, 0 outside, a one-pixel ramp across the edge at `edge`.
@@ -168,7 +175,5 @@ const CSprite* Particle_Shape(int32_t shape)
 
 void Particle_FreeShapes()
 {
-    for (auto& s : g_shapes)
-        s.reset();  // the sprite frees its texture
-    g_shapesMade = false;
+    g_particleShapes = RParticleShapeState{};  // each sprite frees its texture
 }

@@ -14,9 +14,17 @@
 
 namespace {
 
+// The random source is a hook the runner installs at start-up; the engine's reset leaves it.
 RParticleRandomSource g_random;
-std::vector<RParticleType> g_types;
-std::vector<std::unique_ptr<RParticleSystem>> g_systems;
+
+// The systems and the types; Particle_ResetAll assigns a fresh one.
+struct RParticleState {
+    std::vector<std::unique_ptr<RParticleSystem>> systems;
+    std::vector<RParticleType> types;
+};
+RParticleState g_particles;
+std::vector<RParticleType>& g_types = g_particles.types;
+std::vector<std::unique_ptr<RParticleSystem>>& g_systems = g_particles.systems;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegToRad = kPi / 180.0;
@@ -697,8 +705,7 @@ void Particle_Systems_DrawAtDepth(double depth)
 
 void Particle_ResetAll()
 {
-    g_systems.clear();
-    g_types.clear();
+    g_particles = RParticleState{};
     // The shapes go with the engine (they hold textures of the device).
     Particle_FreeShapes();
 }

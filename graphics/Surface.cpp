@@ -6,18 +6,9 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureAngle.h"
 
-std::vector<RSurface> Surface_Items;
-int Surface_Target = -1;
-
 namespace {
 
-// The screen's render target and depth buffer while a surface is drawn into.
-struct RSavedTarget {
-    bool saved = false;
-    platform::GpuTexture* target = nullptr;
-    platform::GpuDepthBuffer* depth = nullptr;
-};
-RSavedTarget g_saved;
+RSurfaceSavedTarget& g_saved = g_surfaces.saved;
 
 // The smallest power of two that is at least n and at least 4.
 int DepthSide(int n)
@@ -259,7 +250,5 @@ void Surface_Reset()
     if (Surface_Target >= 0)
         (void)Surface_ResetTarget();
     Surface_FreeAll();
-    Surface_Items.clear();
-    Surface_Target = -1;
-    g_saved = {};
+    g_surfaces = RSurfaceState{};
 }

@@ -16,9 +16,24 @@ struct RSurface {
     std::unique_ptr<platform::GpuDepthBuffer> pDepth;
 };
 
-extern std::vector<RSurface> Surface_Items;
-// The surface being drawn into, -1 for the screen.
-extern int Surface_Target;
+// The screen's render target and depth buffer while a surface is drawn into.
+struct RSurfaceSavedTarget {
+    bool saved = false;
+    platform::GpuTexture* target = nullptr;
+    platform::GpuDepthBuffer* depth = nullptr;
+};
+
+// The surfaces in one object; Surface_Reset frees them, then assigns a fresh one. The
+// surfaces are freed by the runner's clean-up, never left to the exit.
+struct RSurfaceState {
+    std::vector<RSurface> Surface_Items;
+    // The surface being drawn into, -1 for the screen.
+    int Surface_Target = -1;
+    RSurfaceSavedTarget saved;
+};
+inline RSurfaceState g_surfaces;
+inline std::vector<RSurface>& Surface_Items = g_surfaces.Surface_Items;
+inline int& Surface_Target = g_surfaces.Surface_Target;
 int Surface_Count();
 
 // A new surface of w x h, or -1.

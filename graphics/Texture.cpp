@@ -11,8 +11,6 @@
 #include "graphics/Device.h"
 #include "graphics/TBitmap32.h"
 
-std::vector<RTexture> GR_Texture_Items;
-
 namespace {
 
 using platform::GpuStageState;

@@ -28,7 +28,13 @@ struct RTextureVertex {
 };
 constexpr uint32_t kTextureVertexFormat = 0x142;
 
-extern std::vector<RTexture> GR_Texture_Items;
+// The texture table in one object. Textures belong to the device's context: they are
+// freed with the device (GR_Texture_FreeAll), never left to the exit.
+struct RTextureState {
+    std::vector<RTexture> GR_Texture_Items;
+};
+inline RTextureState g_textures;
+inline std::vector<RTexture>& GR_Texture_Items = g_textures.GR_Texture_Items;
 int GR_Texture_Count();
 
 // The texture size the device takes for an image: each side the smallest power of two

@@ -13,13 +13,6 @@
 #include "script/ErrorReport.h"
 #include "script/Function.h"
 
-int32_t Transition_OldSurface = -1;
-int32_t Transition_NewSurface = -1;
-int32_t Transition_Current = 0;
-int32_t Transition_Steps = kTransitionStepsInitial;
-std::vector<int32_t> Transition_UserFunctions;
-std::vector<std::string> Transition_UserNames;
-
 namespace {
 
 constexpr int kWhite = 16777215;
@@ -369,11 +362,4 @@ void Transition_DrawUser(int32_t kind, double f, const TTransitionScriptCall& ca
 
 void Transition_SetPresentHook(void (*hook)()) { g_presentHook = hook; }
 
-void Transition_Reset()
-{
-    Transition_OldSurface = Transition_NewSurface = -1;
-    Transition_Current = 0;
-    Transition_Steps = kTransitionStepsInitial;
-    Transition_UserFunctions.clear();
-    Transition_UserNames.clear();
-}
+void Transition_Reset() { g_transitions = RTransitionState{}; }

@@ -10,18 +10,28 @@
 
 #include "core/Value.h"
 
-// Surface ids of the two pictures, -1 when there is none.
-extern int32_t Transition_OldSurface;
-extern int32_t Transition_NewSurface;
-// The kind prepared for the running room change; -1 when preparing failed.
-extern int32_t Transition_Current;
-// Animation steps, never below 1.
-extern int32_t Transition_Steps;
-// Per user kind: the function id that draws it (-1 free) and the name it was given by.
-extern std::vector<int32_t> Transition_UserFunctions;
-extern std::vector<std::string> Transition_UserNames;
-
 constexpr int32_t kTransitionStepsInitial = 80;
+
+// The transitions' state in one object; Transition_Reset assigns a fresh one.
+struct RTransitionState {
+    // Surface ids of the two pictures, -1 when there is none.
+    int32_t Transition_OldSurface = -1;
+    int32_t Transition_NewSurface = -1;
+    // The kind prepared for the running room change; -1 when preparing failed.
+    int32_t Transition_Current = 0;
+    // Animation steps, never below 1.
+    int32_t Transition_Steps = kTransitionStepsInitial;
+    // Per user kind: the function id that draws it (-1 free) and the name it was given by.
+    std::vector<int32_t> Transition_UserFunctions;
+    std::vector<std::string> Transition_UserNames;
+};
+inline RTransitionState g_transitions;
+inline int32_t& Transition_OldSurface = g_transitions.Transition_OldSurface;
+inline int32_t& Transition_NewSurface = g_transitions.Transition_NewSurface;
+inline int32_t& Transition_Current = g_transitions.Transition_Current;
+inline int32_t& Transition_Steps = g_transitions.Transition_Steps;
+inline std::vector<int32_t>& Transition_UserFunctions = g_transitions.Transition_UserFunctions;
+inline std::vector<std::string>& Transition_UserNames = g_transitions.Transition_UserNames;
 constexpr int32_t kTransitionBuiltInLast = 21;
 // User kinds are numbered 1 to 999999.
 constexpr int32_t kTransitionUserEnd = 1000000;

@@ -5,14 +5,9 @@
 #include "script/NameMap.h"
 #include "script/ShortName.h"
 
-std::vector<RBuiltinVariable> BuiltinVariables;
-int32_t BuiltinVariable_Argument0Id = -1;
-int32_t BuiltinVariable_Argument15Id = -1;
-int32_t BuiltinVariable_ArgumentArrayId = -1;
-
 namespace {
 
-NameIndexMap g_firstByName;
+NameIndexMap& g_firstByName = g_builtinVariables.firstByName;
 
 void Arguments_Note(const std::string& name, int32_t id)
 {
@@ -49,11 +44,4 @@ std::string BuiltinVariable_GetName(int32_t id)
     return BuiltinVariables[static_cast<size_t>(id)].name;
 }
 
-void BuiltinVariable_ResetTable()
-{
-    BuiltinVariables.clear();
-    g_firstByName.clear();
-    BuiltinVariable_Argument0Id = -1;
-    BuiltinVariable_Argument15Id = -1;
-    BuiltinVariable_ArgumentArrayId = -1;
-}
+void BuiltinVariable_ResetTable() { g_builtinVariables = RBuiltinVariableState{}; }

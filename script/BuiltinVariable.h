@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Value.h"
+#include "script/NameMap.h"
 
 class CInstance;
 
@@ -23,13 +24,22 @@ struct RBuiltinVariable {
     bool settable = false;
 };
 
-extern std::vector<RBuiltinVariable> BuiltinVariables;
+// The table in one object; a reset assigns a fresh one.
+struct RBuiltinVariableState {
+    std::vector<RBuiltinVariable> BuiltinVariables;
+    // Ids of argument0, argument15 and argument, noted as they are registered (-1 before);
+    // the compiler counts the script arguments a text uses from them.
+    int32_t BuiltinVariable_Argument0Id = -1;
+    int32_t BuiltinVariable_Argument15Id = -1;
+    int32_t BuiltinVariable_ArgumentArrayId = -1;
+    NameIndexMap firstByName;  // name -> the first entry of that name
+};
+inline RBuiltinVariableState g_builtinVariables;
 
-// Ids of argument0, argument15 and argument, noted as they are registered (-1 before);
-// the compiler counts the script arguments a text uses from them.
-extern int32_t BuiltinVariable_Argument0Id;
-extern int32_t BuiltinVariable_Argument15Id;
-extern int32_t BuiltinVariable_ArgumentArrayId;
+inline std::vector<RBuiltinVariable>& BuiltinVariables = g_builtinVariables.BuiltinVariables;
+inline int32_t& BuiltinVariable_Argument0Id = g_builtinVariables.BuiltinVariable_Argument0Id;
+inline int32_t& BuiltinVariable_Argument15Id = g_builtinVariables.BuiltinVariable_Argument15Id;
+inline int32_t& BuiltinVariable_ArgumentArrayId = g_builtinVariables.BuiltinVariable_ArgumentArrayId;
 
 // Returns the new id. A full table shows "INTERNAL ERROR: Adding too many variables"
 // and returns 0 without adding anything.

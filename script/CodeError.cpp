@@ -5,9 +5,6 @@
 #include "core/Utf16.h"
 #include "script/Code.h"
 
-bool Code_ErrorFlag = false;
-std::string Code_ErrorMessage;
-
 namespace {
 
 constexpr char16_t kCR = u'\r';

@@ -8,8 +8,13 @@
 
 class CCode;
 
-extern bool Code_ErrorFlag;           // an error is recorded
-extern std::string Code_ErrorMessage; // the recorded text, with line and position
+struct RCodeErrorState {
+    bool Code_ErrorFlag = false;    // an error is recorded
+    std::string Code_ErrorMessage;  // the recorded text, with line and position
+};
+inline RCodeErrorState g_codeError;
+inline bool& Code_ErrorFlag = g_codeError.Code_ErrorFlag;
+inline std::string& Code_ErrorMessage = g_codeError.Code_ErrorMessage;
 
 // Records an error of `code` at a 1-based position counted in UTF-16 code units.
 // Does nothing while an earlier error is still recorded.

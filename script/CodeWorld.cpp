@@ -2,10 +2,15 @@
 
 namespace {
 
-RCodeWorld g_world;
-
-// Room-list positions of the last two instances found by id, newest first.
-int32_t g_cache[2] = {-1, -1};
+// The installed world and what was last found in it; a reset assigns a fresh one.
+struct RCodeWorldState {
+    RCodeWorld world;
+    // Room-list positions of the last two instances found by id, newest first.
+    int32_t cache[2] = {-1, -1};
+};
+RCodeWorldState g_codeWorld;
+RCodeWorld& g_world = g_codeWorld.world;
+int32_t (&g_cache)[2] = g_codeWorld.cache;
 
 bool Live() { return g_world.RoomLive && g_world.RoomLive(); }
 
@@ -21,11 +26,11 @@ bool Cache_Matches(int32_t position, int32_t id)
 
 void CodeWorld_Install(const RCodeWorld& world)
 {
+    g_codeWorld = RCodeWorldState{};
     g_world = world;
-    g_cache[0] = g_cache[1] = -1;
 }
 
-void CodeWorld_Reset() { CodeWorld_Install(RCodeWorld{}); }
+void CodeWorld_Reset() { g_codeWorld = RCodeWorldState{}; }
 
 bool CodeWorld_RoomLive() { return Live(); }
 

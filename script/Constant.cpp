@@ -7,8 +7,6 @@
 #include "script/ConstantTable.h"
 #include "script/Interpreter.h"
 
-std::vector<RGameConstant> GameConstants;
-
 namespace {
 constexpr int32_t kConstantsVersion = 800;
 }
@@ -43,8 +41,8 @@ void Constant_ClearAll() { GameConstants.clear(); }
 
 namespace {
 
-TInstanceMaker g_makeInstance = nullptr;
-TInstanceFreer g_freeInstance = nullptr;
+TInstanceMaker& g_makeInstance = g_constants.makeInstance;
+TInstanceFreer& g_freeInstance = g_constants.freeInstance;
 
 bool Char_IsLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_'; }
 

@@ -17,7 +17,19 @@ struct RGameConstant {
     std::string value;
 };
 
-extern std::vector<RGameConstant> GameConstants;
+// The temporary instance a value is computed for (id 0, object 0, at 0, 0). Without a
+// maker only values that fold to a constant can be computed.
+using TInstanceMaker = CInstance* (*)();
+using TInstanceFreer = void (*)(CInstance*);
+
+// The game's constants and the instance maker in one object; a reset assigns a fresh one.
+struct RConstantState {
+    std::vector<RGameConstant> GameConstants;
+    TInstanceMaker makeInstance = nullptr;
+    TInstanceFreer freeInstance = nullptr;
+};
+inline RConstantState g_constants;
+inline std::vector<RGameConstant>& GameConstants = g_constants.GameConstants;
 
 [[nodiscard]] bool Constant_LoadAll(CStream& stream);
 void Constant_SaveAll(const std::vector<RGameConstant>& constants, CStream& stream);
@@ -38,8 +50,4 @@ int32_t Constant_BuiltinCount();
 // The game's constants in list order; false at the first that fails.
 [[nodiscard]] bool Constant_AddGameConstants();
 
-// The temporary instance a value is computed for (id 0, object 0, at 0, 0). Without a
-// maker only values that fold to a constant can be computed.
-using TInstanceMaker = CInstance* (*)();
-using TInstanceFreer = void (*)(CInstance*);
 void Constant_SetInstanceMaker(TInstanceMaker make, TInstanceFreer release);

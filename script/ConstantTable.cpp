@@ -1,11 +1,9 @@
 #include "script/ConstantTable.h"
 
-std::vector<RConstantEntry> ConstantTable;
-
 namespace {
 
-NameIndexMap g_latestByName;  // name -> the last entry of that name
-TNameFinder g_resourceFinders[kResourceKindCount] = {};
+NameIndexMap& g_latestByName = g_constantTable.latestByName;
+TNameFinder (&g_resourceFinders)[kResourceKindCount] = g_constantTable.resourceFinders;
 
 }  // namespace
 

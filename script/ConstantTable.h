@@ -19,7 +19,15 @@ struct RConstantEntry {
     RValue value;
 };
 
-extern std::vector<RConstantEntry> ConstantTable;
+// The table, its index and the finders in one object; a reset of the language assigns a
+// fresh one.
+struct RConstantTableState {
+    std::vector<RConstantEntry> ConstantTable;
+    NameIndexMap latestByName;  // name -> the last entry of that name
+    TNameFinder resourceFinders[kResourceKindCount] = {};
+};
+inline RConstantTableState g_constantTable;
+inline std::vector<RConstantEntry>& ConstantTable = g_constantTable.ConstantTable;
 
 void Constant_Add(std::string_view name, const RValue& value);
 void Constant_AddReal(std::string_view name, double number);

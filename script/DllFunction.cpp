@@ -9,13 +9,11 @@
 #include "platform/PathTranslate.h"
 #include "script/CodeError.h"
 
-std::vector<RDllFunction> DllFunctions;
-
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string g_gameFolder;
+std::string& g_gameFolder = g_dll.gameFolder;
 
 char Ascii_Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -239,6 +237,5 @@ void DLL_FreeAll()
 void DLL_Reset()
 {
     DLL_FreeAll();
-    DllFunctions.clear();
-    g_gameFolder.clear();
+    g_dll = RDllState{};
 }

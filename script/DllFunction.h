@@ -33,8 +33,15 @@ struct RDllFunction {
     int32_t resulttype = kDllReal;
 };
 
-// Entries are never removed, so an id stays valid for the whole run.
-extern std::vector<RDllFunction> DllFunctions;
+// The table and the game's folder in one object; a reset frees the libraries, then
+// assigns a fresh one.
+struct RDllState {
+    // Entries are never removed, so an id stays valid for the whole run.
+    std::vector<RDllFunction> DllFunctions;
+    std::string gameFolder;  // where libraries are looked for first
+};
+inline RDllState g_dll;
+inline std::vector<RDllFunction>& DllFunctions = g_dll.DllFunctions;
 
 // The new id, or -1: more than 16 arguments (or fewer than 0), a text among more than 4,
 // a library that cannot be found or loaded, or an export that is not there.

@@ -5,17 +5,12 @@
 #include "core/Settings.h"
 #include "platform/Files.h"
 
-std::string Code_ErrorLast;
-bool Code_ErrorOccurred = false;
-bool Code_Aborting = false;
-std::vector<std::string> ErrorForm_Memo;
-
 namespace {
 
-RErrorHost g_host;
-TErrorFormShow g_form = nullptr;
-bool g_headlessIgnore = false;
-bool g_logFirstWrite = true;
+RErrorHost& g_host = g_errorReportHooks.host;
+TErrorFormShow& g_form = g_errorReportHooks.form;
+bool& g_headlessIgnore = g_errorReport.headlessIgnore;
+bool& g_logFirstWrite = g_errorReport.logFirstWrite;
 
 constexpr const char* kLogFile = "game_errors.log";
 constexpr int32_t kTimeLineMoment = 100000;
@@ -119,15 +114,7 @@ void Code_ReportActionError(const std::string& text, bool fatal)
     Code_ReportError(out + text, fatal);
 }
 
-void ErrorReport_Reset()
-{
-    Code_ErrorLast.clear();
-    Code_ErrorOccurred = false;
-    Code_Aborting = false;
-    ErrorForm_Memo.clear();
-    g_logFirstWrite = true;
-    g_headlessIgnore = false;
-}
+void ErrorReport_Reset() { g_errorReport = RErrorReportState{}; }
 
 std::string Event_GetDisplayName(int32_t kind, int32_t number)
 {

@@ -8,11 +8,6 @@
 #include <string>
 #include <vector>
 
-extern std::string Code_ErrorLast;
-extern bool Code_ErrorOccurred;
-// Set once a fatal error has been reported; from then on the reporter does nothing.
-extern bool Code_Aborting;
-
 // The running event, as the error texts name it.
 struct RErrorPlace {
     int32_t action = -1;   // index of the running action
@@ -44,8 +39,29 @@ void ErrorReport_SetHeadlessIgnore(bool ignore);
 // What is done without a window: the newest error to standard error, and the answer.
 [[nodiscard]] bool ErrorReport_HeadlessShow(const std::vector<std::string>& memo, bool allowIgnore);
 
-// Every error shown in this run, line by line (the window's memo).
-extern std::vector<std::string> ErrorForm_Memo;
+// The reporter's state in one object: what a run of the program starts with.
+struct RErrorReportState {
+    std::string Code_ErrorLast;
+    bool Code_ErrorOccurred = false;
+    // Set once a fatal error has been reported; from then on the reporter does nothing.
+    bool Code_Aborting = false;
+    // Every error shown in this run, line by line (the window's memo).
+    std::vector<std::string> ErrorForm_Memo;
+    bool headlessIgnore = false;
+    bool logFirstWrite = true;  // the first error of a run recreates the log
+};
+// The hooks and the form, kept by ErrorReport_Reset.
+struct RErrorReportHooks {
+    RErrorHost host;
+    TErrorFormShow form = nullptr;
+};
+inline RErrorReportState g_errorReport;
+inline RErrorReportHooks g_errorReportHooks;
+
+inline std::string& Code_ErrorLast = g_errorReport.Code_ErrorLast;
+inline bool& Code_ErrorOccurred = g_errorReport.Code_ErrorOccurred;
+inline bool& Code_Aborting = g_errorReport.Code_Aborting;
+inline std::vector<std::string>& ErrorForm_Memo = g_errorReport.ErrorForm_Memo;
 
 [[nodiscard]] bool Code_ShowErrorForm(const std::string& text, bool allowIgnore);
 void Code_ReportError(const std::string& text, bool fatal);

@@ -19,19 +19,14 @@
 #include "script/Function.h"
 #include "script/Interpreter.h"
 
-std::vector<CExtensionPackage> ExtensionPackages;
-
 namespace {
 
-// Per function id: its library function (-1 until bound), whether it is a script, and
-// the script's compiled code.
-std::vector<int32_t> g_dllIds;
-std::vector<bool> g_isScript;
-std::vector<std::unique_ptr<CCode>> g_code;
-std::vector<std::string> g_names;
-
-TExtensionInstanceMaker g_makeInstance = nullptr;
-TExtensionInstanceFreer g_freeInstance = nullptr;
+std::vector<int32_t>& g_dllIds = g_extensionState.dllIds;
+std::vector<bool>& g_isScript = g_extensionState.isScript;
+std::vector<std::unique_ptr<CCode>>& g_code = g_extensionState.code;
+std::vector<std::string>& g_names = g_extensionState.names;
+TExtensionInstanceMaker& g_makeInstance = g_extensionState.makeInstance;
+TExtensionInstanceFreer& g_freeInstance = g_extensionState.freeInstance;
 
 // The fewest bytes a whole record of each kind takes in the data.
 constexpr size_t kFunctionRecordBytes = 4 + 4 + 4 + 4 * 4 + 17 * 4 + 4;
@@ -566,9 +561,7 @@ void Extension_SetInstanceMaker(TExtensionInstanceMaker make, TExtensionInstance
 
 void Extension_Reset()
 {
-    Extension_Clear();
     Function_SetExtensionFinder(nullptr, nullptr, nullptr);
     Code_SetExtensionCaller(nullptr);
-    g_makeInstance = nullptr;
-    g_freeInstance = nullptr;
+    g_extensionState = RExtensionState{};
 }

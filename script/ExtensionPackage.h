@@ -114,8 +114,6 @@ public:
     std::string FolderPath() const;
 };
 
-extern std::vector<CExtensionPackage> ExtensionPackages;
-
 void Extension_Clear();
 // The extension section of the game data; also makes the compiler and the interpreter
 // see the packages' functions.
@@ -143,6 +141,22 @@ std::string ExtensionFunction_GetName(int32_t id);
 using TExtensionInstanceMaker = CInstance* (*)();
 using TExtensionInstanceFreer = void (*)(CInstance*);
 void Extension_SetInstanceMaker(TExtensionInstanceMaker make, TExtensionInstanceFreer release);
+
+// The packages, their functions' tables and the instance maker in one object; a reset
+// assigns a fresh one.
+struct RExtensionState {
+    std::vector<CExtensionPackage> ExtensionPackages;
+    // Per function id: its library function (-1 until bound), whether it is a script, and
+    // the script's compiled code.
+    std::vector<int32_t> dllIds;
+    std::vector<bool> isScript;
+    std::vector<std::unique_ptr<CCode>> code;
+    std::vector<std::string> names;
+    TExtensionInstanceMaker makeInstance = nullptr;
+    TExtensionInstanceFreer freeInstance = nullptr;
+};
+inline RExtensionState g_extensionState;
+inline std::vector<CExtensionPackage>& ExtensionPackages = g_extensionState.ExtensionPackages;
 
 // No packages, empty tables, no finder and no caller.
 void Extension_Reset();

@@ -3,20 +3,12 @@
 #include "script/NameMap.h"
 #include "script/ShortName.h"
 
-std::vector<RFunction> FunctionTable;
-
 namespace {
 
-// Name -> the first built-in registered under it.
-NameIndexMap g_builtinIndex;
-
-struct RFinder {
-    TNameFinder find = nullptr;
-    TNameOfIndex nameOf = nullptr;
-    TArgCountOfIndex argCount = nullptr;
-};
-RFinder g_scripts;
-RFinder g_extensions;
+using RFinder = RFunctionFinder;
+NameIndexMap& g_builtinIndex = g_functions.builtinIndex;
+RFinder& g_scripts = g_functions.scripts;
+RFinder& g_extensions = g_functions.extensions;
 
 bool Finder_Lookup(const RFinder& finder, std::string_view name, int32_t base, int32_t& id)
 {

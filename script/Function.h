@@ -28,8 +28,6 @@ struct RFunction {
     int32_t f_argnumb = kAnyArgumentCount;
 };
 
-extern std::vector<RFunction> FunctionTable;
-
 // Appends an entry and returns its id (the order of the calls fixes the ids).
 int32_t Function_Register(std::string_view name, TRoutine routine, int32_t argnumb);
 
@@ -47,6 +45,23 @@ std::string Function_GetName(int32_t id);
 using TNameOfIndex = std::string (*)(int32_t index);
 // The argument count of an extension function by its index; -100 when unknown.
 using TArgCountOfIndex = int32_t (*)(int32_t index);
+
+// Where the names of scripts and of extension functions are looked up.
+struct RFunctionFinder {
+    TNameFinder find = nullptr;
+    TNameOfIndex nameOf = nullptr;
+    TArgCountOfIndex argCount = nullptr;
+};
+
+// The table, its index and the finders in one object; a reset assigns a fresh one.
+struct RFunctionState {
+    std::vector<RFunction> FunctionTable;
+    NameIndexMap builtinIndex;  // name -> the first built-in registered under it
+    RFunctionFinder scripts;
+    RFunctionFinder extensions;
+};
+inline RFunctionState g_functions;
+inline std::vector<RFunction>& FunctionTable = g_functions.FunctionTable;
 
 void Function_SetScriptFinder(TNameFinder find, TNameOfIndex nameOf);
 void Function_SetExtensionFinder(TNameFinder find, TNameOfIndex nameOf, TArgCountOfIndex argCount);

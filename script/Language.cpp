@@ -12,8 +12,5 @@ void Language_Reset()
     BuiltinVariable_ResetTable();
     UserVariable_ResetTable();
     Constant_ResetTable();
-    Code_ClearError();
-    Code_ErrorMessage.clear();
-    Code_ArgumentHighest = -1;
-    Code_ArgumentArrayUsed = false;
+    g_codeError = RCodeErrorState{};
 }

@@ -6,13 +6,9 @@
 #include "script/Token.h"
 #include "script/VariableName.h"
 
-CVariableList GlobalVariables;
-std::vector<bool> GlobalVarFlags(10000, false);
-
 namespace {
 
 constexpr int32_t kGlobalsVersion = 700;
-constexpr size_t kInitialFlags = 10000;
 
 const RBuiltinVariable* Builtin_Entry(int32_t id)
 {
@@ -48,11 +44,7 @@ CInstance* Owner_First(int32_t owner)
 
 }  // namespace
 
-void Variable_Init()
-{
-    GlobalVariables.Clear();
-    GlobalVarFlags.assign(kInitialFlags, false);
-}
+void Variable_Init() { g_globalVariables = RGlobalVariableState{}; }
 
 bool GlobalVariable_Get(int32_t id, int32_t index, RValue& value) { return GlobalVariables.GetVar(id, index, value); }
 

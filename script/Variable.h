@@ -11,8 +11,15 @@
 class CInstance;
 class CStream;
 
-extern CVariableList GlobalVariables;
-extern std::vector<bool> GlobalVarFlags;  // by user id - 100000
+// The global variables and their declarations in one object; Variable_Init assigns a
+// fresh one.
+struct RGlobalVariableState {
+    CVariableList GlobalVariables;
+    std::vector<bool> GlobalVarFlags = std::vector<bool>(10000, false);  // by user id - 100000
+};
+inline RGlobalVariableState g_globalVariables;
+inline CVariableList& GlobalVariables = g_globalVariables.GlobalVariables;
+inline std::vector<bool>& GlobalVarFlags = g_globalVariables.GlobalVarFlags;
 
 // A fresh global list and 10000 undeclared flags (module start, game start, restart).
 void Variable_Init();

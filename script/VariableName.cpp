@@ -3,13 +3,9 @@
 #include "script/BuiltinVariable.h"
 #include "script/NameMap.h"
 
-std::vector<std::string> UserVariableNames;
-int32_t Code_ArgumentHighest = -1;
-bool Code_ArgumentArrayUsed = false;
-
 namespace {
 
-NameIndexMap g_userIndex;
+NameIndexMap& g_userIndex = g_variableNames.userIndex;
 
 void Arguments_NoteUse(int32_t id)
 {
@@ -57,8 +53,4 @@ std::string Variable_GetName(int32_t id)
     return id < kUserVariableIdBase ? BuiltinVariable_GetName(id) : UserVariable_GetName(id);
 }
 
-void UserVariable_ResetTable()
-{
-    UserVariableNames.clear();
-    g_userIndex.clear();
-}
+void UserVariable_ResetTable() { g_variableNames = RVariableNameState{}; }

@@ -7,7 +7,12 @@
 
 namespace {
 
-platform::MediaCommandDevice* Device = nullptr;
+// The device game code's commands go to; none for the default one.
+struct RCdAudioState {
+    platform::MediaCommandDevice* device = nullptr;
+};
+RCdAudioState g_cdAudio;
+platform::MediaCommandDevice*& Device = g_cdAudio.device;
 
 // Game code's device by default: its own files, and every other command (the CD's)
 // passed on to the machine's device.

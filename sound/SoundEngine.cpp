@@ -9,22 +9,9 @@
 #include "platform/Message.h"
 #include "sound/Sound.h"
 
-std::vector<RSoundSample> Sound_Samples;
-bool Sound_Disabled = false;
-
 namespace {
 
-struct REngineState {
-    platform::AudioDevice device = platform::AudioDevice::System;
-    bool started = false;
-    std::string searchDirectory;
-    // The media player: one source, the file it holds and the clip read from it.
-    int mediaSource = -1;
-    int mediaClip = -1;
-    std::string mediaFile;
-};
-
-REngineState Engine;
+RSoundEngineState& Engine = g_soundEngine;
 
 // The engine starts by itself the first time a loading, volume, pan, master, tempo,
 // search-directory, effect or 3-D operation needs it.
@@ -420,7 +407,5 @@ void SoundSample_Set3DCone(int32_t id, int32_t inside, int32_t outside, double x
 void Sound_ResetEngine()
 {
     Sound_Shutdown();
-    Sound_Samples.clear();
-    Sound_Disabled = false;
-    Engine = REngineState();
+    g_soundEngine = RSoundEngineState{};
 }

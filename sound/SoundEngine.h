@@ -28,9 +28,23 @@ struct RSoundSample {
     std::shared_ptr<CSoundEffectChain> chain;
 };
 
-extern std::vector<RSoundSample> Sound_Samples;
-// Set for the rest of the run once no output could be opened.
-extern bool Sound_Disabled;
+// The engine's state in one object; Sound_ResetEngine stops the engine, then assigns a
+// fresh one. The output and its sources are closed by Sound_Shutdown, never at the exit.
+struct RSoundEngineState {
+    std::vector<RSoundSample> Sound_Samples;
+    // Set for the rest of the run once no output could be opened.
+    bool Sound_Disabled = false;
+    platform::AudioDevice device = platform::AudioDevice::System;
+    bool started = false;
+    std::string searchDirectory;
+    // The media player: one source, the file it holds and the clip read from it.
+    int mediaSource = -1;
+    int mediaClip = -1;
+    std::string mediaFile;
+};
+inline RSoundEngineState g_soundEngine;
+inline std::vector<RSoundSample>& Sound_Samples = g_soundEngine.Sound_Samples;
+inline bool& Sound_Disabled = g_soundEngine.Sound_Disabled;
 
 inline constexpr const char* kSoundNoDevice = "No sound device detected. Sounds might not play.";
 inline constexpr const char* kSoundNameTooLong = "Music file name too long for player.";
