@@ -923,6 +923,19 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
             goto error;
         BV_STEP;
     L_VAssign : {
+        if (ip->c != kPureNone) {
+            if (RValue* cell = Assign_CellOf(ctx, ip->c, ip->b)) {
+                RValue& v = S[ip->a + 3];
+                if (ip->x & kToScratch) {
+                    Value_Take(*cell, v);
+                } else {
+                    Value_Copy(*cell, v);
+                    resPending = false;
+                    Value_Take(result, v);
+                }
+                BV_STEP;
+            }
+        }
         if (!Assign_Run(ctx, *ip->node, S + ip->a, value))
             goto error;
         if (!(ip->x & kToScratch)) {
