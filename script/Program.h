@@ -112,6 +112,9 @@ struct RInstr {
     int32_t j = 0;    // a branch's target
     int32_t f = 0;    // where a fast path that cannot go on resumes: the general form
     int32_t pos = 0;  // the innermost statement's position (an error caught on the way)
+    // Where an instruction on a user variable last found it in its list: the instances of
+    // one object mostly hold their variables in the same order.
+    mutable int32_t hint = 0;
     double k = 0;
     const RToken* node = nullptr;  // the node of a general form; none for the code's root
 };
