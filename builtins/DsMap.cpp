@@ -1,6 +1,6 @@
 #include "builtins/DsMap.h"
 
-#include <algorithm>
+#include <cstddef>
 
 #include "builtins/DsText.h"
 #include "builtins/DsValue.h"
@@ -8,8 +8,9 @@
 void CDS_Map::Clear()
 {
     i_numb = 0;
-    i_key.clear();
-    i_val.clear();
+    i_order.clear();
+    i_pool.clear();
+    i_free.clear();
 }
 
 void CDS_Map::Assign(const CDS_Map* other) { *this = other ? *other : CDS_Map{}; }
@@ -18,13 +19,13 @@ int32_t CDS_Map::FirstAtOrAbove(const RValue& key, int32_t lo, int32_t hi) const
 {
     while (hi - lo >= 8) {
         int32_t mid = lo + (hi - lo) / 2;
-        if (DS_CompareValues(i_key[static_cast<size_t>(mid)], key) < 0)
+        if (DS_CompareValues(KeyOf(mid), key) < 0)
             lo = mid + 1;
         else
             hi = mid;
     }
     for (int32_t i = lo; i <= hi; ++i)
-        if (DS_CompareValues(i_key[static_cast<size_t>(i)], key) >= 0)
+        if (DS_CompareValues(KeyOf(i), key) >= 0)
             return i;
     return -1;
 }
@@ -33,13 +34,13 @@ int32_t CDS_Map::LastAtOrBelow(const RValue& key, int32_t lo, int32_t hi) const
 {
     while (hi - lo >= 8) {
         int32_t mid = lo + (hi - lo) / 2;
-        if (DS_CompareValues(i_key[static_cast<size_t>(mid)], key) > 0)
+        if (DS_CompareValues(KeyOf(mid), key) > 0)
             hi = mid - 1;
         else
             lo = mid;
     }
     for (int32_t i = hi; i >= lo; --i)
-        if (DS_CompareValues(i_key[static_cast<size_t>(i)], key) <= 0)
+        if (DS_CompareValues(KeyOf(i), key) <= 0)
             return i;
     return -1;
 }
@@ -47,7 +48,7 @@ int32_t CDS_Map::LastAtOrBelow(const RValue& key, int32_t lo, int32_t hi) const
 int32_t CDS_Map::FindEqual(const RValue& key) const
 {
     int32_t p = FirstAtOrAbove(key, 0, i_numb - 1);
-    if (p >= 0 && DS_CompareValues(i_key[static_cast<size_t>(p)], key) == 0)
+    if (p >= 0 && DS_CompareValues(KeyOf(p), key) == 0)
         return p;
     return -1;
 }
@@ -56,18 +57,27 @@ RValue CDS_Map::KeyAt(int32_t i) const
 {
     if (i < 0 || i >= i_numb)
         return RValue{};
-    return i_key[static_cast<size_t>(i)];
+    return KeyOf(i);
+}
+
+uint32_t CDS_Map::TakeSlot()
+{
+    if (!i_free.empty()) {
+        uint32_t slot = i_free.back();
+        i_free.pop_back();
+        return slot;
+    }
+    i_pool.emplace_back();
+    return static_cast<uint32_t>(i_pool.size() - 1);
 }
 
 void CDS_Map::Add(const RValue& key, const RValue& value)
 {
-    DS_GrowFor(i_key, i_numb);
-    DS_GrowFor(i_val, i_numb);
-    int32_t at = LastAtOrBelow(key, 0, i_numb - 1) + 1;
-    std::move_backward(i_key.begin() + at, i_key.begin() + i_numb, i_key.begin() + i_numb + 1);
-    std::move_backward(i_val.begin() + at, i_val.begin() + i_numb, i_val.begin() + i_numb + 1);
-    i_key[static_cast<size_t>(at)] = key;
-    i_val[static_cast<size_t>(at)] = value;
+    const size_t at = static_cast<size_t>(LastAtOrBelow(key, 0, i_numb - 1) + 1);
+    const uint32_t slot = TakeSlot();
+    i_pool[slot].key = key;
+    i_pool[slot].val = value;
+    i_order.insert(i_order.begin() + static_cast<std::ptrdiff_t>(at), slot);
     ++i_numb;
 }
 
@@ -75,7 +85,7 @@ void CDS_Map::Replace(const RValue& key, const RValue& value)
 {
     int32_t p = FindEqual(key);
     if (p >= 0)
-        i_val[static_cast<size_t>(p)] = value;
+        ValueOf(p) = value;
 }
 
 void CDS_Map::Delete(const RValue& key)
@@ -83,8 +93,10 @@ void CDS_Map::Delete(const RValue& key)
     int32_t p = FindEqual(key);
     if (p < 0)
         return;
-    std::move(i_key.begin() + p + 1, i_key.begin() + i_numb, i_key.begin() + p);
-    std::move(i_val.begin() + p + 1, i_val.begin() + i_numb, i_val.begin() + p);
+    const uint32_t slot = i_order[static_cast<size_t>(p)];
+    i_pool[slot] = REntry{};  // the texts go now, not when the slot is taken again
+    i_free.push_back(slot);
+    i_order.erase(i_order.begin() + p);
     --i_numb;
 }
 
@@ -93,7 +105,7 @@ bool CDS_Map::Exists(const RValue& key) const { return FindEqual(key) >= 0; }
 RValue CDS_Map::Find(const RValue& key) const
 {
     int32_t p = FindEqual(key);
-    return p >= 0 ? i_val[static_cast<size_t>(p)] : RValue{};
+    return p >= 0 ? i_pool[i_order[static_cast<size_t>(p)]].val : RValue{};
 }
 
 RValue CDS_Map::FindPrevious(const RValue& key) const
@@ -108,6 +120,32 @@ RValue CDS_Map::FindFirst() const { return KeyAt(0); }
 
 RValue CDS_Map::FindLast() const { return KeyAt(i_numb - 1); }
 
-std::string CDS_Map::WriteToString() const { return DS_WritePairs(kDsMarkerMap, i_numb, i_key, i_val); }
+std::string CDS_Map::WriteToString() const
+{
+    CStream stream;
+    stream.WriteInteger(kDsMarkerMap);
+    stream.WriteInteger(i_numb);
+    for (uint32_t slot : i_order)
+        DS_WriteValue(stream, i_pool[slot].key);
+    for (uint32_t slot : i_order)
+        DS_WriteValue(stream, i_pool[slot].val);
+    return DS_TextOf(stream);
+}
 
-bool CDS_Map::ReadFromString(std::string_view text) { return DS_ReadPairs(text, kDsMarkerMap, i_numb, i_key, i_val); }
+bool CDS_Map::ReadFromString(std::string_view text)
+{
+    int32_t numb = 0;
+    std::vector<RValue> keys, values;
+    if (!DS_ReadPairs(text, kDsMarkerMap, numb, keys, values))
+        return false;
+    Clear();
+    i_numb = numb;
+    i_pool.resize(static_cast<size_t>(numb));
+    i_order.resize(static_cast<size_t>(numb));
+    for (size_t i = 0; i < static_cast<size_t>(numb); ++i) {
+        i_pool[i].key = std::move(keys[i]);
+        i_pool[i].val = std::move(values[i]);
+        i_order[i] = static_cast<uint32_t>(i);
+    }
+    return true;
+}

@@ -67,6 +67,19 @@ public:
         int32_t pos = Position(id);
         return pos < 0 ? nullptr : &v_vars[static_cast<size_t>(pos)].simplevalue;
     }
+    // FindPlain that looks first at position `hint`, where the caller found the variable
+    // last (in this list or another made the same way), and keeps there where it is found.
+    RValue* FindPlain(int32_t id, int32_t& hint)
+    {
+        const size_t h = static_cast<size_t>(hint);
+        if (h < v_vars.size() && v_vars[h].ind == id)
+            return &v_vars[h].simplevalue;
+        int32_t pos = Position(id);
+        if (pos < 0)
+            return nullptr;
+        hint = pos;
+        return &v_vars[static_cast<size_t>(pos)].simplevalue;
+    }
     void Init(int32_t id);
     void SaveToStream(CStream& stream) const;
     // Clears first; another version leaves the list empty. False on damaged data.

@@ -75,7 +75,21 @@ struct RExecContext {
     CVariableList* locals;
     const CCode* code;
     RValue* slots;
+    // The variable list of `varsOf`, the self it was last asked for: a with changes self,
+    // and the list is asked for again only then.
+    mutable CInstance* varsOf = nullptr;
+    mutable CVariableList* vars = nullptr;
 };
+
+// The user variables of self (none for no instance).
+inline CVariableList* Self_Vars(const RExecContext& ctx)
+{
+    if (ctx.varsOf != ctx.self || !ctx.vars) [[unlikely]] {
+        ctx.vars = CodeWorld_InstanceVariables(ctx.self);
+        ctx.varsOf = ctx.self;
+    }
+    return ctx.vars;
+}
 
 RValue& Slot_Get(const RExecContext& ctx, int32_t slot) { return ctx.slots[slot]; }
 
@@ -233,8 +247,8 @@ int32_t Code_ReadVariable(RExecContext& ctx, const RToken& node, RValue& slot)
     return Missing_Variable(ctx, ref, node.position, slot);
 }
 
-// The cell a pure variable reads, none when missing.
-inline const RValue* Pure_Cell(const RExecContext& ctx, int8_t read, int32_t id, int32_t slot)
+// The cell a pure variable reads, none when missing; `hint` as for CVariableList::FindPlain.
+inline const RValue* Pure_Cell(const RExecContext& ctx, int8_t read, int32_t id, int32_t slot, int32_t& hint)
 {
     switch (read) {
     case kPureSlot:
@@ -245,14 +259,14 @@ inline const RValue* Pure_Cell(const RExecContext& ctx, int8_t read, int32_t id,
     }
     case kPureUnqualified:
         if (GlobalVar_IsDeclared(id))
-            return GlobalVariables.Find(id, 0);
+            return GlobalVariables.FindPlain(id, hint);
         [[fallthrough]];
     case kPureSelf: {
-        const CVariableList* list = CodeWorld_InstanceVariables(ctx.self);
-        return list ? list->Find(id, 0) : nullptr;
+        CVariableList* list = Self_Vars(ctx);
+        return list ? list->FindPlain(id, hint) : nullptr;
     }
     case kPureGlobal:
-        return GlobalVariables.Find(id, 0);
+        return GlobalVariables.FindPlain(id, hint);
     default:
         return nullptr;
     }
@@ -273,7 +287,7 @@ inline CVariableList* Pure_List(const RExecContext& ctx, int8_t read, int32_t id
 {
     if (read == kPureGlobal || (read == kPureUnqualified && GlobalVar_IsDeclared(id)))
         return &GlobalVariables;
-    return CodeWorld_InstanceVariables(ctx.self);
+    return Self_Vars(ctx);
 }
 
 // The flat index of an array cell whose index values are given.
@@ -337,20 +351,21 @@ int32_t With_Advance(RExecContext& ctx, RControl& e)
     return 0;
 }
 
-// The cell an assignment to a pure user variable writes in place, when its list has it.
-inline RValue* Assign_CellOf(const RExecContext& ctx, int32_t read, int32_t id)
+// The cell an assignment to a pure user variable writes in place, when its list has it;
+// `hint` as for CVariableList::FindPlain.
+inline RValue* Assign_CellOf(const RExecContext& ctx, int32_t read, int32_t id, int32_t& hint)
 {
     switch (read) {
     case kPureUnqualified:
         if (GlobalVar_IsDeclared(id))
-            return GlobalVariables.FindPlain(id);
+            return GlobalVariables.FindPlain(id, hint);
         [[fallthrough]];
     case kPureSelf: {
-        CVariableList* list = CodeWorld_InstanceVariables(ctx.self);
-        return list ? list->FindPlain(id) : nullptr;
+        CVariableList* list = Self_Vars(ctx);
+        return list ? list->FindPlain(id, hint) : nullptr;
     }
     case kPureGlobal:
-        return GlobalVariables.FindPlain(id);
+        return GlobalVariables.FindPlain(id, hint);
     default:
         return nullptr;
     }
@@ -691,7 +706,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         BV_STEP;
     }
     L_RealVar : {
-        const RValue* v = Pure_Cell(ctx, static_cast<int8_t>(ip->x), ip->b, -1);
+        const RValue* v = Pure_Cell(ctx, static_cast<int8_t>(ip->x), ip->b, -1, ip->hint);
         if (!v || v->kind != kValueReal)
             BV_FAST_FAIL;
         F[ip->a] = v->val;
@@ -763,7 +778,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         BV_RESULT_REAL(F[ip->b]);
         BV_STEP;
     L_SetVar : {
-        RValue* cell = Assign_CellOf(ctx, ip->c, ip->a);
+        RValue* cell = Assign_CellOf(ctx, ip->c, ip->a, ip->hint);
         if (!cell)
             BV_FAST_FAIL;
         Value_SetReal(*cell, F[ip->b]);
@@ -791,7 +806,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         BV_STEP;
     }
     L_OpSetVar : {
-        RValue* cell = Assign_CellOf(ctx, ip->c, ip->a);
+        RValue* cell = Assign_CellOf(ctx, ip->c, ip->a, ip->hint);
         double v;
         if (!cell || cell->kind != kValueReal || !Operator_RealFast(ip->j, cell->val, F[ip->b], v))
             BV_FAST_FAIL;
@@ -923,6 +938,19 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
             goto error;
         BV_STEP;
     L_VAssign : {
+        if (ip->c != kPureNone) {
+            if (RValue* cell = Assign_CellOf(ctx, ip->c, ip->b, ip->hint)) {
+                RValue& v = S[ip->a + 3];
+                if (ip->x & kToScratch) {
+                    Value_Take(*cell, v);
+                } else {
+                    Value_Copy(*cell, v);
+                    resPending = false;
+                    Value_Take(result, v);
+                }
+                BV_STEP;
+            }
+        }
         if (!Assign_Run(ctx, *ip->node, S + ip->a, value))
             goto error;
         if (!(ip->x & kToScratch)) {

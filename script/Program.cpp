@@ -636,7 +636,13 @@ private:
         if (target.kind == kNodeVariable)
             Operands(target, 0);
         Expr(node.items[1], 3);
-        Emit({.op = kOpVAssign, .x = scratch, .a = Reg(0), .node = &node});
+        // A plain assignment to a user variable of self or global names its cell (b, read
+        // c), which the value goes straight into when it exists.
+        const bool cell = node.ind == kTokAssign && target.kind == kNodeOwnedVariable &&
+                          (target.pureRead == kPureSelf || target.pureRead == kPureUnqualified ||
+                           target.pureRead == kPureGlobal);
+        Emit({.op = kOpVAssign, .x = scratch, .a = Reg(0), .b = cell ? target.ind : 0,
+              .c = cell ? target.pureRead : kPureNone, .node = &node});
     }
 
     // while and for: the condition at the bottom, reached first by a jump.

@@ -61,7 +61,8 @@
     X(VBinary)      /* V[a] = V[a] op V[a + 1] (node) */                                    \
     X(VBinaryK)     /* V[a] = V[a] op the node's constant right operand */                 \
     X(VCall)        /* V[a] = the call node with the b arguments V[a..] */                  \
-    X(VAssign)      /* the assignment node: target operands V[a..a + 2], value V[a + 3] */  \
+    X(VAssign)      /* the assignment node: target operands V[a..a + 2], value V[a + 3]; */ \
+                    /* with c, a plain one into the cell of variable b (read c) when it exists */ \
     X(VSetSlot)     /* the local in slot a = V[b], the statement's result too */             \
     X(VResult)      /* the statement's result = V[a] */                                     \
     X(VBranch)      /* branches on V[a], a condition (node) that must be a real (text c) */ \
@@ -111,6 +112,9 @@ struct RInstr {
     int32_t j = 0;    // a branch's target
     int32_t f = 0;    // where a fast path that cannot go on resumes: the general form
     int32_t pos = 0;  // the innermost statement's position (an error caught on the way)
+    // Where an instruction on a user variable last found it in its list: the instances of
+    // one object mostly hold their variables in the same order.
+    mutable int32_t hint = 0;
     double k = 0;
     const RToken* node = nullptr;  // the node of a general form; none for the code's root
 };

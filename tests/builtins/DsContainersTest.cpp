@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "builtins/DataStructures.h"
@@ -225,6 +227,137 @@ TEST_F(DsContainersTest, MapSearchesPastTheScanWindow)
         same.Delete(R(7));
     }
     EXPECT_TRUE(same.Empty());
+}
+
+// The map as two parallel arrays, keys ascending, with the halving search written out:
+// the order and the answers every edit must keep.
+struct RModelMap {
+    std::vector<RValue> keys, values;
+
+    int32_t Last() const { return static_cast<int32_t>(keys.size()) - 1; }
+    int32_t AtOrAbove(const RValue& key) const
+    {
+        int32_t lo = 0, hi = Last();
+        while (hi - lo >= 8) {
+            int32_t mid = (lo + hi) / 2;
+            if (DS_CompareValues(keys[static_cast<size_t>(mid)], key) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        for (int32_t i = lo; i <= hi; ++i)
+            if (DS_CompareValues(keys[static_cast<size_t>(i)], key) >= 0)
+                return i;
+        return -1;
+    }
+    int32_t AtOrBelow(const RValue& key) const
+    {
+        int32_t lo = 0, hi = Last();
+        while (hi - lo >= 8) {
+            int32_t mid = (lo + hi) / 2;
+            if (DS_CompareValues(keys[static_cast<size_t>(mid)], key) > 0)
+                hi = mid - 1;
+            else
+                lo = mid;
+        }
+        for (int32_t i = hi; i >= lo; --i)
+            if (DS_CompareValues(keys[static_cast<size_t>(i)], key) <= 0)
+                return i;
+        return -1;
+    }
+    int32_t Equal(const RValue& key) const
+    {
+        int32_t p = AtOrAbove(key);
+        return p >= 0 && DS_CompareValues(keys[static_cast<size_t>(p)], key) == 0 ? p : -1;
+    }
+    RValue KeyAt(int32_t i) const { return i < 0 || i > Last() ? RValue{} : keys[static_cast<size_t>(i)]; }
+    std::string Text() const
+    {
+        std::string text = HexInt(401) + HexInt(static_cast<int32_t>(keys.size()));
+        for (const RValue& k : keys)
+            text += HexValue(k);
+        for (const RValue& v : values)
+            text += HexValue(v);
+        return text;
+    }
+};
+
+std::string Show(const RValue& v) { return Value_IsReal(v) ? std::to_string(v.val) : "'" + v.str.Str() + "'"; }
+
+TEST_F(DsContainersTest, MapEditsKeepTheOrderOfSortedParallelArrays)
+{
+    // Keys closer than the precision, texts around an accent, and enough of them that the
+    // searches halve: adds, deletes and replaces in a random order, under three precisions.
+    std::vector<RValue> pool;
+    for (int i = 0; i < 40; ++i)
+        pool.push_back(R(i * 0.5));
+    for (double near : {1.0, 1.0 + 6e-9, 1.0 + 1.2e-8, 1.0 + 1.8e-8, 0.25, 0.25 + 9e-9})
+        pool.push_back(R(near));
+    for (const char* text : {"", "a", "ab", "b", "key1", "key10", "key2", "\xc3\xa9", "e\xc3\xa9", "z"})
+        pool.push_back(S(text));
+    std::mt19937 random(4099);
+    auto any = [&] { return pool[random() % pool.size()]; };
+
+    CDS_Map map;
+    RModelMap model;
+    for (int step = 0; step < 2400; ++step) {
+        if (step % 800 == 0)
+            DS_SetPrecision(step == 0 ? 1e-8 : step == 800 ? 0 : 0.3);
+        const RValue key = any();
+        const RValue value = R(step);
+        switch (random() % 4) {
+        case 0:
+        case 1: {
+            map.Add(key, value);
+            const auto at = static_cast<std::ptrdiff_t>(model.AtOrBelow(key) + 1);
+            model.keys.insert(model.keys.begin() + at, key);
+            model.values.insert(model.values.begin() + at, value);
+            break;
+        }
+        case 2:
+            map.Delete(key);
+            if (int32_t p = model.Equal(key); p >= 0) {
+                model.keys.erase(model.keys.begin() + p);
+                model.values.erase(model.values.begin() + p);
+            }
+            break;
+        default:
+            map.Replace(key, value);
+            if (int32_t p = model.Equal(key); p >= 0)
+                model.values[static_cast<size_t>(p)] = value;
+            break;
+        }
+        const RValue probe = any();
+        const int32_t p = model.Equal(probe);
+        const RValue found = p >= 0 ? model.values[static_cast<size_t>(p)] : RValue{};
+        const int32_t above = model.AtOrAbove(probe);
+        ASSERT_EQ(Show(map.Find(probe)), Show(found)) << "step " << step << " probe " << Show(probe);
+        ASSERT_EQ(map.Exists(probe), p >= 0);
+        ASSERT_EQ(Show(map.FindNext(probe)), Show(model.KeyAt(model.AtOrBelow(probe) + 1)));
+        ASSERT_EQ(Show(map.FindPrevious(probe)), Show(model.KeyAt(above < 0 ? model.Last() : above - 1)));
+        ASSERT_EQ(Show(map.FindFirst()), Show(model.KeyAt(0)));
+        ASSERT_EQ(Show(map.FindLast()), Show(model.KeyAt(model.Last())));
+        ASSERT_EQ(map.Size(), static_cast<int32_t>(model.keys.size()));
+        if (step % 397 == 0) {
+            ASSERT_EQ(map.WriteToString(), model.Text()) << "step " << step;
+            CDS_Map copy, read;
+            copy.Assign(&map);
+            ASSERT_TRUE(read.ReadFromString(map.WriteToString()));
+            ASSERT_EQ(copy.WriteToString(), model.Text());
+            ASSERT_EQ(read.WriteToString(), model.Text());
+        }
+    }
+    EXPECT_EQ(map.WriteToString(), model.Text());
+    // A map read back goes on editing as the one it was written from.
+    CDS_Map read;
+    ASSERT_TRUE(read.ReadFromString(map.WriteToString()));
+    for (const RValue& key : pool) {
+        read.Delete(key);
+        map.Delete(key);
+        read.Add(key, R(1));
+        map.Add(key, R(1));
+    }
+    EXPECT_EQ(read.WriteToString(), map.WriteToString());
 }
 
 TEST_F(DsContainersTest, PriorityTiesGoToTheLowestIndex)

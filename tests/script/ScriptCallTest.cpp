@@ -1,5 +1,6 @@
 // Scripts: arguments, the argument-count check, nested error prefixes, the result.
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "core/CStream.h"
@@ -131,6 +132,31 @@ TEST_F(ScriptCallTest, ALocalTakesAnyValueAndTheStatementItsResult)
         {"var s; s = argument_count", "0"},
     };
     ExpectRuns(cases);
+}
+
+TEST_F(ScriptCallTest, AVariableTakesACallsResultWhateverOrderItsInstanceMadeItsVariablesIn)
+{
+    AddScript("twice", "return argument0 * 2");
+    AddScript("text", "if argument0 > 10 return 'big'; return 'small'");
+    RFakeInstance* a = Add(0);
+    RFakeInstance* b = Add(0);
+    RFakeInstance* c = Add(0);
+    Run("p = 1; q = 0; r = 0", a);
+    Run("r = 0; q = 0; p = 10", b);
+    Run("q = 0; p = 7", c);  // no r yet: the assignment makes it
+    // One compiled run over the three: each write and read finds its own instance's cell.
+    Run("with (parent) { r = twice(p); q = r + p; t = text(q); global.g = twice(q) }", a);
+    for (auto [inst, r, q, t] : {std::tuple{a, "2", "3", "'small'"}, std::tuple{b, "20", "30", "'big'"},
+                                 std::tuple{c, "14", "21", "'big'"}}) {
+        EXPECT_EQ(Var(inst, "r"), r);
+        EXPECT_EQ(Var(inst, "q"), q);
+        EXPECT_EQ(Var(inst, "t"), t);
+    }
+    EXPECT_EQ(Global("g"), "42");
+    // The assignment is the statement's result; a text given to the variable stays its own.
+    EXPECT_EQ(Run("u = text(5)", a), "'small'");
+    EXPECT_EQ(Run("u = twice(u)", a).substr(0, 5), "error");
+    EXPECT_EQ(Var(a, "u"), "'small'");
 }
 
 TEST_F(ScriptCallTest, ExitEndsOnlyTheScript)
