@@ -14,9 +14,7 @@ namespace {
 
 using namespace image_builtins;
 
-void Report(const std::string& text) { Code_ReportActionError(text, false); }
-
-void ReportUnloaded(const std::string& fname) { Report("Cannot load background from file \"" + fname + "\"."); }
+void ReportUnloaded(const std::string& fname) { Builtin_Report("Cannot load background from file \"" + fname + "\"."); }
 
 std::string FileOf(const RValue& v) { return platform::Path_FromGame(v.str, ""); }
 
@@ -59,7 +57,7 @@ BUILTIN_ROUTINE(F_BackgroundCreateFromSurface)
 {
     const int id = Arg_Int(a[0]);
     if (!Surface_Exists(id)) {
-        Report("Trying to use non-existing surface.");
+        Builtin_Report("Trying to use non-existing surface.");
         SetReal(r, -1);
         return;
     }
@@ -97,7 +95,7 @@ BUILTIN_ROUTINE(F_BackgroundReplace)
 {
     const int ind = Arg_Int(a[0]);
     if (!Background_Exists(ind)) {
-        Report("Trying to replace non-existing background.");
+        Builtin_Report("Trying to replace non-existing background.");
         return;
     }
     const bool done = Background_Replace(ind, FileOf(a[1]), Arg_Flag(a[2]), Arg_Flag(a[3]));
@@ -118,7 +116,7 @@ BUILTIN_ROUTINE(F_BackgroundReplaceBackground)
 {
     const int ind = Arg_Int(a[0]);
     if (!Background_Exists(ind)) {
-        Report("Trying to replace non-existing background.");
+        Builtin_Report("Trying to replace non-existing background.");
         return;
     }
     const bool done = Background_ReplaceBackground(ind, FileOf(a[1]));
@@ -130,7 +128,7 @@ BUILTIN_ROUTINE(F_BackgroundReplaceBackground)
 BUILTIN_ROUTINE(F_BackgroundDelete)
 {
     if (!Background_Delete(Arg_Int(a[0]))) {
-        Report("Trying to delete non-existing background.");
+        Builtin_Report("Trying to delete non-existing background.");
         return;
     }
     SetReal(r, 1);
@@ -141,7 +139,7 @@ BUILTIN_ROUTINE(F_BackgroundDuplicate)
 {
     const int ind = Background_Duplicate(Arg_Int(a[0]));
     if (ind < 0)
-        Report("Trying to duplicate non-existing background.");
+        Builtin_Report("Trying to duplicate non-existing background.");
     SetReal(r, ind);
 }
 
@@ -150,18 +148,18 @@ BUILTIN_ROUTINE(F_BackgroundAssign)
 {
     const int ind = Arg_Int(a[0]);
     if (!Background_Exists(ind) || !Background_Assign(ind, Arg_Int(a[1])))
-        Report("Error assigning a background.");
+        Builtin_Report("Error assigning a background.");
 }
 
 BUILTIN_ROUTINE(F_BackgroundSave)
 {
     const CBackground* b = Existing(a[0]);
     if (!b) {
-        Report("Trying to save non-existing background bitmap.");
+        Builtin_Report("Trying to save non-existing background bitmap.");
         return;
     }
     if (a[1].str.empty()) {
-        Report("Trying to save background bitmap to empty image file name.");
+        Builtin_Report("Trying to save background bitmap to empty image file name.");
         return;
     }
     if (!Image_RefuseWrite(a[1].str))

@@ -9,6 +9,7 @@
 
 #include "core/Numeric.h"
 #include "core/Value.h"
+#include "script/ErrorReport.h"
 
 class CInstance;
 
@@ -44,3 +45,10 @@ inline const std::string& Arg_StringText(const RValue& v)
     static const std::string kEmpty;
     return Value_IsString(v) ? v.str : kEmpty;
 }
+
+// Results: a real, or a truth value as 1 or 0.
+inline void Ret_Real(RValue& r, double v) { Value_SetReal(r, v); }
+inline void Ret_Bool(RValue& r, bool b) { Value_SetReal(r, b ? 1 : 0); }
+
+// A built-in's error that game play goes on after.
+inline void Builtin_Report(const std::string& text) { Code_ReportActionError(text, false); }

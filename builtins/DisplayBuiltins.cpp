@@ -19,15 +19,14 @@
 
 namespace {
 
-void Set(RValue& r, double v) { Value_SetReal(r, v); }
 void SetFlag(RValue& r, bool v) { Value_SetReal(r, v ? 1 : 0); }
 
 // ---- display ----
 
-BUILTIN_ROUTINE(Display_GetWidthBuiltin) { Set(r, platform::Display_GetWidth()); }
-BUILTIN_ROUTINE(Display_GetHeightBuiltin) { Set(r, platform::Display_GetHeight()); }
-BUILTIN_ROUTINE(Display_GetColorDepthBuiltin) { Set(r, platform::Display_GetColorDepth()); }
-BUILTIN_ROUTINE(Display_GetFrequencyBuiltin) { Set(r, platform::Display_GetFrequency()); }
+BUILTIN_ROUTINE(Display_GetWidthBuiltin) { Ret_Real(r, platform::Display_GetWidth()); }
+BUILTIN_ROUTINE(Display_GetHeightBuiltin) { Ret_Real(r, platform::Display_GetHeight()); }
+BUILTIN_ROUTINE(Display_GetColorDepthBuiltin) { Ret_Real(r, platform::Display_GetColorDepth()); }
+BUILTIN_ROUTINE(Display_GetFrequencyBuiltin) { Ret_Real(r, platform::Display_GetFrequency()); }
 
 BUILTIN_ROUTINE(Display_SetSize) { SetFlag(r, Display_ChangeMode(Arg_Int(a[0]), Arg_Int(a[1]), 0, 0)); }
 BUILTIN_ROUTINE(Display_SetColorDepth) { SetFlag(r, Display_ChangeMode(0, 0, 0, Arg_Int(a[0]))); }
@@ -53,8 +52,8 @@ BUILTIN_ROUTINE(Display_Reset)
     Display_ResetRequest = true;
 }
 
-BUILTIN_ROUTINE(Display_MouseGetX) { Set(r, platform::Display_GetMouseX()); }
-BUILTIN_ROUTINE(Display_MouseGetY) { Set(r, platform::Display_GetMouseY()); }
+BUILTIN_ROUTINE(Display_MouseGetX) { Ret_Real(r, platform::Display_GetMouseX()); }
+BUILTIN_ROUTINE(Display_MouseGetY) { Ret_Real(r, platform::Display_GetMouseY()); }
 BUILTIN_ROUTINE(Display_MouseSet) { platform::Display_SetMousePosition(Arg_Int(a[0]), Arg_Int(a[1])); }
 
 // ---- window style ----
@@ -81,9 +80,9 @@ BUILTIN_ROUTINE(Window_SetCursorBuiltin)
     Window_SetCursor(cursor);
     Game_Settings.ShowCursor = cursor != -1;
 }
-BUILTIN_ROUTINE(Window_GetCursorBuiltin) { Set(r, Window_GetCursor()); }
+BUILTIN_ROUTINE(Window_GetCursorBuiltin) { Ret_Real(r, Window_GetCursor()); }
 BUILTIN_ROUTINE(Window_SetColorBuiltin) { Window_SetColor(Arg_Int(a[0])); }
-BUILTIN_ROUTINE(Window_GetColorBuiltin) { Set(r, Window_GetColor()); }
+BUILTIN_ROUTINE(Window_GetColorBuiltin) { Ret_Real(r, Window_GetColor()); }
 
 // ---- window placement and region ----
 
@@ -95,30 +94,30 @@ BUILTIN_ROUTINE(Window_SetRectangleBuiltin)
 }
 BUILTIN_ROUTINE(Window_CenterBuiltin) { Window_Center(); }
 BUILTIN_ROUTINE(Window_DefaultBuiltin) { Window_Default(); }
-BUILTIN_ROUTINE(Window_GetXBuiltin) { Set(r, Window_GetX()); }
-BUILTIN_ROUTINE(Window_GetYBuiltin) { Set(r, Window_GetY()); }
-BUILTIN_ROUTINE(Window_GetWidthBuiltin) { Set(r, Window_GetWidth()); }
-BUILTIN_ROUTINE(Window_GetHeightBuiltin) { Set(r, Window_GetHeight()); }
+BUILTIN_ROUTINE(Window_GetXBuiltin) { Ret_Real(r, Window_GetX()); }
+BUILTIN_ROUTINE(Window_GetYBuiltin) { Ret_Real(r, Window_GetY()); }
+BUILTIN_ROUTINE(Window_GetWidthBuiltin) { Ret_Real(r, Window_GetWidth()); }
+BUILTIN_ROUTINE(Window_GetHeightBuiltin) { Ret_Real(r, Window_GetHeight()); }
 
 BUILTIN_ROUTINE(Window_SetRegionSizeBuiltin)
 {
     Window_SetRegionSize(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]));
 }
-BUILTIN_ROUTINE(Window_GetRegionWidthBuiltin) { Set(r, Window_GetRegionWidth()); }
-BUILTIN_ROUTINE(Window_GetRegionHeightBuiltin) { Set(r, Window_GetRegionHeight()); }
+BUILTIN_ROUTINE(Window_GetRegionWidthBuiltin) { Ret_Real(r, Window_GetRegionWidth()); }
+BUILTIN_ROUTINE(Window_GetRegionHeightBuiltin) { Ret_Real(r, Window_GetRegionHeight()); }
 BUILTIN_ROUTINE(Window_SetRegionScaleBuiltin) { Window_SetRegionScale(a[0].val, Arg_Flag(a[1])); }
-BUILTIN_ROUTINE(Window_GetRegionScaleBuiltin) { Set(r, Window_GetRegionScale()); }
+BUILTIN_ROUTINE(Window_GetRegionScaleBuiltin) { Ret_Real(r, Window_GetRegionScale()); }
 
 // ---- the mouse through the window and the views ----
 
-BUILTIN_ROUTINE(Window_MouseGetX) { Set(r, Window_GetMouseX()); }
-BUILTIN_ROUTINE(Window_MouseGetY) { Set(r, Window_GetMouseY()); }
+BUILTIN_ROUTINE(Window_MouseGetX) { Ret_Real(r, Window_GetMouseX()); }
+BUILTIN_ROUTINE(Window_MouseGetY) { Ret_Real(r, Window_GetMouseY()); }
 BUILTIN_ROUTINE(Window_MouseSet) { Window_SetMouse(Arg_Int(a[0]), Arg_Int(a[1])); }
-BUILTIN_ROUTINE(Window_ViewMouseGetX) { Set(r, Window_GetViewMouseX(Arg_Int(a[0]))); }
-BUILTIN_ROUTINE(Window_ViewMouseGetY) { Set(r, Window_GetViewMouseY(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(Window_ViewMouseGetX) { Ret_Real(r, Window_GetViewMouseX(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(Window_ViewMouseGetY) { Ret_Real(r, Window_GetViewMouseY(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(Window_ViewMouseSet) { Window_SetViewMouse(Arg_Int(a[0]), a[1].val, a[2].val); }
-BUILTIN_ROUTINE(Window_ViewsMouseGetX) { Set(r, Window_GetRoomMouseX()); }
-BUILTIN_ROUTINE(Window_ViewsMouseGetY) { Set(r, Window_GetRoomMouseY()); }
+BUILTIN_ROUTINE(Window_ViewsMouseGetX) { Ret_Real(r, Window_GetRoomMouseX()); }
+BUILTIN_ROUTINE(Window_ViewsMouseGetY) { Ret_Real(r, Window_GetRoomMouseY()); }
 BUILTIN_ROUTINE(Window_ViewsMouseSet) { Window_SetRoomMouse(a[0].val, a[1].val); }
 
 // ---- screen ----

@@ -23,7 +23,6 @@
 
 namespace {
 
-void Set(RValue& r, double v) { Value_SetReal(r, v); }
 // Colour channels of the three rounded values, each its low byte.
 uint8_t Byte(const RValue& v) { return static_cast<uint8_t>(static_cast<uint64_t>(Arg_Int64(v))); }
 // A texture id from game code, or -1 when it names no texture.
@@ -38,38 +37,38 @@ int Texture(const RValue& v)
 BUILTIN_ROUTINE(Draw_GetPixel)
 {
     const RWindowPoint p = Window_RoomToRegionInView(Screen_ViewCurrent, a[0].val, a[1].val);
-    Set(r, GR_D3D_Read_Screen_Pixel(p.x, p.y));
+    Ret_Real(r, GR_D3D_Read_Screen_Pixel(p.x, p.y));
 }
 
 BUILTIN_ROUTINE(Draw_SetColorBuiltin) { Draw_SetColor(Arg_Int(a[0])); }
 BUILTIN_ROUTINE(Draw_SetAlphaBuiltin) { Draw_SetAlpha(a[0].val); }
-BUILTIN_ROUTINE(Draw_GetColorBuiltin) { Set(r, Draw_GetColor()); }
-BUILTIN_ROUTINE(Draw_GetAlphaBuiltin) { Set(r, Draw_GetAlpha()); }
+BUILTIN_ROUTINE(Draw_GetColorBuiltin) { Ret_Real(r, Draw_GetColor()); }
+BUILTIN_ROUTINE(Draw_GetAlphaBuiltin) { Ret_Real(r, Draw_GetAlpha()); }
 
 // Channels beyond a byte run over into the next one, as the sum says; 64 bits wrap.
 BUILTIN_ROUTINE(Make_Color)
 {
     const uint64_t c =
         uint64_t(Arg_Int64(a[0])) + 256u * uint64_t(Arg_Int64(a[1])) + 65536u * uint64_t(Arg_Int64(a[2]));
-    Set(r, double(int64_t(c)));
+    Ret_Real(r, double(int64_t(c)));
 }
 
 BUILTIN_ROUTINE(Make_ColorHsv)
 {
-    Set(r, BM32_MakeColorHSV(Byte(a[0]), Byte(a[1]), Byte(a[2])));
+    Ret_Real(r, BM32_MakeColorHSV(Byte(a[0]), Byte(a[1]), Byte(a[2])));
 }
 
 // Signed 64-bit division and remainder: a negative colour gives negative channels.
-BUILTIN_ROUTINE(Color_GetRed) { Set(r, double(Arg_Int64(a[0]) % 256)); }
-BUILTIN_ROUTINE(Color_GetGreen) { Set(r, double(Arg_Int64(a[0]) / 256 % 256)); }
-BUILTIN_ROUTINE(Color_GetBlue) { Set(r, double(Arg_Int64(a[0]) / 65536 % 256)); }
-BUILTIN_ROUTINE(Color_GetHue) { Set(r, BM32_ColorToHSV(Arg_Int(a[0])).h); }
-BUILTIN_ROUTINE(Color_GetSaturation) { Set(r, BM32_ColorToHSV(Arg_Int(a[0])).s); }
-BUILTIN_ROUTINE(Color_GetValue) { Set(r, BM32_ColorToHSV(Arg_Int(a[0])).v); }
+BUILTIN_ROUTINE(Color_GetRed) { Ret_Real(r, double(Arg_Int64(a[0]) % 256)); }
+BUILTIN_ROUTINE(Color_GetGreen) { Ret_Real(r, double(Arg_Int64(a[0]) / 256 % 256)); }
+BUILTIN_ROUTINE(Color_GetBlue) { Ret_Real(r, double(Arg_Int64(a[0]) / 65536 % 256)); }
+BUILTIN_ROUTINE(Color_GetHue) { Ret_Real(r, BM32_ColorToHSV(Arg_Int(a[0])).h); }
+BUILTIN_ROUTINE(Color_GetSaturation) { Ret_Real(r, BM32_ColorToHSV(Arg_Int(a[0])).s); }
+BUILTIN_ROUTINE(Color_GetValue) { Ret_Real(r, BM32_ColorToHSV(Arg_Int(a[0])).v); }
 
 BUILTIN_ROUTINE(Merge_Color)
 {
-    Set(r, BM32_MergeColor(Arg_Int(a[0]), Arg_Int(a[1]), a[2].val));
+    Ret_Real(r, BM32_MergeColor(Arg_Int(a[0]), Arg_Int(a[1]), a[2].val));
 }
 
 // ---- blending and clearing ----
@@ -204,7 +203,7 @@ BUILTIN_ROUTINE(Sprite_GetTextureBuiltin)
     int frame = Arg_Int(a[1]);
     if (frame < 0)
         frame = self ? static_cast<int>(Real_Floor(self->i_imageindex)) : 0;
-    Set(r, Sprite_Get(index)->GetTexture(frame));
+    Ret_Real(r, Sprite_Get(index)->GetTexture(frame));
 }
 
 BUILTIN_ROUTINE(Background_GetTextureBuiltin)
@@ -214,18 +213,18 @@ BUILTIN_ROUTINE(Background_GetTextureBuiltin)
         Code_ReportActionError("Trying to get texture from non-existing background.", false);
         return;
     }
-    Set(r, Background_Get(index)->GetTexture());
+    Ret_Real(r, Background_Get(index)->GetTexture());
 }
 
-BUILTIN_ROUTINE(Texture_ExistsBuiltin) { Set(r, GR_Texture_Exists(Arg_Int(a[0])) ? 1 : 0); }
+BUILTIN_ROUTINE(Texture_ExistsBuiltin) { Ret_Real(r, GR_Texture_Exists(Arg_Int(a[0])) ? 1 : 0); }
 BUILTIN_ROUTINE(Texture_SetInterpolation) { GR_D3D_Set_Interpolation(Arg_Flag(a[0])); }
 BUILTIN_ROUTINE(Texture_SetBlending) { GR_D3D_Set_Texture_Blending(Arg_Flag(a[0])); }
 BUILTIN_ROUTINE(Texture_SetRepeat) { GR_D3D_Set_Texture_Repeat(Arg_Flag(a[0])); }
 
 // The used part of the texture; the texture table answers 1 for an id that names none,
 // without reading any entry.
-BUILTIN_ROUTINE(Texture_GetWidth) { Set(r, GR_Texture_Get_Width(Arg_Int(a[0]))); }
-BUILTIN_ROUTINE(Texture_GetHeight) { Set(r, GR_Texture_Get_Height(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(Texture_GetWidth) { Ret_Real(r, GR_Texture_Get_Width(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(Texture_GetHeight) { Ret_Real(r, GR_Texture_Get_Height(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(Texture_PreloadBuiltin)
 {
     if (const int id = Texture(a[0]); id >= 0)

@@ -15,13 +15,11 @@ namespace {
 constexpr const char* kSecureRefusal = "In secure mode you cannot use DLLs";
 constexpr const char* kDefineFailed = "Error defining an external function.";
 
-void Report(const std::string& text) { Code_ReportActionError(text, false); }
-
 // Every library built-in but the address lookup is refused in secure mode.
 bool External_Refused()
 {
     if (Run_SecureMode)
-        Report(kSecureRefusal);
+        Builtin_Report(kSecureRefusal);
     return Run_SecureMode;
 }
 
@@ -32,7 +30,7 @@ void External_Define(const RValue& dll, const RValue& name, int32_t calltype, co
 {
     int32_t id = DLL_DefineFunction(dll.str, name.str, calltype, Type_Of(restype) == kDllString, types, argnumb);
     if (id < 0)
-        Report(kDefineFailed);
+        Builtin_Report(kDefineFailed);
     Value_SetReal(r, id);
 }
 
@@ -42,17 +40,17 @@ BUILTIN_ROUTINE(F_ExternalDefine)
         return;
     const int64_t argnumb = argc >= 5 ? Real_Round(a[4].val) : -1;
     if (argc < 5 || argnumb + 5 != argc) {
-        Report("Wrong number of arguments to external_define()");
+        Builtin_Report("Wrong number of arguments to external_define()");
         return;
     }
     if (argnumb < 0 || argnumb > kDllMaxArguments) {
-        Report("DLL functions can have at most 16 arguments");
+        Builtin_Report("DLL functions can have at most 16 arguments");
         return;
     }
     int32_t types[kDllMaxArguments] = {};
     for (int32_t k = 0; k < argnumb; ++k) {
         if (argnumb > kDllMaxTypedArguments && Real_Round(a[5 + k].val) != 0) {
-            Report("DLL functions with more than 4 arguments cannot have string arguments");
+            Builtin_Report("DLL functions with more than 4 arguments cannot have string arguments");
             return;
         }
         types[k] = Type_Of(a[5 + k]);

@@ -32,8 +32,6 @@ struct RTextSlot {
 RBinarySlot FileBin_Slots[kSlotCount + 1];
 RTextSlot FileText_Slots[kSlotCount + 1];
 
-void Report(const std::string& text) { Code_ReportActionError(text, false); }
-
 // The slot of a handle, or nullptr when the handle is outside 1 to 32.
 RBinarySlot* Bin_Slot(const RValue& handle)
 {
@@ -51,7 +49,7 @@ RBinarySlot* Bin_Open(const RValue& handle)
 {
     RBinarySlot* slot = Bin_Slot(handle);
     if (!slot || !slot->open) {
-        Report("File is not opened.");
+        Builtin_Report("File is not opened.");
         return nullptr;
     }
     return slot;
@@ -64,7 +62,7 @@ void Bin_CloseSlot(RBinarySlot& slot, bool report)
     bool ok = slot.file.Close();
     slot.open = false;
     if (!ok && report)
-        Report("Error closing file.");
+        Builtin_Report("Error closing file.");
 }
 
 bool Text_CloseSlot(RTextSlot& slot)
@@ -84,7 +82,7 @@ BUILTIN_ROUTINE(F_BinOpen)
         if (!FileBin_Slots[k].open)
             handle = k;
     if (!handle) {
-        Report("Cannot open another file (maximum exceeded).");
+        Builtin_Report("Cannot open another file (maximum exceeded).");
         return;
     }
     const std::string& fname = a[0].str;
@@ -99,7 +97,7 @@ BUILTIN_ROUTINE(F_BinOpen)
     Access access = mode == 0 ? Access::Read : mode == 1 ? Access::Write : Access::ReadWrite;
     // Only a regular file, made when missing: a pipe or a device is refused.
     if (path.empty() || !FileBin_Slots[handle].file.Open(path, access)) {
-        Report("Error opening binary file.");
+        Builtin_Report("Error opening binary file.");
         return;
     }
     FileBin_Slots[handle].open = true;
@@ -110,18 +108,18 @@ BUILTIN_ROUTINE(F_BinRewrite)
 {
     RBinarySlot* slot = Bin_Slot(a[0]);
     if (!slot || !slot->open) {
-        Report("Trying to rewrite unopened file.");
+        Builtin_Report("Trying to rewrite unopened file.");
         return;
     }
     if (!slot->file.Truncate())
-        Report("Error rewriting file.");
+        Builtin_Report("Error rewriting file.");
 }
 
 BUILTIN_ROUTINE(F_BinClose)
 {
     RBinarySlot* slot = Bin_Slot(a[0]);
     if (!slot || !slot->open) {
-        Report("Trying to close unopened file.");
+        Builtin_Report("Trying to close unopened file.");
         return;
     }
     Bin_CloseSlot(*slot, true);
@@ -134,7 +132,7 @@ BUILTIN_ROUTINE(F_BinPosition)
         return;
     uint64_t pos = 0;
     if (!slot->file.Position(pos))
-        Report("Error retrieving file position.");
+        Builtin_Report("Error retrieving file position.");
     else
         Value_SetReal(r, static_cast<double>(pos));
 }
@@ -146,7 +144,7 @@ BUILTIN_ROUTINE(F_BinSize)
         return;
     uint64_t size = 0;
     if (!slot->file.Size(size))
-        Report("Error retrieving file size.");
+        Builtin_Report("Error retrieving file size.");
     else
         Value_SetReal(r, static_cast<double>(size));
 }
@@ -158,7 +156,7 @@ BUILTIN_ROUTINE(F_BinSeek)
         return;
     int64_t pos = Arg_Int64(a[1]);
     if (pos < 0 || !slot->file.Seek(static_cast<uint64_t>(pos)))
-        Report("Error seeking.");
+        Builtin_Report("Error seeking.");
 }
 
 BUILTIN_ROUTINE(F_BinReadByte)
@@ -168,7 +166,7 @@ BUILTIN_ROUTINE(F_BinReadByte)
         return;
     uint8_t byte = 0;
     if (!slot->file.ReadByte(byte)) {
-        Report("Error reading byte.");  // the end of the file included
+        Builtin_Report("Error reading byte.");  // the end of the file included
         return;
     }
     Value_SetReal(r, byte);
@@ -181,7 +179,7 @@ BUILTIN_ROUTINE(F_BinWriteByte)
         return;
     uint8_t byte = static_cast<uint8_t>(static_cast<uint64_t>(Arg_Int64(a[1])));
     if (!slot->file.WriteByte(byte))
-        Report("Error writing byte.");
+        Builtin_Report("Error writing byte.");
 }
 
 // ---- text files: what the numbered files and the single file share
@@ -197,11 +195,11 @@ bool Text_OpenInto(RTextSlot& slot, const std::string& fname, TextFileMode mode)
         if (File_RefuseSecureWrite(fname))
             return false;
     } else if (Run_SecureMode && platform::Path_HasFolder(fname)) {
-        Report("In secure mode you cannot append to file " + fname);
+        Builtin_Report("In secure mode you cannot append to file " + fname);
         return false;
     }
     if (!TextFile_Open(slot.file, path, mode)) {
-        Report(mode == TextFileMode::Read    ? "Error opening file for reading."
+        Builtin_Report(mode == TextFileMode::Read    ? "Error opening file for reading."
                : mode == TextFileMode::Write ? "Error opening file for writing."
                                              : "Error opening file for appending.");
         return false;
@@ -220,7 +218,7 @@ void Text_OpenNumbered(const RValue& fname, RValue& r, TextFileMode mode)
             Value_SetReal(r, k);
         return;
     }
-    Report("Cannot open another file (maximum exceeded).");
+    Builtin_Report("Cannot open another file (maximum exceeded).");
 }
 
 void Text_ReadString(RTextSlot& slot, RValue& r)
@@ -229,7 +227,7 @@ void Text_ReadString(RTextSlot& slot, RValue& r)
     bool ok = TextFile_ReadString(slot.file, text);
     Value_SetString(r, std::move(text));
     if (!ok)
-        Report("Error reading string.");
+        Builtin_Report("Error reading string.");
 }
 
 void Text_ReadReal(RTextSlot& slot, RValue& r)
@@ -238,13 +236,13 @@ void Text_ReadReal(RTextSlot& slot, RValue& r)
     bool ok = TextFile_ReadReal(slot.file, x);
     Value_SetReal(r, x);
     if (!ok)
-        Report("Error reading real.");
+        Builtin_Report("Error reading real.");
 }
 
 void Text_ReadLn(RTextSlot& slot)
 {
     if (!TextFile_ReadLn(slot.file))
-        Report("Error reading line.");
+        Builtin_Report("Error reading line.");
 }
 
 // Output failures (a full disk) are not reported: games have no way to act on them.
@@ -256,7 +254,7 @@ RTextSlot* Text_ForReading(const RValue& handle)
 {
     RTextSlot* slot = Text_Slot(handle);
     if (!slot || slot->state != kReading) {
-        Report("File is not opened for reading.");
+        Builtin_Report("File is not opened for reading.");
         return nullptr;
     }
     return slot;
@@ -265,7 +263,7 @@ RTextSlot* Text_ForWriting(const RValue& handle)
 {
     RTextSlot* slot = Text_Slot(handle);
     if (!slot || slot->state != kWriting) {
-        Report("File not opened for writing.");
+        Builtin_Report("File not opened for writing.");
         return nullptr;
     }
     return slot;
@@ -279,11 +277,11 @@ BUILTIN_ROUTINE(F_TextClose)
 {
     RTextSlot* slot = Text_Slot(a[0]);
     if (!slot) {
-        Report("Trying to close unexisting text file.");
+        Builtin_Report("Trying to close unexisting text file.");
         return;
     }
     if (slot->state != kClosed && !Text_CloseSlot(*slot))
-        Report("Error closing file.");
+        Builtin_Report("Error closing file.");
 }
 
 BUILTIN_ROUTINE(F_TextReadString)
@@ -334,13 +332,13 @@ RTextSlot& Single() { return FileText_Slots[kSingleFile]; }
 void Single_Close(bool report)
 {
     if (Single().state != kClosed && !Text_CloseSlot(Single()) && report)
-        Report("Error closing file.");
+        Builtin_Report("Error closing file.");
 }
 
 RTextSlot* Single_ForReading(const char* message)
 {
     if (Single().state != kReading) {
-        Report(message);
+        Builtin_Report(message);
         return nullptr;
     }
     return &Single();
@@ -348,7 +346,7 @@ RTextSlot* Single_ForReading(const char* message)
 RTextSlot* Single_ForWriting()
 {
     if (Single().state != kWriting) {
-        Report("File not opened for writing.");
+        Builtin_Report("File not opened for writing.");
         return nullptr;
     }
     return &Single();
@@ -473,7 +471,7 @@ bool File_RefuseSecureWrite(const std::string& fname)
     std::string refusal = SecureMode_WriteRefusal(fname);
     if (refusal.empty())
         return false;
-    Report(refusal);
+    Builtin_Report(refusal);
     return true;
 }
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-void Report(const std::string& text) { Code_ReportActionError(text, false); }
-
 bool Secure_Refuses(const std::string& name) { return Run_SecureMode && platform::Path_HasFolder(name); }
 
 // ---- files and folders
@@ -34,7 +32,7 @@ BUILTIN_ROUTINE(F_FileExists)
 BUILTIN_ROUTINE(F_FileDelete)
 {
     if (Secure_Refuses(a[0].str)) {
-        Report("In Secure mode you cannot delete file " + a[0].str);
+        Builtin_Report("In Secure mode you cannot delete file " + a[0].str);
         return;
     }
     std::string path = File_GamePath(a[0].str);
@@ -45,7 +43,7 @@ BUILTIN_ROUTINE(F_FileDelete)
 BUILTIN_ROUTINE(F_FileRename)
 {
     if (Secure_Refuses(a[0].str) || Secure_Refuses(a[1].str)) {
-        Report("In Secure mode you cannot rename file " + a[0].str + " into " + a[1].str);
+        Builtin_Report("In Secure mode you cannot rename file " + a[0].str + " into " + a[1].str);
         return;
     }
     std::string from = File_GamePath(a[0].str), to = File_GamePath(a[1].str);
@@ -56,7 +54,7 @@ BUILTIN_ROUTINE(F_FileRename)
 BUILTIN_ROUTINE(F_FileCopy)
 {
     if (Secure_Refuses(a[0].str) || Secure_Refuses(a[1].str)) {
-        Report("In Secure mode you cannot copy file " + a[0].str + " to " + a[1].str);
+        Builtin_Report("In Secure mode you cannot copy file " + a[0].str + " to " + a[1].str);
         return;
     }
     std::string from = File_GamePath(a[0].str), to = File_GamePath(a[1].str);
@@ -73,7 +71,7 @@ BUILTIN_ROUTINE(F_DirectoryExists)
 BUILTIN_ROUTINE(F_DirectoryCreate)
 {
     if (Secure_Refuses(a[0].str)) {
-        Report("In Secure mode you cannot create directory " + a[0].str);
+        Builtin_Report("In Secure mode you cannot create directory " + a[0].str);
         return;
     }
     std::string path = File_GamePath(a[0].str);
@@ -260,7 +258,7 @@ BUILTIN_ROUTINE(F_ExportInclude)
 {
     CDataFile* file = Included_Find(a[0].str);
     if (!file) {
-        Report("Trying to export non-existing file.");
+        Builtin_Report("Trying to export non-existing file.");
         return;
     }
     (void)file->Prepare();  // a file that cannot be written is no error of the game's
@@ -270,11 +268,11 @@ BUILTIN_ROUTINE(F_ExportIncludeLocation)
 {
     CDataFile* file = Included_Find(a[0].str);
     if (!file) {
-        Report("Trying to export non-existing file.");
+        Builtin_Report("Trying to export non-existing file.");
         return;
     }
     if (Run_SecureMode) {
-        Report("In secure mode you cannot export a file to a location.");
+        Builtin_Report("In secure mode you cannot export a file to a location.");
         return;
     }
     (void)file->ExportIt(File_GamePath(a[1].str));
@@ -284,7 +282,7 @@ BUILTIN_ROUTINE(F_DiscardInclude)
 {
     CDataFile* file = Included_Find(a[0].str);
     if (!file) {
-        Report("Trying to discard non-existing file.");
+        Builtin_Report("Trying to discard non-existing file.");
         return;
     }
     file->Discard();
@@ -317,14 +315,14 @@ BUILTIN_ROUTINE(F_ExecuteProgram)
 {
     const std::string& prog = a[0].str;
     if (Run_SecureMode) {
-        Report("In Secure mode you cannot execute program " + prog);
+        Builtin_Report("In Secure mode you cannot execute program " + prog);
         return;
     }
     std::string program = Name_HasNul(prog) || Name_HasNul(a[1].str) ? std::string() : Program_Resolve(prog);
     void (*pump)() = File_WaitPump ? File_WaitPump : platform::Events_Pump;
     if (program.empty() || !platform::Process_Run(program, platform::CommandLine_Split(a[1].str), "",
                                                   Value_IsTrue(a[2].val), pump))
-        Report("Cannot execute " + prog);
+        Builtin_Report("Cannot execute " + prog);
 }
 
 bool Target_IsAddress(const std::string& s)
@@ -342,7 +340,7 @@ BUILTIN_ROUTINE(F_ExecuteShell)
 {
     const std::string& prog = a[0].str;
     if (Run_SecureMode) {
-        Report("In Secure mode you cannot execute program " + prog);
+        Builtin_Report("In Secure mode you cannot execute program " + prog);
         return;
     }
     // An address goes to the opener as it is; anything else names a file or folder,
@@ -356,7 +354,7 @@ BUILTIN_ROUTINE(F_ExecuteShell)
             target.clear();
     }
     if (target.empty() || !platform::Shell_Open(target, platform::CommandLine_Split(a[1].str), ""))
-        Report("Cannot execute " + prog);
+        Builtin_Report("Cannot execute " + prog);
 }
 
 // ---- command line, environment

@@ -12,14 +12,12 @@ namespace {
 
 using namespace image_builtins;
 
-void Report(const std::string& text) { Code_ReportActionError(text, false); }
-
-const CFont* Existing(const RValue& a0) { return Font_Get(Arg_Int(a0)); }
+const CFont* ExistingFont(const RValue& a0) { return Font_Get(Arg_Int(a0)); }
 
 // A property of an existing font, -1 for one that does not exist.
 template <typename Field> void Property(const RValue& a0, RValue& r, Field field)
 {
-    const CFont* f = Existing(a0);
+    const CFont* f = ExistingFont(a0);
     SetReal(r, f ? double(field(*f)) : -1);
 }
 
@@ -29,7 +27,7 @@ BUILTIN_ROUTINE(F_FontGetName) { Value_SetString(r, Font_GetName(Arg_Int(a[0])))
 // The face of a font that does not exist is the empty text, not "<undefined>".
 BUILTIN_ROUTINE(F_FontGetFontName)
 {
-    const CFont* f = Existing(a[0]);
+    const CFont* f = ExistingFont(a[0]);
     Value_SetString(r, f ? f->s_name : std::string());
 }
 
@@ -48,7 +46,7 @@ BUILTIN_ROUTINE(F_FontReplace)
 {
     const int ind = Arg_Int(a[0]);
     if (!Font_Exists(ind)) {
-        Report("Trying to replace non-existing font.");
+        Builtin_Report("Trying to replace non-existing font.");
         return;
     }
     // The font exists, so the replacement cannot fail.
@@ -61,7 +59,7 @@ BUILTIN_ROUTINE(F_FontAddSprite)
 {
     const int spr = Arg_Int(a[0]);
     if (!Sprite_Exists(spr)) {
-        Report("Trying to create font from non-existing sprite.");
+        Builtin_Report("Trying to create font from non-existing sprite.");
         SetReal(r, -1);
         return;
     }
@@ -72,12 +70,12 @@ BUILTIN_ROUTINE(F_FontReplaceSprite)
 {
     const int ind = Arg_Int(a[0]);
     if (!Font_Exists(ind)) {
-        Report("Trying to replace non-existing font.");
+        Builtin_Report("Trying to replace non-existing font.");
         return;
     }
     const int spr = Arg_Int(a[1]);
     if (!Sprite_Exists(spr)) {
-        Report("Trying to replace font from non-existing sprite.");
+        Builtin_Report("Trying to replace font from non-existing sprite.");
         return;
     }
     (void)Font_ReplaceSprite(ind, spr, Arg_Int(a[2]), Arg_Flag(a[3]), Arg_Int(a[4]));  // as above
@@ -87,7 +85,7 @@ BUILTIN_ROUTINE(F_FontReplaceSprite)
 BUILTIN_ROUTINE(F_FontDelete)
 {
     if (!Font_Delete(Arg_Int(a[0]))) {
-        Report("Trying to delete non-existing font.");
+        Builtin_Report("Trying to delete non-existing font.");
         return;
     }
     SetReal(r, 1);

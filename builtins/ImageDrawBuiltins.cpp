@@ -11,7 +11,7 @@ namespace {
 
 using namespace image_builtins;
 
-constexpr int kWhite = 16777215;
+constexpr int kImageWhite = 16777215;
 constexpr const char* kSpriteMissing = "Trying to draw non-existing sprite.";
 constexpr const char* kBackgroundMissing = "Trying to draw non-existing background.";
 
@@ -80,7 +80,7 @@ BUILTIN_ROUTINE(F_DrawSpriteStretched)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
-        s->DrawStretched(f, a[2].val, a[3].val, a[4].val, a[5].val, kWhite, 1);
+        s->DrawStretched(f, a[2].val, a[3].val, a[4].val, a[5].val, kImageWhite, 1);
 }
 
 BUILTIN_ROUTINE(F_DrawSpriteStretchedExt)
@@ -94,7 +94,7 @@ BUILTIN_ROUTINE(F_DrawSpritePart)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
-        s->DrawPart(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, 1, 1, kWhite, 1);
+        s->DrawPart(f, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, 1, 1, kImageWhite, 1);
 }
 
 BUILTIN_ROUTINE(F_DrawSpritePartExt)
@@ -117,7 +117,7 @@ BUILTIN_ROUTINE(F_DrawSpriteTiled)
 {
     int f;
     if (const CSprite* s = SpriteOf(a[0], a[1], self, f))
-        s->DrawTiled(f, a[2].val, a[3].val, 1, 1, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(), kWhite, 1);
+        s->DrawTiled(f, a[2].val, a[3].val, 1, 1, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(), kImageWhite, 1);
 }
 
 BUILTIN_ROUTINE(F_DrawSpriteTiledExt)
@@ -143,7 +143,7 @@ BUILTIN_ROUTINE(F_DrawBackgroundExt)
 BUILTIN_ROUTINE(F_DrawBackgroundStretched)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
-        b->DrawStretched(a[1].val, a[2].val, a[3].val, a[4].val, kWhite, 1);
+        b->DrawStretched(a[1].val, a[2].val, a[3].val, a[4].val, kImageWhite, 1);
 }
 
 BUILTIN_ROUTINE(F_DrawBackgroundStretchedExt)
@@ -155,7 +155,7 @@ BUILTIN_ROUTINE(F_DrawBackgroundStretchedExt)
 BUILTIN_ROUTINE(F_DrawBackgroundPart)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
-        b->DrawPart(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, 1, 1, kWhite, 1);
+        b->DrawPart(a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, 1, 1, kImageWhite, 1);
 }
 
 BUILTIN_ROUTINE(F_DrawBackgroundPartExt)
@@ -175,7 +175,7 @@ BUILTIN_ROUTINE(F_DrawBackgroundGeneral)
 BUILTIN_ROUTINE(F_DrawBackgroundTiled)
 {
     if (const CBackground* b = BackgroundOf(a[0]))
-        b->DrawTiled(a[1].val, a[2].val, 1, 1, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(), kWhite, 1);
+        b->DrawTiled(a[1].val, a[2].val, 1, 1, true, true, 0, 0, Image_RoomWidth(), Image_RoomHeight(), kImageWhite, 1);
 }
 
 BUILTIN_ROUTINE(F_DrawBackgroundTiledExt)

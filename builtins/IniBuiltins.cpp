@@ -21,8 +21,6 @@ struct ROpenIni {
 };
 ROpenIni Ini_Open;
 
-void Report(const std::string& text) { Code_ReportActionError(text, false); }
-
 // The file as it is now; a failure to write (a folder that is not there, no right to
 // write) leaves the file as it was and is not the game's to hear of.
 void Ini_Save()
@@ -53,19 +51,19 @@ void Ini_CloseOpen()
 bool Ini_ForReading()
 {
     if (!Ini_Open.open)
-        Report("Trying to read from undefined INI file");
+        Builtin_Report("Trying to read from undefined INI file");
     return Ini_Open.open;
 }
 bool Ini_ForWriting()
 {
     if (!Ini_Open.open)
-        Report("Trying to write to undefined INI file");
+        Builtin_Report("Trying to write to undefined INI file");
     return Ini_Open.open;
 }
 bool Ini_ForChanging()
 {
     if (!Ini_Open.open)
-        Report("Trying to change undefined INI file");
+        Builtin_Report("Trying to change undefined INI file");
     return Ini_Open.open;
 }
 
@@ -93,7 +91,7 @@ BUILTIN_ROUTINE(F_IniClose)
         Ini_CloseOpen();
 }
 
-BUILTIN_ROUTINE(F_ReadString)
+BUILTIN_ROUTINE(Ini_ReadString)
 {
     if (!Ini_ForReading())
         return;
@@ -101,7 +99,7 @@ BUILTIN_ROUTINE(F_ReadString)
     Value_SetString(r, value ? *value : a[2].str);
 }
 
-BUILTIN_ROUTINE(F_ReadReal)
+BUILTIN_ROUTINE(Ini_ReadReal)
 {
     if (!Ini_ForReading())
         return;
@@ -110,7 +108,7 @@ BUILTIN_ROUTINE(F_ReadReal)
                                             : IniFile_FormatReal(a[2].val, platform::Locale_DecimalSeparator())));
 }
 
-BUILTIN_ROUTINE(F_WriteString)
+BUILTIN_ROUTINE(Ini_WriteString)
 {
     if (!Ini_ForWriting())
         return;
@@ -118,7 +116,7 @@ BUILTIN_ROUTINE(F_WriteString)
     Ini_Save();
 }
 
-BUILTIN_ROUTINE(F_WriteReal)
+BUILTIN_ROUTINE(Ini_WriteReal)
 {
     if (!Ini_ForWriting())
         return;
@@ -155,10 +153,10 @@ BUILTIN_ROUTINE(F_SectionDelete)
 const RBuiltinHandler kIniHandlers[] = {
     {"ini_open", F_IniOpen},
     {"ini_close", F_IniClose},
-    {"ini_read_string", F_ReadString},
-    {"ini_read_real", F_ReadReal},
-    {"ini_write_string", F_WriteString},
-    {"ini_write_real", F_WriteReal},
+    {"ini_read_string", Ini_ReadString},
+    {"ini_read_real", Ini_ReadReal},
+    {"ini_write_string", Ini_WriteString},
+    {"ini_write_real", Ini_WriteReal},
     {"ini_key_exists", F_KeyExists},
     {"ini_section_exists", F_SectionExists},
     {"ini_key_delete", F_KeyDelete},

@@ -6,14 +6,14 @@
 
 namespace {
 
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldIniChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameName(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (Fold(a[i]) != Fold(b[i]))
+        if (FoldIniChar(a[i]) != FoldIniChar(b[i]))
             return false;
     return true;
 }
@@ -34,7 +34,7 @@ std::string Folded(const std::string& s)
 {
     std::string out(s);
     for (char& c : out)
-        c = Fold(c);
+        c = FoldIniChar(c);
     return out;
 }
 

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int64_t kWaitPollMicroseconds = 50000;
 
-void SetBool(RValue& r, bool b) { Value_SetReal(r, b ? 1 : 0); }
 
 // The window messages are taken in now, so that input typed during a long stretch of
 // game code is recorded.
@@ -42,28 +41,28 @@ bool KeyState(bool (*check)(int32_t), int32_t key)
     return key >= 2 && key < kInputKeys && check(key);
 }
 
-BUILTIN_ROUTINE(F_KeyboardGetNumlock) { SetBool(r, platform::Keyboard_GetNumLock()); }
+BUILTIN_ROUTINE(F_KeyboardGetNumlock) { Ret_Bool(r, platform::Keyboard_GetNumLock()); }
 BUILTIN_ROUTINE(F_KeyboardSetNumlock) { platform::Keyboard_SetNumLock(Arg_Flag(a[0])); }
 BUILTIN_ROUTINE(F_KeyboardKeyPress) { (void)platform::Input_InjectKey(Arg_Int(a[0]), true); }
 BUILTIN_ROUTINE(F_KeyboardKeyRelease) { (void)platform::Input_InjectKey(Arg_Int(a[0]), false); }
 BUILTIN_ROUTINE(F_KeyboardSetMap) { IO_SetKeyMap(Arg_Int(a[0]), Arg_Int(a[1])); }
 BUILTIN_ROUTINE(F_KeyboardGetMap) { Value_SetReal(r, IO_GetKeyMap(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(F_KeyboardUnsetMap) { IO_ResetKeyMap(); }
-BUILTIN_ROUTINE(F_KeyboardCheck) { SetBool(r, KeyState(IO_CheckKey, Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_KeyboardCheck) { Ret_Bool(r, KeyState(IO_CheckKey, Arg_Int(a[0]))); }
 
 BUILTIN_ROUTINE(F_KeyboardCheckPressed)
 {
-    SetBool(r, KeyState(IO_CheckKeyPressed, Arg_Int(a[0])));
+    Ret_Bool(r, KeyState(IO_CheckKeyPressed, Arg_Int(a[0])));
 }
 
 BUILTIN_ROUTINE(F_KeyboardCheckReleased)
 {
-    SetBool(r, KeyState(IO_CheckKeyReleased, Arg_Int(a[0])));
+    Ret_Bool(r, KeyState(IO_CheckKeyReleased, Arg_Int(a[0])));
 }
 
 BUILTIN_ROUTINE(F_KeyboardCheckDirect)
 {
-    SetBool(r, platform::Keyboard_CheckDirect(Arg_Int(a[0])));
+    Ret_Bool(r, platform::Keyboard_CheckDirect(Arg_Int(a[0])));
 }
 
 BUILTIN_ROUTINE(F_KeyboardClear)
@@ -106,21 +105,21 @@ bool ButtonState(bool (*check)(int32_t), int32_t button)
 
 BUILTIN_ROUTINE(F_MouseCheckButton)
 {
-    SetBool(r, ButtonState(IO_CheckMouseButton, Arg_Int(a[0])));
+    Ret_Bool(r, ButtonState(IO_CheckMouseButton, Arg_Int(a[0])));
 }
 
 BUILTIN_ROUTINE(F_MouseCheckButtonPressed)
 {
-    SetBool(r, ButtonState(IO_CheckMouseButtonPressed, Arg_Int(a[0])));
+    Ret_Bool(r, ButtonState(IO_CheckMouseButtonPressed, Arg_Int(a[0])));
 }
 
 BUILTIN_ROUTINE(F_MouseCheckButtonReleased)
 {
-    SetBool(r, ButtonState(IO_CheckMouseButtonReleased, Arg_Int(a[0])));
+    Ret_Bool(r, ButtonState(IO_CheckMouseButtonReleased, Arg_Int(a[0])));
 }
 
-BUILTIN_ROUTINE(F_MouseWheelUp) { SetBool(r, IO_CheckWheelUp()); }
-BUILTIN_ROUTINE(F_MouseWheelDown) { SetBool(r, IO_CheckWheelDown()); }
+BUILTIN_ROUTINE(F_MouseWheelUp) { Ret_Bool(r, IO_CheckWheelUp()); }
+BUILTIN_ROUTINE(F_MouseWheelDown) { Ret_Bool(r, IO_CheckWheelDown()); }
 
 BUILTIN_ROUTINE(F_MouseClear)
 {
@@ -148,7 +147,7 @@ int Joystick(const RValue& v) { return v.val == 2.0 ? 2 : 1; }
 BUILTIN_ROUTINE(F_JoystickExists)
 {
     platform::JoystickPosition p;
-    SetBool(r, platform::Joystick_GetPosition(Joystick(a[0]), p));
+    Ret_Bool(r, platform::Joystick_GetPosition(Joystick(a[0]), p));
 }
 
 // The numeric-keypad key of the stick's direction: 104 up, 98 down, 100 left, 102
@@ -186,14 +185,14 @@ BUILTIN_ROUTINE(F_JoystickButtons)
 BUILTIN_ROUTINE(F_JoystickHasPov)
 {
     platform::JoystickCaps caps;
-    SetBool(r, platform::Joystick_GetCaps(Joystick(a[0]), caps) && caps.hasPov);
+    Ret_Bool(r, platform::Joystick_GetCaps(Joystick(a[0]), caps) && caps.hasPov);
 }
 
 BUILTIN_ROUTINE(F_JoystickCheckButton)
 {
     platform::JoystickPosition p;
     const int32_t n = Arg_Int(a[1]);
-    SetBool(r, n >= 1 && n <= 32 && platform::Joystick_GetPosition(Joystick(a[0]), p) &&
+    Ret_Bool(r, n >= 1 && n <= 32 && platform::Joystick_GetPosition(Joystick(a[0]), p) &&
                    ((p.buttons >> (n - 1)) & 1u) != 0);
 }
 

@@ -17,19 +17,18 @@ using std::numbers::pi;
 // Errors of this area are non-fatal; the result stays real 0 and the run goes on.
 void Maths_Error(const char* text) { Code_ReportActionError(text, false); }
 
-void Set(RValue& r, double v) { Value_SetReal(r, v); }
 
 // ---- type tests and random numbers ----
 
-BUILTIN_ROUTINE(Is_Real) { Set(r, Value_IsReal(a[0]) ? 1 : 0); }
-BUILTIN_ROUTINE(Is_String) { Set(r, Value_IsString(a[0]) ? 1 : 0); }
+BUILTIN_ROUTINE(Is_Real) { Ret_Real(r, Value_IsReal(a[0]) ? 1 : 0); }
+BUILTIN_ROUTINE(Is_String) { Ret_Real(r, Value_IsString(a[0]) ? 1 : 0); }
 
-BUILTIN_ROUTINE(Random_Builtin) { Set(r, Random_Real() * a[0].val); }
+BUILTIN_ROUTINE(Random_Builtin) { Ret_Real(r, Random_Real() * a[0].val); }
 
 BUILTIN_ROUTINE(Random_RangeBuiltin)
 {
     double lo = std::min(a[0].val, a[1].val), hi = std::max(a[0].val, a[1].val);
-    Set(r, lo + Random_Real() * (hi - lo));
+    Ret_Real(r, lo + Random_Real() * (hi - lo));
 }
 
 // n counts wrap in 32 bits as the random source reads them unsigned.
@@ -38,14 +37,14 @@ int32_t Wrap_Sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast
 
 BUILTIN_ROUTINE(IRandom)
 {
-    Set(r, Random_Below(Wrap_Add(Maths_Floor32(a[0].val), 1)));
+    Ret_Real(r, Random_Below(Wrap_Add(Maths_Floor32(a[0].val), 1)));
 }
 
 BUILTIN_ROUTINE(IRandom_Range)
 {
     int32_t fa = Maths_Floor32(a[0].val), fb = Maths_Floor32(a[1].val);
     int32_t lo = std::min(fa, fb), hi = std::max(fa, fb);
-    Set(r, static_cast<double>(lo) + Random_Below(Wrap_Add(Wrap_Sub(hi, lo), 1)));
+    Ret_Real(r, static_cast<double>(lo) + Random_Below(Wrap_Add(Wrap_Sub(hi, lo), 1)));
 }
 
 BUILTIN_ROUTINE(Random_SetSeedBuiltin)
@@ -55,7 +54,7 @@ BUILTIN_ROUTINE(Random_SetSeedBuiltin)
 
 BUILTIN_ROUTINE(Random_GetSeedBuiltin)
 {
-    Set(r, static_cast<int32_t>(Random_GetSeed()));
+    Ret_Real(r, static_cast<int32_t>(Random_GetSeed()));
 }
 
 BUILTIN_ROUTINE(Randomize) { Random_Randomize(); }
@@ -63,7 +62,7 @@ BUILTIN_ROUTINE(Randomize) { Random_Randomize(); }
 // ---- numbers ----
 
 // A function of one real without an error case.
-template <double (*F)(double)> BUILTIN_ROUTINE(Unary) { Set(r, F(a[0].val)); }
+template <double (*F)(double)> BUILTIN_ROUTINE(Unary) { Ret_Real(r, F(a[0].val)); }
 
 // A function of one or two reals whose failure (NaN, overflow) is reported with `Text`.
 struct RChecked {
@@ -79,7 +78,7 @@ template <const RChecked& C> BUILTIN_ROUTINE(Checked)
         Maths_Error(C.text);
         return;
     }
-    Set(r, v);
+    Ret_Real(r, v);
 }
 
 double Abs(double x) { return std::fabs(x); }
@@ -124,7 +123,7 @@ BUILTIN_ROUTINE(Sqrt)
         Maths_Error("Cannot apply sqrt to negative number.");
         return;
     }
-    Set(r, std::sqrt(a[0].val));
+    Ret_Real(r, std::sqrt(a[0].val));
 }
 
 // ---- folds over the arguments ----
@@ -160,7 +159,7 @@ BUILTIN_ROUTINE(Mean)
     double sum = 0;
     for (int32_t k = 0; k < argc; ++k)
         sum += a[k].val;
-    Set(r, sum / argc);
+    Ret_Real(r, sum / argc);
 }
 
 // The first argument q with fewer than half of the arguments below it and at least
@@ -196,7 +195,7 @@ BUILTIN_ROUTINE(Dot_Product)
 {
     double len = std::hypot(a[0].val, a[1].val) * std::hypot(a[2].val, a[3].val);
     if (len != 0)
-        Set(r, (a[0].val * a[2].val + a[1].val * a[3].val) / len);
+        Ret_Real(r, (a[0].val * a[2].val + a[1].val * a[3].val) / len);
 }
 
 double Length3(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
@@ -205,26 +204,26 @@ BUILTIN_ROUTINE(Dot_Product3D)
 {
     double len = Length3(a[0].val, a[1].val, a[2].val) * Length3(a[3].val, a[4].val, a[5].val);
     if (len != 0)
-        Set(r, (a[0].val * a[3].val + a[1].val * a[4].val + a[2].val * a[5].val) / len);
+        Ret_Real(r, (a[0].val * a[3].val + a[1].val * a[4].val + a[2].val * a[5].val) / len);
 }
 
 BUILTIN_ROUTINE(Point_Distance3D)
 {
-    Set(r, Length3(a[3].val - a[0].val, a[4].val - a[1].val, a[5].val - a[2].val));
+    Ret_Real(r, Length3(a[3].val - a[0].val, a[4].val - a[1].val, a[5].val - a[2].val));
 }
 
 BUILTIN_ROUTINE(Point_Distance)
 {
-    Set(r, std::hypot(a[2].val - a[0].val, a[3].val - a[1].val));
+    Ret_Real(r, std::hypot(a[2].val - a[0].val, a[3].val - a[1].val));
 }
 
 BUILTIN_ROUTINE(Point_Direction)
 {
-    Set(r, Maths_PointDirection(a[0].val, a[1].val, a[2].val, a[3].val));
+    Ret_Real(r, Maths_PointDirection(a[0].val, a[1].val, a[2].val, a[3].val));
 }
 
-BUILTIN_ROUTINE(LengthDir_X) { Set(r, Maths_LengthDirX(a[0].val, a[1].val)); }
-BUILTIN_ROUTINE(LengthDir_Y) { Set(r, Maths_LengthDirY(a[0].val, a[1].val)); }
+BUILTIN_ROUTINE(LengthDir_X) { Ret_Real(r, Maths_LengthDirX(a[0].val, a[1].val)); }
+BUILTIN_ROUTINE(LengthDir_Y) { Ret_Real(r, Maths_LengthDirY(a[0].val, a[1].val)); }
 
 // Snaps a component that is an integer but for rounding noise (cos 90 degrees).
 double Snap(double v)

@@ -16,7 +16,6 @@
 namespace {
 
 
-void SetBool(RValue& result, bool value) { Value_SetReal(result, value ? 1 : 0); }
 
 // The path resource a path built-in fills; none (with the error) when it does not exist.
 CPath* TargetPath(const RValue& arg)
@@ -37,7 +36,7 @@ BUILTIN_ROUTINE(Mp_Step)
         return;
     const int32_t obj = ByObject ? Arg_Int(a[3]) : kOwnerAll;
     const bool checkall = ByObject || Arg_Flag(a[3]);
-    SetBool(r, Step(self, obj, checkall, a[0].val, a[1].val, a[2].val));
+    Ret_Bool(r, Step(self, obj, checkall, a[0].val, a[1].val, a[2].val));
 }
 
 // (path, xgoal, ygoal, stepsize, checkall or obj).
@@ -49,7 +48,7 @@ BUILTIN_ROUTINE(Mp_LinearPath)
         return;
     const int32_t obj = ByObject ? Arg_Int(a[4]) : kOwnerAll;
     const bool checkall = ByObject || Arg_Flag(a[4]);
-    SetBool(r, Motion_LinearPath(self, path, obj, checkall, a[1].val, a[2].val, a[3].val));
+    Ret_Bool(r, Motion_LinearPath(self, path, obj, checkall, a[1].val, a[2].val, a[3].val));
 }
 
 // (path, xgoal, ygoal, stepsize, factor, checkall or obj).
@@ -61,7 +60,7 @@ BUILTIN_ROUTINE(Mp_PotentialPath)
         return;
     const int32_t obj = ByObject ? Arg_Int(a[5]) : kOwnerAll;
     const bool checkall = ByObject || Arg_Flag(a[5]);
-    SetBool(r,
+    Ret_Bool(r,
             Motion_PotentialPath(self, path, obj, checkall, a[1].val, a[2].val, a[3].val, a[4].val));
 }
 
@@ -188,7 +187,7 @@ BUILTIN_ROUTINE(F_MpGridPath)
     CPath* path = TargetPath(a[1]);
     if (!path)
         return;
-    SetBool(r, Grid_FindPath(Arg_Int(a[0]), path, Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), Arg_Int(a[5]),
+    Ret_Bool(r, Grid_FindPath(Arg_Int(a[0]), path, Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]), Arg_Int(a[5]),
                              Arg_Flag(a[6])));
 }
 

@@ -9,21 +9,20 @@ static_assert(kMultiplayerFirstId + kMultiplayerBuiltinCount == kMiscFirstId, "t
 
 namespace {
 
-void SetBool(RValue& r, bool b) { Value_SetReal(r, b ? 1 : 0); }
 // Player ids are shown to game code as their 32 bits read as a signed integer.
 void SetPlayerId(RValue& r, uint32_t id) { Value_SetReal(r, static_cast<int32_t>(id)); }
 
-BUILTIN_ROUTINE(F_InitIpx) { SetBool(r, MPlay_InitIPX()); }
-BUILTIN_ROUTINE(F_InitTcpip) { SetBool(r, MPlay_InitTCPIP(Arg_Text(a[0]))); }
+BUILTIN_ROUTINE(F_InitIpx) { Ret_Bool(r, MPlay_InitIPX()); }
+BUILTIN_ROUTINE(F_InitTcpip) { Ret_Bool(r, MPlay_InitTCPIP(Arg_Text(a[0]))); }
 
 BUILTIN_ROUTINE(F_InitModem)
 {
-    SetBool(r, MPlay_InitModem(Arg_Text(a[0]), Arg_Text(a[1])));
+    Ret_Bool(r, MPlay_InitModem(Arg_Text(a[0]), Arg_Text(a[1])));
 }
 
 BUILTIN_ROUTINE(F_InitSerial)
 {
-    SetBool(r, MPlay_InitSerial(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4])));
+    Ret_Bool(r, MPlay_InitSerial(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4])));
 }
 
 BUILTIN_ROUTINE(F_ConnectStatus) { Value_SetReal(r, MPlay_ConnectStatus); }
@@ -32,7 +31,7 @@ BUILTIN_ROUTINE(F_SessionMode) { MPlay_SetSessionMode(Arg_NonZero(a[0])); }
 
 BUILTIN_ROUTINE(F_SessionCreate)
 {
-    SetBool(r, MPlay_CreateSession(Arg_Text(a[0]), Arg_Int(a[1]), Arg_Text(a[2])));
+    Ret_Bool(r, MPlay_CreateSession(Arg_Text(a[0]), Arg_Int(a[1]), Arg_Text(a[2])));
 }
 
 BUILTIN_ROUTINE(F_SessionFind) { Value_SetReal(r, MPlay_FindSessions()); }
@@ -40,7 +39,7 @@ BUILTIN_ROUTINE(F_SessionName) { Value_SetString(r, MPlay_SessionName(Arg_Int(a[
 
 BUILTIN_ROUTINE(F_SessionJoin)
 {
-    SetBool(r, MPlay_JoinSession(Arg_Int(a[0]), Arg_Text(a[1])));
+    Ret_Bool(r, MPlay_JoinSession(Arg_Int(a[0]), Arg_Text(a[1])));
 }
 
 BUILTIN_ROUTINE(F_SessionStatus) { Value_SetReal(r, MPlay_SessionStatus); }
@@ -48,7 +47,7 @@ BUILTIN_ROUTINE(F_SessionEnd) { MPlay_EndSession(); }
 BUILTIN_ROUTINE(F_PlayerFind) { Value_SetReal(r, MPlay_FindPlayers()); }
 BUILTIN_ROUTINE(F_PlayerName) { Value_SetString(r, MPlay_PlayerName(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(F_PlayerId) { SetPlayerId(r, MPlay_PlayerId(Arg_Int(a[0]))); }
-BUILTIN_ROUTINE(F_DataWrite) { SetBool(r, MPlay_WriteData(Arg_Int(a[0]), a[1])); }
+BUILTIN_ROUTINE(F_DataWrite) { Ret_Bool(r, MPlay_WriteData(Arg_Int(a[0]), a[1])); }
 BUILTIN_ROUTINE(F_DataRead) { Value_Copy(r, MPlay_ReadData(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(F_DataMode) { MPlay_SetDataMode(Arg_NonZero(a[0])); }
 
@@ -57,25 +56,25 @@ BUILTIN_ROUTINE(F_DataMode) { MPlay_SetDataMode(Arg_NonZero(a[0])); }
 BUILTIN_ROUTINE(F_MessageSend)
 {
     if (Value_IsString(a[0]))
-        SetBool(r, MPlay_SendToName(Arg_Text(a[0]), Arg_Int(a[1]), a[2]));
+        Ret_Bool(r, MPlay_SendToName(Arg_Text(a[0]), Arg_Int(a[1]), a[2]));
     else
-        SetBool(r, MPlay_SendToId(static_cast<uint32_t>(Arg_Int(a[0])), Arg_Int(a[1]), a[2]));
+        Ret_Bool(r, MPlay_SendToId(static_cast<uint32_t>(Arg_Int(a[0])), Arg_Int(a[1]), a[2]));
 }
 
 BUILTIN_ROUTINE(F_MessageSendGuaranteed)
 {
     if (Value_IsString(a[0]))
-        SetBool(r, MPlay_SendToNameGuaranteed(Arg_Text(a[0]), Arg_Int(a[1]), a[2]));
+        Ret_Bool(r, MPlay_SendToNameGuaranteed(Arg_Text(a[0]), Arg_Int(a[1]), a[2]));
     else
-        SetBool(r, MPlay_SendToIdGuaranteed(static_cast<uint32_t>(Arg_Int(a[0])), Arg_Int(a[1]), a[2]));
+        Ret_Bool(r, MPlay_SendToIdGuaranteed(static_cast<uint32_t>(Arg_Int(a[0])), Arg_Int(a[1]), a[2]));
 }
 
 BUILTIN_ROUTINE(F_MessageReceive)
 {
     if (Value_IsString(a[0]))
-        SetBool(r, MPlay_ReceiveFromName(Arg_Text(a[0])));
+        Ret_Bool(r, MPlay_ReceiveFromName(Arg_Text(a[0])));
     else
-        SetBool(r, MPlay_ReceiveFromId(Arg_Int(a[0])));
+        Ret_Bool(r, MPlay_ReceiveFromId(Arg_Int(a[0])));
 }
 
 BUILTIN_ROUTINE(F_MessageId) { Value_SetReal(r, MPlay_MessageId()); }

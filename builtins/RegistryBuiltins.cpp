@@ -49,10 +49,10 @@ bool Registry_RefusedInSecureMode(const std::string& key)
 
 constexpr RegistryRoot kUser = RegistryRoot::CurrentUser;
 
-BUILTIN_ROUTINE(F_WriteString) { Registry_PutString(kUser, Registry_GameKey(), a[0], a[1]); }
-BUILTIN_ROUTINE(F_WriteReal) { Registry_PutReal(kUser, Registry_GameKey(), a[0], a[1]); }
-BUILTIN_ROUTINE(F_ReadString) { Registry_GetString(kUser, Registry_GameKey(), a[0], r); }
-BUILTIN_ROUTINE(F_ReadReal) { Registry_GetReal(kUser, Registry_GameKey(), a[0], r); }
+BUILTIN_ROUTINE(Reg_WriteString) { Registry_PutString(kUser, Registry_GameKey(), a[0], a[1]); }
+BUILTIN_ROUTINE(Reg_WriteReal) { Registry_PutReal(kUser, Registry_GameKey(), a[0], a[1]); }
+BUILTIN_ROUTINE(Reg_ReadString) { Registry_GetString(kUser, Registry_GameKey(), a[0], r); }
+BUILTIN_ROUTINE(Reg_ReadReal) { Registry_GetReal(kUser, Registry_GameKey(), a[0], r); }
 BUILTIN_ROUTINE(F_Exists) { Registry_Has(kUser, Registry_GameKey(), a[0], r); }
 
 BUILTIN_ROUTINE(F_WriteStringExt)
@@ -82,10 +82,10 @@ BUILTIN_ROUTINE(F_SetRoot)
 }  // namespace
 
 const RBuiltinHandler kRegistryHandlers[] = {
-    {"registry_write_string", F_WriteString},
-    {"registry_write_real", F_WriteReal},
-    {"registry_read_string", F_ReadString},
-    {"registry_read_real", F_ReadReal},
+    {"registry_write_string", Reg_WriteString},
+    {"registry_write_real", Reg_WriteReal},
+    {"registry_read_string", Reg_ReadString},
+    {"registry_read_real", Reg_ReadReal},
     {"registry_exists", F_Exists},
     {"registry_write_string_ext", F_WriteStringExt},
     {"registry_write_real_ext", F_WriteRealExt},

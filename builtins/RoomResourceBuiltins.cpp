@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kWhite = 16777215;
+constexpr int kRoomWhite = 16777215;
 
 CRoom* RoomOf(const RValue& v)
 {
@@ -137,7 +137,7 @@ bool Room_AddTile(const RValue* a, double xscale, double yscale, double alpha, R
     tile.depth = a[8].val;
     tile.xscale = xscale;
     tile.yscale = yscale;
-    tile.blend = kWhite;
+    tile.blend = kRoomWhite;
     tile.alpha = alpha;
     tile.visible = true;
     CRoom* room = RoomOf(a[0]);

@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr const char* kVideoNotFound = "Video file not found (or name too long).";
+constexpr const char* kSplashVideoNotFound = "Video file not found (or name too long).";
 constexpr const char* kImageNotFound = "Image file not found.";
 constexpr const char* kTextNotFound = "Text file not found.";
 constexpr const char* kWebNotFound = "Web page not found.";
 
 // Every show clears the input afterwards, after a failure too, so the key or click that
 // closed the splash does not reach the game.
-void Shown(bool ok, const char* failure)
+void SplashShown(bool ok, const char* failure)
 {
     IO_Clear();
     if (!ok)
@@ -50,19 +50,19 @@ BUILTIN_ROUTINE(F_SetStopMouse) { Splash_Settings.stopMouse = Arg_Set(a[0]); }
 
 BUILTIN_ROUTINE(F_ShowVideo)
 {
-    Shown(Splash_ShowVideo(File_GamePath(Arg_StringText(a[0])), Arg_Set(a[1])), kVideoNotFound);
+    SplashShown(Splash_ShowVideo(File_GamePath(Arg_StringText(a[0])), Arg_Set(a[1])), kSplashVideoNotFound);
 }
 BUILTIN_ROUTINE(F_ShowImage)
 {
-    Shown(Splash_ShowImage(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[1])), kImageNotFound);
+    SplashShown(Splash_ShowImage(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[1])), kImageNotFound);
 }
 BUILTIN_ROUTINE(F_ShowText)
 {
-    Shown(Splash_ShowText(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[1])), kTextNotFound);
+    SplashShown(Splash_ShowText(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[1])), kTextNotFound);
 }
 BUILTIN_ROUTINE(F_ShowWeb)
 {
-    Shown(Splash_ShowWeb(File_GameAddress(Arg_StringText(a[0])), Arg_Int(a[1])), kWebNotFound);
+    SplashShown(Splash_ShowWeb(File_GameAddress(Arg_StringText(a[0])), Arg_Int(a[1])), kWebNotFound);
 }
 
 // The show_* forms choose the host for good: a non-zero second argument is full screen
@@ -76,18 +76,18 @@ void Host_Choose(const RValue& fullScreen)
 BUILTIN_ROUTINE(F_ShowImageFull)
 {
     Host_Choose(a[1]);
-    Shown(Splash_ShowImage(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[2])), kImageNotFound);
+    SplashShown(Splash_ShowImage(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[2])), kImageNotFound);
 }
 BUILTIN_ROUTINE(F_ShowVideoFull)
 {
     Host_Choose(a[1]);
-    Shown(Splash_ShowVideo(File_GamePath(Arg_StringText(a[0])), Arg_NonZero(a[2])), kVideoNotFound);
+    SplashShown(Splash_ShowVideo(File_GamePath(Arg_StringText(a[0])), Arg_NonZero(a[2])), kSplashVideoNotFound);
 }
 BUILTIN_ROUTINE(F_ShowTextFull)
 {
     Host_Choose(a[1]);
     Splash_Settings.color = Arg_Int(a[2]);
-    Shown(Splash_ShowText(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[3])), kTextNotFound);
+    SplashShown(Splash_ShowText(File_GamePath(Arg_StringText(a[0])), Arg_Int(a[3])), kTextNotFound);
 }
 
 }  // namespace

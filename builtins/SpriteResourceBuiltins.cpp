@@ -14,9 +14,7 @@ namespace {
 
 using namespace image_builtins;
 
-void Report(const std::string& text) { Code_ReportActionError(text, false); }
-
-void ReportUnloaded(const std::string& fname) { Report("Cannot load sprite from file \"" + fname + "\"."); }
+void ReportSpriteUnloaded(const std::string& fname) { Builtin_Report("Cannot load sprite from file \"" + fname + "\"."); }
 
 // The removeback of the screen and surface builders: truncated towards zero (1 removes
 // the background colour, -1 makes the frame opaque, 2 keeps the alpha read, anything
@@ -28,30 +26,30 @@ int RemoveBackMode(const RValue& v)
 }
 
 // The existing sprite a0, or null.
-CSprite* Existing(const RValue& a0) { return Sprite_Get(Arg_Int(a0)); }
+CSprite* ExistingSprite(const RValue& a0) { return Sprite_Get(Arg_Int(a0)); }
 
 // A property of an existing sprite, -1 for one that does not exist.
-template <typename Field> void Property(const RValue& a0, RValue& r, Field field)
+template <typename Field> void SpriteProperty(const RValue& a0, RValue& r, Field field)
 {
-    const CSprite* s = Existing(a0);
+    const CSprite* s = ExistingSprite(a0);
     SetReal(r, s ? double(field(*s)) : -1);
 }
 
 BUILTIN_ROUTINE(F_SpriteExists) { SetBool(r, Sprite_Exists(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(F_SpriteGetName) { Value_SetString(r, Sprite_GetName(Arg_Int(a[0]))); }
-BUILTIN_ROUTINE(F_SpriteGetNumber) { Property(a[0], r, [](const CSprite& s) { return s.Count(); }); }
-BUILTIN_ROUTINE(F_SpriteGetWidth) { Property(a[0], r, [](const CSprite& s) { return s.GetWidth(); }); }
-BUILTIN_ROUTINE(F_SpriteGetHeight) { Property(a[0], r, [](const CSprite& s) { return s.GetHeight(); }); }
-BUILTIN_ROUTINE(F_SpriteGetXOffset) { Property(a[0], r, [](const CSprite& s) { return s.i_xorig; }); }
-BUILTIN_ROUTINE(F_SpriteGetYOffset) { Property(a[0], r, [](const CSprite& s) { return s.i_yorig; }); }
-BUILTIN_ROUTINE(F_SpriteGetBboxLeft) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.left; }); }
-BUILTIN_ROUTINE(F_SpriteGetBboxRight) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.right; }); }
-BUILTIN_ROUTINE(F_SpriteGetBboxTop) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.top; }); }
-BUILTIN_ROUTINE(F_SpriteGetBboxBottom) { Property(a[0], r, [](const CSprite& s) { return s.i_bbox.bottom; }); }
+BUILTIN_ROUTINE(F_SpriteGetNumber) { SpriteProperty(a[0], r, [](const CSprite& s) { return s.Count(); }); }
+BUILTIN_ROUTINE(F_SpriteGetWidth) { SpriteProperty(a[0], r, [](const CSprite& s) { return s.GetWidth(); }); }
+BUILTIN_ROUTINE(F_SpriteGetHeight) { SpriteProperty(a[0], r, [](const CSprite& s) { return s.GetHeight(); }); }
+BUILTIN_ROUTINE(F_SpriteGetXOffset) { SpriteProperty(a[0], r, [](const CSprite& s) { return s.i_xorig; }); }
+BUILTIN_ROUTINE(F_SpriteGetYOffset) { SpriteProperty(a[0], r, [](const CSprite& s) { return s.i_yorig; }); }
+BUILTIN_ROUTINE(F_SpriteGetBboxLeft) { SpriteProperty(a[0], r, [](const CSprite& s) { return s.i_bbox.left; }); }
+BUILTIN_ROUTINE(F_SpriteGetBboxRight) { SpriteProperty(a[0], r, [](const CSprite& s) { return s.i_bbox.right; }); }
+BUILTIN_ROUTINE(F_SpriteGetBboxTop) { SpriteProperty(a[0], r, [](const CSprite& s) { return s.i_bbox.top; }); }
+BUILTIN_ROUTINE(F_SpriteGetBboxBottom) { SpriteProperty(a[0], r, [](const CSprite& s) { return s.i_bbox.bottom; }); }
 
 BUILTIN_ROUTINE(F_SpriteSetOffset)
 {
-    if (CSprite* s = Existing(a[0])) {
+    if (CSprite* s = ExistingSprite(a[0])) {
         s->i_xorig = Arg_Int(a[1]);
         s->i_yorig = Arg_Int(a[2]);
     }
@@ -59,8 +57,8 @@ BUILTIN_ROUTINE(F_SpriteSetOffset)
 
 BUILTIN_ROUTINE(F_SpriteSetAlphaFromSprite)
 {
-    CSprite* s = Existing(a[0]);
-    const CSprite* from = Existing(a[1]);
+    CSprite* s = ExistingSprite(a[0]);
+    const CSprite* from = ExistingSprite(a[1]);
     if (s && from)
         s->SetAlphaFromSprite(*from);
 }
@@ -77,9 +75,9 @@ BUILTIN_ROUTINE(F_SpriteCreateFromScreen)
 
 BUILTIN_ROUTINE(F_SpriteAddFromScreen)
 {
-    CSprite* s = Existing(a[0]);
+    CSprite* s = ExistingSprite(a[0]);
     if (!s) {
-        Report("Trying to add to non-existing sprite.");
+        Builtin_Report("Trying to add to non-existing sprite.");
         return;
     }
     platform::Image part;
@@ -92,7 +90,7 @@ BUILTIN_ROUTINE(F_SpriteCreateFromSurface)
 {
     const int id = Arg_Int(a[0]);
     if (!Surface_Exists(id)) {
-        Report("Trying to use non-existing surface.");
+        Builtin_Report("Trying to use non-existing surface.");
         SetReal(r, -1);
         return;
     }
@@ -106,14 +104,14 @@ BUILTIN_ROUTINE(F_SpriteCreateFromSurface)
 
 BUILTIN_ROUTINE(F_SpriteAddFromSurface)
 {
-    CSprite* s = Existing(a[0]);
+    CSprite* s = ExistingSprite(a[0]);
     if (!s) {
-        Report("Trying to add to non-existing sprite.");
+        Builtin_Report("Trying to add to non-existing sprite.");
         return;
     }
     const int id = Arg_Int(a[1]);
     if (!Surface_Exists(id)) {
-        Report("Trying to use non-existing surface.");
+        Builtin_Report("Trying to use non-existing surface.");
         return;
     }
     platform::Image part;
@@ -121,14 +119,14 @@ BUILTIN_ROUTINE(F_SpriteAddFromSurface)
         s->AddFromBitmap(part, Arg_FlagAboveHalf(a[6]) ? 1 : 0, Arg_FlagAboveHalf(a[7]));
 }
 
-std::string FileOf(const RValue& v) { return platform::Path_FromGame(v.str, ""); }
+std::string SpriteFileOf(const RValue& v) { return platform::Path_FromGame(v.str, ""); }
 
 BUILTIN_ROUTINE(F_SpriteAdd)
 {
     const int ind =
-        Sprite_Add(FileOf(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]), Arg_Flag(a[3]), Arg_Int(a[4]), Arg_Int(a[5]));
+        Sprite_Add(SpriteFileOf(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]), Arg_Flag(a[3]), Arg_Int(a[4]), Arg_Int(a[5]));
     if (ind < 0)
-        ReportUnloaded(a[0].str);
+        ReportSpriteUnloaded(a[0].str);
     SetReal(r, ind);
 }
 
@@ -136,21 +134,21 @@ BUILTIN_ROUTINE(F_SpriteReplace)
 {
     const int ind = Arg_Int(a[0]);
     if (!Sprite_Exists(ind)) {
-        Report("Trying to replace non-existing sprite.");
+        Builtin_Report("Trying to replace non-existing sprite.");
         return;
     }
     const bool done =
-        Sprite_Replace(ind, FileOf(a[1]), Arg_Int(a[2]), Arg_Flag(a[3]), Arg_Flag(a[4]), Arg_Int(a[5]), Arg_Int(a[6]));
+        Sprite_Replace(ind, SpriteFileOf(a[1]), Arg_Int(a[2]), Arg_Flag(a[3]), Arg_Flag(a[4]), Arg_Int(a[5]), Arg_Int(a[6]));
     if (!done)
-        ReportUnloaded(a[1].str);
+        ReportSpriteUnloaded(a[1].str);
     SetBool(r, done);
 }
 
 BUILTIN_ROUTINE(F_SpriteAddSprite)
 {
-    const int ind = Sprite_AddSprite(FileOf(a[0]));
+    const int ind = Sprite_AddSprite(SpriteFileOf(a[0]));
     if (ind < 0)
-        ReportUnloaded(a[0].str);
+        ReportSpriteUnloaded(a[0].str);
     SetReal(r, ind);
 }
 
@@ -158,19 +156,19 @@ BUILTIN_ROUTINE(F_SpriteReplaceSprite)
 {
     const int ind = Arg_Int(a[0]);
     if (!Sprite_Exists(ind)) {
-        Report("Trying to replace non-existing sprite.");
+        Builtin_Report("Trying to replace non-existing sprite.");
         return;
     }
-    const bool done = Sprite_ReplaceSprite(ind, FileOf(a[1]));
+    const bool done = Sprite_ReplaceSprite(ind, SpriteFileOf(a[1]));
     if (!done)
-        ReportUnloaded(a[1].str);
+        ReportSpriteUnloaded(a[1].str);
     SetBool(r, done);
 }
 
 BUILTIN_ROUTINE(F_SpriteDelete)
 {
     if (!Sprite_Delete(Arg_Int(a[0]))) {
-        Report("Trying to delete non-existing sprite.");
+        Builtin_Report("Trying to delete non-existing sprite.");
         return;
     }
     SetReal(r, 1);
@@ -181,7 +179,7 @@ BUILTIN_ROUTINE(F_SpriteDuplicate)
 {
     const int ind = Sprite_Duplicate(Arg_Int(a[0]));
     if (ind < 0)
-        Report("Trying to duplicate non-existing sprite.");
+        Builtin_Report("Trying to duplicate non-existing sprite.");
     SetReal(r, ind);
 }
 
@@ -190,19 +188,19 @@ BUILTIN_ROUTINE(F_SpriteAssign)
 {
     const int ind = Arg_Int(a[0]);
     if (!Sprite_Exists(ind) || !Sprite_Assign(ind, Arg_Int(a[1])))
-        Report("Error assigning a sprite.");
+        Builtin_Report("Error assigning a sprite.");
 }
 
 BUILTIN_ROUTINE(F_SpriteMerge)
 {
-    CSprite* to = Existing(a[0]);
+    CSprite* to = ExistingSprite(a[0]);
     if (!to) {
-        Report("Trying to merge to non-existing sprite.");
+        Builtin_Report("Trying to merge to non-existing sprite.");
         return;
     }
-    const CSprite* from = Existing(a[1]);
+    const CSprite* from = ExistingSprite(a[1]);
     if (!from) {
-        Report("Trying to merge from non-existing sprite.");
+        Builtin_Report("Trying to merge from non-existing sprite.");
         return;
     }
     to->AddFromSprite(*from);
@@ -211,13 +209,13 @@ BUILTIN_ROUTINE(F_SpriteMerge)
 // The checks of both savers; the sprite, or null when it may not be saved.
 const CSprite* Savable(const RValue& a0, const std::string& fname)
 {
-    const CSprite* s = Existing(a0);
+    const CSprite* s = ExistingSprite(a0);
     if (!s) {
-        Report("Trying to save non-existing sprite bitmap.");
+        Builtin_Report("Trying to save non-existing sprite bitmap.");
         return nullptr;
     }
     if (fname.empty()) {
-        Report("Trying to save sprite bitmap to empty image file name.");
+        Builtin_Report("Trying to save sprite bitmap to empty image file name.");
         return nullptr;
     }
     return Image_RefuseWrite(fname) ? nullptr : s;
@@ -253,9 +251,9 @@ BUILTIN_ROUTINE(F_SpriteSaveStrip)
 
 BUILTIN_ROUTINE(F_SpriteCollisionMask)
 {
-    CSprite* s = Existing(a[0]);
+    CSprite* s = ExistingSprite(a[0]);
     if (!s) {
-        Report("Trying to set collision mode for non-existing sprite.");
+        Builtin_Report("Trying to set collision mode for non-existing sprite.");
         return;
     }
     s->ComputeMask(Arg_Flag(a[1]), Arg_Int(a[2]), TRect{Arg_Int(a[3]), Arg_Int(a[4]), Arg_Int(a[5]), Arg_Int(a[6])},

@@ -34,7 +34,6 @@ std::string Cp1252_Char(uint8_t byte)
     return Utf16_ToUtf8(std::u16string_view(&unit, 1));
 }
 
-void Set(RValue& r, double v) { Value_SetReal(r, v); }
 void SetText(RValue& r, std::string text) { Value_SetString(r, std::move(text)); }
 
 void Text_Error(const char* text) { Code_ReportActionError(text, false); }
@@ -220,7 +219,7 @@ void SetAscii(RValue& r, std::string_view bytes)
 BUILTIN_ROUTINE(Real)
 {
     if (Value_IsReal(a[0])) {
-        Set(r, a[0].val);
+        Ret_Real(r, a[0].val);
         return;
     }
     double v = 0;
@@ -228,7 +227,7 @@ BUILTIN_ROUTINE(Real)
         Text_Error("Error in function real().");
         return;
     }
-    Set(r, v);
+    Ret_Real(r, v);
 }
 
 BUILTIN_ROUTINE(String)
@@ -271,21 +270,21 @@ uint8_t Byte_At(std::string_view s, int64_t position)
     return static_cast<uint8_t>(s[static_cast<size_t>(position - 1)]);
 }
 
-BUILTIN_ROUTINE(Ord) { Set(r, Byte_At(a[0].str, 1)); }
+BUILTIN_ROUTINE(Ord) { Ret_Real(r, Byte_At(a[0].str, 1)); }
 
 // ---- lengths and positions ----
 
 BUILTIN_ROUTINE(String_Length)
 {
-    Set(r, static_cast<double>(Ascii(a[0]) ? static_cast<int64_t>(a[0].str.size()) : Text_Utf8Length(a[0].str)));
+    Ret_Real(r, static_cast<double>(Ascii(a[0]) ? static_cast<int64_t>(a[0].str.size()) : Text_Utf8Length(a[0].str)));
 }
 
 BUILTIN_ROUTINE(String_ByteLength)
 {
-    Set(r, static_cast<double>(a[0].str.size()));
+    Ret_Real(r, static_cast<double>(a[0].str.size()));
 }
 
-BUILTIN_ROUTINE(String_ByteAt) { Set(r, Byte_At(a[0].str, Arg_Int64(a[1]))); }
+BUILTIN_ROUTINE(String_ByteAt) { Ret_Real(r, Byte_At(a[0].str, Arg_Int64(a[1]))); }
 
 BUILTIN_ROUTINE(String_Pos)
 {
@@ -295,7 +294,7 @@ BUILTIN_ROUTINE(String_Pos)
     // units alike.
     size_t at = Ascii(a[1]) ? a[1].str.find(a[0].str.View()) : U16(a[1]).find(U16(a[0]));
     if (at != std::u16string::npos)
-        Set(r, static_cast<double>(at + 1));
+        Ret_Real(r, static_cast<double>(at + 1));
 }
 
 BUILTIN_ROUTINE(String_Copy)
@@ -523,7 +522,7 @@ BUILTIN_ROUTINE(String_ReplaceAll)
 
 BUILTIN_ROUTINE(String_Count)
 {
-    Set(r, static_cast<double>(Occurrences(a[1].str, a[0].str, std::string::npos).size()));
+    Ret_Real(r, static_cast<double>(Occurrences(a[1].str, a[0].str, std::string::npos).size()));
 }
 
 }  // namespace

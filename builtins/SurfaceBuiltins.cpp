@@ -9,7 +9,7 @@ namespace {
 
 using namespace image_builtins;
 
-constexpr int kWhite = 16777215;
+constexpr int kSurfaceWhite = 16777215;
 constexpr const char* kSurfaceMissing = "Trying to use non-existing surface.";
 
 // True when surface a0 exists; otherwise the error is reported.
@@ -47,7 +47,7 @@ BUILTIN_ROUTINE(F_DrawSurfaceExt)
 BUILTIN_ROUTINE(F_DrawSurfaceStretched)
 {
     if (Known(a[0]))
-        Surface_DrawStretched(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, kWhite, 1);
+        Surface_DrawStretched(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, kSurfaceWhite, 1);
 }
 
 BUILTIN_ROUTINE(F_DrawSurfaceStretchedExt)
@@ -59,7 +59,7 @@ BUILTIN_ROUTINE(F_DrawSurfaceStretchedExt)
 BUILTIN_ROUTINE(F_DrawSurfacePart)
 {
     if (Known(a[0]))
-        Surface_DrawPart(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, 1, 1, kWhite, 1);
+        Surface_DrawPart(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, 1, 1, kSurfaceWhite, 1);
 }
 
 BUILTIN_ROUTINE(F_DrawSurfacePartExt)
@@ -81,7 +81,7 @@ BUILTIN_ROUTINE(F_DrawSurfaceTiled)
 {
     if (Known(a[0]))
         Surface_DrawTiled(Arg_Int(a[0]), a[1].val, a[2].val, 1, 1, true, true, 0, 0, Image_RoomWidth(),
-                          Image_RoomHeight(), kWhite, 1);
+                          Image_RoomHeight(), kSurfaceWhite, 1);
 }
 
 BUILTIN_ROUTINE(F_DrawSurfaceTiledExt)

@@ -22,7 +22,7 @@ int& Text_VAlign = g_builtins.textVAlign;
 
 // Drawing positions keep whole pixels, and a value a hair below a whole number counts
 // as that number.
-double Snap(double v) { return double(v >= 0 ? Real_Floor(v + 0.001) : Real_Floor(v - 0.001)); }
+double SnapTextPosition(double v) { return double(v >= 0 ? Real_Floor(v + 0.001) : Real_Floor(v - 0.001)); }
 
 // A default font made before the device was there gets its texture once it can.
 void EnsureTexture()
@@ -68,8 +68,8 @@ void WrapPiece(const std::string& piece, int width, std::vector<std::string>& li
 // split and a negative separation replaced by the height of "M".
 std::vector<std::string> Prepare(const std::string& text, int width, double& x, double& y, int& sep)
 {
-    x = Snap(x);
-    y = Snap(y);
+    x = SnapTextPosition(x);
+    y = SnapTextPosition(y);
     std::vector<std::string> lines;
     Text_SplitLines(text, width, lines);
     EnsureTexture();

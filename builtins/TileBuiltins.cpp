@@ -13,7 +13,7 @@ namespace {
 using namespace image_builtins;
 
 constexpr const char* kTileMissing = "Tile does not exist.";
-constexpr const char* kBackgroundMissing = "Background does not exist.";
+constexpr const char* kTileBackgroundMissing = "Background does not exist.";
 
 // The index in the live room of the tile with id a0, or -1 with the error reported.
 int TileOf(const RValue& a0)
@@ -68,7 +68,7 @@ BUILTIN_ROUTINE(F_TileSetBackground)
         return;
     const int back = Arg_Int(a[1]);
     if (!Background_Exists(back)) {
-        Code_ReportActionError(kBackgroundMissing, false);
+        Code_ReportActionError(kTileBackgroundMissing, false);
         return;
     }
     SetTileFields(a[0], [&](RTile& t) { t.index = back; });
@@ -119,7 +119,7 @@ BUILTIN_ROUTINE(F_TileAdd)
 {
     const int back = Arg_Int(a[0]);
     if (!Background_Exists(back)) {
-        Code_ReportActionError(kBackgroundMissing, false);
+        Code_ReportActionError(kTileBackgroundMissing, false);
         SetReal(r, -1);
         return;
     }

@@ -14,19 +14,19 @@ namespace {
 
 using platform::GpuPrimitive;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kDrawPi = 3.14159265358979323846;
 constexpr int kMaxPrecision = kDrawMaxPrecision;
 using DrawState = RDrawState;
 
 void FillTable(DrawState& s)
 {
     for (int k = 0; k <= s.precision; ++k) {
-        s.cosTable[size_t(k)] = std::cos(2 * kPi * k / s.precision);
-        s.sinTable[size_t(k)] = std::sin(2 * kPi * k / s.precision);
+        s.cosTable[size_t(k)] = std::cos(2 * kDrawPi * k / s.precision);
+        s.sinTable[size_t(k)] = std::sin(2 * kDrawPi * k / s.precision);
     }
 }
 
-DrawState& S() { return g_draw; }
+DrawState& Draw2D() { return g_draw; }
 
 uint32_t WithAlpha(int bgr) { return D3D_MakeColor(bgr, Draw_Alpha); }
 
@@ -88,7 +88,7 @@ void RectangleColors(double x1, double y1, double x2, double y2, uint32_t c1, ui
 
 void EllipseGeneric(uint32_t centre, uint32_t edge, bool outline, double x1, double y1, double x2, double y2)
 {
-    const DrawState& s = S();
+    const DrawState& s = Draw2D();
     int n = s.precision;
     double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, rx = std::fabs(x2 - x1) / 2, ry = std::fabs(y2 - y1) / 2;
     std::vector<RShapeVertex> v(size_t(n) + 2);
@@ -105,7 +105,7 @@ void EllipseGeneric(uint32_t centre, uint32_t edge, bool outline, double x1, dou
 
 void RoundRectGeneric(uint32_t centre, uint32_t edge, bool outline, double x1, double y1, double x2, double y2, double cw, double ch)
 {
-    const DrawState& s = S();
+    const DrawState& s = Draw2D();
     int n = s.precision;
     RBox b = NormalBox(x1, y1, x2, y2);
     double cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2, W = b.right - b.left, H = b.bottom - b.top;
@@ -131,7 +131,7 @@ void RoundRectGeneric(uint32_t centre, uint32_t edge, bool outline, double x1, d
 
 void AppendVertex(double x, double y, uint32_t color, double u, double v)
 {
-    DrawState& s = S();
+    DrawState& s = Draw2D();
     if (int(s.list.size()) >= kPrimitiveListSize)
         return;
     s.list.push_back({float(x), float(y), float(D3D_Depth), color, float(u), float(v)});
@@ -302,16 +302,16 @@ void Draw_HealthBar(double x1, double y1, double x2, double y2, double amount, i
 
 void Draw_SetCirclePrecision(int n)
 {
-    DrawState& s = S();
+    DrawState& s = Draw2D();
     s.precision = std::clamp(n, 4, kMaxPrecision) / 4 * 4;
     FillTable(s);
 }
 
-int Draw_GetCirclePrecision() { return S().precision; }
+int Draw_GetCirclePrecision() { return Draw2D().precision; }
 
 void Draw_PrimitiveBegin(int kind, int texture)
 {
-    DrawState& s = S();
+    DrawState& s = Draw2D();
     s.list.clear();
     s.listKind = kind;
     s.listTexture = texture;
@@ -328,7 +328,7 @@ void Draw_VertexTextureColor(double x, double y, double u, double v, int col, do
 
 int Draw_PrimitiveCount()
 {
-    const DrawState& s = S();
+    const DrawState& s = Draw2D();
     int n = int(s.list.size());
     switch (s.listKind) {
     case 1: return n;
@@ -343,7 +343,7 @@ int Draw_PrimitiveCount()
 
 void Draw_PrimitiveEnd()
 {
-    DrawState& s = S();
+    DrawState& s = Draw2D();
     int count = Draw_PrimitiveCount();
     if (count <= 0 || !GR_D3D_Device)
         return;

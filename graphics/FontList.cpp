@@ -5,7 +5,7 @@
 
 namespace {
 
-CResourceList<CFont>& Items()
+CResourceList<CFont>& Fonts()
 {
     static CResourceList<CFont> items("font");
     return items;
@@ -13,22 +13,22 @@ CResourceList<CFont>& Items()
 
 int AddMade(const std::function<void(CFont&)>& make)
 {
-    const int ind = Items().Add();
-    make(*Items().Get(ind));
+    const int ind = Fonts().Add();
+    make(*Fonts().Get(ind));
     return ind;
 }
 
 }  // namespace
 
-void Font_ClearAll() { Items().ClearAll(); }
-bool Font_LoadAll(CStream& stream) { return Items().LoadAll(stream); }
-void Font_InitTextures() { ResourceList_InitTextures(Items()); }
+void Font_ClearAll() { Fonts().ClearAll(); }
+bool Font_LoadAll(CStream& stream) { return Fonts().LoadAll(stream); }
+void Font_InitTextures() { ResourceList_InitTextures(Fonts()); }
 
-int Font_Count() { return Items().Count(); }
-bool Font_Exists(int ind) { return Items().Exists(ind); }
-CFont* Font_Get(int ind) { return Items().Exists(ind) ? Items().Get(ind) : nullptr; }
-std::string Font_GetName(int ind) { return Items().GetName(ind); }
-int Font_Find(const std::string& name) { return Items().Find(name); }
+int Font_Count() { return Fonts().Count(); }
+bool Font_Exists(int ind) { return Fonts().Exists(ind); }
+CFont* Font_Get(int ind) { return Fonts().Exists(ind) ? Fonts().Get(ind) : nullptr; }
+std::string Font_GetName(int ind) { return Fonts().GetName(ind); }
+int Font_Find(const std::string& name) { return Fonts().Find(name); }
 
 int Font_Add(const std::string& name, int size, bool bold, bool italic, int first, int last)
 {
@@ -42,7 +42,7 @@ int Font_AddSprite(int sprite, int first, bool prop, int sep)
 
 bool Font_Replace(int ind, const std::string& name, int size, bool bold, bool italic, int first, int last)
 {
-    CFont* f = Items().Ensure(ind);
+    CFont* f = Fonts().Ensure(ind);
     if (!f)
         return false;
     *f = CFont();
@@ -52,7 +52,7 @@ bool Font_Replace(int ind, const std::string& name, int size, bool bold, bool it
 
 bool Font_ReplaceSprite(int ind, int sprite, int first, bool prop, int sep)
 {
-    CFont* f = Items().Ensure(ind);
+    CFont* f = Fonts().Ensure(ind);
     if (!f)
         return false;
     *f = CFont();
@@ -60,6 +60,6 @@ bool Font_ReplaceSprite(int ind, int sprite, int first, bool prop, int sep)
     return true;
 }
 
-bool Font_Delete(int ind) { return Items().Delete(ind); }
+bool Font_Delete(int ind) { return Fonts().Delete(ind); }
 
-int Font_Append(std::unique_ptr<CFont> font, const std::string& name) { return Items().Append(std::move(font), name); }
+int Font_Append(std::unique_ptr<CFont> font, const std::string& name) { return Fonts().Append(std::move(font), name); }

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kSize = 64;
 constexpr double kCentre = 31.5;  // the middle of the picture, between pixels 31 and 32
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kShapePi = 3.14159265358979323846;
 
 // The shapes' sprites, made on first use; Particle_FreeShapes assigns a fresh one, which
 // frees their textures (the engine's reset does it before the device goes).
@@ -48,8 +48,8 @@ double SegmentDistance(double x, double y, double ex, double ey)
 // The star's outline radius at angle a: five points of radius 30, the valleys at 12.
 double StarRadius(double a)
 {
-    const double sector = 2 * kPi / 5;
-    double u = std::fmod(a + kPi / 2, sector);
+    const double sector = 2 * kShapePi / 5;
+    double u = std::fmod(a + kShapePi / 2, sector);
     if (u < 0)
         u += sector;
     const double t = std::abs(u / sector * 2 - 1);  // 1 at a point, 0 in a valley
@@ -60,13 +60,13 @@ double Snowflake(double x, double y)
 {
     double v = 0;
     for (int arm = 0; arm < 6; ++arm) {
-        const double a = kPi / 2 + arm * kPi / 3;  // one arm straight up
+        const double a = kShapePi / 2 + arm * kShapePi / 3;  // one arm straight up
         const double ex = 27 * std::cos(a), ey = 27 * std::sin(a);
         v = std::max(v, Inside(SegmentDistance(x, y, ex, ey), 1.3));
         // Two small branches on each arm, pointing outwards.
         for (double at : {0.45, 0.7}) {
             const double bx = ex * at, by = ey * at;
-            for (double turn : {-kPi / 4, kPi / 4}) {
+            for (double turn : {-kShapePi / 4, kShapePi / 4}) {
                 const double b = a + turn;
                 const double len = 9 * (1.1 - at);
                 v = std::max(v, Inside(SegmentDistance(x - bx, y - by, len * std::cos(b), len * std::sin(b)), 0.9));

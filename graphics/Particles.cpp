@@ -26,8 +26,8 @@ RParticleState g_particles;
 std::vector<RParticleType>& g_types = g_particles.types;
 std::vector<std::unique_ptr<RParticleSystem>>& g_systems = g_particles.systems;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegToRad = kPi / 180.0;
+constexpr double kParticlePi = 3.14159265358979323846;
+constexpr double kDegToRad = kParticlePi / 180.0;
 
 int32_t R(double v) { return Real_RoundToInt32(v); }
 

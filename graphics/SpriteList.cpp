@@ -3,7 +3,7 @@
 
 namespace {
 
-CResourceList<CSprite>& Items()
+CResourceList<CSprite>& Sprites()
 {
     static CResourceList<CSprite> items("sprite");
     return items;
@@ -11,48 +11,48 @@ CResourceList<CSprite>& Items()
 
 }  // namespace
 
-void Sprite_ClearAll() { Items().ClearAll(); }
-bool Sprite_LoadAll(CStream& stream) { return Items().LoadAll(stream); }
+void Sprite_ClearAll() { Sprites().ClearAll(); }
+bool Sprite_LoadAll(CStream& stream) { return Sprites().LoadAll(stream); }
 
-void Sprite_InitTextures() { ResourceList_InitTextures(Items()); }
+void Sprite_InitTextures() { ResourceList_InitTextures(Sprites()); }
 
-int Sprite_Count() { return Items().Count(); }
-bool Sprite_Exists(int ind) { return Items().Exists(ind); }
-CSprite* Sprite_Get(int ind) { return Items().Get(ind); }
-std::string Sprite_GetName(int ind) { return Items().GetName(ind); }
-int Sprite_Find(const std::string& name) { return Items().Find(name); }
+int Sprite_Count() { return Sprites().Count(); }
+bool Sprite_Exists(int ind) { return Sprites().Exists(ind); }
+CSprite* Sprite_Get(int ind) { return Sprites().Get(ind); }
+std::string Sprite_GetName(int ind) { return Sprites().GetName(ind); }
+int Sprite_Find(const std::string& name) { return Sprites().Find(name); }
 
 int Sprite_Add(const std::string& fname, int imgnumb, bool removeback, bool smooth, int xo, int yo)
 {
-    return ResourceList_AddLoaded(Items(), [&](CSprite& s) {
+    return ResourceList_AddLoaded(Sprites(), [&](CSprite& s) {
         return s.LoadFromFile(fname, imgnumb, removeback, smooth, xo, yo);
     });
 }
 
 int Sprite_AddSprite(const std::string& fname)
 {
-    return ResourceList_AddLoaded(Items(), [&](CSprite& s) { return s.LoadFromSpriteFile(fname); });
+    return ResourceList_AddLoaded(Sprites(), [&](CSprite& s) { return s.LoadFromSpriteFile(fname); });
 }
 
-int Sprite_AddEmpty() { return Items().Add(); }
+int Sprite_AddEmpty() { return Sprites().Add(); }
 
 bool Sprite_Replace(int ind, const std::string& fname, int imgnumb, bool removeback, bool smooth, int xo, int yo)
 {
-    return ResourceList_ReplaceLoaded(Items(), ind, [&](CSprite& s) {
+    return ResourceList_ReplaceLoaded(Sprites(), ind, [&](CSprite& s) {
         return s.LoadFromFile(fname, imgnumb, removeback, smooth, xo, yo);
     });
 }
 
 bool Sprite_ReplaceSprite(int ind, const std::string& fname)
 {
-    return ResourceList_ReplaceLoaded(Items(), ind, [&](CSprite& s) { return s.LoadFromSpriteFile(fname); });
+    return ResourceList_ReplaceLoaded(Sprites(), ind, [&](CSprite& s) { return s.LoadFromSpriteFile(fname); });
 }
 
-bool Sprite_Delete(int ind) { return Items().Delete(ind); }
-int Sprite_Duplicate(int ind) { return Items().Duplicate(ind); }
-bool Sprite_Assign(int ind, int source) { return Items().Assign(ind, source); }
+bool Sprite_Delete(int ind) { return Sprites().Delete(ind); }
+int Sprite_Duplicate(int ind) { return Sprites().Duplicate(ind); }
+bool Sprite_Assign(int ind, int source) { return Sprites().Assign(ind, source); }
 
 int Sprite_Append(std::unique_ptr<CSprite> sprite, const std::string& name)
 {
-    return Items().Append(std::move(sprite), name);
+    return Sprites().Append(std::move(sprite), name);
 }

@@ -17,7 +17,7 @@ using platform::GpuStageState;
 
 bool Valid(int id) { return id >= 0 && id < GR_Texture_Count() && GR_Texture_Items[size_t(id)].used; }
 
-int FindSlot()
+int FindTextureSlot()
 {
     for (size_t i = 0; i < GR_Texture_Items.size(); ++i)
         if (!GR_Texture_Items[i].used)
@@ -122,7 +122,7 @@ bool BeginCreation(const std::string& area, const char* kind, const char* creati
     Trace_Write(area + "Find an empty index");
     if (*kind)
         Trace_Write(area + kind);
-    id = FindSlot();
+    id = FindTextureSlot();
     Trace_Write(area + "Found an empty index id=" + std::to_string(id));
     Trace_Write(area + "Check Texture Requirements w=" + std::to_string(w) + " h=" + std::to_string(h));
     if (!Texture_CheckRequirements(w, h, wt, ht))

@@ -23,7 +23,7 @@ constexpr int kBlendOne = 2;
 
 void (*g_presentHook)() = nullptr;
 
-int64_t R(double v) { return Real_Round(v); }
+int64_t RoundStep(double v) { return Real_Round(v); }
 
 // The size of the drawing area, which both surfaces share.
 struct RArea {
@@ -72,7 +72,7 @@ void DrawCreate(int32_t kind, double f, RArea a)
 {
     const int32_t o = Transition_OldSurface, n = Transition_NewSurface;
     DrawWhole(o, 0, 0);
-    const int64_t w = R(a.w * f), h = R(a.h * f);
+    const int64_t w = RoundStep(a.w * f), h = RoundStep(a.h * f);
     switch (kind) {
     case 1:
         DrawTheSame(n, 0, 0, w, a.h);
@@ -93,7 +93,7 @@ void DrawCreate(int32_t kind, double f, RArea a)
 void DrawInterlaced(int32_t kind, double f, RArea a)
 {
     const int32_t n = Transition_NewSurface;
-    const int64_t s = Transition_Steps, c = R(f * double(s)), g = s / 2;
+    const int64_t s = Transition_Steps, c = RoundStep(f * double(s)), g = s / 2;
     if (c == s) {
         DrawWhole(n, 0, 0);
         return;
@@ -108,11 +108,11 @@ void DrawInterlaced(int32_t kind, double f, RArea a)
         if (fromStart ? i > c : i < g - c)
             continue;
         if (vertical) {
-            const int64_t x = R(2.0 * double(i) * a.w / double(s));
-            DrawTheSame(n, x, 0, R(double(a.w) / double(s)), a.h);
+            const int64_t x = RoundStep(2.0 * double(i) * a.w / double(s));
+            DrawTheSame(n, x, 0, RoundStep(double(a.w) / double(s)), a.h);
         } else {
-            const int64_t y = R(2.0 * double(i) * a.h / double(s));
-            DrawTheSame(n, 0, y, a.w, R(double(a.h) / double(s)));
+            const int64_t y = RoundStep(2.0 * double(i) * a.h / double(s));
+            DrawTheSame(n, 0, y, a.w, RoundStep(double(a.h) / double(s)));
         }
     }
 }
@@ -136,7 +136,7 @@ void FreeSurfaces()
     Transition_OldSurface = Transition_NewSurface = -1;
 }
 
-void Present()
+void PresentTransitionFrame()
 {
     if (g_presentHook)
         g_presentHook();
@@ -206,7 +206,7 @@ bool Transition_Perform(const TTransitionScriptCall& call)
         if (Surface_Target >= 0)
             (void)Surface_ResetTarget();
         Sync_WaitForVerticalBlank();
-        Present();
+        PresentTransitionFrame();
     }
     (void)D3D_SetMode(mode3d);
     D3D_Depth = depth;
@@ -274,7 +274,7 @@ void Transition_DrawKind(int32_t kind, double f)
         return;
     }
     ROpaque opaque;
-    const int64_t dx = R(a.w * f), dy = R(a.h * f);
+    const int64_t dx = RoundStep(a.w * f), dy = RoundStep(a.h * f);
     switch (kind) {
     case 1:
     case 2:
@@ -285,7 +285,7 @@ void Transition_DrawKind(int32_t kind, double f)
     case 5: {
         DrawWhole(o, 0, 0);
         const double wf = a.w * f, hf = a.h * f;
-        DrawTheSame(n, R((a.w - wf) / 2), R((a.h - hf) / 2), R(wf), R(hf));
+        DrawTheSame(n, RoundStep((a.w - wf) / 2), RoundStep((a.h - hf) / 2), RoundStep(wf), RoundStep(hf));
         break;
     }
     case 6:

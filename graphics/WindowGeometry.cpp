@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kGeometryPi = 3.14159265358979323846;
 
-int Round(double v) { return Real_RoundToInt32(v); }
+int RoundToPixel(double v) { return Real_RoundToInt32(v); }
 
 // A negative scale becomes the largest factor that fits the client, aspect kept.
 double EffectiveScale(const RWindowGeometry& g)
@@ -26,7 +26,7 @@ bool SlotUsable(const RWindowViews& views, int index) { return index >= 0 && ind
 RWindowPoint Turn(double t, double u, double w, double h, double ox, double oy, double a)
 {
     double t2 = t - w / 2, u2 = u - h / 2;
-    return {Round(std::cos(a) * t2 + (w / 2 + ox) + std::sin(a) * u2), Round(h / 2 + oy - t2 * std::sin(a) + u2 * std::cos(a))};
+    return {RoundToPixel(std::cos(a) * t2 + (w / 2 + ox) + std::sin(a) * u2), RoundToPixel(h / 2 + oy - t2 * std::sin(a) + u2 * std::cos(a))};
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ RWindowRect Window_ComputeDrawRect(const RWindowGeometry& g)
     if (g.scale == 0)
         return {0, 0, g.clientWidth, g.clientHeight};
     double s = EffectiveScale(g);
-    int width = Round(g.regionWidth * s), height = Round(g.regionHeight * s);
+    int width = RoundToPixel(g.regionWidth * s), height = RoundToPixel(g.regionHeight * s);
     return {(g.clientWidth - width) / 2, (g.clientHeight - height) / 2, width, height};
 }
 
@@ -44,23 +44,23 @@ RWindowPoint Window_MapToRegion(const RWindowGeometry& g, int screenX, int scree
 {
     double x = double(screenX) - g.clientX, y = double(screenY) - g.clientY;
     if (g.scale == 0)
-        return {Round(x * g.regionWidth / std::max(g.clientWidth, 1)), Round(y * g.regionHeight / std::max(g.clientHeight, 1))};
+        return {RoundToPixel(x * g.regionWidth / std::max(g.clientWidth, 1)), RoundToPixel(y * g.regionHeight / std::max(g.clientHeight, 1))};
     double s = EffectiveScale(g);
     if (s == 0)
         return {0, 0};
-    int offX = (g.clientWidth - Round(g.regionWidth * s)) / 2, offY = (g.clientHeight - Round(g.regionHeight * s)) / 2;
-    return {Round((x - offX) / s), Round((y - offY) / s)};
+    int offX = (g.clientWidth - RoundToPixel(g.regionWidth * s)) / 2, offY = (g.clientHeight - RoundToPixel(g.regionHeight * s)) / 2;
+    return {RoundToPixel((x - offX) / s), RoundToPixel((y - offY) / s)};
 }
 
 RWindowPoint Window_MapRegionToScreen(const RWindowGeometry& g, double regionX, double regionY)
 {
     if (g.scale == 0) {
         double rw = std::max(1, g.regionWidth), rh = std::max(1, g.regionHeight);
-        return {g.clientX + Round(regionX * std::max(g.clientWidth, 1) / rw), g.clientY + Round(regionY * std::max(g.clientHeight, 1) / rh)};
+        return {g.clientX + RoundToPixel(regionX * std::max(g.clientWidth, 1) / rw), g.clientY + RoundToPixel(regionY * std::max(g.clientHeight, 1) / rh)};
     }
     double s = EffectiveScale(g);
-    return {g.clientWidth / 2 - Round(g.regionWidth * s) / 2 + g.clientX + Round(regionX * s),
-            g.clientHeight / 2 - Round(g.regionHeight * s) / 2 + g.clientY + Round(regionY * s)};
+    return {g.clientWidth / 2 - RoundToPixel(g.regionWidth * s) / 2 + g.clientX + RoundToPixel(regionX * s),
+            g.clientHeight / 2 - RoundToPixel(g.regionHeight * s) / 2 + g.clientY + RoundToPixel(regionY * s)};
 }
 
 RWindowPoint Window_MapRegionToRoomInView(const RWindowViews& views, int index, int regionX, int regionY)
@@ -72,20 +72,20 @@ RWindowPoint Window_MapRegionToRoomInView(const RWindowViews& views, int index, 
         return {regionX, regionY};
     double t = (regionX - v.xport) * v.wview / v.wport, u = (regionY - v.yport) * v.hview / v.hport;
     if (std::fabs(v.angle) < 0.01)
-        return {Round(t + v.xview), Round(u + v.yview)};
-    return Turn(t, u, v.wview, v.hview, v.xview, v.yview, -v.angle * kPi / 180);
+        return {RoundToPixel(t + v.xview), RoundToPixel(u + v.yview)};
+    return Turn(t, u, v.wview, v.hview, v.xview, v.yview, -v.angle * kGeometryPi / 180);
 }
 
 RWindowPoint Window_MapRoomToRegionInView(const RWindowViews& views, int index, double roomX, double roomY, bool& usable)
 {
     usable = SlotUsable(views, index) && views[size_t(index)].wview != 0 && views[size_t(index)].hview != 0;
     if (!usable)
-        return {Round(roomX), Round(roomY)};
+        return {RoundToPixel(roomX), RoundToPixel(roomY)};
     const RWindowView& v = views[size_t(index)];
     double t = (roomX - v.xview) * v.wport / v.wview, u = (roomY - v.yview) * v.hport / v.hview;
     if (std::fabs(v.angle) < 0.01)
-        return {Round(t + v.xport), Round(u + v.yport)};
-    return Turn(t, u, v.wport, v.hport, v.xport, v.yport, v.angle * kPi / 180);
+        return {RoundToPixel(t + v.xport), RoundToPixel(u + v.yport)};
+    return Turn(t, u, v.wport, v.hport, v.xport, v.yport, v.angle * kGeometryPi / 180);
 }
 
 RWindowPoint Window_MapScreenToRoom(const RWindowGeometry& g, const RWindowViews& views, int screenX, int screenY)

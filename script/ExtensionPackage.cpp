@@ -25,8 +25,8 @@ std::vector<int32_t>& g_dllIds = g_extensionState.dllIds;
 std::vector<bool>& g_isScript = g_extensionState.isScript;
 std::vector<std::unique_ptr<CCode>>& g_code = g_extensionState.code;
 std::vector<std::string>& g_names = g_extensionState.names;
-TExtensionInstanceMaker& g_makeInstance = g_extensionState.makeInstance;
-TExtensionInstanceFreer& g_freeInstance = g_extensionState.freeInstance;
+TExtensionInstanceMaker& g_packageMakeInstance = g_extensionState.makeInstance;
+TExtensionInstanceFreer& g_packageFreeInstance = g_extensionState.freeInstance;
 
 // The fewest bytes a whole record of each kind takes in the data.
 constexpr size_t kFunctionRecordBytes = 4 + 4 + 4 + 4 * 4 + 17 * 4 + 4;
@@ -117,12 +117,12 @@ bool Extension_CallEach(bool init)
                                  true);
                 return false;
             }
-            CInstance* temp = g_makeInstance ? g_makeInstance() : nullptr;
+            CInstance* temp = g_packageMakeInstance ? g_packageMakeInstance() : nullptr;
             RValue args[kMaxCallArguments];
             RValue result;
             bool ok = ExtensionFunction_Call(f->s_id, temp, temp, result, args, 0);
-            if (temp && g_freeInstance)
-                g_freeInstance(temp);
+            if (temp && g_packageFreeInstance)
+                g_packageFreeInstance(temp);
             if (!ok) {
                 Code_ReportError(Code_ErrorMessage, true);
                 return false;
@@ -555,8 +555,8 @@ bool ExtensionFunction_Call(int32_t id, CInstance* self, CInstance* other, RValu
 
 void Extension_SetInstanceMaker(TExtensionInstanceMaker make, TExtensionInstanceFreer release)
 {
-    g_makeInstance = make;
-    g_freeInstance = release;
+    g_packageMakeInstance = make;
+    g_packageFreeInstance = release;
 }
 
 void Extension_Reset()

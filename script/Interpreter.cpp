@@ -882,7 +882,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         BV_STEP;
     }
     L_VIndex : {
-        int32_t i;
+        int32_t i = 0;
         if (Index_Check(ctx, *ip->node, S[ip->a], i) != kRunNormal)
             goto error;
         Value_SetReal(S[ip->a], i);

@@ -112,7 +112,7 @@ bool CScript::Compile()
 
 namespace {
 
-int32_t Finder_Find(std::string_view name) { return Script_Find(name); }
+int32_t ScriptFinder_Find(std::string_view name) { return Script_Find(name); }
 std::string Finder_Name(int32_t index) { return Script_Exists(index) ? Scripts.GetName(index) : std::string(); }
 
 std::string Count_Error(const std::string& name, bool atLeast, int32_t required, int32_t supplied)
@@ -148,7 +148,7 @@ bool Script_Exists(int32_t index) { return Scripts.Exists(index); }
 std::string Script_GetName(int32_t index) { return Scripts.GetName(index); }
 int32_t Script_Find(std::string_view name) { return Scripts.Find(std::string(name)); }
 
-void Script_InstallFinder() { Function_SetScriptFinder(Finder_Find, Finder_Name); }
+void Script_InstallFinder() { Function_SetScriptFinder(ScriptFinder_Find, Finder_Name); }
 
 bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& result, bool checkCount,
                  const RValue* args, int32_t argc)

@@ -314,7 +314,7 @@ private:
     std::map<std::string, std::unique_ptr<RMediaAlias>> m_aliases;
 };
 
-CMediaFileDevice& Device()
+CMediaFileDevice& FileDevice()
 {
     // Never destroyed: the sound engine it plays through is shut down before the end,
     // and nothing of it may run in an exit handler.
@@ -324,6 +324,6 @@ CMediaFileDevice& Device()
 
 }  // namespace
 
-platform::MediaCommandDevice& Media_FileDevice() { return Device(); }
+platform::MediaCommandDevice& Media_FileDevice() { return FileDevice(); }
 
-void Media_CloseAll() { Device().CloseAll(); }
+void Media_CloseAll() { FileDevice().CloseAll(); }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kCoverageLevels = 64;
+constexpr int kPaintCoverageLevels = 64;
 
 void Pixel_Set(platform::Image& image, int x, int y, int32_t color)
 {
@@ -22,7 +22,7 @@ void Pixel_Blend(platform::Image& image, int x, int y, int32_t color, int covera
     uint8_t* p = &image.bgra[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
     const int c[3] = {(color >> 16) & 255, (color >> 8) & 255, color & 255};
     for (int k = 0; k < 3; ++k)
-        p[k] = uint8_t(p[k] + ((c[k] - p[k]) * coverage) / kCoverageLevels);
+        p[k] = uint8_t(p[k] + ((c[k] - p[k]) * coverage) / kPaintCoverageLevels);
     p[3] = 255;
 }
 
@@ -156,7 +156,7 @@ int TPaintFont::Draw(platform::Image& image, int x, int y, const std::u32string&
         const int advance = Advance(ch);
         platform::GlyphBitmap glyph;
         if (m_face && ch != '\t' && pen < cx1 && pen + advance + m_lineHeight > cx0 &&
-            m_face->Render(ch, kCoverageLevels, glyph) && glyph.metrics.hasBitmap) {
+            m_face->Render(ch, kPaintCoverageLevels, glyph) && glyph.metrics.hasBitmap) {
             const int left = pen + glyph.metrics.originX, top = y + m_ascent - glyph.metrics.originY;
             for (int j = 0; j < glyph.metrics.blackBoxY; ++j)
                 for (int i = 0; i < glyph.metrics.blackBoxX; ++i) {
@@ -165,7 +165,7 @@ int TPaintFont::Draw(platform::Image& image, int x, int y, const std::u32string&
                         continue;
                     const int c = glyph.coverage[size_t(j) * size_t(glyph.pitch) + size_t(i)];
                     if (c > 0)
-                        Pixel_Blend(image, px, py, color, std::min(c, kCoverageLevels));
+                        Pixel_Blend(image, px, py, color, std::min(c, kPaintCoverageLevels));
                 }
         }
         pen += advance;

@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr int kMargin = 24;
+constexpr int kMessageMargin = 24;
 constexpr int kTopMargin = 16;
 constexpr int kGap = 16;
-constexpr int kButtonWidth = 80;
-constexpr int kButtonHeight = 25;
+constexpr int kMessageButtonWidth = 80;
+constexpr int kMessageButtonHeight = 25;
 
 char32_t Upper(char32_t ch)
 {
@@ -54,9 +54,9 @@ std::array<platform::Image, 3> MessageForm_DefaultButtons()
     const int32_t faces[3] = {0x5A5050, 0x807474, 0x282424};
     std::array<platform::Image, 3> images;
     for (int k = 0; k < 3; ++k) {
-        images[size_t(k)] = Paint_NewImage(kButtonWidth, kButtonHeight, faces[k]);
+        images[size_t(k)] = Paint_NewImage(kMessageButtonWidth, kMessageButtonHeight, faces[k]);
         const bool pressed = k == 2;
-        Bevel(images[size_t(k)], {0, 0, kButtonWidth, kButtonHeight}, pressed ? 0x101010 : 0xA0A0A0,
+        Bevel(images[size_t(k)], {0, 0, kMessageButtonWidth, kMessageButtonHeight}, pressed ? 0x101010 : 0xA0A0A0,
               pressed ? 0x909090 : 0x101010);
     }
     return images;
@@ -162,13 +162,13 @@ void TMessageForm::PrepareInput(const std::string& prompt, const std::string& de
 
 std::vector<std::u32string> TMessageForm::LabelLines()
 {
-    return Paint_WrapText(m_fonts.Get(textFont), Paint_Utf32(labelText + " "), std::max(1, clientWidth - 2 * kMargin));
+    return Paint_WrapText(m_fonts.Get(textFont), Paint_Utf32(labelText + " "), std::max(1, clientWidth - 2 * kMessageMargin));
 }
 
 void TMessageForm::CalculatePositions(int screenWidth, int screenHeight)
 {
     clientWidth = fixedwidth >= 1 ? fixedwidth : std::max(1, backgroundImage.width);
-    label = {kMargin, kTopMargin, clientWidth - 2 * kMargin, LabelHeight()};
+    label = {kMessageMargin, kTopMargin, clientWidth - 2 * kMessageMargin, LabelHeight()};
     if (fixedheight >= 1)
         clientHeight = fixedheight;
     else {
@@ -176,12 +176,12 @@ void TMessageForm::CalculatePositions(int screenWidth, int screenHeight)
         if (editVisible)
             clientHeight += EditHeight() + kGap;
     }
-    buttons[0].left = kMargin;
+    buttons[0].left = kMessageMargin;
     buttons[1].left = (clientWidth - buttons[1].width) / 2;
-    buttons[2].left = clientWidth - buttons[2].width - kMargin;
+    buttons[2].left = clientWidth - buttons[2].width - kMessageMargin;
     for (TMyButton& b : buttons)
         b.top = clientHeight - b.height - kGap;
-    edit = {kMargin, buttons[0].top - EditHeight() - kGap, clientWidth - 2 * kMargin, EditHeight()};
+    edit = {kMessageMargin, buttons[0].top - EditHeight() - kGap, clientWidth - 2 * kMessageMargin, EditHeight()};
     windowLeft = fixedleft >= 0 ? fixedleft : (screenWidth - clientWidth) / 2;
     windowTop = fixedtop >= 0 ? fixedtop : (screenHeight - clientHeight) / 2;
 }

@@ -43,7 +43,7 @@ struct RSplashSession {
     std::unique_ptr<platform::WebPage> page;
 };
 
-std::unique_ptr<TSplashForm> g_form;
+std::unique_ptr<TSplashForm> g_splashForm;
 std::unique_ptr<RSplashSession> g_session;
 
 int64_t Now() { return platform::Clock_Microseconds(); }
@@ -426,9 +426,9 @@ void TSplashForm::MouseDown(int x, int y, int width)
 
 TSplashForm& Splash_Form()
 {
-    if (!g_form)
-        g_form = std::make_unique<TSplashForm>();
-    return *g_form;
+    if (!g_splashForm)
+        g_splashForm = std::make_unique<TSplashForm>();
+    return *g_splashForm;
 }
 
 bool Splash_ShowVideo(const std::string& fileName, bool loop)
@@ -493,8 +493,8 @@ void Splash_HandleKey(int32_t key)
 
 void Splash_Close()
 {
-    if (g_form)
-        g_form->done = true;
+    if (g_splashForm)
+        g_splashForm->done = true;
     // A waiting show ends its own session when its loop sees the form done.
     if (g_session && !g_session->embedded && !g_session->modal)
         Session_End();
@@ -506,6 +506,6 @@ void Splash_ResetAll()
 {
     Splash_Close();
     Session_End();
-    g_form.reset();
+    g_splashForm.reset();
     g_splash = RSplashState();
 }
