@@ -97,7 +97,7 @@ BUILTIN_ROUTINE(Action_MoveStart)
 }
 
 // One random coordinate in [low, high), snapped down to a multiple of the cell size.
-double Random_Coordinate(int64_t low, int64_t high, int32_t cell)
+double Random_CellCoordinate(int64_t low, int64_t high, int32_t cell)
 {
     const int64_t span = high - low;
     const int32_t below = span <= 0 ? 0 : span > INT32_MAX ? INT32_MAX : static_cast<int32_t>(span);
@@ -122,8 +122,8 @@ BUILTIN_ROUTINE(Action_MoveRandom)
     }
     const int32_t h = Arg_Int(a[0]), v = Arg_Int(a[1]);
     for (int tries = 0; tries < 100; ++tries) {
-        const double nx = Random_Coordinate(left, right, h);
-        const double ny = Random_Coordinate(top, bottom, v);
+        const double nx = Random_CellCoordinate(left, right, h);
+        const double ny = Random_CellCoordinate(top, bottom, v);
         if (Place_Free(self, nx, ny)) {
             self->SetPosition(nx, ny);
             return;

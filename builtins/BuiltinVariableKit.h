@@ -68,11 +68,19 @@ template <bool CRoom::*F> inline bool Set_RoomBool(CInstance*, int32_t, const RV
     return true;
 }
 
-// Variables of the run state that other areas own.
-template <int32_t* F> bool Get_GameInt(CInstance*, int32_t, RValue& v) { return Var_Real(v, *F); }
-template <int32_t* F> bool Set_GameInt(CInstance*, int32_t, const RValue& v)
+// Variables of the run state that other areas own: a member F of a subsystem's state
+// object S (a member's address cannot itself be a template argument everywhere), or a
+// plain variable by its address.
+template <auto& S, auto F> bool Get_GameInt(CInstance*, int32_t, RValue& v) { return Var_Real(v, S.*F); }
+template <auto& S, auto F> bool Set_GameInt(CInstance*, int32_t, const RValue& v)
 {
-    *F = Var_ToInt(v);
+    S.*F = Var_ToInt(v);
+    return true;
+}
+template <auto& S, auto F> bool Get_GameBool(CInstance*, int32_t, RValue& v) { return Var_Bool(v, S.*F); }
+template <auto& S, auto F> bool Set_GameBool(CInstance*, int32_t, const RValue& v)
+{
+    S.*F = Var_ToBool(v);
     return true;
 }
 template <bool* F> bool Get_GameBool(CInstance*, int32_t, RValue& v) { return Var_Bool(v, *F); }
@@ -81,10 +89,10 @@ template <bool* F> bool Set_GameBool(CInstance*, int32_t, const RValue& v)
     *F = Var_ToBool(v);
     return true;
 }
-template <std::string* F> bool Get_GameText(CInstance*, int32_t, RValue& v) { return Var_Text(v, *F); }
-template <std::string* F> bool Set_GameText(CInstance*, int32_t, const RValue& v)
+template <auto& S, auto F> bool Get_GameText(CInstance*, int32_t, RValue& v) { return Var_Text(v, S.*F); }
+template <auto& S, auto F> bool Set_GameText(CInstance*, int32_t, const RValue& v)
 {
-    *F = v.str;
+    S.*F = v.str;
     return true;
 }
 

@@ -55,13 +55,13 @@ constexpr RBuiltinVariableDef kInputVariables[] = {
     {"keyboard_lastkey", Get_Input<IO_GetKeyboardLastKey>, Set_Input<IO_SetKeyboardLastKey>},
     {"keyboard_lastchar", Get_KeyboardLastChar, Set_KeyboardLastChar},
     {"keyboard_string", Get_KeyboardString, Set_KeyboardString},
-    {"cursor_sprite", Get_GameInt<&Game_CursorSprite>, Set_GameInt<&Game_CursorSprite>},
-    {"show_score", Get_GameBool<&Game_ShowScore>, Set_ShowScore},
-    {"show_lives", Get_GameBool<&Game_ShowLives>, Set_GameBool<&Game_ShowLives>},
-    {"show_health", Get_GameBool<&Game_ShowHealth>, Set_GameBool<&Game_ShowHealth>},
-    {"caption_score", Get_GameText<&Game_CaptionScore>, Set_GameText<&Game_CaptionScore>},
-    {"caption_lives", Get_GameText<&Game_CaptionLives>, Set_GameText<&Game_CaptionLives>},
-    {"caption_health", Get_GameText<&Game_CaptionHealth>, Set_GameText<&Game_CaptionHealth>},
+    {"cursor_sprite", Get_GameInt<g_runState, &RRunState::Game_CursorSprite>, Set_GameInt<g_runState, &RRunState::Game_CursorSprite>},
+    {"show_score", Get_GameBool<g_runState, &RRunState::Game_ShowScore>, Set_ShowScore},
+    {"show_lives", Get_GameBool<g_runState, &RRunState::Game_ShowLives>, Set_GameBool<g_runState, &RRunState::Game_ShowLives>},
+    {"show_health", Get_GameBool<g_runState, &RRunState::Game_ShowHealth>, Set_GameBool<g_runState, &RRunState::Game_ShowHealth>},
+    {"caption_score", Get_GameText<g_runState, &RRunState::Game_CaptionScore>, Set_GameText<g_runState, &RRunState::Game_CaptionScore>},
+    {"caption_lives", Get_GameText<g_runState, &RRunState::Game_CaptionLives>, Set_GameText<g_runState, &RRunState::Game_CaptionLives>},
+    {"caption_health", Get_GameText<g_runState, &RRunState::Game_CaptionHealth>, Set_GameText<g_runState, &RRunState::Game_CaptionHealth>},
 };
 
 }  // namespace

@@ -19,7 +19,7 @@ struct RPngSource {
     size_t pos;
 };
 
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t n)
+void ReadPngFromMemory(png_structp png, png_bytep out, png_size_t n)
 {
     auto* src = static_cast<RPngSource*>(png_get_io_ptr(png));
     if (n > src->size - src->pos)
@@ -89,7 +89,7 @@ public:
         if (!m_png || !m_info || size < 8 || png_sig_cmp(data, 0, 8) != 0)
             return false;
         RPngSource source{data, size, 0};
-        png_set_read_fn(m_png, &source, ReadFromMemory);
+        png_set_read_fn(m_png, &source, ReadPngFromMemory);
         RPngInfo info;
         if (!ReadInfo(m_png, m_info, info) || !Image_Allocate(out, info.width, info.height))
             return false;

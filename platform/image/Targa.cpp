@@ -31,7 +31,7 @@ std::array<uint8_t, 4> Color(const uint8_t* p, int depth)
     }
 }
 
-bool ValidHeader(const RTgaHeader& h)
+bool ValidTgaHeader(const RTgaHeader& h)
 {
     const int base = h.type & ~8;
     if ((h.type & 8) && h.type > 11)
@@ -87,7 +87,7 @@ bool Image_DecodeTarga(const uint8_t* data, size_t size, Image& out)
         return false;
     RTgaHeader h{data[0], data[1], data[2], TgaU16(data + 3), TgaU16(data + 5), data[7], TgaU16(data + 12), TgaU16(data + 14),
                  data[16], data[17]};
-    if (!ValidHeader(h))
+    if (!ValidTgaHeader(h))
         return false;
     const bool mapped = (h.type & ~8) == 1;
     const size_t mapBytes = size_t(h.mapDepth + 7) / 8;

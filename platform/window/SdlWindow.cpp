@@ -47,7 +47,7 @@ WindowState& Win()
     return s;
 }
 
-void Dispatch(const Event& e)
+void DispatchWindowEvent(const Event& e)
 {
     // Copy: a listener may add or remove listeners.
     auto listeners = Win().listeners;
@@ -87,7 +87,7 @@ Event Translate(const SDL_Event& sdl)
 void Deliver(const SDL_Event& sdl)
 {
     InputSdl_Feed(sdl);
-    Dispatch(Translate(sdl));
+    DispatchWindowEvent(Translate(sdl));
 }
 
 void RunDueTimers()
@@ -229,7 +229,7 @@ void Events_Pump()
         Win().quitDelivered = true;
         Event quit;
         quit.kind = Event::Quit;
-        Dispatch(quit);
+        DispatchWindowEvent(quit);
     }
     if (Win().videoUp) {
         Display_KeepLostHandler();

@@ -16,14 +16,6 @@ namespace fs = std::filesystem;
 namespace bvtest {
 namespace {
 
-bool HasTempFolders(const std::string& base)
-{
-    for (const auto& entry : fs::directory_iterator(base))
-        if (entry.path().filename().string().rfind("bv_ttt_", 0) == 0)
-            return true;
-    return false;
-}
-
 // One room with one instance of an object whose events run the given code.
 std::string PackGame(const TempDir& dir, const std::vector<REventCode>& events)
 {

@@ -14,6 +14,7 @@
 #include "tests/loop/LoopGames.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Watch.h"
+#include "tests/e2e/RunnerGames.h"
 
 // Last: Xlib's macros would change the names of the headers above.
 #include <X11/Xlib.h>
@@ -24,14 +25,6 @@ namespace bvtest {
 namespace {
 
 constexpr int kLimitSeconds = 120;  // a failure bound: a wait that does not hear runs into it
-
-bool HasTempFolders(const std::string& base)
-{
-    for (const auto& entry : fs::directory_iterator(base))
-        if (entry.path().filename().string().rfind("bv_ttt_", 0) == 0)
-            return true;
-    return false;
-}
 
 std::string Describe(const ProcessResult& r)
 {

@@ -1,8 +1,10 @@
 #pragma once
 // What the tests that run packed games as whole processes share: the environment of a
-// headless run, and the one-object game the multiplayer tests give each peer.
+// headless run, the check for temporary folders left behind, and the one-object game the
+// multiplayer tests give each peer.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,15 @@ inline std::vector<std::string> HeadlessEnvironment(const std::string& temp)
 {
     return {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "TEMP=" + temp,
             "TMP=" + temp, "TMPDIR=" + temp};
+}
+
+// Whether a runner left a temporary folder of its own in the folder given.
+inline bool HasTempFolders(const std::string& base)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(base))
+        if (entry.path().filename().string().rfind("bv_ttt_", 0) == 0)
+            return true;
+    return false;
 }
 
 // One instance of one object in one room at 30 steps a second, with the given create and

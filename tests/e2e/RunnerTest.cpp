@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bvtest::HasTempFolders;
 using bvtest::HeadlessEnvironment;
 // A game whose only room ends it as soon as it is entered.
 GameDescription GameThatEndsAtOnce()
@@ -32,14 +33,6 @@ std::string PackBesideRunner(const bvtest::TempDir& dir, const GameDescription& 
     std::string error;
     EXPECT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exe, game, error)) << error;
     return exe;
-}
-
-bool HasTempFolders(const std::string& base)
-{
-    for (const auto& entry : fs::directory_iterator(base))
-        if (entry.path().filename().string().rfind("bv_ttt_", 0) == 0)
-            return true;
-    return false;
 }
 
 TEST(RunnerTest, PackedGameLoadsAndTracesItsProgress)

@@ -17,7 +17,7 @@ int32_t Center(const platform::Image& image)
     return p[2] | (p[1] << 8) | (p[0] << 16);
 }
 
-bool Near(int32_t a, int32_t b)
+bool NearSample(int32_t a, int32_t b)
 {
     for (int s = 0; s < 24; s += 8)
         if (std::abs(((a >> s) & 255) - ((b >> s) & 255)) > 12)
@@ -39,7 +39,7 @@ void ReadsTheFrames(platform::Movie& movie)
         ASSERT_TRUE(movie.NextFrame(frame, time));
         EXPECT_EQ(frame.width, 64);
         EXPECT_EQ(frame.bgra.size(), size_t(64 * 48 * 4));
-        EXPECT_TRUE(Near(Center(frame), color)) << std::hex << Center(frame);
+        EXPECT_TRUE(NearSample(Center(frame), color)) << std::hex << Center(frame);
         EXPECT_GT(time, last);
         last = time;
     }
@@ -49,7 +49,7 @@ void ReadsTheFrames(platform::Movie& movie)
     EXPECT_FALSE(movie.NextFrame(frame, time));
     ASSERT_TRUE(movie.Rewind());
     ASSERT_TRUE(movie.NextFrame(frame, time));
-    EXPECT_TRUE(Near(Center(frame), kRed));
+    EXPECT_TRUE(NearSample(Center(frame), kRed));
     EXPECT_EQ(time, 0);
 }
 

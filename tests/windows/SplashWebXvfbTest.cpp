@@ -57,7 +57,7 @@ std::function<void(const RScreenShot&)> Seen(std::function<void(const RScreenSho
     };
 }
 
-void OwnWindow(const std::string& page)
+void WebInOwnWindow(const std::string& page)
 {
     Splash_Settings = RSplashSettings();
     Splash_Settings.inGameWindow = false;
@@ -122,7 +122,7 @@ void OwnWindow(const std::string& page)
     g_seen = 3;
 }
 
-void GameWindow(const std::string& page)
+void WebInGameWindow(const std::string& page)
 {
     std::unique_ptr<platform::Window> window;
     ASSERT_NO_FATAL_FAILURE(bvtest::GameWindow_Open(window));
@@ -175,8 +175,8 @@ void RunWebSplashOnTheServer()
                            "<a href=\"linked.html\" style=\"display:block;height:100vh\"></a></body></html>";
     std::ofstream(dir.File("linked.html"))
         << "<!DOCTYPE html><html><body style=\"margin:0;background:rgb(255,128,0)\"></body></html>";
-    OwnWindow(page);
-    GameWindow(page);
+    WebInOwnWindow(page);
+    WebInGameWindow(page);
     ModalWindow_SetShownHook(nullptr);
     Windows_ResetAll();
 }

@@ -38,7 +38,7 @@ namespace {
 using bvtest::RScreenShot;
 
 // Watches a shown window (in at most 2000 turns of the loop), and drives the keys.
-void Watch(const std::string& name, const std::function<bool(const RScreenShot&)>& ready,
+void WatchWindows(const std::string& name, const std::function<bool(const RScreenShot&)>& ready,
            const std::function<void(const RScreenShot&)>& check, const std::function<void()>& keys)
 {
     bvtest::Window_Watch(name, "window", ready, check, [keys](int, int) { keys(); }, 2000);
@@ -61,7 +61,7 @@ bool NearColour(int32_t a, int32_t b)
 void DefaultMessageBox()
 {
     TMessageForm& form = Message_Form();
-    Watch(
+    WatchWindows(
         "message_default",
         [](const RScreenShot& s) { return s.At(5, 5) == 0x302C2C; },
         [&](const RScreenShot& s) {
@@ -76,7 +76,7 @@ void DefaultMessageBox()
         [] { Key(platform::kVkEscape); });
     EXPECT_EQ(Message_Show("Hello from the message box", "", "OK", ""), 0);
 
-    Watch("message_question", [](const RScreenShot& s) { return s.At(5, 5) == 0x302C2C; },
+    WatchWindows("message_question", [](const RScreenShot& s) { return s.At(5, 5) == 0x302C2C; },
           [](const RScreenShot&) {}, [] { EXPECT_TRUE(platform::Input_InjectText("n")); });
     EXPECT_EQ(Message_Show("Play again?", "&Yes", "", "&No"), 3);
 }
@@ -93,7 +93,7 @@ void SkinnedMessageBox()
     font.size = 12;
     Message_SetTextFont(font);
     TMessageForm& form = Message_Form();
-    Watch(
+    WatchWindows(
         "message_skinned", [](const RScreenShot& s) { return s.At(2, 2) == 0x804000; },
         [&](const RScreenShot& s) {
             EXPECT_EQ(s.width, 260);
@@ -127,7 +127,7 @@ void KeyedMessageBox()
     Message_SetSize(kW, kH);
     TMessageForm& form = Message_Form();
     ASSERT_TRUE(form.transparent);
-    Watch(
+    WatchWindows(
         "message_keyed", [](const RScreenShot& s) { return s.At(s.width - 3, 2) == kFace; },
         [&](const RScreenShot& s) {
             ASSERT_EQ(s.width, kW);
@@ -153,7 +153,7 @@ void HighscoreTable()
     Score_Settings.newColor = 0x0000FF;
     Score_Settings.otherColor = 0x000000;
     const int rowTop = TScoreForm::kFirstRow + TScoreForm::kRowStep;  // rank 2
-    Watch(
+    WatchWindows(
         "highscore", [](const RScreenShot& s) { return s.At(3, 3) == 0xF0FBFF; },
         [&](const RScreenShot& s) {
             EXPECT_EQ(s.width, TScoreForm::kClientWidth);
@@ -208,7 +208,7 @@ void CheckInformation(const RScreenShot& s)
 void InformationWindow()
 {
     SetInformation();
-    Watch("information_window", [](const RScreenShot& s) { return s.At(s.width - 3, s.height - 3) == 0xE0FFFF; },
+    WatchWindows("information_window", [](const RScreenShot& s) { return s.At(s.width - 3, s.height - 3) == 0xE0FFFF; },
           CheckInformation, [] { Key(platform::kVkEscape); });
     GameInfo_Show();
     EXPECT_FALSE(GameInfo_IsWindowShown());
@@ -220,7 +220,7 @@ void InformationInGameWindow()
     ASSERT_NO_FATAL_FAILURE(bvtest::GameWindow_Open(window));
     SetInformation();
     GameInfo.showInGameWindow = true;
-    Watch(
+    WatchWindows(
         "information_in_game_window",
         [](const RScreenShot& s) { return s.At(s.width - 3, s.height - 3) == 0xE0FFFF; },
         [](const RScreenShot& s) {

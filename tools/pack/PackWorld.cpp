@@ -52,7 +52,7 @@ std::vector<std::string> Split(const std::string& text, char separator)
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // A value given by one of the names of a table or as a whole number.
-bool NamedInteger(ManifestReader& r, const ManifestEntry& e, const NamedValue* table, size_t n, int32_t& out)
+bool NamedWorldInteger(ManifestReader& r, const ManifestEntry& e, const NamedValue* table, size_t n, int32_t& out)
 {
     for (size_t i = 0; i < n; ++i)
         if (e.value == table[i].name) {
@@ -63,9 +63,9 @@ bool NamedInteger(ManifestReader& r, const ManifestEntry& e, const NamedValue* t
 }
 
 template <size_t N>
-bool NamedInteger(ManifestReader& r, const ManifestEntry& e, const NamedValue (&table)[N], int32_t& out)
+bool NamedWorldInteger(ManifestReader& r, const ManifestEntry& e, const NamedValue (&table)[N], int32_t& out)
 {
-    return NamedInteger(r, e, table, N, out);
+    return NamedWorldInteger(r, e, table, N, out);
 }
 
 ManifestEntry Part(const ManifestEntry& e, const std::string& value) { return {e.key, value, e.line}; }
@@ -327,7 +327,7 @@ bool PackPath(const ManifestSection& s, ManifestReader& r, PackContext& c)
     CPath path;
     for (const auto& e : s.entries) {
         bool ok = true;
-        if (e.key == "kind") ok = NamedInteger(r, e, kPathKinds, path.i_kind);
+        if (e.key == "kind") ok = NamedWorldInteger(r, e, kPathKinds, path.i_kind);
         else if (e.key == "closed") ok = r.Boolean(e, path.i_closed);
         else if (e.key == "precision") ok = r.Integer(e, path.i_precision);
         else if (e.key == "point") {
@@ -373,7 +373,7 @@ bool PackTrigger(const ManifestSection& s, ManifestReader& r, PackContext& c)
     for (const auto& e : s.entries) {
         bool ok = true;
         if (e.key == "condition") ok = r.Text(e, trigger->i_condition);
-        else if (e.key == "moment") ok = NamedInteger(r, e, kTriggerMoments, trigger->i_moment);
+        else if (e.key == "moment") ok = NamedWorldInteger(r, e, kTriggerMoments, trigger->i_moment);
         else if (e.key == "constant") trigger->i_constname = e.value;
         else return Pack_UnknownKey(r, s, e);
         if (!ok)
@@ -395,7 +395,7 @@ bool PackIncludedFile(const ManifestSection& s, ManifestReader& r, PackContext& 
             file->s_exists = file->s_store = true;
             file->s_size = static_cast<int32_t>(file->s_data.size());
             file->s_origname = e.value[0] == '@' ? e.value.substr(1) : e.value;
-        } else if (e.key == "export") ok = NamedInteger(r, e, kExportActions, file->s_exportaction);
+        } else if (e.key == "export") ok = NamedWorldInteger(r, e, kExportActions, file->s_exportaction);
         else if (e.key == "folder") file->s_exportdir = e.value;
         else if (e.key == "overwrite") ok = r.Boolean(e, file->s_overwrite);
         else if (e.key == "free_data") ok = r.Boolean(e, file->s_freedata);
