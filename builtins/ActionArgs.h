@@ -28,7 +28,6 @@ inline int32_t Act_IntValue(int32_t current, int32_t value) { return Action_Rela
 inline void Act_Answer(RValue& result, bool answer) { Value_SetReal(result, answer ? 1 : 0); }
 
 // Failures of actions never end the game.
-inline void Act_Error(const std::string& text) { Code_ReportActionError(text, false); }
 
 // The comparison of the score, lives, health and number questions: 1 less, 2 greater,
 // anything else exactly equal.

@@ -29,7 +29,7 @@ BUILTIN_ROUTINE(Action_DrawSprite)
 {
     const CSprite* sprite = Sprite_Get(Arg_Int(a[0]));
     if (!sprite) {
-        Act_Error("Trying to draw a non-existing sprite.");
+        Builtin_Report("Trying to draw a non-existing sprite.");
         return;
     }
     // A negative subimage draws the instance's current image.
@@ -42,7 +42,7 @@ BUILTIN_ROUTINE(Action_DrawBackground)
 {
     const CBackground* background = Background_Get(Arg_Int(a[0]));
     if (!background) {
-        Act_Error("Trying to draw a non-existing background.");
+        Builtin_Report("Trying to draw a non-existing background.");
         return;
     }
     const double width = Run_CurrentRoom ? Run_CurrentRoom->r_width : 0;

@@ -23,7 +23,7 @@ BUILTIN_ROUTINE(Action_CreateObjectMotion)
 {
     const int32_t object = Arg_Int(a[0]);
     if (!Object_Exists(object)) {
-        Act_Error("Creating instance for non-existing object: " + std::to_string(object));
+        Builtin_Report("Creating instance for non-existing object: " + std::to_string(object));
         return;
     }
     if (!Run_CurrentRoom)

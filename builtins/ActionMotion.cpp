@@ -22,7 +22,7 @@ BUILTIN_ROUTINE(Action_Move)
 {
     const std::string& cells = a[0].str;
     if (cells.size() != 9) {
-        Act_Error("Wrong argument to action_move().");
+        Builtin_Report("Wrong argument to action_move().");
         return;
     }
     if (!self || cells.find('1') == std::string::npos)

@@ -145,7 +145,7 @@ int32_t EmitterForUse(const RValue& v)
 {
     size_t slot = 0;
     if (!SlotOf(v, slot) || Action_ParticleEmitters[slot] == -1) {
-        Act_Error("The particle emitter must first be created.");
+        Builtin_Report("The particle emitter must first be created.");
         return -1;
     }
     return Action_ParticleEmitters[slot];

@@ -79,7 +79,7 @@ BUILTIN_ROUTINE(Action_IfVariable)
 {
     Act_Answer(r, false);
     if (a[0].kind != a[1].kind) {
-        Act_Error("Cannot compare arguments.");
+        Builtin_Report("Cannot compare arguments.");
         return;
     }
     double d = 0;

@@ -16,7 +16,7 @@ constexpr int32_t kScriptArguments = 5;
 BUILTIN_ROUTINE(Action_ExecuteScript)
 {
     if (!Script_Call(Arg_Int(a[0]), self, other, r, false, a + 1, kScriptArguments) && Code_ErrorFlag) {
-        Act_Error(Code_ErrorMessage);
+        Builtin_Report(Code_ErrorMessage);
         Code_ClearError();
     }
 }

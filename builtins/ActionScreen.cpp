@@ -36,12 +36,12 @@ bool HasExtension(const std::string& name, const char* ext)
 std::string ReplacementFile(bool resourceExists, const std::string& name)
 {
     if (!resourceExists) {
-        Act_Error("Trying to replace non-existing resource.");
+        Builtin_Report("Trying to replace non-existing resource.");
         return {};
     }
     std::string path = platform::Path_FromGame(name, "");
     if (path.empty() || !platform::File_Exists(path)) {
-        Act_Error("File does not exist.");
+        Builtin_Report("File does not exist.");
         return {};
     }
     return path;

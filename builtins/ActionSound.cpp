@@ -14,7 +14,7 @@ BUILTIN_ROUTINE(Action_Sound)
 {
     CSound* sound = Sound_Get(Arg_Int(a[0]));
     if (!sound) {
-        Act_Error("Trying to play non-existing sound.");
+        Builtin_Report("Trying to play non-existing sound.");
         return;
     }
     SoundSample_Play(sound->GetSoundId(), Arg_Flag(a[1]));
@@ -24,7 +24,7 @@ BUILTIN_ROUTINE(Action_EndSound)
 {
     CSound* sound = Sound_Get(Arg_Int(a[0]));
     if (!sound) {
-        Act_Error("Trying to stop non-existing sound.");
+        Builtin_Report("Trying to stop non-existing sound.");
         return;
     }
     SoundSample_Stop(sound->GetSoundId());
@@ -42,12 +42,12 @@ BUILTIN_ROUTINE(Action_ReplaceSound)
     const int32_t index = Arg_Int(a[0]);
     CSound* sound = Sound_Get(index);
     if (!sound) {
-        Act_Error("Trying to replace non-existing resource.");
+        Builtin_Report("Trying to replace non-existing resource.");
         return;
     }
     const std::string fname = platform::Path_FromGame(a[1].str, "");
     if (!platform::File_Exists(fname)) {
-        Act_Error("File does not exist.");
+        Builtin_Report("File does not exist.");
         return;
     }
     // The action has no answer: a file that exists but cannot be read leaves the sound

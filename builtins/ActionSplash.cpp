@@ -19,7 +19,7 @@ void Shown(bool ok, const char* failure)
 {
     IO_Clear();
     if (!ok)
-        Act_Error(failure);
+        Builtin_Report(failure);
 }
 
 std::string Path(const RValue& v) { return File_GamePath(v.str); }
@@ -28,13 +28,13 @@ std::string Path(const RValue& v) { return File_GamePath(v.str); }
 bool Browser_Open(const std::string& address)
 {
     if (Run_SecureMode) {
-        Act_Error("In secure mode you cannot open webpages.");
+        Builtin_Report("In secure mode you cannot open webpages.");
         return false;
     }
     std::error_code ec;
     const std::string folder = std::filesystem::current_path(ec).string();
     if (address.empty() || !platform::Shell_Open(address, {}, ec ? "" : folder)) {
-        Act_Error("Failed to open the webpage.");
+        Builtin_Report("Failed to open the webpage.");
         return false;
     }
     return true;

@@ -20,7 +20,7 @@ std::string FileOf(const RValue& v) { return platform::Path_FromGame(v.str, "");
 
 CBackground* Existing(const RValue& a0) { return Background_Get(Arg_Int(a0)); }
 
-BUILTIN_ROUTINE(F_BackgroundExists) { SetBool(r, Background_Exists(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_BackgroundExists) { Ret_Bool(r, Background_Exists(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(F_BackgroundGetName) { Value_SetString(r, Background_GetName(Arg_Int(a[0]))); }
 
 BUILTIN_ROUTINE(F_BackgroundGetWidth)
@@ -101,7 +101,7 @@ BUILTIN_ROUTINE(F_BackgroundReplace)
     const bool done = Background_Replace(ind, FileOf(a[1]), Arg_Flag(a[2]), Arg_Flag(a[3]));
     if (!done)
         ReportUnloaded(a[1].str);
-    SetBool(r, done);
+    Ret_Bool(r, done);
 }
 
 BUILTIN_ROUTINE(F_BackgroundAddBackground)
@@ -122,7 +122,7 @@ BUILTIN_ROUTINE(F_BackgroundReplaceBackground)
     const bool done = Background_ReplaceBackground(ind, FileOf(a[1]));
     if (!done)
         ReportUnloaded(a[1].str);
-    SetBool(r, done);
+    Ret_Bool(r, done);
 }
 
 BUILTIN_ROUTINE(F_BackgroundDelete)

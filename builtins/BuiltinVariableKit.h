@@ -84,11 +84,6 @@ template <auto& S, auto F> bool Set_GameBool(CInstance*, int32_t, const RValue& 
     return true;
 }
 template <bool* F> bool Get_GameBool(CInstance*, int32_t, RValue& v) { return Var_Bool(v, *F); }
-template <bool* F> bool Set_GameBool(CInstance*, int32_t, const RValue& v)
-{
-    *F = Var_ToBool(v);
-    return true;
-}
 template <auto& S, auto F> bool Get_GameText(CInstance*, int32_t, RValue& v) { return Var_Text(v, S.*F); }
 template <auto& S, auto F> bool Set_GameText(CInstance*, int32_t, const RValue& v)
 {

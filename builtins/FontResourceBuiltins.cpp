@@ -21,7 +21,7 @@ template <typename Field> void Property(const RValue& a0, RValue& r, Field field
     SetReal(r, f ? double(field(*f)) : -1);
 }
 
-BUILTIN_ROUTINE(F_FontExists) { SetBool(r, Font_Exists(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_FontExists) { Ret_Bool(r, Font_Exists(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(F_FontGetName) { Value_SetString(r, Font_GetName(Arg_Int(a[0]))); }
 
 // The face of a font that does not exist is the empty text, not "<undefined>".

@@ -23,7 +23,6 @@ inline int Pixel(const RValue& v)
     return int(n < -kLimit ? -kLimit : n > kLimit ? kLimit : n);
 }
 inline void SetReal(RValue& r, double v) { Value_SetReal(r, v); }
-inline void SetBool(RValue& r, bool v) { Value_SetReal(r, v ? 1 : 0); }
 
 // The frame a sprite built-in draws: subimg rounded, or for a negative one the floor of
 // the calling instance's image_index, reduced to 0 .. count - 1 (count > 0). Reduced here

@@ -23,7 +23,7 @@ BUILTIN_ROUTINE(Instance_Find)
 {
     int32_t owner = Arg_Int(a[0]);
     int64_t n = Real_Round(a[1].val);
-    Set(r, kOwnerNoone);
+    Ret_Real(r, kOwnerNoone);
     if (owner >= kFirstInstanceId && n != 0)
         return;
     int64_t count = 0;
@@ -31,7 +31,7 @@ BUILTIN_ROUTINE(Instance_Find)
         if (instance.i_marked)
             return true;
         if (count++ == n) {
-            Set(r, instance.i_id);
+            Ret_Real(r, instance.i_id);
             return false;
         }
         return true;
@@ -54,16 +54,16 @@ bool Owner_Exists(CInstance* self, CInstance* other, int32_t owner)
 
 BUILTIN_ROUTINE(Instance_Exists)
 {
-    Set(r, Owner_Exists(self, other, Arg_Int(a[0])) ? 1 : 0);
+    Ret_Real(r, Owner_Exists(self, other, Arg_Int(a[0])) ? 1 : 0);
 }
 
 BUILTIN_ROUTINE(Instance_NumberBuiltin)
 {
     int32_t owner = Arg_Int(a[0]);
     if (owner == kOwnerSelf || owner == kOwnerOther)
-        Set(r, Owner_Exists(self, other, owner) ? 1 : 0);
+        Ret_Real(r, Owner_Exists(self, other, owner) ? 1 : 0);
     else
-        Set(r, Instance_Number(owner));
+        Ret_Real(r, Instance_Number(owner));
 }
 
 BUILTIN_ROUTINE(Instance_Position)
@@ -112,12 +112,12 @@ BUILTIN_ROUTINE(Instance_Sprite)
 
 BUILTIN_ROUTINE(Position_Empty)
 {
-    Set(r, Position_Meeting(kOwnerAll, a[0].val, a[1].val) ? 0 : 1);
+    Ret_Real(r, Position_Meeting(kOwnerAll, a[0].val, a[1].val) ? 0 : 1);
 }
 
 BUILTIN_ROUTINE(Position_MeetingBuiltin)
 {
-    Set(r, Position_Meeting(Owner_Resolve(self, other, Arg_Int(a[2])), a[0].val, a[1].val) ? 1 : 0);
+    Ret_Real(r, Position_Meeting(Owner_Resolve(self, other, Arg_Int(a[2])), a[0].val, a[1].val) ? 1 : 0);
 }
 
 BUILTIN_ROUTINE(Position_DestroyBuiltin)
@@ -132,7 +132,7 @@ BUILTIN_ROUTINE(Position_ChangeBuiltin)
 
 BUILTIN_ROUTINE(Instance_Copy)
 {
-    Set(r, kOwnerNoone);
+    Ret_Real(r, kOwnerNoone);
     CRoom* room = Run_CurrentRoom;
     if (!self || !room)
         return;
@@ -144,7 +144,7 @@ BUILTIN_ROUTINE(Instance_Copy)
     copy->i_id = id;
     if (Arg_Flag(a[0]))
         Event_PerformInstance(copy, copy, kEventCreate, 0);
-    Set(r, id);
+    Ret_Real(r, id);
 }
 
 const RBuiltinHandler kInstanceHandlers[] = {

@@ -25,7 +25,6 @@
 
 namespace {
 
-void Error(const std::string& text) { Code_ReportActionError(text, false); }
 
 // Messages and information.
 
@@ -69,7 +68,7 @@ BUILTIN_ROUTINE(F_MessageBackground)
 {
     const int index = Arg_Int(a[0]);
     if (!Background_Exists(index)) {
-        Error("Trying to set a non-existing message background");
+        Builtin_Report("Trying to set a non-existing message background");
         return;
     }
     std::unique_ptr<platform::Image> picture = Background_Get(index)->GetWindowsBitmap();
@@ -80,7 +79,7 @@ BUILTIN_ROUTINE(F_MessageButton)
 {
     const int index = Arg_Int(a[0]);
     if (!Sprite_Exists(index) || Sprite_Get(index)->Count() < 1) {
-        Error("Trying to set a non-existing message button");
+        Builtin_Report("Trying to set a non-existing message button");
         return;
     }
     const CSprite* sprite = Sprite_Get(index);

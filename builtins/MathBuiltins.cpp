@@ -15,7 +15,6 @@ namespace {
 using std::numbers::pi;
 
 // Errors of this area are non-fatal; the result stays real 0 and the run goes on.
-void Maths_Error(const char* text) { Code_ReportActionError(text, false); }
 
 
 // ---- type tests and random numbers ----
@@ -75,7 +74,7 @@ template <const RChecked& C> BUILTIN_ROUTINE(Checked)
 {
     double v = C.f(a[0].val, a[1].val);
     if (std::isnan(v) || (C.infinityFails && std::isinf(v))) {
-        Maths_Error(C.text);
+        Builtin_Report(C.text);
         return;
     }
     Ret_Real(r, v);
@@ -120,7 +119,7 @@ constexpr RChecked kLogN{LogN2, "Error in function logn().", true};
 BUILTIN_ROUTINE(Sqrt)
 {
     if (a[0].val < 0) {
-        Maths_Error("Cannot apply sqrt to negative number.");
+        Builtin_Report("Cannot apply sqrt to negative number.");
         return;
     }
     Ret_Real(r, std::sqrt(a[0].val));

@@ -61,19 +61,19 @@ BUILTIN_ROUTINE(Move_Random)
 BUILTIN_ROUTINE(Place_FreeBuiltin)
 {
     if (self)
-        Set(r, Place_Free(self, a[0].val, a[1].val) ? 1 : 0);
+        Ret_Real(r, Place_Free(self, a[0].val, a[1].val) ? 1 : 0);
 }
 
 BUILTIN_ROUTINE(Place_EmptyBuiltin)
 {
     if (self)
-        Set(r, Place_Empty(self, a[0].val, a[1].val) ? 1 : 0);
+        Ret_Real(r, Place_Empty(self, a[0].val, a[1].val) ? 1 : 0);
 }
 
 BUILTIN_ROUTINE(Place_MeetingBuiltin)
 {
     if (self)
-        Set(r, Place_Meeting(self, Owner_Resolve(self, other, Arg_Int(a[2])), a[0].val, a[1].val) ? 1 : 0);
+        Ret_Real(r, Place_Meeting(self, Owner_Resolve(self, other, Arg_Int(a[2])), a[0].val, a[1].val) ? 1 : 0);
 }
 
 BUILTIN_ROUTINE(Move_SnapBuiltin)
@@ -130,7 +130,7 @@ bool Snapped(double value, int32_t snap)
 BUILTIN_ROUTINE(Place_Snapped)
 {
     if (self)
-        Set(r, Snapped(self->i_x, Arg_Int(a[0])) && Snapped(self->i_y, Arg_Int(a[1])) ? 1 : 0);
+        Ret_Real(r, Snapped(self->i_x, Arg_Int(a[0])) && Snapped(self->i_y, Arg_Int(a[1])) ? 1 : 0);
 }
 
 // A coordinate beyond the margin on one side comes in from the other.
@@ -176,7 +176,7 @@ BUILTIN_ROUTINE(Distance_ToPoint)
     if (!self)
         return;
     const TRect& b = self->i_bbox;
-    Set(r, std::hypot(Gap(a[0].val, b.left, b.right), Gap(a[1].val, b.top, b.bottom)));
+    Ret_Real(r, std::hypot(Gap(a[0].val, b.left, b.right), Gap(a[1].val, b.top, b.bottom)));
 }
 
 double Box_Distance(const CInstance& s, const CInstance* t)
@@ -204,7 +204,7 @@ BUILTIN_ROUTINE(Distance_ToObject)
             return !firstOnly;
         });
     }
-    Set(r, best);
+    Ret_Real(r, best);
 }
 
 BUILTIN_ROUTINE(Path_Start)

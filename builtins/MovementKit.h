@@ -14,7 +14,6 @@
 
 namespace movement_builtins {
 
-inline void Set(RValue& r, double v) { Value_SetReal(r, v); }
 
 // Visits the active instances of the current room that an owner names: -3 all, an id
 // the instances with that id, an object index those of it and its descendants. The
@@ -40,7 +39,7 @@ inline void Owner_Visit(int32_t owner, const std::function<bool(CInstance&)>& vi
 }
 
 // An instance as the answer of a query: its id, or noone.
-inline void SetInstance(RValue& r, const CInstance* instance) { Set(r, instance ? instance->i_id : kOwnerNoone); }
+inline void SetInstance(RValue& r, const CInstance* instance) { Ret_Real(r, instance ? instance->i_id : kOwnerNoone); }
 
 // The self and other owners of the place and position tests stand for those
 // instances' ids (when the instance exists).

@@ -90,10 +90,10 @@ BUILTIN_ROUTINE(F_ObjectSetParent)
     if (parent < 0) {
         object->o_parent = -1;
     } else if (!Object_Exists(parent)) {
-        Res_Error("Setting a non-existing parent.");
+        Builtin_Report("Setting a non-existing parent.");
         return;
     } else if (parent == index || Object_HasAncestor(*Object_Get(parent), index)) {
-        Res_Error("Creating a cycle in the parent relation.");
+        Builtin_Report("Creating a cycle in the parent relation.");
         return;
     } else {
         object->o_parent = parent;
@@ -112,7 +112,7 @@ BUILTIN_ROUTINE(F_ObjectDelete)
     const int32_t index = Arg_Int(a[0]);
     CObject* object = ObjectOf(a[0]);
     if (!object) {
-        Res_Error("Trying to delete non-existing object.");
+        Builtin_Report("Trying to delete non-existing object.");
         return;
     }
     Retired_Keep(std::make_unique<CObject>(std::move(*object)));

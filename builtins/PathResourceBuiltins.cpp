@@ -69,7 +69,7 @@ BUILTIN_ROUTINE(F_PathDuplicate)
 {
     const int32_t index = Arg_Int(a[0]);
     if (!Path_Exists(index)) {
-        Res_Error("Trying to duplicate non-existing path.");
+        Builtin_Report("Trying to duplicate non-existing path.");
         return;
     }
     Value_SetReal(r, Path_Duplicate(index));
@@ -78,19 +78,19 @@ BUILTIN_ROUTINE(F_PathDuplicate)
 BUILTIN_ROUTINE(F_PathAssign)
 {
     if (!Path_Assign(Arg_Int(a[0]), Arg_Int(a[1])))
-        Res_Error("Error assigning a path.");
+        Builtin_Report("Error assigning a path.");
 }
 
 BUILTIN_ROUTINE(F_PathAppend)
 {
     CPath* target = PathOf(a[0]);
     if (!target) {
-        Res_Error("Appending to non-existing path.");
+        Builtin_Report("Appending to non-existing path.");
         return;
     }
     const CPath* source = PathOf(a[1]);
     if (!source) {
-        Res_Error("Appending a non-existing path.");
+        Builtin_Report("Appending a non-existing path.");
         return;
     }
     target->Append(source);
@@ -101,7 +101,7 @@ BUILTIN_ROUTINE(F_PathAppend)
 BUILTIN_ROUTINE(F_PathDelete)
 {
     if (!Path_Delete(Arg_Int(a[0]))) {
-        Res_Error("Trying to delete non-existing path.");
+        Builtin_Report("Trying to delete non-existing path.");
         return;
     }
     Value_SetReal(r, 1);

@@ -9,4 +9,3 @@
 #include "core/Value.h"
 #include "script/ErrorReport.h"
 
-inline void Res_Error(const std::string& text) { Code_ReportActionError(text, false); }

@@ -24,13 +24,13 @@ BUILTIN_ROUTINE(Room_RestartBuiltin) { Room_Restart(Run_TransitionKind); }
 BUILTIN_ROUTINE(Room_Previous)
 {
     int32_t room = Arg_Int(a[0]);
-    Set(r, Room_Exists(room) && room != RoomOrder_First() ? RoomOrder_Previous(room) : -1);
+    Ret_Real(r, Room_Exists(room) && room != RoomOrder_First() ? RoomOrder_Previous(room) : -1);
 }
 
 BUILTIN_ROUTINE(Room_Next)
 {
     int32_t room = Arg_Int(a[0]);
-    Set(r, Room_Exists(room) && room != RoomOrder_Last() ? RoomOrder_Next(room) : -1);
+    Ret_Real(r, Room_Exists(room) && room != RoomOrder_Last() ? RoomOrder_Next(room) : -1);
 }
 
 BUILTIN_ROUTINE(Game_EndBuiltin) { Game_End(); }
@@ -52,8 +52,8 @@ BUILTIN_ROUTINE(Sleep)
         Timer_WaitMicroseconds(microseconds);
 }
 
-BUILTIN_ROUTINE(Platform_Type) { Set(r, Run_OsType); }
-BUILTIN_ROUTINE(Platform_Device) { Set(r, Run_OsDevice); }
+BUILTIN_ROUTINE(Platform_Type) { Ret_Real(r, Run_OsType); }
+BUILTIN_ROUTINE(Platform_Device) { Ret_Real(r, Run_OsDevice); }
 // The other platform calls do nothing on this system.
 BUILTIN_ROUTINE(Platform_Nothing) {}
 

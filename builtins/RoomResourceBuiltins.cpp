@@ -90,7 +90,7 @@ BUILTIN_ROUTINE(F_RoomDuplicate)
 {
     const int32_t index = Arg_Int(a[0]);
     if (!Room_Exists(index)) {
-        Res_Error("Trying to duplicate non-existing room.");
+        Builtin_Report("Trying to duplicate non-existing room.");
         return;
     }
     Value_SetReal(r, Room_Duplicate(index));
@@ -99,7 +99,7 @@ BUILTIN_ROUTINE(F_RoomDuplicate)
 BUILTIN_ROUTINE(F_RoomAssign)
 {
     if (!Room_Assign(Arg_Int(a[0]), Arg_Int(a[1])))
-        Res_Error("Error assigning a room.");
+        Builtin_Report("Error assigning a room.");
 }
 
 // The instance takes the next instance id now; whether its object exists is asked only
@@ -123,7 +123,7 @@ bool Room_AddTile(const RValue* a, double xscale, double yscale, double alpha, R
 {
     const int32_t background = Arg_Int(a[1]);
     if (!Background_Exists(background)) {
-        Res_Error("Background does not exist.");
+        Builtin_Report("Background does not exist.");
         return false;
     }
     RTile tile;

@@ -22,13 +22,13 @@ BUILTIN_ROUTINE(F_ScriptExecute)
 {
     const int32_t index = Arg_Int(a[0]);
     if (!Script_Exists(index)) {
-        Res_Error("Trying to execute non-existing script.");
+        Builtin_Report("Trying to execute non-existing script.");
         return;
     }
     const int32_t n = std::clamp(argc - 1, 0, kPassedArgumentsMax);
     (void)Script_Call(index, self, other, r, true, a + 1, n);  // failures are read from the error flag
     if (Code_ErrorFlag) {
-        Res_Error(Code_ErrorMessage);
+        Builtin_Report(Code_ErrorMessage);
         Code_ClearError();
     }
 }

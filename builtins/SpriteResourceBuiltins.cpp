@@ -35,7 +35,7 @@ template <typename Field> void SpriteProperty(const RValue& a0, RValue& r, Field
     SetReal(r, s ? double(field(*s)) : -1);
 }
 
-BUILTIN_ROUTINE(F_SpriteExists) { SetBool(r, Sprite_Exists(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_SpriteExists) { Ret_Bool(r, Sprite_Exists(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(F_SpriteGetName) { Value_SetString(r, Sprite_GetName(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(F_SpriteGetNumber) { SpriteProperty(a[0], r, [](const CSprite& s) { return s.Count(); }); }
 BUILTIN_ROUTINE(F_SpriteGetWidth) { SpriteProperty(a[0], r, [](const CSprite& s) { return s.GetWidth(); }); }
@@ -141,7 +141,7 @@ BUILTIN_ROUTINE(F_SpriteReplace)
         Sprite_Replace(ind, SpriteFileOf(a[1]), Arg_Int(a[2]), Arg_Flag(a[3]), Arg_Flag(a[4]), Arg_Int(a[5]), Arg_Int(a[6]));
     if (!done)
         ReportSpriteUnloaded(a[1].str);
-    SetBool(r, done);
+    Ret_Bool(r, done);
 }
 
 BUILTIN_ROUTINE(F_SpriteAddSprite)
@@ -162,7 +162,7 @@ BUILTIN_ROUTINE(F_SpriteReplaceSprite)
     const bool done = Sprite_ReplaceSprite(ind, SpriteFileOf(a[1]));
     if (!done)
         ReportSpriteUnloaded(a[1].str);
-    SetBool(r, done);
+    Ret_Bool(r, done);
 }
 
 BUILTIN_ROUTINE(F_SpriteDelete)

@@ -36,7 +36,6 @@ std::string Cp1252_Char(uint8_t byte)
 
 void SetText(RValue& r, std::string text) { Value_SetString(r, std::move(text)); }
 
-void Text_Error(const char* text) { Code_ReportActionError(text, false); }
 
 // The decimal digits of a value rounded to `precision` (1 .. 18) significant digits:
 // value = 0.d1 d2 ... x 10^(exponent + 1), the first digit not 0 unless the value is 0.
@@ -224,7 +223,7 @@ BUILTIN_ROUTINE(Real)
     }
     double v = 0;
     if (!Strings_ToReal(a[0].str, v)) {
-        Text_Error("Error in function real().");
+        Builtin_Report("Error in function real().");
         return;
     }
     Ret_Real(r, v);
@@ -377,7 +376,7 @@ bool Text_Fits(size_t bytes, const char* error)
 {
     if (bytes <= kTextMaxBytes)
         return true;
-    Text_Error(error);
+    Builtin_Report(error);
     return false;
 }
 

@@ -25,12 +25,12 @@ bool Known(const RValue& a0)
 BUILTIN_ROUTINE(F_SurfaceCreate) { SetReal(r, Surface_Create(Arg_Int(a[0]), Arg_Int(a[1]))); }
 BUILTIN_ROUTINE(F_SurfaceCreateExt) { SetReal(r, -1); }
 BUILTIN_ROUTINE(F_SurfaceFree) { Surface_Free(Arg_Int(a[0])); }
-BUILTIN_ROUTINE(F_SurfaceExists) { SetBool(r, Surface_Exists(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_SurfaceExists) { Ret_Bool(r, Surface_Exists(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(F_SurfaceGetWidth) { SetReal(r, Surface_GetWidth(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(F_SurfaceGetHeight) { SetReal(r, Surface_GetHeight(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(F_SurfaceGetTexture) { SetReal(r, Surface_GetTexture(Arg_Int(a[0]))); }
-BUILTIN_ROUTINE(F_SurfaceSetTarget) { SetBool(r, Surface_SetTarget(Arg_Int(a[0]))); }
-BUILTIN_ROUTINE(F_SurfaceResetTarget) { SetBool(r, Surface_ResetTarget()); }
+BUILTIN_ROUTINE(F_SurfaceSetTarget) { Ret_Bool(r, Surface_SetTarget(Arg_Int(a[0]))); }
+BUILTIN_ROUTINE(F_SurfaceResetTarget) { Ret_Bool(r, Surface_ResetTarget()); }
 
 BUILTIN_ROUTINE(F_DrawSurface)
 {

@@ -155,7 +155,7 @@ BUILTIN_ROUTINE(F_TileFind)
 
 BUILTIN_ROUTINE(F_TileExists)
 {
-    SetBool(r, Run_CurrentRoom && Run_CurrentRoom->FindTile(Arg_Int(a[0])) >= 0);
+    Ret_Bool(r, Run_CurrentRoom && Run_CurrentRoom->FindTile(Arg_Int(a[0])) >= 0);
 }
 
 BUILTIN_ROUTINE(F_TileDelete)

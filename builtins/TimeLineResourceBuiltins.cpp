@@ -27,7 +27,7 @@ BUILTIN_ROUTINE(F_TimeLineDelete)
 {
     CTimeLine* line = TimeLineOf(a[0]);
     if (!line) {
-        Res_Error("Trying to delete non-existing timeline.");
+        Builtin_Report("Trying to delete non-existing timeline.");
         return;
     }
     RetireMoments(*line);
