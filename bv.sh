@@ -3,7 +3,8 @@
 #   ./bv.sh play   install what is missing, build the runner, the packer and the demo game
 #                  (in Release, in build-play/, no tests), and play the demo
 #   ./bv.sh test   install what is missing, build everything, and run every test (also under
-#                  the sanitizers), then each fuzz target for a few seconds
+#                  the sanitizers, in a clang build that also holds the fuzz targets), then
+#                  each fuzz target for a few seconds
 #   ./bv.sh fuzz [seconds]   build the fuzz targets and run each for that long (300 by default)
 # Builds and test runs use as many jobs as the machine has processors, or BV_JOBS when set.
 set -euo pipefail
@@ -65,17 +66,13 @@ run_tests() {  # run_tests <dir> [environment entries...]
   (cd "$dir" && env "$@" ctest --output-on-failure -j"$JOBS")
 }
 
-# The fuzz targets (fuzz/), built by clang with libFuzzer and the sanitizers: first each
-# runs once over its seeds and the crash inputs kept in the tree, then each fuzzes for
-# the given seconds, a few at a time. What they find is kept in build-fuzz/fuzz/corpus;
-# an input that fails a target is written to build-fuzz/fuzz/crashes.
-fuzz() {  # fuzz <seconds per target>
-  local seconds=$1
-  CC=clang CXX=clang++ configure build-fuzz -DBV_FUZZ=ON -DBV_BUILD_TESTS=OFF
-  # The targets and their seeds only: the runner and the demo are not fuzzed.
-  stage "fuzz build" ninja -C build-fuzz -j"$JOBS" bv_fuzz_all
-  stage "fuzz seeds" run_tests build-fuzz
-  local dir=build-fuzz/fuzz jobs=$JOBS running=0 failed=() start=$SECONDS
+# The fuzz targets (fuzz/) are built by clang with libFuzzer and the sanitizers. Their
+# seeds and the crash inputs kept in the tree are read once by the build's tests
+# (fuzz_*_corpus); then each target fuzzes for the given seconds, a few at a time. What they
+# find is kept in <dir>/fuzz/corpus; an input that fails a target is written to
+# <dir>/fuzz/crashes.
+fuzz_runs() {  # fuzz_runs <build dir> <seconds per target>
+  local dir=$1/fuzz seconds=$2 jobs=$JOBS running=0 failed=() start=$SECONDS
   # One target a processor, and no more than four at once.
   [ "$jobs" -gt 4 ] && jobs=4
   mkdir -p "$dir/crashes"
@@ -112,6 +109,13 @@ fuzz() {  # fuzz <seconds per target>
   fi
 }
 
+# Every library built by clang with AddressSanitizer, UBSan and the fuzzer's coverage: one
+# build serves both the sanitizers' run of the tests and the fuzz targets.
+sanitizer_build() {  # sanitizer_build <dir> [cmake options...]
+  local dir=$1; shift
+  CC=clang CXX=clang++ build "$dir" -DBV_SANITIZE=ON -DBV_FUZZ=ON "$@"
+}
+
 case "${1:-}" in
   play)
     install_missing
@@ -125,17 +129,17 @@ case "${1:-}" in
     install_missing
     stage "build" build build
     stage "tests" run_tests build
-    stage "sanitizer build" build build-asan -DBV_SANITIZE=ON
+    stage "sanitizer build" sanitizer_build build-asan
     stage "sanitizer tests" run_tests build-asan ASAN_OPTIONS=detect_leaks=1
-    if command -v clang++ > /dev/null; then
-      stage "fuzz" fuzz 8
-    else
-      echo "clang is not installed: the fuzz targets are not run"
-    fi
+    stage "fuzz" fuzz_runs build-asan 8
     ;;
   fuzz)
     install_missing
-    fuzz "${2:-300}"
+    # The targets and their seeds only: no test, and the runner and the demo are not fuzzed.
+    CC=clang CXX=clang++ configure build-fuzz -DBV_FUZZ=ON -DBV_BUILD_TESTS=OFF
+    stage "fuzz build" ninja -C build-fuzz -j"$JOBS" bv_fuzz_all
+    stage "fuzz seeds" run_tests build-fuzz
+    fuzz_runs build-fuzz "${2:-300}"
     ;;
   *)
     echo "usage: $0 play|test|fuzz [seconds]" >&2

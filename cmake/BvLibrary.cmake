@@ -36,11 +36,19 @@ function(bv_library folder)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# bv_test_suite(<name> DIR <dir> DEPS ...): one GoogleTest executable per tested folder.
-# DEPS list what the suite links; the light bv_test_main gives it main(), which makes
-# every run headless, so a suite links no more than the libraries it tests.
+# bv_test_suite(<name> DIR <dir> DEPS ... [EACH_TEST_ALONE]): one GoogleTest executable per
+# tested folder. DEPS list what the suite links; the light bv_test_main gives it main(), which
+# makes every run headless, so a suite links no more than the libraries it tests.
+#
+# Starting a test program (its libraries loaded and relocated, the graphics driver found, the
+# sanitizers set up) takes longer than most tests: one process per test would spend most of a
+# run on starting. A suite's tests run instead in shares of about BV_TESTS_PER_SHARE, one process
+# each, as GoogleTest shards a program (every share sees the same program and the same order),
+# so that the shares still spread over the processors. EACH_TEST_ALONE keeps one process per
+# test, for suites whose tests each start programs of their own and run for seconds.
+set(BV_TESTS_PER_SHARE 30 CACHE STRING "Tests of a suite that run in one process")
 function(bv_test_suite name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_TEST_ALONE" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -52,12 +60,37 @@ function(bv_test_suite name)
   # The tests' own code is compiled without optimisation: it runs for seconds, and most of
   # the build's time would otherwise go into optimising the test framework's macros.
   target_compile_options(${target} PRIVATE -O0)
+  set(environment "")
   if(BV_SANITIZE)
     # The leak check at exit stops every thread to look at it, and its tracer can crash on
     # one still running: the synthesizer's parallel loops then keep no worker threads. The
     # setting is read as the libraries load, before main() could make it.
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 300 PROPERTIES ENVIRONMENT "OMP_NUM_THREADS=1")
-  else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 300)
+    set(environment "OMP_NUM_THREADS=1")
   endif()
+  if(ARG_EACH_TEST_ALONE)
+    if(environment)
+      gtest_discover_tests(${target} DISCOVERY_TIMEOUT 300 PROPERTIES ENVIRONMENT "${environment}")
+    else()
+      gtest_discover_tests(${target} DISCOVERY_TIMEOUT 300)
+    endif()
+    return()
+  endif()
+  # The count of tests is read from the sources, so that the shares are known before the
+  # program is built; a parameterised test counts once, which only makes its share larger.
+  set(count 0)
+  foreach(source ${sources})
+    file(STRINGS ${source} tests REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH tests n)
+    math(EXPR count "${count} + ${n}")
+  endforeach()
+  math(EXPR shares "(${count} + ${BV_TESTS_PER_SHARE} - 1) / ${BV_TESTS_PER_SHARE}")
+  if(shares LESS 1)
+    set(shares 1)
+  endif()
+  math(EXPR last "${shares} - 1")
+  foreach(index RANGE ${last})
+    set(share_environment GTEST_TOTAL_SHARDS=${shares} GTEST_SHARD_INDEX=${index} ${environment})
+    add_test(NAME ${name}/${index} COMMAND ${target})
+    set_tests_properties(${name}/${index} PROPERTIES ENVIRONMENT "${share_environment}")
+  endforeach()
 endfunction()

@@ -4,6 +4,7 @@
 
 #include "core/CStream.h"
 #include "graphics/Sprite.h"
+#include "platform/Module.h"
 #include "runner/Game.h"
 #include "runner/GameData.h"
 #include "runner/Preparation.h"
@@ -47,6 +48,9 @@ void StartUp()
     setenv("ALSOFT_DRIVERS", "null", 1);
     CStream::InitFastCRC();
     Startup_InitModules();
+    // The picture codecs' module is loaded now, before the first input, so that its code is
+    // instrumented from the start of the run rather than from the first picture.
+    platform::Module_Calls("codecs");
     ResetErrors();
 }
 

@@ -1192,7 +1192,10 @@ struct RDepthGuard {
 {
     const size_t slots = static_cast<size_t>(code.LocalSlots());
     const size_t top = g_slotTop;
-    if (kSlotChunk - top < slots) [[unlikely]]
+    // A full chunk is left for the next one even by code that takes no slots: before the
+    // first run no chunk is in use (and its top is the end), and there is then nothing to
+    // point into.
+    if (kSlotChunk - top <= slots) [[unlikely]]
         return Run_InNextChunk(self, other, code, result, args);
     g_slotTop = top + slots;
     const bool ran = Run_Slots(self, other, code, result, args, g_slotChunk + top, slots);

@@ -128,6 +128,7 @@ TEST_F(DemoGameTest, EnemiesBounceAndStayInTheRoom)
 // on its start place until it moves, so an enemy crossing it takes no life.
 TEST_F(DemoGameTest, AnIdlePlayerIsStillPlayingAfterAMinute)
 {
+    harness.KeepFrames(false);
     harness.Step(60 * 30);
     EXPECT_TRUE(harness.Running()) << harness.LastError();
     EXPECT_GT(Game_Lives, 0);

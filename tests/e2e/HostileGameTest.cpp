@@ -9,6 +9,7 @@
 
 #include "tests/loop/LoopGames.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/e2e/RunnerGames.h"
 
 namespace fs = std::filesystem;
@@ -60,7 +61,7 @@ TEST(HostileGameTest, EndlessCodeEndsWhenTheSystemAsksTheProgramToEnd)
 // same error and comes long before the machine's memory is filled.
 TEST(HostileGameTest, AValueThatWouldFillTheMemoryIsARunTimeError)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if BV_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #else
     const char* codes[] = {

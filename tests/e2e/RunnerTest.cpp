@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "tests/loop/LoopGames.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/e2e/RunnerGames.h"
 #include "world/Room.h"
 
@@ -196,7 +197,7 @@ TEST(RunnerTest, TheBundledDemoPlaysUntilTheSystemAsksItToEnd)
 // The packed demo carries the runner without its debug information: a game is a small file.
 TEST(RunnerTest, TheBundledDemoIsASmallFile)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if BV_ADDRESS_SANITIZER
     GTEST_SKIP() << "a sanitizer build's runner carries its instrumentation: only the shipped build is small";
 #endif
     EXPECT_LE(fs::file_size(bvtest::DemoGamePath()), uintmax_t(10) << 20);

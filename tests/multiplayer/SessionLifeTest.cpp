@@ -142,7 +142,9 @@ TEST_F(SessionLifeTest, MessagesLongerThanAPacketArriveWholeBothWaysAndTheLinkGo
     ASSERT_TRUE(host->Send(memberId, after.data(), after.size(), true));
     ASSERT_TRUE(member->Send(hostId, up.data(), up.size(), true));
     ASSERT_TRUE(member->Send(hostId, after.data(), after.size(), true));
-    for (auto [side, first] : {std::pair{member.get(), &down}, std::pair{host.get(), &up}}) {
+    for (auto [receiver, first] : {std::pair{member.get(), &down}, std::pair{host.get(), &up}}) {
+        // A lambda may not name a structured binding in every compiler the tests are built with.
+        NetConnection* side = receiver;
         NetMessage in;
         ASSERT_TRUE(WaitForSession([&] { return side->Receive(in); }));
         EXPECT_EQ(in.data.size(), first->size());

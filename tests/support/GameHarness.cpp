@@ -288,6 +288,7 @@ std::vector<std::string> GameHarness::Errors() const { return ErrorForm_Memo; }
 std::string GameHarness::LastError() const { return Code_ErrorLast; }
 int GameHarness::FramesPresented() const { return g_harness.framesPresented; }
 const std::vector<platform::Image>& GameHarness::Frames() const { return g_harness.frames; }
+void GameHarness::KeepFrames(bool keep) { g_harness.readFrames = keep && g_harness.window; }
 
 void GameHarness::Reset()
 {

@@ -95,6 +95,10 @@ public:
     // Frames the loop ended and presented; with graphics also their pictures.
     int FramesPresented() const;
     const std::vector<platform::Image>& Frames() const;
+    // Whether the pictures of the frames presented from now on are read back and kept
+    // (with graphics they are from the start). Each one kept holds the whole window, so a
+    // test that plays for minutes without looking at them stops it.
+    void KeepFrames(bool keep);
 
     // Every subsystem back to before any game was loaded.
     static void Reset();

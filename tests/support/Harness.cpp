@@ -20,6 +20,7 @@
 #include "core/Trace.h"
 #include "platform/Files.h"
 #include "runner/GameData.h"
+#include "tests/support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ ProcessResult RunProgramWatched(const std::string& program, const std::vector<st
     if (pid == 0) {
         dup2(pipefd[1], 1);
         dup2(pipefd[1], 2);
-#if defined(__SANITIZE_ADDRESS__)
+#if BV_ADDRESS_SANITIZER
         // The runner's leaks are looked for in process, where the tests play the same code.
         // At the end of a whole runner process the leak check's own tracer can crash on the
         // threads the GL driver and the sound library keep until exit, which says nothing of
@@ -205,8 +206,11 @@ std::optional<ProcessResult> Xvfb_RunSelf(const std::string& test, const std::st
     const std::string xvfbRun = FindOnPath("xvfb-run");
     if (xvfbRun.empty())
         return std::nullopt;
-    std::vector<std::string> env = {"BV_XVFB_FOLDER=" + folder, "LSAN_OPTIONS=print_suppressions=0:suppressions=" +
-                                                                     SourceDir() + "/tests/support/" + suppressions};
+    // The run is of the one test, whatever share of its program this one is.
+    std::vector<std::string> env = {"BV_XVFB_FOLDER=" + folder,
+                                    "LSAN_OPTIONS=print_suppressions=0:suppressions=" + SourceDir() +
+                                        "/tests/support/" + suppressions,
+                                    "GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0"};
     if (const char* keep = std::getenv("BV_XVFB_KEEP"))
         env.push_back(std::string("BV_XVFB_KEEP=") + keep);
     return RunProgram(xvfbRun,

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "Sanitizers.h"
+
 int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -10,7 +12,7 @@ int main(int argc, char** argv)
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("GALLIUM_DRIVER", "llvmpipe", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
-#if defined(__SANITIZE_ADDRESS__)
+#if BV_ADDRESS_SANITIZER
     // The leak check at exit stops every thread to look at it, and its tracer can crash on
     // the software GL driver's worker threads as they end: under the sanitizers the driver
     // draws on the thread that asks instead.

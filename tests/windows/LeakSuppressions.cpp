@@ -4,7 +4,9 @@
 // leak check of the sanitizer build is told so here, naming only those libraries. The web
 // engine's script core keeps its allocator's pages and its type tables for the life of
 // the process too (the web-page splash tests), and so does the engine's own library.
-#if defined(__SANITIZE_ADDRESS__)
+#include "tests/support/Sanitizers.h"
+
+#if BV_ADDRESS_SANITIZER
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
