@@ -25,6 +25,7 @@
 #include "graphics/Model.h"
 #include "multiplayer/Message.h"
 #include "platform/Files.h"
+#include "platform/NetPacket.h"
 #include "runner/GameData.h"
 #include "runner/LibraryInit.h"
 #include "runner/RoomChange.h"
@@ -32,6 +33,7 @@
 #include "script/Constant.h"
 #include "script/Script.h"
 #include "tools/writer/MovieWriter.h"
+#include "tools/writer/SharedObjectWriter.h"
 #include "tests/platform/TestImageFiles.h"
 #include "windows/GameInfo.h"
 #include "windows/DebugForm.h"
@@ -493,6 +495,98 @@ void MessageSeeds()
     Seed("message", "longest", MPlay_EncodeMessage(text));
 }
 
+// The network layer's own packets, one of every kind as a session sends them, and the
+// search datagrams with their answer; the data packets carry a message of the game's.
+void NetPacketSeeds()
+{
+    using platform::NetPacket;
+    using platform::NetPacketKind;
+    const platform::NetGuid application{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const platform::NetGuid instance{0xF0, 0xE1, 0xD2, 0xC3, 0xB4, 0xA5, 0x96, 0x87,
+                                     0x78, 0x69, 0x5A, 0x4B, 0x3C, 0x2D, 0x1E, 0x0F};
+    TMess said;
+    said.messid = 12;
+    said.val = Value_String("hello");
+    const std::vector<uint8_t> message = MPlay_EncodeMessage(said);
+    const auto seed = [](const std::string& name, const NetPacket& packet) {
+        Seed("net_packet", name, platform::NetPacket_Encode(packet));
+    };
+    NetPacket join;
+    join.kind = NetPacketKind::Join;
+    join.application = application;
+    join.instance = instance;
+    join.name = "player \xC3\xA9";
+    seed("join", join);
+    NetPacket rejoin = join;
+    rejoin.kind = NetPacketKind::Rejoin;
+    rejoin.player = 3;
+    seed("rejoin", rejoin);
+    NetPacket welcome;
+    welcome.kind = NetPacketKind::Welcome;
+    welcome.player = 2;
+    welcome.host = 1;
+    welcome.migrates = true;
+    welcome.maxPlayers = 8;
+    seed("welcome", welcome);
+    NetPacket refused;
+    refused.kind = NetPacketKind::Refused;
+    seed("refused", refused);
+    NetPacket added;
+    added.kind = NetPacketKind::Added;
+    added.player = 4;
+    added.address = 0x0100007F;
+    added.name = "other";
+    seed("added", added);
+    // The longest name a packet carries, so that the fuzzer's inputs reach past the bound.
+    added.name = std::string(platform::kNetMaxNameBytes, 'n');
+    seed("added_longest_name", added);
+    NetPacket removed;
+    removed.kind = NetPacketKind::Removed;
+    removed.player = 4;
+    seed("removed", removed);
+    NetPacket up;
+    up.kind = NetPacketKind::DataUp;
+    up.to = 0;
+    up.message = message.data();
+    up.messageSize = message.size();
+    seed("data_up", up);
+    NetPacket down = up;
+    down.kind = NetPacketKind::DataDown;
+    down.from = 2;
+    down.to = 3;
+    seed("data_down", down);
+    Seed("net_packet", "search", platform::NetSearch_EncodeAsk(application));
+    Seed("net_packet", "search_answer", platform::NetSearch_EncodeAnswer({application, instance, "session"}));
+}
+
+// Library files as a game's extension carries them: a whole one of this machine (a segment
+// from the file and one of zeroes only), and files the check refuses: of the other word
+// size, another machine, the other byte order, no shared object, and one cut short.
+void SharedObjectSeeds()
+{
+    const auto seed = [](const std::string& name, const RSharedObjectRecipe& recipe) {
+        Seed("shared_object", name, SharedObject_Write(recipe));
+    };
+    RSharedObjectRecipe whole;
+    whole.segments = {{1, 64, 64}, {1, 0, 4096}, {2, 16, 16}};
+    seed("whole", whole);
+    RSharedObjectRecipe other = whole;
+    other.kind.elfClass = whole.kind.elfClass == 2 ? 1 : 2;
+    seed("other_word_size", other);
+    other = whole;
+    other.kind.machine = whole.kind.machine == 62 ? 183 : 62;  // x86-64, else AArch64
+    seed("other_machine", other);
+    other = whole;
+    other.kind.byteOrder = whole.kind.byteOrder == 1 ? 2 : 1;
+    seed("other_byte_order", other);
+    other = whole;
+    other.type = 2;  // a program, not a library
+    seed("program", other);
+    std::vector<uint8_t> cut = SharedObject_Write(whole);
+    cut.resize(cut.size() - 20);
+    Seed("shared_object", "cut_short", cut);
+}
+
 void IniSeeds()
 {
     RIniFile ini;
@@ -649,6 +743,8 @@ int main(int argc, char** argv)
     WatchListSeeds();
     AudioSeeds();
     MessageSeeds();
+    NetPacketSeeds();
+    SharedObjectSeeds();
     CdSeeds();
     MediaFileSeeds();
     EffectSeeds();

@@ -95,5 +95,8 @@ std::string CodePage_ToUtf8(const std::string& bytes, int codepage);
 [[nodiscard]] bool CodePage_ByteToUtf8(int codepage, uint8_t byte, std::string& out);
 // True for the code pages whose characters may take two bytes.
 [[nodiscard]] bool CodePage_IsMultiByte(int codepage);
+// Closes the converters the conversions above keep open, at the end of the program (the
+// runner's last step); a conversion after it opens them again.
+void CodePage_CloseConverters();
 
 }  // namespace platform

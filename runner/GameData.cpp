@@ -192,7 +192,8 @@ bool Runner_LoadExecutable(const std::string& path)
     // The data with its trailer, as the stream reads it from a whole file.
     const uint64_t length = size - static_cast<uint64_t>(base);
     std::vector<uint8_t> bytes;
-    if (length > kGameDataMaxBytes) {
+    // At most the bound of a packed game, as any file read whole, trailer included.
+    if (length > platform::kFileBoundGame) {
         ShowLoadError(kErrorCannotRead);
         return false;
     }

@@ -13,8 +13,6 @@ class CStream;
 inline constexpr char kGameTrailerMarker[8] = {'B', 'V', 'G', 'A', 'M', 'E', '8', '1'};
 inline constexpr size_t kGameTrailerSize = 16;
 inline constexpr int32_t kGameDataVersion = 810;
-// The most game data, trailer included, that the runner reads from its executable.
-inline constexpr uint64_t kGameDataMaxBytes = uint64_t(2) << 30;
 
 // The loading failures, each shown to the player exactly as written.
 inline constexpr const char* kErrorCannotRead = "Error: Cannot read the game file.";

@@ -16,6 +16,7 @@
 #include "multiplayer/Multiplayer.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Font.h"
 #include "platform/Input.h"
 #include "platform/Process.h"
 #include "platform/QuitRequest.h"
@@ -248,5 +249,6 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath)
     Temp_Remove();
     Runner_ResetAll();
     platform::Video_Quit();
+    platform::CodePage_CloseConverters();
     return exitCode;
 }

@@ -4,7 +4,8 @@
 
 #include <iconv.h>
 
-#include <map>
+#include <cstddef>
+#include <string>
 
 namespace platform {
 
@@ -13,44 +14,43 @@ namespace {
 constexpr char kDefaultChar = '?';
 constexpr int kFallbackCodePage = 1252;
 
-bool Known(int codepage)
+// The Windows code pages converted here; any other converts as kFallbackCodePage.
+constexpr int kCodePages[] = {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 1361};
+constexpr size_t kCodePageCount = sizeof kCodePages / sizeof kCodePages[0];
+
+// The place of a code page in kCodePages; kCodePageCount when it is none of them.
+size_t CodePage_Index(int codepage)
 {
-    static const int kPages[] = {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 1361};
-    for (int p : kPages)
-        if (p == codepage)
-            return true;
-    return false;
+    for (size_t k = 0; k < kCodePageCount; ++k)
+        if (kCodePages[k] == codepage)
+            return k;
+    return kCodePageCount;
 }
+
+bool Known(int codepage) { return CodePage_Index(codepage) < kCodePageCount; }
 
 bool Usable(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
 
-// The converters opened so far, closed when the program ends.
-struct RConverters {
-    std::map<std::pair<int, bool>, iconv_t> items;
-    RConverters() = default;
-    RConverters(const RConverters&) = delete;
-    RConverters& operator=(const RConverters&) = delete;
-    ~RConverters()
-    {
-        for (auto& [key, cd] : items)
-            if (Usable(cd))
-                iconv_close(cd);
-    }
+// One converter per code page and direction, opened on first use and kept until
+// CodePage_CloseConverters. Plain slots, so that nothing is left for a destructor at exit.
+struct RCodePageConverter {
+    bool opened = false;  // tried: `cd` is the converter, or unusable when the system lacks it
+    iconv_t cd = nullptr;
 };
+constinit RCodePageConverter g_codePageConverters[kCodePageCount][2] = {};
 
-// One open converter per code page and direction, kept for the whole run.
 iconv_t Converter(int codepage, bool toCodePage)
 {
-    static RConverters converters;
-    auto& open = converters.items;
-    auto key = std::make_pair(codepage, toCodePage);
-    auto it = open.find(key);
-    if (it != open.end())
-        return it->second;
-    const std::string name = "CP" + std::to_string(codepage);
-    iconv_t cd = toCodePage ? iconv_open(name.c_str(), "UTF-32LE") : iconv_open("UTF-32LE", name.c_str());
-    open[key] = cd;
-    return cd;
+    size_t page = CodePage_Index(codepage);
+    if (page == kCodePageCount)
+        page = CodePage_Index(kFallbackCodePage);
+    RCodePageConverter& slot = g_codePageConverters[page][toCodePage ? 1 : 0];
+    if (!slot.opened) {
+        const std::string name = "CP" + std::to_string(kCodePages[page]);
+        slot.cd = toCodePage ? iconv_open(name.c_str(), "UTF-32LE") : iconv_open("UTF-32LE", name.c_str());
+        slot.opened = true;
+    }
+    return slot.cd;
 }
 
 // The next character of UTF-8 text; a malformed byte stands for itself as U+FFFD.
@@ -98,6 +98,16 @@ bool EncodeOne(iconv_t cd, char32_t ch, std::string& out)
 }
 
 }  // namespace
+
+void CodePage_CloseConverters()
+{
+    for (auto& directions : g_codePageConverters)
+        for (RCodePageConverter& slot : directions) {
+            if (slot.opened && Usable(slot.cd))
+                iconv_close(slot.cd);
+            slot = RCodePageConverter{};
+        }
+}
 
 bool CodePage_IsMultiByte(int codepage)
 {

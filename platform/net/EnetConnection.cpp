@@ -11,57 +11,27 @@
 // the successor's address (as the old host saw it) and asks back in under its own id.
 // Whoever has not come back when the wait is over is dropped.
 //
-// Packets inside a session (integers little-endian):
-//   member -> host  join     1, application guid (16), session guid (16), player name
-//   host -> member  welcome  2, the member's player id (4), the host's id (4), flags (1:
-//                            the session migrates its host), maximum players (4, 0: none)
-//   host -> member  refused  3
-//   host -> member  added    4, player id (4), its IPv4 address (4, 0 for the host), name
-//   host -> member  removed  5, player id (4)
-//   member -> host  data     6, receiver id (4), message
-//   host -> member  data     7, sender id (4), receiver id (4), message
-//   member -> host  rejoin   8, application guid (16), session guid (16), player id (4),
-//                            player name
-// Search datagrams: "BVNETASK" + application guid; the answer "BVNETSES" + application
-// guid + session guid + session name.
+// The packets and search datagrams are those of platform/NetPacket.h: every packet sent is
+// built by its encoders, and a peer's bytes are read only through its decoders.
 #include <enet/enet.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <deque>
 #include <random>
 #include <thread>
 
 #include "platform/Net.h"
+#include "platform/NetPacket.h"
 
 namespace platform {
 namespace {
-
-enum : uint8_t {
-    kPacketJoin = 1,
-    kPacketWelcome = 2,
-    kPacketRefused = 3,
-    kPacketAdded = 4,
-    kPacketRemoved = 5,
-    kPacketDataUp = 6,
-    kPacketDataDown = 7,
-    kPacketRejoin = 8,
-};
 
 enum : uint8_t {
     kChannelGuaranteed = 0,
     kChannelPlain = 1,
     kChannelCount = 2,
 };
-
-constexpr uint8_t kFlagMigrates = 1;
-
-constexpr char kSearchAsk[8] = {'B', 'V', 'N', 'E', 'T', 'A', 'S', 'K'};
-constexpr char kSearchAnswer[8] = {'B', 'V', 'N', 'E', 'T', 'S', 'E', 'S'};
-constexpr size_t kSearchAskBytes = 8 + 16;
-constexpr size_t kSearchAnswerHead = 8 + 16 + 16;
-constexpr size_t kSessionHead = 1 + 16 + 16;
 
 using Clock = std::chrono::steady_clock;
 
@@ -90,23 +60,11 @@ constexpr size_t kPacketLimit = kNetMaxMessageBytes + 16;
 
 bool g_started = false;
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int k = 0; k < 4; ++k)
-        out.push_back(static_cast<uint8_t>(v >> (8 * k)));
-}
-
-uint32_t GetU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
 bool ValidPlayerId(uint32_t id) { return id >= 1 && id <= kNetMaxPlayerId; }
 
 std::string CutName(const std::string& name) { return name.substr(0, std::min(name.size(), kNetMaxNameBytes)); }
 
-void SendPacket(ENetPeer* peer, const std::vector<uint8_t>& bytes, bool guaranteed)
+void SendBytes(ENetPeer* peer, const std::vector<uint8_t>& bytes, bool guaranteed)
 {
     if (!peer)
         return;
@@ -118,12 +76,19 @@ void SendPacket(ENetPeer* peer, const std::vector<uint8_t>& bytes, bool guarante
         enet_packet_destroy(packet);
 }
 
-std::vector<uint8_t> AddedPacket(uint32_t id, uint32_t address, const std::string& name)
+void SendPacket(ENetPeer* peer, const NetPacket& packet, bool guaranteed)
 {
-    std::vector<uint8_t> packet{kPacketAdded};
-    PutU32(packet, id);
-    PutU32(packet, address);
-    packet.insert(packet.end(), name.begin(), name.end());
+    if (peer)
+        SendBytes(peer, NetPacket_Encode(packet), guaranteed);
+}
+
+NetPacket AddedPacket(uint32_t id, uint32_t address, const std::string& name)
+{
+    NetPacket packet;
+    packet.kind = NetPacketKind::Added;
+    packet.player = id;
+    packet.address = address;
+    packet.name = name;
     return packet;
 }
 
@@ -186,8 +151,8 @@ private:
     void HostEvent(const ENetEvent& e);
     // `guaranteed`: it came guaranteed, and is passed on so.
     void HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool guaranteed);
-    void HostJoin(ENetPeer* peer, const uint8_t* p, size_t n);
-    void HostRejoin(ENetPeer* peer, const uint8_t* p, size_t n);
+    void HostJoin(ENetPeer* peer, const NetPacket& join);
+    void HostRejoin(ENetPeer* peer, const NetPacket& rejoin);
     void Refuse(ENetPeer* peer);
     // Tells `peer` every player and then its welcome, so its list is whole once it has joined.
     void Welcome(ENetPeer* peer, uint32_t id);
@@ -265,15 +230,13 @@ bool EnetConnection::AnswerSearch(ENetHost* host)
         return false;
     const uint8_t* p = host->receivedData;
     size_t n = host->receivedDataLength;
-    if (n < sizeof kSearchAsk || std::memcmp(p, kSearchAsk, sizeof kSearchAsk) != 0)
+    if (!NetSearch_IsAsk(p, n))
         return false;
     // It was a search even when it is not for us: ENet would only take it for noise.
-    if (!m_hosting || n != kSearchAskBytes || std::memcmp(p + 8, m_application.data(), 16) != 0 || SessionFull())
+    NetGuid asked{};
+    if (!m_hosting || !NetSearch_DecodeAsk(p, n, asked) || asked != m_application || SessionFull())
         return true;
-    std::vector<uint8_t> answer(kSearchAnswer, kSearchAnswer + sizeof kSearchAnswer);
-    answer.insert(answer.end(), m_application.begin(), m_application.end());
-    answer.insert(answer.end(), m_instance.begin(), m_instance.end());
-    answer.insert(answer.end(), m_sessionName.begin(), m_sessionName.end());
+    std::vector<uint8_t> answer = NetSearch_EncodeAnswer({m_application, m_instance, m_sessionName});
     ENetBuffer buffer;
     buffer.data = answer.data();
     buffer.dataLength = answer.size();
@@ -297,8 +260,7 @@ std::vector<NetSessionInfo> EnetConnection::FindSessions(const NetGuid& applicat
     (void)enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
     (void)enet_socket_set_option(socket, ENET_SOCKOPT_BROADCAST, 1);
 
-    std::vector<uint8_t> ask(kSearchAsk, kSearchAsk + sizeof kSearchAsk);
-    ask.insert(ask.end(), application.begin(), application.end());
+    std::vector<uint8_t> ask = NetSearch_EncodeAsk(application);
     ENetBuffer askBuffer;
     askBuffer.data = ask.data();
     askBuffer.dataLength = ask.size();
@@ -322,14 +284,12 @@ std::vector<NetSessionInfo> EnetConnection::FindSessions(const NetGuid& applicat
             int n = enet_socket_receive(socket, &from, &buffer, 1);
             if (n <= 0)
                 break;
-            size_t size = static_cast<size_t>(n);
-            const uint8_t* p = in.data();
-            if (size < kSearchAnswerHead || std::memcmp(p, kSearchAnswer, 8) != 0 ||
-                std::memcmp(p + 8, application.data(), 16) != 0 || size - kSearchAnswerHead > kNetMaxNameBytes)
+            NetSearchAnswer answer;
+            if (!NetSearch_DecodeAnswer(in.data(), static_cast<size_t>(n), answer) || answer.application != application)
                 continue;
             NetSessionInfo info;
-            std::memcpy(info.instance.data(), p + 24, 16);
-            info.name.assign(reinterpret_cast<const char*>(p + kSearchAnswerHead), size - kSearchAnswerHead);
+            info.instance = answer.instance;
+            info.name = std::move(answer.name);
             info.address = from.host;
             info.port = from.port;
             bool known = std::any_of(found.begin(), found.end(), [&](const NetSessionInfo& s) {
@@ -523,9 +483,11 @@ bool EnetConnection::Send(uint32_t to, const uint8_t* data, size_t size, bool gu
     } else {
         if (!m_connected)
             return false;
-        std::vector<uint8_t> packet{kPacketDataUp};
-        PutU32(packet, to);
-        packet.insert(packet.end(), data, data + size);
+        NetPacket packet;
+        packet.kind = NetPacketKind::DataUp;
+        packet.to = to;
+        packet.message = data;
+        packet.messageSize = size;
         SendPacket(m_server, packet, guaranteed);
     }
     // Sent now, not at the next pump: the game may be about to end.
@@ -559,12 +521,12 @@ void EnetConnection::Deliver(uint32_t from, uint32_t to, const uint8_t* data, si
 void EnetConnection::Forward(ENetPeer* peer, uint32_t from, uint32_t to, const uint8_t* data, size_t size,
                              bool guaranteed)
 {
-    if (!peer)
-        return;
-    std::vector<uint8_t> packet{kPacketDataDown};
-    PutU32(packet, from);
-    PutU32(packet, to);
-    packet.insert(packet.end(), data, data + size);
+    NetPacket packet;
+    packet.kind = NetPacketKind::DataDown;
+    packet.from = from;
+    packet.to = to;
+    packet.message = data;
+    packet.messageSize = size;
     SendPacket(peer, packet, guaranteed);
 }
 
@@ -663,31 +625,42 @@ void EnetConnection::RemovePlayer(uint32_t id, ENetPeer* peer)
         enet_peer_reset(peer);
     m_remotes.erase(std::remove_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.id == id; }),
                     m_remotes.end());
-    std::vector<uint8_t> packet{kPacketRemoved};
-    PutU32(packet, id);
+    NetPacket removed;
+    removed.kind = NetPacketKind::Removed;
+    removed.player = id;
+    const std::vector<uint8_t> packet = NetPacket_Encode(removed);
     for (RRemote& r : m_remotes)
-        SendPacket(r.peer, packet, true);
+        SendBytes(r.peer, packet, true);
 }
 
 void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool guaranteed)
 {
     if (n == 0)
         return;
+    NetPacket packet;
+    const bool whole = NetPacket_Decode(p, n, packet);
     auto sender = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.peer == peer; });
     if (sender == m_remotes.end()) {
-        if (p[0] == kPacketJoin)
-            HostJoin(peer, p, n);
-        else if (p[0] == kPacketRejoin)
-            HostRejoin(peer, p, n);
+        // A peer that is no player yet may only ask to join or to come back; an ask that
+        // does not read as one is refused, as an ask for another session is.
+        const auto kind = static_cast<NetPacketKind>(p[0]);
+        if (kind != NetPacketKind::Join && kind != NetPacketKind::Rejoin)
+            return;
+        if (!whole)
+            Refuse(peer);
+        else if (kind == NetPacketKind::Join)
+            HostJoin(peer, packet);
+        else
+            HostRejoin(peer, packet);
         return;
     }
     // Only data comes from a player; the sender is the peer it came in on.
-    if (p[0] != kPacketDataUp || n < 5 || n - 5 > kNetMaxMessageBytes)
+    if (!whole || packet.kind != NetPacketKind::DataUp)
         return;
     const uint32_t from = sender->id;
-    const uint32_t to = GetU32(p + 1);
-    const uint8_t* data = p + 5;
-    const size_t size = n - 5;
+    const uint32_t to = packet.to;
+    const uint8_t* data = packet.message;
+    const size_t size = packet.messageSize;
     if (to == kNetAllPlayers || to == m_localId)
         Deliver(from, to, data, size);
     for (RRemote& r : m_remotes)
@@ -697,7 +670,9 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
 
 void EnetConnection::Refuse(ENetPeer* peer)
 {
-    SendPacket(peer, {kPacketRefused}, true);
+    NetPacket refused;
+    refused.kind = NetPacketKind::Refused;
+    SendPacket(peer, refused, true);
     enet_peer_disconnect_later(peer, 0);
 }
 
@@ -707,41 +682,40 @@ void EnetConnection::Welcome(ENetPeer* peer, uint32_t id)
     for (const RRemote& r : m_remotes)
         if (r.id != id)
             SendPacket(peer, AddedPacket(r.id, r.address, r.name), true);
-    std::vector<uint8_t> welcome{kPacketWelcome};
-    PutU32(welcome, id);
-    PutU32(welcome, m_localId);
-    welcome.push_back(m_migrates ? kFlagMigrates : 0);
-    PutU32(welcome, static_cast<uint32_t>(m_maxPlayers));
+    NetPacket welcome;
+    welcome.kind = NetPacketKind::Welcome;
+    welcome.player = id;
+    welcome.host = m_localId;
+    welcome.migrates = m_migrates;
+    welcome.maxPlayers = static_cast<uint32_t>(m_maxPlayers);
     SendPacket(peer, welcome, true);
 }
 
-void EnetConnection::HostJoin(ENetPeer* peer, const uint8_t* p, size_t n)
+void EnetConnection::HostJoin(ENetPeer* peer, const NetPacket& join)
 {
-    bool ok = n >= kSessionHead && n - kSessionHead <= kNetMaxNameBytes &&
-              std::memcmp(p + 1, m_application.data(), 16) == 0 && std::memcmp(p + 17, m_instance.data(), 16) == 0;
-    if (!ok || SessionFull() || m_nextId > kNetMaxPlayerId) {
+    const bool ours = join.application == m_application && join.instance == m_instance;
+    if (!ours || SessionFull() || m_nextId > kNetMaxPlayerId) {
         Refuse(peer);
         return;
     }
     RRemote joining;
     joining.id = m_nextId++;
-    joining.name.assign(reinterpret_cast<const char*>(p + kSessionHead), n - kSessionHead);
+    joining.name = join.name;
     joining.address = peer->address.host;
     joining.peer = peer;
     Welcome(peer, joining.id);
-    std::vector<uint8_t> announce = AddedPacket(joining.id, joining.address, joining.name);
+    const std::vector<uint8_t> announce = NetPacket_Encode(AddedPacket(joining.id, joining.address, joining.name));
     for (RRemote& r : m_remotes)
-        SendPacket(r.peer, announce, true);
+        SendBytes(r.peer, announce, true);
     m_remotes.push_back(std::move(joining));
 }
 
-void EnetConnection::HostRejoin(ENetPeer* peer, const uint8_t* p, size_t n)
+void EnetConnection::HostRejoin(ENetPeer* peer, const NetPacket& rejoin)
 {
     // Only a player the new host waits for comes back, from where the old host saw it.
     RRemote* back = nullptr;
-    if (n >= kSessionHead + 4 && n - kSessionHead - 4 <= kNetMaxNameBytes &&
-        std::memcmp(p + 1, m_application.data(), 16) == 0 && std::memcmp(p + 17, m_instance.data(), 16) == 0)
-        back = FindRemote(GetU32(p + kSessionHead));
+    if (rejoin.application == m_application && rejoin.instance == m_instance)
+        back = FindRemote(rejoin.player);
     if (!back || back->peer || (back->address != 0 && back->address != peer->address.host)) {
         Refuse(peer);
         return;
@@ -759,12 +733,12 @@ void EnetConnection::MemberEvent(const ENetEvent& e)
             enet_peer_reset(e.peer);
             break;
         }
-        std::vector<uint8_t> packet{m_migrating ? kPacketRejoin : kPacketJoin};
-        packet.insert(packet.end(), m_application.begin(), m_application.end());
-        packet.insert(packet.end(), m_instance.begin(), m_instance.end());
-        if (m_migrating)
-            PutU32(packet, m_localId);
-        packet.insert(packet.end(), m_localName.begin(), m_localName.end());
+        NetPacket packet;
+        packet.kind = m_migrating ? NetPacketKind::Rejoin : NetPacketKind::Join;
+        packet.application = m_application;
+        packet.instance = m_instance;
+        packet.player = m_localId;
+        packet.name = m_localName;
         m_arriving.clear();
         SendPacket(e.peer, packet, true);
         break;
@@ -880,19 +854,21 @@ void EnetConnection::EndMigrationWait()
 
 void EnetConnection::MemberPacket(const uint8_t* p, size_t n)
 {
-    if (n == 0)
+    // What does not read as a whole packet is dropped: the host never sends it.
+    NetPacket packet;
+    if (!NetPacket_Decode(p, n, packet))
         return;
     std::vector<RRemote>& list = m_connected ? m_remotes : m_arriving;
-    switch (p[0]) {
-    case kPacketWelcome: {
-        const uint32_t id = n == 14 ? GetU32(p + 1) : 0;
+    switch (packet.kind) {
+    case NetPacketKind::Welcome: {
+        const uint32_t id = packet.player;
         const bool known = std::any_of(m_arriving.begin(), m_arriving.end(), [&](const RRemote& r) { return r.id == id; });
         if (m_connected || !ValidPlayerId(id) || known || (m_migrating && id != m_localId))
             break;
         m_localId = id;
-        m_hostId = GetU32(p + 5);
-        m_migrates = (p[9] & kFlagMigrates) != 0;
-        m_maxPlayers = static_cast<int32_t>(std::min<uint32_t>(GetU32(p + 10), kNetMaxSessionPlayers));
+        m_hostId = packet.host;
+        m_migrates = packet.migrates;
+        m_maxPlayers = static_cast<int32_t>(std::min<uint32_t>(packet.maxPlayers, kNetMaxSessionPlayers));
         m_remotes = std::move(m_arriving);
         m_arriving.clear();
         m_joined = true;
@@ -900,46 +876,36 @@ void EnetConnection::MemberPacket(const uint8_t* p, size_t n)
         m_migrating = false;
         break;
     }
-    case kPacketRefused:
+    case NetPacketKind::Refused:
         if (!m_connected) {
             m_refused = true;
             if (m_migrating)
                 EndLostSession();
         }
         break;
-    case kPacketAdded: {
-        if (n < 9 || n - 9 > kNetMaxNameBytes)
-            break;
-        uint32_t id = GetU32(p + 1);
+    case NetPacketKind::Added: {
+        const uint32_t id = packet.player;
         if (!ValidPlayerId(id) || (m_connected && id == m_localId) || list.size() >= static_cast<size_t>(kNetMaxSessionPlayers))
             break;
-        std::string name(reinterpret_cast<const char*>(p + 9), n - 9);
-        uint32_t address = GetU32(p + 5);
         auto known = std::find_if(list.begin(), list.end(), [&](const RRemote& r) { return r.id == id; });
         if (known != list.end()) {
-            known->name = std::move(name);
-            known->address = address;
+            known->name = std::move(packet.name);
+            known->address = packet.address;
         } else {
-            list.push_back({id, std::move(name), address, nullptr});
+            list.push_back({id, std::move(packet.name), packet.address, nullptr});
         }
         break;
     }
-    case kPacketRemoved:
-        if (n == 5) {
-            uint32_t id = GetU32(p + 1);
-            list.erase(std::remove_if(list.begin(), list.end(), [&](const RRemote& r) { return r.id == id; }), list.end());
-        }
-        break;
-    case kPacketDataDown: {
-        if (!m_connected || n < 9 || n - 9 > kNetMaxMessageBytes)
-            break;
-        uint32_t from = GetU32(p + 1);
-        uint32_t to = GetU32(p + 5);
-        if (!ValidPlayerId(from) || (to != kNetAllPlayers && to != m_localId))
-            break;
-        Deliver(from, to, p + 9, n - 9);
+    case NetPacketKind::Removed: {
+        const uint32_t id = packet.player;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const RRemote& r) { return r.id == id; }), list.end());
         break;
     }
+    case NetPacketKind::DataDown:
+        if (!m_connected || !ValidPlayerId(packet.from) || (packet.to != kNetAllPlayers && packet.to != m_localId))
+            break;
+        Deliver(packet.from, packet.to, packet.message, packet.messageSize);
+        break;
     default:
         break;
     }

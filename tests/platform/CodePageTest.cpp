@@ -32,4 +32,34 @@ TEST(CodePageTest, BytesOfACodePageBecomeUtf8)
     EXPECT_EQ(platform::CodePage_ToUtf8(platform::CodePage_FromUtf8("Grüße", 1252), 1252), "Grüße");
 }
 
+// The runner closes the kept converters at its end; a conversion after that (or after a
+// second close) opens them again and converts as before, in both directions.
+TEST(CodePageTest, ConversionsAfterTheConvertersAreClosedConvertAsBefore)
+{
+    const struct {
+        int codepage;
+        std::string utf8;
+        std::string bytes;
+        uint8_t high;       // a byte beyond ASCII
+        char32_t highChar;  // what it stands for alone (0: nothing, in a two-byte code page)
+    } cases[] = {
+        {1252, "café €", "caf\xE9 \x80", 0x80, U'€'},
+        {1251, "Аб", "\xC0\xE1", 0xC0, U'А'},
+        {1253, "α", "\xE1", 0xE1, U'α'},
+        {932, "あ", "\x82\xA0", 0x82, 0},
+        {9999, "é", "\xE9", 0xE9, U'é'},  // an unknown code page converts as 1252
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (const auto& c : cases) {
+            EXPECT_EQ(platform::CodePage_FromUtf8(c.utf8, c.codepage), c.bytes) << c.codepage;
+            EXPECT_EQ(platform::CodePage_ToUtf8(c.bytes, c.codepage), c.utf8) << c.codepage;
+            EXPECT_EQ(platform::CodePage_DecodeByte(c.codepage, c.high), c.highChar) << c.codepage;
+        }
+        platform::CodePage_CloseConverters();
+        if (round == 1)
+            platform::CodePage_CloseConverters();
+    }
+}
+
 }  // namespace
