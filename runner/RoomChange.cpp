@@ -107,7 +107,7 @@ void BringCarriedInstances(CRoom& room)
             if (room.GetInstance(i)->i_id == carried->i_id)
                 room.GetInstance(i)->i_marked = true;
         CInstance* added = room.AddInstance(carried->i_x, carried->i_y, carried->i_objectindex);
-        added->Assign(*carried);
+        room.AssignInstance(added, *carried);
         carried.reset();
     }
 }

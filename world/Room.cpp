@@ -234,6 +234,35 @@ CInstance* CRoom::AppendInstance(std::unique_ptr<CInstance> instance)
     return added;
 }
 
+void CRoom::AssignInstance(CInstance* instance, const CInstance& source)
+{
+    if (!instance)
+        return;
+    const int32_t before = instance->i_id;
+    instance->Assign(source);
+    IdChanged(instance, before);
+}
+
+// The entry of the old id moves to the new one. Whenever the table cannot be shown to
+// hold the instance under its old id alone (not built, shared ids, an instance not in
+// the active list), it is rebuilt on the next lookup instead.
+void CRoom::IdChanged(CInstance* instance, int32_t before)
+{
+    if (instance->i_id == before)
+        return;
+    if (!m_byIdValid || m_sharedIds || m_byIdCount != r_instance.size()) {
+        ForgetIds();
+        return;
+    }
+    auto entry = m_byId.find(before);
+    if (entry == m_byId.end() || entry->second != instance) {
+        ForgetIds();
+        return;
+    }
+    m_byId.erase(entry);
+    m_sharedIds |= !m_byId.emplace(instance->i_id, instance).second;
+}
+
 void CRoom::ClearInstances()
 {
     r_instance.clear();

@@ -85,6 +85,10 @@ public:
     // Appends an instance as it is (its id kept), as the room's definition and saved
     // games place them.
     CInstance* AppendInstance(std::unique_ptr<CInstance> instance);
+    // Copies another instance's fields and variables, its id included, into one of the
+    // room's instances. A listed instance that takes another id takes it this way, so
+    // that lookups by id find it under its new id at once.
+    void AssignInstance(CInstance* instance, const CInstance& source);
     void ClearInstances();
     // The instance of the active list with that id (the last one in list order should
     // two share it), or none. Constant time: a table by id follows the list.
@@ -166,10 +170,11 @@ private:
     void ListsToObjectCount();
     void ForgetIds() { m_byIdValid = false; }
     void RebuildIds() const;
+    void IdChanged(CInstance* instance, int32_t before);
 
-    // Active instances by id. The room's own changes to the active list keep it up to
-    // date; a list whose length no longer matches (filled from outside) has it rebuilt
-    // on the next lookup. Shared ids fall back to a scan, which finds the last one.
+    // Active instances by id. The room's own changes to the active list and to ids keep
+    // it up to date; a list whose length no longer matches (filled from outside) has it
+    // rebuilt on the next lookup. Shared ids fall back to a scan, which finds the last one.
     mutable std::unordered_map<int32_t, CInstance*> m_byId;
     mutable size_t m_byIdCount = 0;
     mutable bool m_byIdValid = false;

@@ -336,7 +336,7 @@ void ChangeOne(CInstance* instance, int32_t object, bool performEvents)
     if (performEvents)
         Event_PerformInstance(instance, instance, kEventDestroy, 0);
     CInstance* changed = Run_CurrentRoom->AddInstance(instance->i_x, instance->i_y, object);
-    changed->Assign(*instance);
+    Run_CurrentRoom->AssignInstance(changed, *instance);
     changed->ChangeObjectIndex(object);
     instance->i_marked = true;
     if (performEvents)

@@ -84,10 +84,13 @@ float FloatBits(uint32_t bits)
 
 // The context lives as long as this link says; textures made on it check it before they
 // delete their objects, whatever order the owners go in. Through it they also have the
-// draws still waiting in the batch made before their pixels change or they go.
+// draws still waiting in the batch made before their pixels change or they go, and tell
+// the device they are going, so that it never holds one that is gone as its current
+// texture, target or depth buffer.
 struct DeviceLink {
     bool alive = true;
     std::function<void()> flush;
+    std::function<void(const void*)> going;
 };
 using Alive = std::shared_ptr<DeviceLink>;
 
@@ -97,12 +100,20 @@ void FlushBefore(const Alive& link)
         link->flush();
 }
 
+// The draws made with the object first, then the device lets go of it.
+void BeforeGoing(const Alive& link, const void* object)
+{
+    FlushBefore(link);
+    if (link->alive && link->going)
+        link->going(object);
+}
+
 class GlTexture final : public GpuTexture {
 public:
     GlTexture(Alive alive, GLuint name, int w, int h, bool rt) : m_alive(std::move(alive)), m_name(name), m_w(w), m_h(h), m_rt(rt) {}
     ~GlTexture() override
     {
-        FlushBefore(m_alive);
+        BeforeGoing(m_alive, this);
         if (m_alive->alive)
             glDeleteTextures(1, &m_name);
     }
@@ -150,7 +161,7 @@ public:
     GlDepthBuffer(Alive alive, GLuint name, int w, int h) : m_alive(std::move(alive)), m_name(name), m_w(w), m_h(h) {}
     ~GlDepthBuffer() override
     {
-        FlushBefore(m_alive);
+        BeforeGoing(m_alive, this);
         if (m_alive->alive)
             glDeleteRenderbuffers(1, &m_name);
     }
@@ -346,6 +357,7 @@ public:
     GlDevice(SDL_Window* window, SDL_GLContext context) : m_window(window), m_context(context), m_alive(std::make_shared<DeviceLink>())
     {
         m_alive->flush = [this] { Flush(); };
+        m_alive->going = [this](const void* object) { Forget(object); };
     }
     ~GlDevice() override;
     bool Init(const GpuPresentParams& params, std::string& error);
@@ -409,6 +421,7 @@ private:
     void Flush();
     bool ReadFramebuffer(GLuint fbo, int x, int y, int w, int h, int limitW, int limitH, std::vector<uint8_t>& bgra);
     void RememberSwap() { m_lastSwapUs = Clock_Microseconds(); }
+    void Forget(const void* object);
 
     SDL_Window* m_window;
     SDL_GLContext m_context;
@@ -449,6 +462,7 @@ GlDevice::~GlDevice()
     // What is still waiting in the batch is never shown: the device goes with it.
     m_alive->alive = false;
     m_alive->flush = nullptr;
+    m_alive->going = nullptr;
     SDL_GL_MakeCurrent(m_window, m_context);
     FreeBackBuffer();
     GLuint buffers[] = {m_vbo, m_ibo};
@@ -992,6 +1006,32 @@ std::unique_ptr<GpuTexture> GlDevice::CreateTexture(int width, int height, bool 
         return nullptr;
     }
     return std::make_unique<GlTexture>(m_alive, name, width, height, renderTarget);
+}
+
+// A texture or depth buffer about to go. The current texture becomes none, as GL's
+// binding does when the texture is deleted; a target that goes leaves the back buffer
+// as the target, as freeing a surface that is drawn into does; a depth buffer that goes
+// leaves the target without one. What goes is detached from the target's framebuffer
+// now, so that its storage is released with it rather than at the next target.
+void GlDevice::Forget(const void* object)
+{
+    if (object == m_texture) {
+        m_texture = nullptr;
+        glBindTexture(GL_TEXTURE_2D, 0);
+        m_programDirty = true;
+    }
+    const bool target = m_target && object == m_target;
+    const bool depth = m_targetDepth && object == m_targetDepth;
+    if (!target && !depth)
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
+    if (target)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    m_targetDepth = nullptr;
+    if (target)
+        m_target = nullptr;
+    BindTarget();
 }
 
 void GlDevice::SetTexture(GpuTexture* texture)

@@ -232,6 +232,32 @@ TEST_F(TextureTest, AlphaTexturesAreWhite)
 namespace {
 
 // Stands in for a device texture to see what the table asks of it.
+// Freeing the whole table while a texture is the device's current one, then making
+// another: the new texture is made and draws its own texels, both where the freed one
+// stood in the device and, drawn again, after the device has let go of it.
+TEST_F(TextureTest, TexturesMadeAfterAllWereFreedDrawTheirOwnTexels)
+{
+    const std::vector<uint32_t> red(16, Argb(255, 0, 0));
+    const int first = MakeTexture(4, 4, red);
+    ASSERT_GE(first, 0);
+    GR_Texture_Draw_Simple(first, 2, 2);
+    Grab();
+    ASSERT_EQ(Pixel(3, 3), Argb(255, 0, 0));
+    GR_Texture_FreeAll();
+    EXPECT_EQ(GR_Texture_Count(), 0);
+    const auto image = TextureGradient(4, 4);
+    const int second = MakeTexture(4, 4, image);
+    ASSERT_EQ(second, 0);
+    for (int round = 0; round < 2; ++round) {
+        Draw_Clear(0);
+        GR_Texture_Draw_Simple(second, 10, 7);
+        Grab();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                ASSERT_EQ(Pixel(10 + x, 7 + y), Texel(image, 4, x, y)) << round << " " << x << "," << y;
+    }
+}
+
 class CountingTexture final : public platform::GpuTexture {
 public:
     explicit CountingTexture(int* preloads) : m_preloads(preloads) {}

@@ -333,6 +333,8 @@ TEST_F(RunCommandsTest, ChangeKeepsTheIdAndUsesUpAnother)
     CInstance* a = Instance_Create(from, 7, 8);
     a->SetAlarm(3, 9);
     a->ChangeHspeed(2);
+    // A lookup by id before the change, so that the room's table of ids is in use.
+    ASSERT_EQ(m_room.FindInstance(100005), a);
     Log.clear();
     Instance_Change(a, to, true);
     EXPECT_EQ(Log, "1:0:100005 0:0:100005 ");
@@ -347,6 +349,11 @@ TEST_F(RunCommandsTest, ChangeKeepsTheIdAndUsesUpAnother)
     EXPECT_EQ(changed->GetAlarm(3), 9);
     EXPECT_DOUBLE_EQ(changed->i_hspeed, 2);
     EXPECT_EQ(Instance_Number(100005), 1);
+    // The id names the changed instance at once and after the original is freed.
+    EXPECT_EQ(m_room.FindInstance(100005), changed);
+    m_room.RemoveMarked();
+    EXPECT_EQ(m_room.FindInstance(100005), changed);
+    EXPECT_EQ(m_room.FindInstance(100006), nullptr);
     EXPECT_EQ(Instance_Create(from, 0, 0)->i_id, 100007);
 
     Log.clear();

@@ -140,6 +140,50 @@ TEST_F(CarriedInstanceTest, BackInAKeptRoomTheMarkedOriginalGoesAfterTheFirstSte
     EXPECT_FALSE(h.InstanceById(100007)->i_marked);
 }
 
+// Back in the kept room, game code names the carried player by its id from the room
+// start on: the id reaches the carried copy (moved to x 64 in room "b"), never the
+// marked original (still at 32 until the first step frees it), nor nothing once it is
+// freed. The watcher is room "a"'s own and stays behind, kept with the room.
+TEST(CarriedIntoAKeptRoomTest, IsFoundByItsIdFromItsRoomStartOn)
+{
+    const std::string look = "harness_trace(moment, \"exists\", instance_exists(100007));"
+                             "n = 0; with (100007) { other.n += 1; harness_trace(other.moment, \"with\", x) }"
+                             "harness_trace(moment, \"with count\", n);"
+                             "harness_trace(moment, \"x\", (100007).x);";
+    GameHarness game;
+    GameDescription& g = game.Game();
+    const int carried = AddObject(g, "player", {}, true);
+    const int watcher = AddObject(g, "watcher",
+                                  {{kEventOther, kOtherRoomStart, "moment = \"room start\";" + look},
+                                   {kEventStep, kStepNormal, "steps += 1; moment = \"step \" + string(steps);" + look},
+                                   {kEventCreate, 0, "steps = 0"}});
+    CRoom a = MakeRoom(30, true);
+    Writer_PlaceInstance(a, 32, 48, carried, 100007);
+    Writer_PlaceInstance(a, 0, 0, watcher, 100008);
+    g.world.AddRoom("a", std::move(a));
+    g.world.AddRoom("b", MakeRoom());
+    ASSERT_TRUE(game.Load()) << game.LoadMessages();
+    game.Start();
+    // The kept room looks the id up in its first visit, so its table of ids is in use.
+    ASSERT_NE(Run_CurrentRoom->FindInstance(100007), nullptr);
+    GoTo(game, 1);
+    ASSERT_EQ(Run_CurrentRoomIndex, 1);
+    game.InstanceById(100007)->i_x = 64;
+    game.ClearTrace();
+    Room_Switch(0);
+    game.Step(2);
+    Lines expected;
+    for (const char* moment : {"room start", "step 1", "step 2"})
+        for (const char* line : {"exists 1", "with 64", "with count 1", "x 64"})
+            expected.push_back(std::string(moment) + " " + line);
+    EXPECT_EQ(game.Trace(), expected);
+    EXPECT_EQ(game.Errors(), std::vector<std::string>{});
+    CInstance* found = Run_CurrentRoom->FindInstance(100007);
+    ASSERT_NE(found, nullptr);
+    EXPECT_FALSE(found->i_marked);
+    EXPECT_EQ(found->i_x, 64);
+}
+
 struct CodeErrorCase {
     const char* name;
     const char* instanceCode;

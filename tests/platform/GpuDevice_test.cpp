@@ -437,6 +437,59 @@ TEST_F(GpuDeviceTest, FlatShadingTakesTheFirstVertexOfEachTriangle)
     EXPECT_NE(At(px, 10, 5), 0xFFFF0000u);
 }
 
+// A texture freed while it is the current one: the device lets go of it, so the next
+// texture made (perhaps where the freed one lay) is made and, once set, drawn.
+TEST_F(GpuDeviceTest, TheCurrentTextureGoingIsForgotten)
+{
+    const std::array<uint32_t, 4> red{0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
+    const std::array<uint32_t, 4> blue{0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu};
+    auto first = device->CreateTexture(2, 2, false);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->Upload(0, 0, 2, 2, reinterpret_cast<const uint8_t*>(red.data()), 8));
+    device->SetTexture(first.get());
+    Quad(-0.5f, -0.5f, 1.5f, 1.5f, 0xFFFFFFFF);
+    ASSERT_EQ(At(Read(), 1, 1), 0xFFFF0000u);
+    first.reset();
+    auto second = device->CreateTexture(2, 2, false);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(second->Upload(0, 0, 2, 2, reinterpret_cast<const uint8_t*>(blue.data()), 8));
+    device->SetTexture(second.get());
+    Quad(9.5f, 9.5f, 11.5f, 11.5f, 0xFFFFFFFF);
+    EXPECT_EQ(At(Read(), 10, 10), 0xFF0000FFu);
+}
+
+// The render target or its depth buffer freed while set: the device holds neither
+// afterwards, and with the target gone it draws into the back buffer again.
+TEST_F(GpuDeviceTest, TheTargetOrItsDepthGoingIsForgotten)
+{
+    for (bool targetGoes : {true, false}) {
+        SCOPED_TRACE(targetGoes ? "target goes" : "depth buffer goes");
+        auto target = device->CreateTexture(8, 8, true);
+        auto depth = device->CreateDepthBuffer(8, 8, kDepthD24S8);
+        ASSERT_TRUE(target && depth);
+        ASSERT_TRUE(device->SetRenderTarget(target.get(), depth.get()));
+        if (targetGoes) {
+            target.reset();
+            EXPECT_EQ(device->GetRenderTarget(), nullptr);
+            EXPECT_EQ(device->GetDepthBuffer(), nullptr);
+            device->SetTexture(nullptr);
+            device->Clear(kClearTarget, 0, 1, 0);
+            Quad(2.5f, 2.5f, 4.5f, 4.5f, 0xFF00FF00);
+            EXPECT_EQ(At(Read(), 3, 3), 0xFF00FF00u);
+        } else {
+            depth.reset();
+            EXPECT_EQ(device->GetRenderTarget(), target.get());
+            EXPECT_EQ(device->GetDepthBuffer(), nullptr);
+            device->SetTexture(nullptr);
+            Quad(-0.5f, -0.5f, 1.5f, 1.5f, 0xFF00FF00);
+            std::vector<uint8_t> px;
+            ASSERT_TRUE(device->ReadTexture(target.get(), 0, 0, 8, 8, px));
+            EXPECT_EQ(At(px, 0, 0, 8), 0xFF00FF00u);
+        }
+        ASSERT_TRUE(device->SetRenderTarget(nullptr, nullptr));
+    }
+}
+
 TEST_F(GpuDeviceTest, TexturesOutliveTheirDeviceHarmlessly)
 {
     auto tex = device->CreateTexture(2, 2, false);

@@ -309,6 +309,13 @@ TEST_F(RoomTest, IdsFindTheActiveInstanceThroughEveryChange)
     room.GetDeactivatedInstance(0)->i_deactivated = false;
     room.UpdateActive();
     agrees("activated");
+    // Another's fields and id copied in, as a carried or a changed instance takes them;
+    // the new id is looked up first, before any other lookup could mend the table.
+    CInstance* taker = room.GetInstance(2);
+    const CInstance source(0, 0, Run_NextInstanceId(), -1);
+    room.AssignInstance(taker, source);
+    EXPECT_EQ(room.FindInstance(source.i_id), taker);
+    agrees("another's id taken");
     // Filled from outside, as a saved game or the game-data writer does.
     room.r_instance.push_back(std::make_unique<CInstance>(0, 0, Run_NextInstanceId(), -1));
     agrees("appended from outside");
