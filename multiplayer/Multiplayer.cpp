@@ -45,6 +45,12 @@ bool InSession()
     return Connected() && MPlay_SessionStatus > kSessionNone;
 }
 
+// What a session delivered is the game's to take while the connection is open, also once
+// the session has ended: a host's last messages come in just before its goodbye, often in
+// the same poll, and the poll that hears the goodbye ends the session before game code
+// runs.
+bool CanTakeDelivered() { return Connected(); }
+
 void GrowShared(int32_t index)
 {
     if (static_cast<size_t>(index) >= MPlay_SharedValues.size())
@@ -270,7 +276,7 @@ bool MPlay_WriteData(int32_t index, const RValue& value)
 
 RValue MPlay_ReadData(int32_t index)
 {
-    if (!InSession() || index < 0 || index > kSharedDataLast)
+    if (!CanTakeDelivered() || index < 0 || index > kSharedDataLast)
         return Value_Real(0);
     GrowShared(index);
     DPlay_ReceiveAll();
@@ -303,7 +309,7 @@ bool MPlay_SendToNameGuaranteed(const std::string& player, int32_t messid, const
 
 bool MPlay_ReceiveFromId(int32_t player)
 {
-    if (!InSession())
+    if (!CanTakeDelivered())
         return false;
     DPlay_ReceiveAll();
     return MPlay_MessageQueue.Take(player, MPlay_LastMessage);
@@ -334,7 +340,7 @@ std::string MPlay_MessagePlayerName()
 
 int32_t MPlay_MessageCount(int32_t player)
 {
-    if (!InSession())
+    if (!CanTakeDelivered())
         return 0;
     DPlay_ReceiveAll();
     return MPlay_MessageQueue.Count(player);
@@ -342,7 +348,7 @@ int32_t MPlay_MessageCount(int32_t player)
 
 void MPlay_MessageClear(int32_t player)
 {
-    if (!InSession())
+    if (!CanTakeDelivered())
         return;
     DPlay_ReceiveAll();
     MPlay_MessageQueue.Clear(player);

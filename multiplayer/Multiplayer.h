@@ -109,6 +109,9 @@ void MPlay_SetDataMode(bool guaranteed);
 [[nodiscard]] bool MPlay_SendToName(const std::string& player, int32_t messid, const RValue& value);
 [[nodiscard]] bool MPlay_SendToNameGuaranteed(const std::string& player, int32_t messid, const RValue& value);
 // Takes the first waiting message from that sender (0: anyone) into MPlay_LastMessage.
+// Messages, like shared values, are read, counted and cleared while the connection is open,
+// also after their session has ended (the host's last words before it left); by name only
+// while the player is listed.
 [[nodiscard]] bool MPlay_ReceiveFromId(int32_t player);
 [[nodiscard]] bool MPlay_ReceiveFromName(const std::string& player);
 int32_t MPlay_MessageId();
