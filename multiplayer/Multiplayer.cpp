@@ -35,6 +35,7 @@ void FollowSession()
         // Let go of what the lost session still holds, so another can be made.
         MPlay_DirectPlay->CloseSession();
         MPlay_SessionStatus = kSessionNone;
+        g_multiplayer.sessionLost = true;
     } else
         MPlay_SessionStatus = MPlay_DirectPlay->Hosting() ? kSessionHost : kSessionMember;
 }
@@ -45,11 +46,11 @@ bool InSession()
     return Connected() && MPlay_SessionStatus > kSessionNone;
 }
 
-// What a session delivered is the game's to take while the connection is open, also once
-// the session has ended: a host's last messages come in just before its goodbye, often in
-// the same poll, and the poll that hears the goodbye ends the session before game code
-// runs.
-bool CanTakeDelivered() { return Connected(); }
+// What a session delivered is the game's to take in the session, and also once the network
+// has ended it: a host's last messages come in just before its goodbye, often in the same
+// poll, and the poll that hears the goodbye ends the session before game code runs. A
+// session the game ended itself leaves nothing to take.
+bool CanTakeDelivered() { return InSession() || (Connected() && g_multiplayer.sessionLost); }
 
 void GrowShared(int32_t index)
 {
@@ -174,6 +175,7 @@ bool MPlay_CreateSession(const std::string& name, int32_t maxPlayers, const std:
     MPlay_LocalPlayerId = id;
     MPlay_LocalPlayerName = playerName;
     MPlay_SessionStatus = kSessionHost;
+    g_multiplayer.sessionLost = false;
     return true;
 }
 
@@ -218,12 +220,15 @@ bool MPlay_JoinSession(int32_t index, const std::string& playerName)
     MPlay_LocalPlayerId = id;
     MPlay_LocalPlayerName = playerName;
     MPlay_SessionStatus = kSessionMember;
+    g_multiplayer.sessionLost = false;
     return true;
 }
 
 void MPlay_EndSession()
 {
-    if (!InSession())
+    const bool inSession = InSession();
+    g_multiplayer.sessionLost = false;
+    if (!inSession)
         return;
     MPlay_DirectPlay->CloseSession();
     MPlay_SessionStatus = kSessionNone;

@@ -46,6 +46,9 @@ struct RMultiplayerState {
     // 0 none, 1 session created (host), 2 session joined. It follows the session as the
     // network is polled: 0 once the session is lost, 1 for a member that took it over.
     int32_t MPlay_SessionStatus = 0;
+    // The last session was ended by the network (its host gone), not by the game: what it
+    // delivered can still be taken until the game makes, joins or ends a session.
+    bool sessionLost = false;
     // The player made by the last create or join.
     uint32_t MPlay_LocalPlayerId = 0;
     std::string MPlay_LocalPlayerName;

@@ -188,7 +188,7 @@ TEST_F(SessionLifeTest, TheHostsLastWordsBeforeItLeavesAreTakenAfterTheSessionEn
     ASSERT_TRUE(WaitForSession([] { return MPlay_FindSessions() == 1; }));
     ASSERT_TRUE(MPlay_JoinSession(0, "m"));
     ASSERT_TRUE(WaitForSession([&] { return host->RemotePlayers().size() == 1; }));
-    for (int32_t k : {1, 2}) {
+    for (int32_t k : {1, 2, 3}) {
         auto last = Encoded(k, Value_String("last " + std::to_string(k)));
         ASSERT_TRUE(host->Send(platform::kNetAllPlayers, last.data(), last.size(), true));
     }
@@ -205,15 +205,19 @@ TEST_F(SessionLifeTest, TheHostsLastWordsBeforeItLeavesAreTakenAfterTheSessionEn
         Multiplayer_Poll();
         return MPlay_SessionStatus == 0;
     }));
-    EXPECT_EQ(MPlay_MessageCount(0), 2);
+    EXPECT_EQ(MPlay_MessageCount(0), 3);
     ASSERT_TRUE(MPlay_ReceiveFromId(0));
     EXPECT_EQ(MPlay_MessageValue().str, "last 1");
     EXPECT_EQ(MPlay_MessagePlayerId(), hostId);
     ASSERT_TRUE(MPlay_ReceiveFromId(static_cast<int32_t>(hostId)));
     EXPECT_EQ(MPlay_MessageValue().str, "last 2");
-    EXPECT_FALSE(MPlay_ReceiveFromId(0));
     EXPECT_EQ(MPlay_ReadData(6).str, "kept");
     EXPECT_FALSE(MPlay_SendToId(hostId, 1, Value_Real(1))) << "nothing is sent without a session";
+    // Once the game itself ends the session, as after any session it ended, nothing is taken.
+    MPlay_EndSession();
+    EXPECT_EQ(MPlay_MessageCount(0), 0);
+    EXPECT_FALSE(MPlay_ReceiveFromId(0));
+    EXPECT_EQ(MPlay_ReadData(6).kind, kValueReal);
 }
 
 // Alice hosts a session that migrates; bob, then carol, join (the library is carol), and
