@@ -35,6 +35,7 @@ void FollowSession()
         // Let go of what the lost session still holds, so another can be made.
         MPlay_DirectPlay->CloseSession();
         MPlay_SessionStatus = kSessionNone;
+        g_multiplayer.sessionLost = true;
     } else
         MPlay_SessionStatus = MPlay_DirectPlay->Hosting() ? kSessionHost : kSessionMember;
 }
@@ -44,6 +45,12 @@ bool InSession()
     FollowSession();
     return Connected() && MPlay_SessionStatus > kSessionNone;
 }
+
+// What a session delivered is the game's to take in the session, and also once the network
+// has ended it: a host's last messages come in just before its goodbye, often in the same
+// poll, and the poll that hears the goodbye ends the session before game code runs. A
+// session the game ended itself leaves nothing to take.
+bool CanTakeDelivered() { return InSession() || (Connected() && g_multiplayer.sessionLost); }
 
 void GrowShared(int32_t index)
 {
@@ -168,6 +175,7 @@ bool MPlay_CreateSession(const std::string& name, int32_t maxPlayers, const std:
     MPlay_LocalPlayerId = id;
     MPlay_LocalPlayerName = playerName;
     MPlay_SessionStatus = kSessionHost;
+    g_multiplayer.sessionLost = false;
     return true;
 }
 
@@ -212,12 +220,15 @@ bool MPlay_JoinSession(int32_t index, const std::string& playerName)
     MPlay_LocalPlayerId = id;
     MPlay_LocalPlayerName = playerName;
     MPlay_SessionStatus = kSessionMember;
+    g_multiplayer.sessionLost = false;
     return true;
 }
 
 void MPlay_EndSession()
 {
-    if (!InSession())
+    const bool inSession = InSession();
+    g_multiplayer.sessionLost = false;
+    if (!inSession)
         return;
     MPlay_DirectPlay->CloseSession();
     MPlay_SessionStatus = kSessionNone;
@@ -270,7 +281,7 @@ bool MPlay_WriteData(int32_t index, const RValue& value)
 
 RValue MPlay_ReadData(int32_t index)
 {
-    if (!InSession() || index < 0 || index > kSharedDataLast)
+    if (!CanTakeDelivered() || index < 0 || index > kSharedDataLast)
         return Value_Real(0);
     GrowShared(index);
     DPlay_ReceiveAll();
@@ -303,7 +314,7 @@ bool MPlay_SendToNameGuaranteed(const std::string& player, int32_t messid, const
 
 bool MPlay_ReceiveFromId(int32_t player)
 {
-    if (!InSession())
+    if (!CanTakeDelivered())
         return false;
     DPlay_ReceiveAll();
     return MPlay_MessageQueue.Take(player, MPlay_LastMessage);
@@ -334,7 +345,7 @@ std::string MPlay_MessagePlayerName()
 
 int32_t MPlay_MessageCount(int32_t player)
 {
-    if (!InSession())
+    if (!CanTakeDelivered())
         return 0;
     DPlay_ReceiveAll();
     return MPlay_MessageQueue.Count(player);
@@ -342,7 +353,7 @@ int32_t MPlay_MessageCount(int32_t player)
 
 void MPlay_MessageClear(int32_t player)
 {
-    if (!InSession())
+    if (!CanTakeDelivered())
         return;
     DPlay_ReceiveAll();
     MPlay_MessageQueue.Clear(player);

@@ -46,6 +46,9 @@ struct RMultiplayerState {
     // 0 none, 1 session created (host), 2 session joined. It follows the session as the
     // network is polled: 0 once the session is lost, 1 for a member that took it over.
     int32_t MPlay_SessionStatus = 0;
+    // The last session was ended by the network (its host gone), not by the game: what it
+    // delivered can still be taken until the game makes, joins or ends a session.
+    bool sessionLost = false;
     // The player made by the last create or join.
     uint32_t MPlay_LocalPlayerId = 0;
     std::string MPlay_LocalPlayerName;
@@ -109,6 +112,9 @@ void MPlay_SetDataMode(bool guaranteed);
 [[nodiscard]] bool MPlay_SendToName(const std::string& player, int32_t messid, const RValue& value);
 [[nodiscard]] bool MPlay_SendToNameGuaranteed(const std::string& player, int32_t messid, const RValue& value);
 // Takes the first waiting message from that sender (0: anyone) into MPlay_LastMessage.
+// Messages, like shared values, are read, counted and cleared while the connection is open,
+// also after their session has ended (the host's last words before it left); by name only
+// while the player is listed.
 [[nodiscard]] bool MPlay_ReceiveFromId(int32_t player);
 [[nodiscard]] bool MPlay_ReceiveFromName(const std::string& player);
 int32_t MPlay_MessageId();

@@ -59,7 +59,8 @@ public:
 
     // The sessions of the game `application` that accept players, found by asking the
     // connection's host (or everyone on the network when its host text is empty, or a
-    // broadcast address) on the connection's port and waiting for their answers.
+    // broadcast address) on the connection's port and waiting for their answers. A
+    // request of the system to end the program ends the wait with what was found.
     virtual std::vector<NetSessionInfo> FindSessions(const NetGuid& application) = 0;
 
     // Whether the sessions this endpoint creates from now on outlive their host: when the
@@ -73,11 +74,14 @@ public:
     [[nodiscard]] virtual bool CreateSession(const NetGuid& application, const std::string& name, int32_t maxPlayers,
                                              const std::string& playerName, uint32_t& playerId) = 0;
     // Joins a session found by FindSessions and makes the local player there; false when
-    // the host cannot be reached, refuses or does not answer in time.
+    // the host cannot be reached, refuses or does not answer while its link lives, or the
+    // system asks the program to end.
     [[nodiscard]] virtual bool JoinSession(const NetGuid& application, const NetSessionInfo& session,
                                            const std::string& playerName, uint32_t& playerId) = 0;
     // Leaves the open session (a host ends it for everyone, unless it migrates); nothing
-    // when none is open.
+    // when none is open. Waits a few seconds at most for the others to take the goodbye and
+    // what was sent before it (half a second once the system asks the program to end).
+    // What was taken in stays to be received.
     virtual void CloseSession() = 0;
     // False once the session is closed or lost: its host went without a successor, or
     // the link to it could not deliver. A session that is migrating is still open.

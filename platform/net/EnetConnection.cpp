@@ -19,10 +19,10 @@
 #include <chrono>
 #include <deque>
 #include <random>
-#include <thread>
 
 #include "platform/Net.h"
 #include "platform/NetPacket.h"
+#include "platform/QuitRequest.h"
 
 namespace platform {
 namespace {
@@ -35,19 +35,31 @@ enum : uint8_t {
 
 using Clock = std::chrono::steady_clock;
 
-// A search of a whole network waits this long; probes are repeated in case one is lost.
-constexpr auto kSearchWait = std::chrono::milliseconds(1000);
-constexpr auto kSearchRepeat = std::chrono::milliseconds(250);
-constexpr auto kJoinWait = std::chrono::milliseconds(3000);
-constexpr auto kGoodbyeWait = std::chrono::milliseconds(500);
-// How long a migrating session waits for its new host, and the new host for the others.
-constexpr auto kMigrationWait = std::chrono::milliseconds(8000);
-// A member that reconnects and is not welcomed back this soon connects again: its first
-// try may have reached the old host on its way out, or the port before the new host had it.
-constexpr auto kRejoinRetry = std::chrono::milliseconds(1000);
 // A link whose guaranteed packets go unanswered this long (milliseconds) ends.
 constexpr enet_uint32 kLinkTimeoutMinimum = 5000;
 constexpr enet_uint32 kLinkTimeoutMaximum = 10000;
+// A search of a whole network waits this long; probes are repeated in case one is lost.
+constexpr auto kSearchWait = std::chrono::milliseconds(1000);
+constexpr auto kSearchRepeat = std::chrono::milliseconds(250);
+// A join waits for the host's answer as long as the link to it lives: ENet ends a link to a
+// host that does not answer within the link's time-out, and a host on a busy machine may
+// well take seconds. This bound is only for a host that keeps the link and never answers.
+// A member that gave up sooner could stay listed on the host until its link timed out.
+constexpr auto kJoinWait = std::chrono::milliseconds(kLinkTimeoutMaximum + 5000);
+// How long a migrating session waits for its new host, and the new host for the others.
+constexpr auto kMigrationWait = std::chrono::milliseconds(8000);
+// Goodbyes leave after what was sent before them, and a closing endpoint waits for the
+// others to take them, so that the last messages of a session reach everyone; a peer that
+// does not answer in this time learns of the end by its link timing out. Well below the
+// migration wait: a leaving host holds the session's port until then, and its successor
+// must have the port within that wait.
+constexpr auto kGoodbyeWait = std::chrono::milliseconds(4000);
+static_assert(kGoodbyeWait * 2 <= kMigrationWait);
+// Once the system has asked the program to end, goodbyes get only a moment.
+constexpr auto kQuitGoodbyeWait = std::chrono::milliseconds(500);
+// A member that reconnects and is not welcomed back this soon connects again: its first
+// try may have reached the old host on its way out, or the port before the new host had it.
+constexpr auto kRejoinRetry = std::chrono::milliseconds(1000);
 // The peers an ENet host can have.
 constexpr int32_t kEnetPeerLimit = ENET_PROTOCOL_MAXIMUM_PEER_ID;
 // Messages taken in and not yet received; a peer that floods us loses the rest.
@@ -270,7 +282,8 @@ std::vector<NetSessionInfo> EnetConnection::FindSessions(const NetGuid& applicat
     const auto start = Clock::now();
     auto nextAsk = start;
     bool done = false;
-    while (!done && Clock::now() - start < kSearchWait) {
+    // A request of the system to end the program ends the search with what it found.
+    while (!done && !Quit_Requested() && Clock::now() - start < kSearchWait) {
         if (Clock::now() >= nextAsk) {
             (void)enet_socket_send(socket, &target, &askBuffer, 1);
             nextAsk += kSearchRepeat;
@@ -377,11 +390,13 @@ bool EnetConnection::JoinSession(const NetGuid& application, const NetSessionInf
         CloseSession();
         return false;
     }
+    // The link ends (m_server goes) when the host stops answering; a request of the system
+    // to end the program gives the join up.
     const auto start = Clock::now();
-    while (m_server && !m_joined && !m_refused && Clock::now() - start < kJoinWait) {
+    while (m_server && !m_joined && !m_refused && !Quit_Requested() && Clock::now() - start < kJoinWait) {
         Net_Pump();
         if (!m_joined)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            (void)Quit_SleepMicroseconds(1000);
     }
     if (!m_joined) {
         CloseSession();
@@ -409,8 +424,9 @@ void EnetConnection::CloseSession()
 {
     if (m_host) {
         // Goodbyes go out after everything already sent: a goodbye that overtook a message
-        // would make the other side throw the message away. We wait, briefly, for them to
-        // be heard; whoever misses one drops us when we stop answering.
+        // would make the other side throw the message away. We wait for them to be heard,
+        // and with them what was sent before; whoever misses one drops us when we stop
+        // answering.
         for (size_t k = 0; k < m_host->peerCount; ++k) {
             ENetPeer* peer = &m_host->peers[k];
             if (peer->state != ENET_PEER_STATE_DISCONNECTED)
@@ -421,7 +437,7 @@ void EnetConnection::CloseSession()
             bool open = false;
             for (size_t k = 0; k < m_host->peerCount && !open; ++k)
                 open = m_host->peers[k].state != ENET_PEER_STATE_DISCONNECTED;
-            if (!open || Clock::now() - start >= kGoodbyeWait)
+            if (!open || Clock::now() - start >= (Quit_Requested() ? kQuitGoodbyeWait : kGoodbyeWait))
                 break;
             // The others of this process answer too, or a goodbye to one of them would wait in vain.
             for (EnetConnection* c : Endpoints())

@@ -2,9 +2,9 @@
 // other finds and joins it, and they exchange messages and shared data. The test itself
 // joins as a third player, the judge: it sends them damaged messages, which must be
 // dropped without harm, hears what they report, and ends them both. Each step waits for
-// the one before it (the session found, the players there, the answers in); the bounds in
-// time are for a run that goes wrong, when the test asks the programs to end, and kills
-// them only if they do not.
+// the one before it (the session found, the players there, the answers in, the programs
+// ended); the bounds in time are for a run that goes wrong, when the test asks the
+// programs to end, and kills them only if they do not.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -27,8 +27,10 @@ namespace {
 using bvtest::HeadlessEnvironment;
 using bvtest::PeerGame;
 using bvtest::kProgramLimitSeconds;
-// The judge gives up long before the programs' own limit, and asks them to end.
+// The judge gives up long before the programs' own limit, and asks them to end; so it does
+// with programs that have not ended this long after its last word.
 constexpr auto kJudgeLimit = std::chrono::seconds(kProgramLimitSeconds / 2);
+constexpr auto kEndLimit = std::chrono::seconds(kProgramLimitSeconds / 4);
 
 // Messages of the play: beta pings alpha (1), alpha answers (2) with what it got and
 // from whom; the judge has alpha echo (7 -> 8) and read the shared value beta wrote
@@ -72,12 +74,32 @@ std::vector<uint8_t> Encoded(int32_t messid, const RValue& value)
     return MPlay_EncodeMessage(m);
 }
 
+// The id of the one player listed under `name`; 0 while there is none, or more than one (a
+// player whose join its own side gave up on may stay listed a while beside its next try).
 uint32_t IdOf(platform::NetConnection& c, const std::string& name)
 {
+    uint32_t id = 0;
+    int count = 0;
     for (const auto& p : c.RemotePlayers())
-        if (p.name == name)
-            return p.id;
-    return 0;
+        if (p.name == name) {
+            id = p.id;
+            ++count;
+        }
+    return count == 1 ? id : 0;
+}
+
+// Keeps the judge's connection going until both programs have ended; asks them to end
+// (`givenUp`) if they have not by `limit`.
+void AwaitEnds(const std::atomic<bool>& firstDone, const std::atomic<bool>& secondDone, std::atomic<bool>& givenUp,
+               std::chrono::steady_clock::duration limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!firstDone || !secondDone) {
+        if (std::chrono::steady_clock::now() >= until)
+            givenUp = true;
+        platform::Net_Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 TEST(MultiplayerRunnerTest, TwoRunnersPlayOneSessionAndShrugOffDamagedMessages)
@@ -180,11 +202,9 @@ TEST(MultiplayerRunnerTest, TwoRunnersPlayOneSessionAndShrugOffDamagedMessages)
     // A run that went wrong ends here: the programs are asked to end.
     if (!ended)
         givenUp = true;
-    // The judge stays until both have gone, so that its last word reaches them.
-    while (!alphaDone || !betaDone) {
-        platform::Net_Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // The judge stays until both have gone, so that its last word reaches them; one that
+    // missed it is asked to end.
+    AwaitEnds(alphaDone, betaDone, givenUp, kEndLimit);
     judge.reset();
     alphaRun.join();
     betaRun.join();
@@ -249,10 +269,7 @@ TEST(MultiplayerRunnerTest, TheLoopKeepsASilentHostGoingAndItsEndClosesTheSessio
         std::ofstream(work.File("end")) << "end";
     else
         givenUp = true;
-    while (!finished) {
-        platform::Net_Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    AwaitEnds(finished, finished, givenUp, kEndLimit);
     run.join();
     // The goodbye is in by now; the wait is well below the time after which the other
     // players would give a silent host up.

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "tests/loop/LoopGames.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Watch.h"
 #include "tests/e2e/RunnerGames.h"
@@ -109,6 +110,9 @@ TEST(QuitRequestTest, WaitsWithoutAWindowHearTheRequest)
         {"keyboard_wait", std::string(kMarkWaiting) + "keyboard_wait();"},
         {"mouse_wait", std::string(kMarkWaiting) + "mouse_wait();"},
         {"execute_program", "execute_program(\"/bin/sh\", \"" + helper + "\", true);"},
+        // Nobody answers on the port: the game spends its time in the searches' waits.
+        {"mplay_session_find", "mplay_init_tcpip(\"127.0.0.1:" + std::to_string(FreeUdpPort()) + "\"); " +
+                                   kMarkWaiting + "while (mplay_session_find() == 0) {}"},
     };
     ExpectEachEndsWhenAsked(cases, "", SIGTERM);
 }

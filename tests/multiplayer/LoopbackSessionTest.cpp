@@ -12,6 +12,7 @@
 #include "core/Trace.h"
 #include "multiplayer/Multiplayer.h"
 #include "platform/Net.h"
+#include "platform/QuitRequest.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/TempDir.h"
 #include "world/RunState.h"
@@ -340,6 +341,43 @@ TEST_F(LoopbackSessionTest, TheQueueAndSharedValuesOutliveTheConnection)
     ASSERT_TRUE(MPlay_CreateSession("again", 0, "alice"));
     EXPECT_EQ(MPlay_MessageCount(0), 1);
     EXPECT_EQ(MPlay_ReadData(4).val, 16);
+}
+
+// The system's request to end the program stands while this lives, as the signal handler
+// leaves it.
+class RQuitRequested {
+public:
+    RQuitRequested() { platform::Quit_Flag.store(true); }
+    ~RQuitRequested() { platform::Quit_Clear(); }
+    RQuitRequested(const RQuitRequested&) = delete;
+    RQuitRequested& operator=(const RQuitRequested&) = delete;
+};
+
+// The waits of the network hear the system's request to end the program: a search gives up
+// before any session answers and a join before the host lets the player in, so that a game
+// that is asked to end while it looks for a session ends at once. Once the request is gone,
+// the same search and join work.
+TEST_F(LoopbackSessionTest, ASearchAndAJoinGiveUpWhenTheSystemAsksTheProgramToEnd)
+{
+    auto host = Endpoint();
+    uint32_t hostId = 0;
+    ASSERT_TRUE(host->CreateSession(Run_GameGuid, "lobby", 0, "hank", hostId));
+    auto guest = Endpoint();
+    auto found = guest->FindSessions(Run_GameGuid);
+    ASSERT_EQ(found.size(), 1u);
+    uint32_t id = 0;
+    {
+        const RQuitRequested asked;
+        EXPECT_TRUE(guest->FindSessions(Run_GameGuid).empty());
+        EXPECT_FALSE(guest->JoinSession(Run_GameGuid, found[0], "gina", id));
+        EXPECT_FALSE(guest->InSession());
+        ASSERT_TRUE(MPlay_InitTCPIP(HostText()));
+        EXPECT_EQ(MPlay_FindSessions(), 0);
+    }
+    EXPECT_TRUE(host->RemotePlayers().empty());
+    ASSERT_TRUE(guest->JoinSession(Run_GameGuid, found[0], "gina", id));
+    EXPECT_TRUE(WaitFor([&] { return host->RemotePlayers().size() == 1; }));
+    EXPECT_EQ(MPlay_FindSessions(), 1);
 }
 
 TEST(LocalAddressTest, IsAnInterfaceAddressNotALoopbackOne)

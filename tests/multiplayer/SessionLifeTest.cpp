@@ -178,6 +178,50 @@ TEST_F(SessionLifeTest, WithoutMigrationTheSessionEndsWithItsHostAndTheStatusSay
     EXPECT_EQ(MPlay_SessionStatus, 1);
 }
 
+// A host's last words, messages and a shared value sent just before it ends the session,
+// reach the game although the poll that takes them in also hears the goodbye after them:
+// once the status says the session is over they are still counted, received and read.
+TEST_F(SessionLifeTest, TheHostsLastWordsBeforeItLeavesAreTakenAfterTheSessionEnds)
+{
+    auto host = Endpoint();
+    uint32_t hostId = 0;
+    ASSERT_TRUE(host->CreateSession(Run_GameGuid, "short", 0, "h", hostId));
+    ASSERT_TRUE(MPlay_InitTCPIP(HostText()));
+    ASSERT_TRUE(WaitForSession([] { return MPlay_FindSessions() == 1; }));
+    ASSERT_TRUE(MPlay_JoinSession(0, "m"));
+    ASSERT_TRUE(WaitForSession([&] { return host->RemotePlayers().size() == 1; }));
+    for (int32_t k : {1, 2, 3}) {
+        auto last = Encoded(k, Value_String("last " + std::to_string(k)));
+        ASSERT_TRUE(host->Send(platform::kNetAllPlayers, last.data(), last.size(), true));
+    }
+    TMess shared;
+    shared.ismessage = false;
+    shared.messid = 6;
+    shared.val = Value_String("kept");
+    auto update = MPlay_EncodeMessage(shared);
+    ASSERT_TRUE(host->Send(platform::kNetAllPlayers, update.data(), update.size(), true));
+    // The host's goodbye waits for the member of this process, which takes in the messages
+    // and the goodbye after them together.
+    host->CloseSession();
+    ASSERT_TRUE(WaitForSession([] {
+        Multiplayer_Poll();
+        return MPlay_SessionStatus == 0;
+    }));
+    EXPECT_EQ(MPlay_MessageCount(0), 3);
+    ASSERT_TRUE(MPlay_ReceiveFromId(0));
+    EXPECT_EQ(MPlay_MessageValue().str, "last 1");
+    EXPECT_EQ(MPlay_MessagePlayerId(), hostId);
+    ASSERT_TRUE(MPlay_ReceiveFromId(static_cast<int32_t>(hostId)));
+    EXPECT_EQ(MPlay_MessageValue().str, "last 2");
+    EXPECT_EQ(MPlay_ReadData(6).str, "kept");
+    EXPECT_FALSE(MPlay_SendToId(hostId, 1, Value_Real(1))) << "nothing is sent without a session";
+    // Once the game itself ends the session, as after any session it ended, nothing is taken.
+    MPlay_EndSession();
+    EXPECT_EQ(MPlay_MessageCount(0), 0);
+    EXPECT_FALSE(MPlay_ReceiveFromId(0));
+    EXPECT_EQ(MPlay_ReadData(6).kind, kValueReal);
+}
+
 // Alice hosts a session that migrates; bob, then carol, join (the library is carol), and
 // alice leaves: bob, who joined first, hosts it on the same port, carol reconnects to him
 // with her id, both keep each other listed, the shared data carry over, they go on
