@@ -57,9 +57,10 @@ function(bv_test_suite name)
   add_executable(${target} ${sources})
   bv_compile_x_alone(${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} bv_test_main GTest::gtest GTest::gmock)
-  # The tests' own code is compiled without optimisation: it runs for seconds, and most of
-  # the build's time would otherwise go into optimising the test framework's macros.
-  target_compile_options(${target} PRIVATE -O0)
+  # The tests' own code is compiled without optimisation and with line tables only: it runs
+  # for seconds, and most of the build's time would otherwise go into optimising the test
+  # framework's macros and describing their variables to a debugger.
+  target_compile_options(${target} PRIVATE -O0 -g1)
   set(environment "")
   if(BV_SANITIZE)
     # The leak check at exit stops every thread to look at it, and its tracer can crash on
