@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Sanitizers.h"
+#include "TempDir.h"
 
 int main(int argc, char** argv)
 {
@@ -24,6 +25,11 @@ int main(int argc, char** argv)
     // Programs the tests start (the runner under the sanitizers) share the suppressions
     // for what system libraries keep until the process ends.
     setenv("LSAN_OPTIONS", "suppressions=" BV_SOURCE_DIR "/tests/support/lsan-mesa.supp", 0);
+    // Test programs run side by side, and a test that keeps high scores or registry values
+    // must not see another program's, nor the user's own: each program, and every program it
+    // starts, keeps its settings in a folder of its own, removed when the tests end.
+    bvtest::TempDir config;
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
