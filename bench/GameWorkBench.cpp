@@ -24,7 +24,7 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include "builtins/BuiltinVariables.h"
+#include "builtins/variables/BuiltinVariables.h"
 #include "runner/Game.h"
 #include "runner/Runner.h"
 #include "runner/Startup.h"

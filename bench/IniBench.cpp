@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "builtins/IniFile.h"
+#include "builtins/files/IniFile.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "builtins/BuiltinVariables.h"
+#include "builtins/variables/BuiltinVariables.h"
 #include "runner/Game.h"
 #include "runner/RoomChange.h"
 #include "runner/Runner.h"

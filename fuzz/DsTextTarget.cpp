@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "builtins/DsGrid.h"
-#include "builtins/DsList.h"
-#include "builtins/DsMap.h"
-#include "builtins/DsPriority.h"
-#include "builtins/DsQueue.h"
-#include "builtins/DsStack.h"
+#include "builtins/data_structures/containers/DsGrid.h"
+#include "builtins/data_structures/containers/DsList.h"
+#include "builtins/data_structures/containers/DsMap.h"
+#include "builtins/data_structures/containers/DsPriority.h"
+#include "builtins/data_structures/containers/DsQueue.h"
+#include "builtins/data_structures/containers/DsStack.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

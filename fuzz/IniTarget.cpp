@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "builtins/IniFile.h"
+#include "builtins/files/IniFile.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

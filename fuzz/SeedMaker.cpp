@@ -12,13 +12,13 @@
 #include <functional>
 #include <string>
 
-#include "builtins/DsGrid.h"
-#include "builtins/DsList.h"
-#include "builtins/DsMap.h"
-#include "builtins/DsPriority.h"
-#include "builtins/DsQueue.h"
-#include "builtins/DsStack.h"
-#include "builtins/IniFile.h"
+#include "builtins/data_structures/containers/DsGrid.h"
+#include "builtins/data_structures/containers/DsList.h"
+#include "builtins/data_structures/containers/DsMap.h"
+#include "builtins/data_structures/containers/DsPriority.h"
+#include "builtins/data_structures/containers/DsQueue.h"
+#include "builtins/data_structures/containers/DsStack.h"
+#include "builtins/files/IniFile.h"
 #include "core/VariableList.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/StreamOps.h"

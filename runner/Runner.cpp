@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "builtins/FileBuiltins.h"
+#include "builtins/files/FileBuiltins.h"
 #include "builtins/Registration.h"
-#include "builtins/TextDrawing.h"
+#include "builtins/text_drawing/TextLayout.h"
 #include "core/Application.h"
 #include "core/SecureMode.h"
 #include "core/Settings.h"

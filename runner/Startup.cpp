@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "builtins/BuiltinVariables.h"
+#include "builtins/variables/BuiltinVariables.h"
 #include "builtins/Random.h"
 #include "builtins/Registration.h"
 #include "graphics/Background.h"

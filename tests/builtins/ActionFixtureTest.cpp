@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "builtins/BuiltinVariables.h"
+#include "builtins/variables/BuiltinVariables.h"
 #include "builtins/Random.h"
 #include "builtins/Registration.h"
 #include "core/Numeric.h"

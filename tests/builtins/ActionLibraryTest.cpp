@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/ActionBuiltins.h"
+#include "builtins/actions/ActionBuiltins.h"
 #include "core/Settings.h"
 #include "graphics/Effects.h"
 #include "graphics/Particles.h"

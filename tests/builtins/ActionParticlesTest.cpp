@@ -1,7 +1,7 @@
 // The particle actions with their own system and slot tables, and the effect action.
 #include <gtest/gtest.h>
 
-#include "builtins/ActionBuiltins.h"
+#include "builtins/actions/ActionBuiltins.h"
 #include "graphics/Effects.h"
 #include "graphics/Particles.h"
 #include "tests/builtins/ActionFixtureTest.h"

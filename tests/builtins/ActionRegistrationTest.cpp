@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "builtins/ActionBuiltins.h"
+#include "builtins/actions/ActionBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "builtins/Registration.h"
 #include "script/Function.h"

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "builtins/ActionBuiltins.h"
+#include "builtins/actions/ActionBuiltins.h"
 #include "core/Settings.h"
 #include "script/Script.h"
 #include "tests/builtins/ActionFixtureTest.h"

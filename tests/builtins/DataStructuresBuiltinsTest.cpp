@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "builtins/DataStructures.h"
-#include "builtins/DateBuiltins.h"
-#include "builtins/DsError.h"
+#include "builtins/data_structures/DataStructures.h"
+#include "builtins/dates/DateBuiltins.h"
+#include "builtins/data_structures/containers/DsError.h"
 #include "builtins/Random.h"
 #include "script/Function.h"
 #include "tests/builtins/BuiltinsTestSupport.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "builtins/Date.h"
-#include "builtins/DateFormat.h"
+#include "builtins/dates/Date.h"
+#include "builtins/dates/DateFormat.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
 
 namespace bvtest {

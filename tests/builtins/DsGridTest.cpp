@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "builtins/DataStructures.h"
-#include "builtins/DsGrid.h"
-#include "builtins/DsValue.h"
+#include "builtins/data_structures/DataStructures.h"
+#include "builtins/data_structures/containers/DsGrid.h"
+#include "builtins/data_structures/containers/DsValue.h"
 #include "builtins/Random.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
 

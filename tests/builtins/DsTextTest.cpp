@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "builtins/DataStructures.h"
-#include "builtins/DsGrid.h"
-#include "builtins/DsList.h"
-#include "builtins/DsMap.h"
-#include "builtins/DsPriority.h"
-#include "builtins/DsQueue.h"
-#include "builtins/DsStack.h"
-#include "builtins/DsValue.h"
+#include "builtins/data_structures/DataStructures.h"
+#include "builtins/data_structures/containers/DsGrid.h"
+#include "builtins/data_structures/containers/DsList.h"
+#include "builtins/data_structures/containers/DsMap.h"
+#include "builtins/data_structures/containers/DsPriority.h"
+#include "builtins/data_structures/containers/DsQueue.h"
+#include "builtins/data_structures/containers/DsStack.h"
+#include "builtins/data_structures/containers/DsValue.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
 
 namespace bvtest {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "builtins/DataStructures.h"
-#include "builtins/DsValue.h"
+#include "builtins/data_structures/DataStructures.h"
+#include "builtins/data_structures/containers/DsValue.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
 
 namespace bvtest {

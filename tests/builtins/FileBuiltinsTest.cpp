@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "builtins/FileBuiltins.h"
-#include "builtins/TextFile.h"
+#include "builtins/files/FileBuiltins.h"
+#include "builtins/files/TextFile.h"
 #include "platform/Files.h"
 #include "tests/builtins/FileFixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "builtins/FileBuiltins.h"
+#include "builtins/files/FileBuiltins.h"
 #include "core/SecureMode.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"

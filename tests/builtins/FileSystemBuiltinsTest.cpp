@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/FileBuiltins.h"
+#include "builtins/files/FileBuiltins.h"
 #include "core/Application.h"
 #include "platform/Files.h"
 #include "tests/builtins/FileFixture.h"

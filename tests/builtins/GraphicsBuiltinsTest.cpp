@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "builtins/GraphicsBuiltins.h"
-#include "builtins/ImageBuiltins.h"
+#include "builtins/graphics/GraphicsBuiltins.h"
+#include "builtins/images/ImageBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "builtins/Registration.h"
 #include "core/Settings.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/ImageBuiltins.h"
+#include "builtins/images/ImageBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "builtins/Registration.h"
 #include "core/SecureMode.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/IniFile.h"
+#include "builtins/files/IniFile.h"
 #include "platform/Files.h"
 #include "tests/builtins/FileFixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "builtins/FunctionCatalogue.h"
-#include "builtins/InputBuiltins.h"
+#include "builtins/input/InputBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "core/Settings.h"
 #include "platform/Input.h"

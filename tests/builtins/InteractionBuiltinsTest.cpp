@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "builtins/InputBuiltins.h"
-#include "builtins/InteractionBuiltins.h"
+#include "builtins/input/InputBuiltins.h"
+#include "builtins/interaction/InteractionBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "platform/Registry.h"
 #include "script/Function.h"

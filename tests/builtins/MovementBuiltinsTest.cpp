@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/MovementBuiltins.h"
+#include "builtins/movement/MovementBuiltins.h"
 #include "builtins/Random.h"
 #include "graphics/Sprite.h"
 #include "platform/Files.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "builtins/FunctionCatalogue.h"
-#include "builtins/MultiplayerBuiltins.h"
+#include "builtins/multiplayer/MultiplayerBuiltins.h"
 #include "builtins/Placeholder.h"
 #include "multiplayer/Multiplayer.h"
 #include "script/Function.h"

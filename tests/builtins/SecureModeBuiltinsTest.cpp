@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/FileBuiltins.h"
+#include "builtins/files/FileBuiltins.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "tests/builtins/FileFixture.h"

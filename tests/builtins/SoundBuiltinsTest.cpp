@@ -6,7 +6,7 @@
 #include <fstream>
 #include <tuple>
 
-#include "builtins/SoundBuiltins.h"
+#include "builtins/sound/SoundBuiltins.h"
 #include "core/TempFolder.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
 #include "tests/sound/FakeMediaCommand.h"

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "builtins/FileBuiltins.h"
+#include "builtins/files/FileBuiltins.h"
 #include "core/SecureMode.h"
 #include "graphics/PngWriter.h"
 #include "graphics/TBitmap32.h"

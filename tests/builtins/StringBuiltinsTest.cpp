@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "builtins/Registration.h"
-#include "builtins/StringBuiltins.h"
+#include "builtins/maths/StringBuiltins.h"
 #include "core/Utf16.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
 

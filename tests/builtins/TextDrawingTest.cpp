@@ -2,7 +2,7 @@
 // and texts drawn through the built-ins with a sprite font.
 #include <gtest/gtest.h>
 
-#include "builtins/TextDrawing.h"
+#include "builtins/text_drawing/TextLayout.h"
 #include "graphics/Font.h"
 #include "graphics/ImageTexture.h"
 #include "graphics/Sprite.h"

@@ -2,7 +2,7 @@
 #include <utility>
 #include <vector>
 
-#include "builtins/MotionPlanningBuiltins.h"
+#include "builtins/movement/MotionPlanningBuiltins.h"
 #include "tests/planning/PlanningFixture.h"
 #include "world/MotionPlanning.h"
 #include "world/Path.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "builtins/MotionPlanningBuiltins.h"
+#include "builtins/movement/MotionPlanningBuiltins.h"
 #include "script/ErrorReport.h"
 #include "tests/planning/PlanningFixture.h"
 #include "world/MotionPlanning.h"

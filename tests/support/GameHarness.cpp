@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "builtins/DataStructures.h"
+#include "builtins/data_structures/DataStructures.h"
 #include "graphics/Background.h"
 #include "graphics/Device.h"
 #include "graphics/GameWindow.h"

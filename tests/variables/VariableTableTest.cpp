@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/BuiltinVariables.h"
+#include "builtins/variables/BuiltinVariables.h"
 #include "script/BuiltinVariable.h"
 #include "script/ErrorReport.h"
 #include "script/Script.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "builtins/BuiltinVariables.h"
+#include "builtins/variables/BuiltinVariables.h"
 #include "core/Settings.h"
 #include "graphics/Background.h"
 #include "graphics/Sprite.h"

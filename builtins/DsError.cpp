@@ -1,8 +1,0 @@
-#include "builtins/DsError.h"
-
-#include <string>
-
-#include "script/ErrorReport.h"
-
-// A non-fatal error of the running action: shown and logged, and the run goes on.
-void DS_ReportError(std::string_view text) { Code_ReportActionError(std::string(text), false); }

@@ -1,0 +1,82 @@
+#include "builtins/images/ImageBuiltins.h"
+
+#include <cctype>
+
+#include "builtins/images/ImageBuiltinsKit.h"
+#include "core/SecureMode.h"
+#include "graphics/PngWriter.h"
+#include "graphics/TBitmap32.h"
+#include "platform/Files.h"
+#include "platform/PathTranslate.h"
+#include "script/ErrorReport.h"
+#include "world/Instance.h"
+#include "world/Room.h"
+#include "world/RunState.h"
+
+void Builtins_RegisterImages()
+{
+    Builtins_RegisterAreaGroups(kTextDrawingEndId, kActionFirstId, {kImageDrawGroup, kTileGroup, kSurfaceGroup});
+}
+
+namespace image_builtins {
+
+int Image_Frame(const RValue& subimg, const CInstance* self, int count)
+{
+    int64_t ind = Real_Round(subimg.val);
+    if (ind < 0)
+        ind = self ? Real_Floor(self->i_imageindex) : 0;
+    const int64_t n = count;
+    return int((ind % n + n) % n);
+}
+
+int Image_RoomWidth() { return Run_CurrentRoom ? Run_CurrentRoom->r_width : 0; }
+int Image_RoomHeight() { return Run_CurrentRoom ? Run_CurrentRoom->r_height : 0; }
+
+bool Image_IsPngName(const std::string& fname)
+{
+    if (fname.size() < 4)
+        return false;
+    std::string ext = fname.substr(fname.size() - 4);
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
+}
+
+void Image_WriteFile(const std::string& fname, const TBitmap32& image, bool forcePng)
+{
+    const std::string path = platform::Path_FromGame(fname, "");
+    if (path.empty())
+        return;
+    if (forcePng || Image_IsPngName(fname)) {
+        (void)BM32_SavePng(&image, path);  // not reported, as above
+        return;
+    }
+    if (image.Empty())
+        return;
+    const std::vector<uint8_t> bmp = platform::Image_EncodeBmp(image.CreateBitmap());
+    (void)platform::File_WriteAll(path, bmp.data(), bmp.size());
+}
+
+void Image_WriteFile(const std::string& fname, const platform::Image& image)
+{
+    if (Image_IsPngName(fname)) {
+        Image_WriteFile(fname, TBitmap32(image, false), true);
+        return;
+    }
+    const std::string path = platform::Path_FromGame(fname, "");
+    if (path.empty() || image.width <= 0 || image.height <= 0)
+        return;
+    const std::vector<uint8_t> bmp = platform::Image_EncodeBmp(image);
+    (void)platform::File_WriteAll(path, bmp.data(), bmp.size());
+}
+
+bool Image_RefuseWrite(const std::string& fname)
+{
+    const std::string refusal = SecureMode_WriteRefusal(fname);
+    if (refusal.empty())
+        return false;
+    Code_ReportActionError(refusal, false);
+    return true;
+}
+
+}  // namespace image_builtins

@@ -1,0 +1,15 @@
+#include "builtins/resources/ResourceBuiltins.h"
+
+#include "builtins/images/ImageBuiltins.h"
+#include "builtins/Registration.h"
+#include "builtins/resources/ResourceGroups.h"
+#include "builtins/sound/SoundBuiltins.h"
+
+void Builtins_RegisterResources()
+{
+    // The names of every kind come first: one routine answers them all.
+    Builtins_RegisterAreaGroups(kResourceFirstId, kParticlesFirstId,
+                                {kResourceNameGroup, kSpriteResourceGroup, kBackgroundResourceGroup, kSoundResourceGroup,
+                                 kFontResourceGroup, kScriptResourceGroup, kPathResourceGroup, kTimeLineResourceGroup,
+                                 kObjectResourceGroup, kRoomResourceGroup});
+}
