@@ -16,7 +16,7 @@
 
 # From the floor up; a folder may include its own headers and those of any
 # folder on a lower rank. Folders sharing a rank must not include each other.
-stack=(platform core script graphics sound world view multiplayer windows builtins runner "tools app")
+stack=(platform core script graphics sound world multiplayer windows builtins runner "tools app")
 
 # Outside platform/ only these files may include these headers ("path <header>").
 # The typed stream's compressed field is zlib's format by definition; every other backend

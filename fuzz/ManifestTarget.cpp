@@ -3,7 +3,7 @@
 // exist, so a value taken from a file fails as a missing file would; fonts are asked of
 // a rasteriser that has no faces, so no installed font is opened.
 #include "fuzz/FuzzSupport.h"
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 #include "tools/pack/Manifest.h"
 #include "tools/pack/PackGame.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
-#include "multiplayer/Message.h"
+#include "multiplayer/MessageCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

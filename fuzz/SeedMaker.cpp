@@ -23,7 +23,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/StreamOps.h"
 #include "graphics/Model.h"
-#include "multiplayer/Message.h"
+#include "multiplayer/MessageCodec.h"
 #include "platform/Files.h"
 #include "platform/NetPacket.h"
 #include "runner/GameData.h"

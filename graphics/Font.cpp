@@ -4,7 +4,7 @@
 
 #include "core/CStream.h"
 #include "graphics/Texture.h"
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 
 namespace {
 

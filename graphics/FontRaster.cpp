@@ -5,7 +5,7 @@
 
 #include "graphics/Font.h"
 #include "graphics/Sprite.h"
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "multiplayer/Message.h"
+#include "multiplayer/MessageCodec.h"
 
 constexpr int32_t kMessageQueueLimit = 4000;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/Value.h"
-#include "multiplayer/Message.h"
+#include "multiplayer/MessageCodec.h"
 #include "multiplayer/MessageQueue.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include "platform/Input.h"
 #include "world/Event.h"
 #include "world/EventDispatch.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/InputState.h"
 #include "world/Instance.h"
 #include "world/Room.h"

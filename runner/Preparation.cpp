@@ -25,7 +25,7 @@
 #include "sound/SoundEngine.h"
 #include "world/EventState.h"
 #include "world/IncludedFile.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/Object.h"
 #include "world/TimeLine.h"
 #include "world/Trigger.h"

@@ -16,7 +16,7 @@
 #include "multiplayer/Multiplayer.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 #include "platform/Input.h"
 #include "platform/Process.h"
 #include "platform/QuitRequest.h"

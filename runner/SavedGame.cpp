@@ -14,7 +14,7 @@
 #include "runner/RoomChange.h"
 #include "script/ErrorReport.h"
 #include "script/Variable.h"
-#include "view/Screen.h"
+#include "world/Screen.h"
 #include "world/Instance.h"
 #include "world/Object.h"
 #include "world/Path.h"

@@ -21,7 +21,7 @@
 #include "sound/Sound.h"
 #include "windows/DebugForm.h"
 #include "windows/ErrorWindow.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/Instance.h"
 #include "world/Object.h"
 #include "world/Path.h"

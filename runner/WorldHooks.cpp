@@ -3,7 +3,7 @@
 #include "platform/Window.h"
 #include "runner/SavedGame.h"
 #include "world/EventState.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/Instance.h"
 #include "world/Object.h"
 #include "world/Room.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 #include "platform/Image.h"
 #include "windows/ErrorWindow.h"
 

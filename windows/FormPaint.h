@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 #include "platform/Image.h"
 
 // A font as the windows hold it; the colour has red in the low byte.

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "world/WorldResources.h"
+#include "world/WorldResourceLists.h"
 
 class CStream;
 

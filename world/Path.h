@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/ResourceList.h"
-#include "world/WorldResources.h"
+#include "world/WorldResourceLists.h"
 
 class CStream;
 

@@ -14,7 +14,7 @@
 #include "core/ResourceList.h"
 #include "graphics/View.h"
 #include "world/Instance.h"
-#include "world/WorldResources.h"
+#include "world/WorldResourceLists.h"
 
 class CStream;
 

@@ -8,7 +8,7 @@
 
 #include "core/ResourceList.h"
 #include "world/Event.h"
-#include "world/WorldResources.h"
+#include "world/WorldResourceLists.h"
 
 class CStream;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "world/WorldResources.h"
+#include "world/WorldResourceLists.h"
 
 class CCode;
 class CStream;

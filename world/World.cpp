@@ -3,7 +3,7 @@
 #include "world/EventDispatch.h"
 #include "world/EventState.h"
 #include "world/IncludedFile.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/MotionPlanning.h"
 #include "world/Object.h"
 #include "world/Path.h"

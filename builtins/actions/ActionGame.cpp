@@ -4,7 +4,7 @@
 #include "builtins/actions/ActionArgs.h"
 #include "builtins/actions/ActionBuiltins.h"
 #include "graphics/Device.h"
-#include "view/Screen.h"
+#include "world/Screen.h"
 #include "world/Room.h"
 #include "world/RunCommands.h"
 #include "world/RunState.h"

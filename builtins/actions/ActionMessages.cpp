@@ -6,7 +6,7 @@
 #include "windows/GameInfo.h"
 #include "windows/Highscore.h"
 #include "windows/MessageBox.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/RunState.h"
 
 namespace {

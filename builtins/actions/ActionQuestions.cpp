@@ -6,7 +6,7 @@
 #include "builtins/actions/ActionArgs.h"
 #include "builtins/actions/ActionBuiltins.h"
 #include "builtins/Random.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/RunCommands.h"
 #include "world/RunState.h"
 

@@ -8,7 +8,7 @@
 #include "core/SecureMode.h"
 #include "platform/Process.h"
 #include "windows/Splash.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "graphics/GameWindow.h"
 #include "platform/Gpu.h"
 #include "platform/Window.h"
-#include "view/Screen.h"
+#include "world/Screen.h"
 #include "world/RunCommands.h"
 #include "world/RunState.h"
 

@@ -17,7 +17,7 @@
 #include "graphics/Sprite.h"
 #include "graphics/Texture.h"
 #include "script/ErrorReport.h"
-#include "view/Screen.h"
+#include "world/Screen.h"
 #include "world/Instance.h"
 #include "world/Path.h"
 

@@ -6,7 +6,7 @@
 #include "platform/Input.h"
 #include "platform/QuitRequest.h"
 #include "platform/Window.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/InputState.h"
 #include "world/RunState.h"
 #include "world/Timer.h"

@@ -14,13 +14,13 @@
 #include "graphics/Background.h"
 #include "graphics/Sprite.h"
 #include "platform/Dialogs.h"
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 #include "script/ErrorReport.h"
 #include "windows/GameInfo.h"
 #include "windows/Highscore.h"
 #include "windows/Menu.h"
 #include "windows/MessageBox.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/RunState.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "core/Numeric.h"
 #include "script/ErrorReport.h"
 #include "windows/Splash.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/Numeric.h"
 #include "core/Text.h"
 #include "core/Utf16.h"
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 #include "platform/Locale.h"
 #include "script/ErrorReport.h"
 

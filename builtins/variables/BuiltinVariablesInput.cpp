@@ -5,7 +5,7 @@
 #include "builtins/variables/BuiltinVariableKit.h"
 #include "core/Utf16.h"
 #include "graphics/GameWindow.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "builtins/variables/BuiltinVariableKit.h"
 #include "graphics/Background.h"
-#include "view/Screen.h"
+#include "world/Screen.h"
 #include "world/RunCommands.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Windows code pages through the C library's converters. Text is converted a character
 // at a time so that one character without a mapping costs only itself.
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 
 #include <iconv.h>
 

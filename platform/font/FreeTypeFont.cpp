@@ -2,7 +2,7 @@
 // and glyphs). Sizes follow the Windows convention the games were made with: points at
 // 96 pixels per inch give the em size, and line metrics come from the face's Windows
 // ascent and descent when it has them, so metric-compatible faces measure alike.
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/Clock.h"
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 #include "platform/Window.h"
 #include "platform/gui/GtkDialog.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 #include "platform/Print.h"
 #include "platform/Window.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 #include "platform/Window.h"
 
 namespace platform {

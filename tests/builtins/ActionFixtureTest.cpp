@@ -24,7 +24,7 @@
 #include "world/Action.h"
 #include "world/EventDispatch.h"
 #include "world/EventState.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/Instance.h"
 #include "world/Object.h"
 #include "world/RunState.h"

@@ -21,7 +21,7 @@
 #include "windows/MessageForm.h"
 #include "world/Action.h"
 #include "world/EventDispatch.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/InputState.h"
 #include "world/Instance.h"
 #include "world/Room.h"

@@ -4,7 +4,7 @@
 #include "builtins/Random.h"
 #include "tests/builtins/ActionFixtureTest.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/InputState.h"
 #include "world/Instance.h"
 #include "world/RunState.h"

@@ -14,7 +14,7 @@
 #include "platform/Window.h"
 #include "script/Function.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/RunState.h"
 #include "world/Timer.h"
 

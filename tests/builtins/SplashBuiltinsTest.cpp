@@ -15,7 +15,7 @@
 #include "tests/support/TempDir.h"
 #include "windows/Splash.h"
 #include "windows/Windows.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/InputState.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-#include "multiplayer/Message.h"
+#include "multiplayer/MessageCodec.h"
 #include "platform/Net.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/Harness.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graphics/Font.h"
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 #include "tests/support/Harness.h"
 
 namespace bvtest {

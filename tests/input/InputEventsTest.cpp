@@ -8,7 +8,7 @@
 #include "runner/InputPhases.h"
 #include "tests/input/InputWorld.h"
 #include "world/Event.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/Instance.h"
 
 namespace inputtest {

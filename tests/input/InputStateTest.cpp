@@ -7,7 +7,7 @@
 #include "core/Settings.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/RunState.h"
 
 namespace {

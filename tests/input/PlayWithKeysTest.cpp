@@ -5,7 +5,7 @@
 #include "tests/loop/LoopGames.h"
 #include "tests/support/GameHarness.h"
 #include "world/Event.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/Instance.h"
 
 namespace bvtest {

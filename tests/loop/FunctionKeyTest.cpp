@@ -7,7 +7,7 @@
 #include "runner/Game.h"
 #include "tests/loop/LoopGames.h"
 #include "tests/support/Harness.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/RunState.h"
 
 namespace bvtest {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "multiplayer/Message.h"
+#include "multiplayer/MessageCodec.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "script/VariableName.h"
 #include "tests/support/Harness.h"
 #include "world/EventDispatch.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 #include "world/Instance.h"
 #include "world/Object.h"
 #include "world/Room.h"

@@ -1,6 +1,6 @@
 // The input entries read and write the game's input state.
 #include "tests/variables/VariablesFixture.h"
-#include "world/Input.h"
+#include "world/InputEvents.h"
 
 namespace vartest {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 #include "windows/ErrorForm.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "script/Function.h"
 #include "script/Language.h"
 #include "tests/graphics/ScreenFixture.h"
-#include "view/Screen.h"
+#include "world/Screen.h"
 #include "world/Action.h"
 #include "world/EventDispatch.h"
 #include "world/Object.h"

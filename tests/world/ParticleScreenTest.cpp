@@ -2,7 +2,7 @@
 #include "builtins/Random.h"
 #include "graphics/Particles.h"
 #include "tests/graphics/ScreenFixture.h"
-#include "view/Screen.h"
+#include "world/Screen.h"
 
 namespace {
 

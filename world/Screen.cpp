@@ -1,4 +1,4 @@
-#include "view/Screen.h"
+#include "world/Screen.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "multiplayer/Message.h"
+#include "multiplayer/MessageCodec.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "world/Input.h"
+#include "world/InputEvents.h"
 
 #include <array>
 #include <utility>
