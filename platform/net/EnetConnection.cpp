@@ -15,6 +15,13 @@
 // player until that player has taken its welcome (a member that did not hear its welcome in
 // time connects again, and what was sent on the link it gave up would be lost).
 //
+// A peer that connects is no player yet. It must ask to join (or to come back) soon; one that
+// joins is welcomed, and becomes a player, listed and announced to the others, only once its
+// link has taken the welcome. A peer that never answers (a flood of joins, say) thus costs
+// the session no more than its own welcome, and is gone when its link times out. A pump
+// takes a bounded number of the network's events, so that a flood slows the session, never
+// the game's step.
+//
 // The packets and search datagrams are those of platform/NetPacket.h: every packet sent is
 // built by its encoders, and a peer's bytes are read only through its decoders.
 #include <enet/enet.h>
@@ -73,6 +80,10 @@ constexpr size_t kIncomingBytesLimit = 64 * 1024 * 1024;
 // link; ENet itself takes in packets up to its own default limit, far above this, so
 // that a long packet is never left unanswered on a link that then looks alive.
 constexpr size_t kPacketLimit = kNetMaxMessageBytes + 16;
+// A peer that connected must ask to join and take its welcome within this time.
+constexpr auto kArrivalWait = std::chrono::milliseconds(kLinkTimeoutMaximum);
+// The network's events one pump takes; the rest wait for the next.
+constexpr int kEventsPerPump = 256;
 // Messages held while a session migrates, over all players; past this a send fails.
 constexpr size_t kHeldLimit = 4096;
 constexpr size_t kHeldBytesLimit = 64 * 1024 * 1024;
@@ -132,6 +143,15 @@ struct RRemote {
     // Until then what goes to it is held, in order, as the packets to send.
     bool standing = false;
     std::deque<std::vector<uint8_t>> held;
+};
+
+// A peer of the host that is no player yet: it connected, and perhaps joined and was
+// welcomed as `player`, whose peer it is.
+struct RArrival {
+    ENetPeer* peer = nullptr;
+    Clock::time_point due{};  // dropped when it has not taken its welcome by then
+    bool welcomed = false;
+    RRemote player;
 };
 
 // A message a member sent while it was not yet welcomed back.
@@ -213,9 +233,19 @@ private:
     void SendHeldUp();
     void ForgetHeld();
     RRemote* FindRemote(uint32_t id);
+    // Peers that connected and are no players yet: joined ones become players once their
+    // welcome was taken; the others are dropped when they are due.
+    void SettleArrivals();
+    // The joined peer heard its welcome: it is a player now.
+    void AdmitArrival(size_t k);
+    RArrival* FindArrival(ENetPeer* peer);
+    void ForgetArrival(ENetPeer* peer);
     bool SessionFull() const
     {
-        int32_t players = 1 + static_cast<int32_t>(m_remotes.size());
+        size_t joined = 0;
+        for (const RArrival& a : m_arrivals)
+            joined += a.welcomed ? 1 : 0;
+        int32_t players = 1 + static_cast<int32_t>(m_remotes.size() + joined);
         return players >= kNetMaxSessionPlayers || (m_maxPlayers > 0 && players >= m_maxPlayers);
     }
 
@@ -247,6 +277,7 @@ private:
     std::string m_localName;
     std::vector<RRemote> m_remotes;
     std::vector<RRemote> m_arriving;  // the list a member is told before its welcome
+    std::vector<RArrival> m_arrivals;  // the host's peers that are no players yet
     std::deque<RHeldMessage> m_heldUp;  // a member's messages while it reconnects
     size_t m_heldCount = 0;             // held messages, for players and up, and their bytes
     size_t m_heldBytes = 0;
@@ -390,6 +421,7 @@ bool EnetConnection::CreateSession(const NetGuid& application, const std::string
     m_hostId = m_localId;
     m_nextId = 2;
     ForgetHeld();
+    m_arrivals.clear();
     m_remotes.clear();
     // The host's name travels to each member as it joins.
     m_localName = CutName(playerName);
@@ -420,6 +452,7 @@ bool EnetConnection::JoinSession(const NetGuid& application, const NetSessionInf
     m_refused = false;
     m_migrating = false;
     ForgetHeld();
+    m_arrivals.clear();
     m_remotes.clear();
     m_arriving.clear();
     if (!ConnectToHost()) {
@@ -500,6 +533,7 @@ void EnetConnection::CloseSession()
     m_migrating = false;
     m_localId = 0;
     ForgetHeld();
+    m_arrivals.clear();
     m_remotes.clear();
     m_arriving.clear();
 }
@@ -675,7 +709,7 @@ void EnetConnection::Pump()
         return;
     ENetEvent e;
     // A host that fails to service is left as it is; its session ends by time-out.
-    while (m_host && enet_host_service(m_host, &e, 0) > 0) {
+    for (int events = 0; events < kEventsPerPump && m_host && enet_host_service(m_host, &e, 0) > 0; ++events) {
         const bool hosting = m_hosting;
         ENetHost* serviced = m_host;
         if (hosting)
@@ -689,8 +723,10 @@ void EnetConnection::Pump()
         if (serviced != m_host)
             break;
     }
-    if (m_host && m_hosting)
+    if (m_host && m_hosting) {
+        SettleArrivals();
         SendHeldToStanding();
+    }
     if (m_host)
         enet_host_flush(m_host);
 }
@@ -699,15 +735,17 @@ void EnetConnection::HostEvent(const ENetEvent& e)
 {
     switch (e.type) {
     case ENET_EVENT_TYPE_CONNECT:
-        e.peer->data = nullptr;  // not a player until it asks to join
         enet_peer_timeout(e.peer, 0, kLinkTimeoutMinimum, kLinkTimeoutMaximum);
         ReplaceFormerPeer(e.peer);
+        ForgetArrival(e.peer);
+        m_arrivals.push_back({e.peer, Clock::now() + kArrivalWait, false, {}});
         break;
     case ENET_EVENT_TYPE_RECEIVE:
         if (e.packet->dataLength > kPacketLimit) {
             // More than any player sends: the link cannot carry this session.
             auto sender = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.peer == e.peer; });
             enet_peer_disconnect_now(e.peer, 0);
+            ForgetArrival(e.peer);
             if (sender != m_remotes.end())
                 RemovePlayer(sender->id, nullptr);
             break;
@@ -715,6 +753,7 @@ void EnetConnection::HostEvent(const ENetEvent& e)
         HostPacket(e.peer, e.packet->data, e.packet->dataLength, (e.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
         break;
     case ENET_EVENT_TYPE_DISCONNECT: {
+        ForgetArrival(e.peer);
         auto gone = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.peer == e.peer; });
         if (gone != m_remotes.end())
             RemovePlayer(gone->id, nullptr);
@@ -736,6 +775,7 @@ void EnetConnection::ReplaceFormerPeer(ENetPeer* peer)
         if (old == peer || old->state == ENET_PEER_STATE_DISCONNECTED || old->address.host != peer->address.host ||
             old->address.port != peer->address.port)
             continue;
+        ForgetArrival(old);
         auto player = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.peer == old; });
         if (player != m_remotes.end() && !m_migrating)
             RemovePlayer(player->id, old);
@@ -771,12 +811,17 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
         return;
     NetPacket packet;
     const bool whole = NetPacket_Decode(p, n, packet);
+    if (RArrival* arrival = FindArrival(peer); arrival && arrival->welcomed) {
+        // Whatever a joined peer says comes after it heard its welcome.
+        AdmitArrival(static_cast<size_t>(arrival - m_arrivals.data()));
+    }
     auto sender = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.peer == peer; });
     if (sender == m_remotes.end()) {
-        // A peer that is no player yet may only ask to join or to come back; an ask that
-        // does not read as one is refused, as an ask for another session is.
+        // A peer that is no player yet may only ask to join or to come back, once; an ask
+        // that does not read as one is refused, as an ask for another session is.
         const auto kind = static_cast<NetPacketKind>(p[0]);
-        if (kind != NetPacketKind::Join && kind != NetPacketKind::Rejoin)
+        RArrival* arrival = FindArrival(peer);
+        if ((kind != NetPacketKind::Join && kind != NetPacketKind::Rejoin) || !arrival || arrival->welcomed)
             return;
         if (!whole)
             Refuse(peer);
@@ -830,18 +875,61 @@ void EnetConnection::HostJoin(ENetPeer* peer, const NetPacket& join)
         Refuse(peer);
         return;
     }
-    RRemote joining;
+    RArrival* arrival = FindArrival(peer);
+    if (!arrival)
+        return;
+    RRemote& joining = arrival->player;
     joining.id = m_nextId++;
     joining.name = join.name;
     joining.address = peer->address.host;
     joining.peer = peer;
     // A joining member never gives its link up: what follows the welcome on it arrives.
     joining.standing = true;
+    arrival->welcomed = true;
     Welcome(peer, joining.id);
+}
+
+RArrival* EnetConnection::FindArrival(ENetPeer* peer)
+{
+    for (RArrival& a : m_arrivals)
+        if (a.peer == peer)
+            return &a;
+    return nullptr;
+}
+
+void EnetConnection::ForgetArrival(ENetPeer* peer)
+{
+    m_arrivals.erase(std::remove_if(m_arrivals.begin(), m_arrivals.end(), [&](const RArrival& a) { return a.peer == peer; }),
+                     m_arrivals.end());
+}
+
+void EnetConnection::AdmitArrival(size_t k)
+{
+    RRemote joining = std::move(m_arrivals[k].player);
+    m_arrivals.erase(m_arrivals.begin() + static_cast<std::ptrdiff_t>(k));
     const std::vector<uint8_t> announce = NetPacket_Encode(AddedPacket(joining.id, joining.address, joining.name));
     for (RRemote& r : m_remotes)
         SendBytes(r.peer, announce, true);
     m_remotes.push_back(std::move(joining));
+}
+
+void EnetConnection::SettleArrivals()
+{
+    const auto now = Clock::now();
+    for (size_t k = 0; k < m_arrivals.size();) {
+        RArrival& a = m_arrivals[k];
+        const bool heard = a.welcomed && a.peer->state == ENET_PEER_STATE_CONNECTED &&
+                           enet_list_empty(&a.peer->outgoingCommands) && enet_list_empty(&a.peer->sentReliableCommands);
+        if (heard) {
+            AdmitArrival(k);
+        } else if (now >= a.due) {
+            // It never asked to join, or never took its welcome: cut off, its slot free.
+            enet_peer_disconnect_now(a.peer, 0);
+            m_arrivals.erase(m_arrivals.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            ++k;
+        }
+    }
 }
 
 void EnetConnection::HostRejoin(ENetPeer* peer, const NetPacket& rejoin)
@@ -854,6 +942,7 @@ void EnetConnection::HostRejoin(ENetPeer* peer, const NetPacket& rejoin)
         Refuse(peer);
         return;
     }
+    ForgetArrival(peer);
     back->peer = peer;
     back->address = peer->address.host;
     Welcome(peer, back->id);
@@ -969,6 +1058,7 @@ void EnetConnection::EndLostSession()
     m_connected = false;
     m_migrating = false;
     ForgetHeld();
+    m_arrivals.clear();
     m_remotes.clear();
     m_arriving.clear();
 }
@@ -985,6 +1075,7 @@ void EnetConnection::EndMigrationWait()
         // The session's port never came free: the session is over.
         m_hosting = false;
         ForgetHeld();
+        m_arrivals.clear();
         m_remotes.clear();
         return;
     }
