@@ -122,6 +122,18 @@ NetPacket AddedPacket(uint32_t id, uint32_t address, const std::string& name)
     return packet;
 }
 
+// A message on its way: up to the host (`from` unused) or down from it.
+NetPacket DataPacket(NetPacketKind kind, uint32_t from, uint32_t to, const uint8_t* data, size_t size)
+{
+    NetPacket packet;
+    packet.kind = kind;
+    packet.from = from;
+    packet.to = to;
+    packet.message = data;
+    packet.messageSize = size;
+    return packet;
+}
+
 class EnetConnection;
 std::vector<EnetConnection*>& Endpoints()
 {
@@ -240,6 +252,8 @@ private:
     void AdmitArrival(size_t k);
     RArrival* FindArrival(ENetPeer* peer);
     void ForgetArrival(ENetPeer* peer);
+    // A change of the player list, to every player and every peer welcomed and not yet one.
+    void Announce(const std::vector<uint8_t>& packet);
     bool SessionFull() const
     {
         size_t joined = 0;
@@ -579,12 +593,7 @@ bool EnetConnection::SendUp(uint32_t to, const uint8_t* data, size_t size, bool 
         m_heldBytes += size;
         return true;
     }
-    NetPacket packet;
-    packet.kind = NetPacketKind::DataUp;
-    packet.to = to;
-    packet.message = data;
-    packet.messageSize = size;
-    SendPacket(m_server, packet, guaranteed);
+    SendPacket(m_server, DataPacket(NetPacketKind::DataUp, 0, to, data, size), guaranteed);
     return true;
 }
 
@@ -631,13 +640,7 @@ bool EnetConnection::Forward(uint32_t from, uint32_t to, const uint8_t* data, si
             ++waiting;
     if (waiting > 0 && !HeldRoom(waiting, size + 16))
         return false;
-    NetPacket packet;
-    packet.kind = NetPacketKind::DataDown;
-    packet.from = from;
-    packet.to = to;
-    packet.message = data;
-    packet.messageSize = size;
-    const std::vector<uint8_t> bytes = NetPacket_Encode(packet);
+    const std::vector<uint8_t> bytes = NetPacket_Encode(DataPacket(NetPacketKind::DataDown, from, to, data, size));
     for (RRemote& r : m_remotes) {
         if (r.id == from || (to != kNetAllPlayers && r.id != to))
             continue;
@@ -800,9 +803,16 @@ void EnetConnection::RemovePlayer(uint32_t id, ENetPeer* peer)
     NetPacket removed;
     removed.kind = NetPacketKind::Removed;
     removed.player = id;
-    const std::vector<uint8_t> packet = NetPacket_Encode(removed);
+    Announce(NetPacket_Encode(removed));
+}
+
+void EnetConnection::Announce(const std::vector<uint8_t>& packet)
+{
     for (RRemote& r : m_remotes)
         SendBytes(r.peer, packet, true);
+    for (RArrival& a : m_arrivals)
+        if (a.welcomed)
+            SendBytes(a.peer, packet, true);
 }
 
 void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool guaranteed)
@@ -907,9 +917,8 @@ void EnetConnection::AdmitArrival(size_t k)
 {
     RRemote joining = std::move(m_arrivals[k].player);
     m_arrivals.erase(m_arrivals.begin() + static_cast<std::ptrdiff_t>(k));
-    const std::vector<uint8_t> announce = NetPacket_Encode(AddedPacket(joining.id, joining.address, joining.name));
-    for (RRemote& r : m_remotes)
-        SendBytes(r.peer, announce, true);
+    // Also to whoever was welcomed meanwhile: the list in its welcome lacked this player.
+    Announce(NetPacket_Encode(AddedPacket(joining.id, joining.address, joining.name)));
     m_remotes.push_back(std::move(joining));
 }
 

@@ -6,6 +6,7 @@
 // programs to end; the games end on their reports, or by their own step limit.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <regex>
 #include <thread>
@@ -98,15 +99,21 @@ Report ReportOf(const std::string& output, const std::string& me)
     return r;
 }
 
-TEST(HostMigrationRunnerTest, WhenTheHostLeavesThePlayerThatJoinedFirstHostsAndTheOthersGoOn)
+// The three programs of a migration: alpha hosts with migration on and leaves once three
+// are there; beta and gamma run the member game `memberStep`, each with `memberCreate(k)`
+// (k 0 for beta) before the code that connects. Runs them to their ends.
+struct Trio {
+    bvtest::ProcessResult alpha;
+    bvtest::ProcessResult members[2];
+};
+const char* const kMemberNames[] = {"beta", "gamma"};
+
+void PlayTrio(const char* memberStep, const std::function<std::string(int)>& memberCreate, Trio& trio)
 {
     const uint16_t port = bvtest::FreeUdpPort();
     ASSERT_NE(port, 0);
-    std::array<uint8_t, 16> guid;
-    std::random_device random;
-    for (uint8_t& b : guid)
-        b = static_cast<uint8_t>(random());
-    const std::string init = "mplay_init_tcpip(\"127.0.0.1:" + std::to_string(port) + "\");";
+    const std::array<uint8_t, 16> guid = bvtest::RandomGameGuid();
+    const std::string init = bvtest::LoopbackInit(port);
 
     bvtest::TempDir dir, temp;
     std::string error;
@@ -117,40 +124,47 @@ TEST(HostMigrationRunnerTest, WhenTheHostLeavesThePlayerThatJoinedFirstHostsAndT
                  kHostStep),
         error))
         << error;
-    const char* names[] = {"beta", "gamma"};
     std::string exes[2];
     for (int k = 0; k < 2; ++k) {
-        exes[k] = dir.File(names[k]);
-        const std::string create = "t = 0; joined = 0; started = 0; pinged = 0; pong = \"\"; due = 0; done = 0; reported = 0; me = \"" +
-                                   std::string(names[k]) + "\"; slot = " + std::to_string(3 + k + 1) + "; " + init;
-        ASSERT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exes[k], PeerGame(guid, create, kMemberStep), error))
+        exes[k] = dir.File(kMemberNames[k]);
+        ASSERT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exes[k], PeerGame(guid, memberCreate(k) + init, memberStep), error))
             << error;
     }
 
-    const std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
-                                          "TEMP=" + temp.path(), "TMP=" + temp.path(), "TMPDIR=" + temp.path()};
-    bvtest::ProcessResult alpha, members[2];
-    std::thread alphaRun([&] { alpha = bvtest::RunProgram(alphaExe, {}, env, kMigrationLimitSeconds); });
-    std::thread betaRun([&] { members[0] = bvtest::RunProgram(exes[0], {}, env, kMigrationLimitSeconds); });
-    std::thread gammaRun([&] { members[1] = bvtest::RunProgram(exes[1], {}, env, kMigrationLimitSeconds); });
+    const std::vector<std::string> env = bvtest::HeadlessEnvironment(temp.path());
+    std::thread alphaRun([&] { trio.alpha = bvtest::RunProgram(alphaExe, {}, env, kMigrationLimitSeconds); });
+    std::thread betaRun([&] { trio.members[0] = bvtest::RunProgram(exes[0], {}, env, kMigrationLimitSeconds); });
+    std::thread gammaRun([&] { trio.members[1] = bvtest::RunProgram(exes[1], {}, env, kMigrationLimitSeconds); });
     alphaRun.join();
     betaRun.join();
     gammaRun.join();
+}
 
-    EXPECT_NE(alpha.output.find("alpha leaves"), std::string::npos) << alpha.output;
-    EXPECT_EQ(alpha.exitCode, 0) << alpha.output;
+TEST(HostMigrationRunnerTest, WhenTheHostLeavesThePlayerThatJoinedFirstHostsAndTheOthersGoOn)
+{
+    Trio trio;
+    PlayTrio(kMemberStep,
+             [](int k) {
+                 return "t = 0; joined = 0; started = 0; pinged = 0; pong = \"\"; due = 0; done = 0; reported = 0; me = \"" +
+                        std::string(kMemberNames[k]) + "\"; slot = " + std::to_string(3 + k + 1) + "; ";
+             },
+             trio);
+    if (HasFatalFailure())
+        return;
+    EXPECT_NE(trio.alpha.output.find("alpha leaves"), std::string::npos) << trio.alpha.output;
+    EXPECT_EQ(trio.alpha.exitCode, 0) << trio.alpha.output;
     Report reports[2];
     for (int k = 0; k < 2; ++k) {
-        SCOPED_TRACE(names[k]);
-        EXPECT_EQ(members[k].exitCode, 0) << members[k].output;
-        EXPECT_EQ(members[k].output.find("ERROR"), std::string::npos) << members[k].output;
-        reports[k] = ReportOf(members[k].output, names[k]);
-        ASSERT_TRUE(reports[k].found) << members[k].output;
-        const std::string other = names[1 - k];
-        EXPECT_EQ(reports[k].players, "2:" + std::string(names[k]) + "," + other);
+        SCOPED_TRACE(kMemberNames[k]);
+        EXPECT_EQ(trio.members[k].exitCode, 0) << trio.members[k].output;
+        EXPECT_EQ(trio.members[k].output.find("ERROR"), std::string::npos) << trio.members[k].output;
+        reports[k] = ReportOf(trio.members[k].output, kMemberNames[k]);
+        ASSERT_TRUE(reports[k].found) << trio.members[k].output;
+        const std::string other = kMemberNames[1 - k];
+        EXPECT_EQ(reports[k].players, "2:" + std::string(kMemberNames[k]) + "," + other);
         EXPECT_EQ(reports[k].d3, "from alpha") << "the shared data carried over";
         EXPECT_EQ(reports[k].theirs, other) << "shared data written after the host left";
-        EXPECT_EQ(reports[k].pong, "pong for " + std::string(names[k]));
+        EXPECT_EQ(reports[k].pong, "pong for " + std::string(kMemberNames[k]));
     }
     // Ids are given in the order players join: the smaller one hosts now.
     const int first = reports[0].id < reports[1].id ? 0 : 1;
@@ -158,7 +172,6 @@ TEST(HostMigrationRunnerTest, WhenTheHostLeavesThePlayerThatJoinedFirstHostsAndT
     EXPECT_EQ(reports[first].status, 1);
     EXPECT_EQ(reports[1 - first].status, 2);
 }
-
 
 // The step of the two members of the takeover test. `me` and `slot` come from the create
 // event. Once alpha is no longer listed, the member writes its shared slot and sends its
@@ -244,54 +257,26 @@ std::string NumbersOfAnswered(const std::string& oks)
 
 TEST(HostMigrationRunnerTest, WhatIsSentAndWrittenWhileTheOthersReconnectArrivesAndSharedDataAgree)
 {
-    const uint16_t port = bvtest::FreeUdpPort();
-    ASSERT_NE(port, 0);
-    std::array<uint8_t, 16> guid;
-    std::random_device random;
-    for (uint8_t& b : guid)
-        b = static_cast<uint8_t>(random());
-    const std::string init = "mplay_init_tcpip(\"127.0.0.1:" + std::to_string(port) + "\");";
-
-    bvtest::TempDir dir, temp;
-    std::string error;
-    const std::string alphaExe = dir.File("alpha");
-    ASSERT_TRUE(GameWriter_PackFile(
-        bvtest::RunnerPath(), alphaExe,
-        PeerGame(guid, "t = 0; " + init + " mplay_session_mode(1); mplay_session_create(\"relay\", 0, \"alpha\");",
-                 kHostStep),
-        error))
-        << error;
-    const char* names[] = {"beta", "gamma"};
-    std::string exes[2];
-    for (int k = 0; k < 2; ++k) {
-        exes[k] = dir.File(names[k]);
-        const std::string create =
-            "t = 0; joined = 0; started = 0; status = 0; wrote = 0; sent = 0; oks = \"\"; told = 0; got = \"\"; "
-            "claimed = \"\"; done = 0; reported = 0; partner = \"\"; me = \"" +
-            std::string(names[k]) + "\"; slot = " + std::to_string(4 + k) + "; " + init;
-        ASSERT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exes[k], PeerGame(guid, create, kTakeoverStep), error))
-            << error;
-    }
-
-    const std::vector<std::string> env = bvtest::HeadlessEnvironment(temp.path());
-    bvtest::ProcessResult alpha, members[2];
-    std::thread alphaRun([&] { alpha = bvtest::RunProgram(alphaExe, {}, env, kMigrationLimitSeconds); });
-    std::thread betaRun([&] { members[0] = bvtest::RunProgram(exes[0], {}, env, kMigrationLimitSeconds); });
-    std::thread gammaRun([&] { members[1] = bvtest::RunProgram(exes[1], {}, env, kMigrationLimitSeconds); });
-    alphaRun.join();
-    betaRun.join();
-    gammaRun.join();
-
-    EXPECT_EQ(alpha.exitCode, 0) << alpha.output;
+    Trio trio;
+    PlayTrio(kTakeoverStep,
+             [](int k) {
+                 return "t = 0; joined = 0; started = 0; status = 0; wrote = 0; sent = 0; oks = \"\"; told = 0; got = \"\"; "
+                        "claimed = \"\"; done = 0; reported = 0; partner = \"\"; me = \"" +
+                        std::string(kMemberNames[k]) + "\"; slot = " + std::to_string(4 + k) + "; ";
+             },
+             trio);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(trio.alpha.exitCode, 0) << trio.alpha.output;
     TakeoverReport reports[2];
     for (int k = 0; k < 2; ++k) {
-        SCOPED_TRACE(names[k]);
-        EXPECT_EQ(members[k].exitCode, 0) << members[k].output;
-        reports[k] = TakeoverReportOf(members[k].output, names[k]);
-        ASSERT_TRUE(reports[k].found) << members[k].output;
+        SCOPED_TRACE(kMemberNames[k]);
+        EXPECT_EQ(trio.members[k].exitCode, 0) << trio.members[k].output;
+        reports[k] = TakeoverReportOf(trio.members[k].output, kMemberNames[k]);
+        ASSERT_TRUE(reports[k].found) << trio.members[k].output;
     }
     for (int k = 0; k < 2; ++k) {
-        SCOPED_TRACE(names[k]);
+        SCOPED_TRACE(kMemberNames[k]);
         const TakeoverReport& mine = reports[k];
         const TakeoverReport& theirs = reports[1 - k];
         EXPECT_EQ(mine.claimed, theirs.oks) << "the partner's note arrived whole";

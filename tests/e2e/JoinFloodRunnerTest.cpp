@@ -74,17 +74,14 @@ TEST(JoinFloodRunnerTest, AFloodOfJoinsWithHugeNamesNeitherStopsTheHostsStepsNor
         SCOPED_TRACE("maximum " + std::to_string(maxPlayers));
         const uint16_t port = bvtest::FreeUdpPort();
         ASSERT_NE(port, 0);
-        std::array<uint8_t, 16> guid;
+        const std::array<uint8_t, 16> guid = bvtest::RandomGameGuid();
         std::random_device random;
-        for (uint8_t& b : guid)
-            b = static_cast<uint8_t>(random());
 
         bvtest::TempDir dir, temp;
         std::string error;
         const std::string exe = dir.File("host");
-        const std::string create = "t = 0; most = 0; mplay_init_tcpip(\"127.0.0.1:" + std::to_string(port) +
-                                   "\"); mplay_session_create(\"flooded\", " + std::to_string(maxPlayers) +
-                                   ", \"host\");";
+        const std::string create = "t = 0; most = 0; " + bvtest::LoopbackInit(port) + " mplay_session_create(\"flooded\", " +
+                                   std::to_string(maxPlayers) + ", \"host\");";
         ASSERT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exe, bvtest::PeerGame(guid, create, kFloodedHostStep), error))
             << error;
 
