@@ -94,8 +94,10 @@ public:
     virtual std::vector<NetPlayer> RemotePlayers() = 0;
 
     // Sends `data` from the local player to player `to` (kNetAllPlayers: every player
-    // but the sender); false when no session is open, the player is unknown or cannot be
-    // reached while the session migrates, or the message is too long.
+    // but the sender); false when no session is open, the player is unknown, or the
+    // message is too long. While the session migrates, what cannot reach its player yet is
+    // held and sent, in order, once the link to that player stands; false when there is
+    // no more room to hold it. A player that never comes back takes its held messages along.
     [[nodiscard]] virtual bool Send(uint32_t to, const uint8_t* data, size_t size, bool guaranteed) = 0;
     // Takes the oldest message waiting for the local player; false when none waits.
     [[nodiscard]] virtual bool Receive(NetMessage& message) = 0;

@@ -9,7 +9,18 @@
 // out in the order players join, and kept). The successor opens an ENet host on the
 // session port and keeps the others listed while they reconnect; each of them connects to
 // the successor's address (as the old host saw it) and asks back in under its own id.
-// Whoever has not come back when the wait is over is dropped.
+// Whoever has not come back when the wait is over is dropped. What is sent while the
+// others reconnect waits, in order, until the link it must take stands: a member holds its
+// messages until the new host has welcomed it, and the new host holds what goes to a
+// player until that player has taken its welcome (a member that did not hear its welcome in
+// time connects again, and what was sent on the link it gave up would be lost).
+//
+// A peer that connects is no player yet. It must ask to join (or to come back) soon; one that
+// joins is welcomed, and becomes a player, listed and announced to the others, only once its
+// link has taken the welcome. A peer that never answers (a flood of joins, say) thus costs
+// the session no more than its own welcome, and is gone when its link times out. A pump
+// takes a bounded number of the network's events, so that a flood slows the session, never
+// the game's step.
 //
 // The packets and search datagrams are those of platform/NetPacket.h: every packet sent is
 // built by its encoders, and a peer's bytes are read only through its decoders.
@@ -69,6 +80,13 @@ constexpr size_t kIncomingBytesLimit = 64 * 1024 * 1024;
 // link; ENet itself takes in packets up to its own default limit, far above this, so
 // that a long packet is never left unanswered on a link that then looks alive.
 constexpr size_t kPacketLimit = kNetMaxMessageBytes + 16;
+// A peer that connected must ask to join and take its welcome within this time.
+constexpr auto kArrivalWait = std::chrono::milliseconds(kLinkTimeoutMaximum);
+// The network's events one pump takes; the rest wait for the next.
+constexpr int kEventsPerPump = 256;
+// Messages held while a session migrates, over all players; past this a send fails.
+constexpr size_t kHeldLimit = 4096;
+constexpr size_t kHeldBytesLimit = 64 * 1024 * 1024;
 
 bool g_started = false;
 
@@ -104,6 +122,18 @@ NetPacket AddedPacket(uint32_t id, uint32_t address, const std::string& name)
     return packet;
 }
 
+// A message on its way: up to the host (`from` unused) or down from it.
+NetPacket DataPacket(NetPacketKind kind, uint32_t from, uint32_t to, const uint8_t* data, size_t size)
+{
+    NetPacket packet;
+    packet.kind = kind;
+    packet.from = from;
+    packet.to = to;
+    packet.message = data;
+    packet.messageSize = size;
+    return packet;
+}
+
 class EnetConnection;
 std::vector<EnetConnection*>& Endpoints()
 {
@@ -121,6 +151,25 @@ struct RRemote {
     uint32_t address = 0;      // IPv4 as the host sees it; 0 for the host itself
     ENetPeer* peer = nullptr;  // the host's peer of this player; none on a member, nor
                                // for a player a new host still waits for
+    // The link to it carries messages: it was welcomed on `peer` and took the welcome.
+    // Until then what goes to it is held, in order, as the packets to send.
+    bool standing = false;
+    std::deque<std::vector<uint8_t>> held;
+};
+
+// A peer of the host that is no player yet: it connected, and perhaps joined and was
+// welcomed as `player`, whose peer it is.
+struct RArrival {
+    ENetPeer* peer = nullptr;
+    Clock::time_point due{};  // dropped when it has not taken its welcome by then
+    bool welcomed = false;
+    RRemote player;
+};
+
+// A message a member sent while it was not yet welcomed back.
+struct RHeldMessage {
+    uint32_t to = 0;
+    std::vector<uint8_t> data;
 };
 
 class EnetConnection final : public NetConnection {
@@ -180,11 +229,37 @@ private:
     void EndLostSession();
     void EndMigrationWait();
     void Deliver(uint32_t from, uint32_t to, const uint8_t* data, size_t size);
-    void Forward(ENetPeer* peer, uint32_t from, uint32_t to, const uint8_t* data, size_t size, bool guaranteed);
+    // Passes a message to every player it is for but `from`, or holds it for whoever is not
+    // standing yet; false, and nothing sent, when there is no room to hold it.
+    bool Forward(uint32_t from, uint32_t to, const uint8_t* data, size_t size, bool guaranteed);
+    bool SendUp(uint32_t to, const uint8_t* data, size_t size, bool guaranteed);
+    // Whether `count` more held messages of `bytes` each still fit.
+    bool HeldRoom(size_t count, size_t bytes) const
+    {
+        return m_heldCount + count <= kHeldLimit && m_heldBytes + count * bytes <= kHeldBytesLimit;
+    }
+    void Hold(RRemote& r, std::vector<uint8_t> packet);
+    void DropHeld(RRemote& r);
+    // Every player that took its welcome since the last pump gets what was held for it.
+    void SendHeldToStanding();
+    void SendHeldUp();
+    void ForgetHeld();
     RRemote* FindRemote(uint32_t id);
+    // Peers that connected and are no players yet: joined ones become players once their
+    // welcome was taken; the others are dropped when they are due.
+    void SettleArrivals();
+    // The joined peer heard its welcome: it is a player now.
+    void AdmitArrival(size_t k);
+    RArrival* FindArrival(ENetPeer* peer);
+    void ForgetArrival(ENetPeer* peer);
+    // A change of the player list, to every player and every peer welcomed and not yet one.
+    void Announce(const std::vector<uint8_t>& packet);
     bool SessionFull() const
     {
-        int32_t players = 1 + static_cast<int32_t>(m_remotes.size());
+        size_t joined = 0;
+        for (const RArrival& a : m_arrivals)
+            joined += a.welcomed ? 1 : 0;
+        int32_t players = 1 + static_cast<int32_t>(m_remotes.size() + joined);
         return players >= kNetMaxSessionPlayers || (m_maxPlayers > 0 && players >= m_maxPlayers);
     }
 
@@ -216,6 +291,10 @@ private:
     std::string m_localName;
     std::vector<RRemote> m_remotes;
     std::vector<RRemote> m_arriving;  // the list a member is told before its welcome
+    std::vector<RArrival> m_arrivals;  // the host's peers that are no players yet
+    std::deque<RHeldMessage> m_heldUp;  // a member's messages while it reconnects
+    size_t m_heldCount = 0;             // held messages, for players and up, and their bytes
+    size_t m_heldBytes = 0;
     std::deque<NetMessage> m_incoming;
     size_t m_incomingBytes = 0;
 };
@@ -355,6 +434,8 @@ bool EnetConnection::CreateSession(const NetGuid& application, const std::string
     m_localId = 1;
     m_hostId = m_localId;
     m_nextId = 2;
+    ForgetHeld();
+    m_arrivals.clear();
     m_remotes.clear();
     // The host's name travels to each member as it joins.
     m_localName = CutName(playerName);
@@ -384,6 +465,8 @@ bool EnetConnection::JoinSession(const NetGuid& application, const NetSessionInf
     m_connected = false;
     m_refused = false;
     m_migrating = false;
+    ForgetHeld();
+    m_arrivals.clear();
     m_remotes.clear();
     m_arriving.clear();
     if (!ConnectToHost()) {
@@ -463,6 +546,8 @@ void EnetConnection::CloseSession()
     m_connected = false;
     m_migrating = false;
     m_localId = 0;
+    ForgetHeld();
+    m_arrivals.clear();
     m_remotes.clear();
     m_arriving.clear();
 }
@@ -489,26 +574,39 @@ bool EnetConnection::Send(uint32_t to, const uint8_t* data, size_t size, bool gu
     RRemote* target = to == kNetAllPlayers ? nullptr : FindRemote(to);
     if (to != kNetAllPlayers && !target)
         return false;
-    if (m_hosting) {
-        // A player the new host still waits for cannot be reached yet.
-        if (!m_host || (target && !target->peer))
-            return false;
-        for (RRemote& r : m_remotes)
-            if (to == kNetAllPlayers || r.id == to)
-                Forward(r.peer, m_localId, to, data, size, guaranteed);
-    } else {
-        if (!m_connected)
-            return false;
-        NetPacket packet;
-        packet.kind = NetPacketKind::DataUp;
-        packet.to = to;
-        packet.message = data;
-        packet.messageSize = size;
-        SendPacket(m_server, packet, guaranteed);
-    }
+    const bool sent = m_hosting ? Forward(m_localId, to, data, size, guaranteed) : SendUp(to, data, size, guaranteed);
     // Sent now, not at the next pump: the game may be about to end.
-    enet_host_flush(m_host);
+    if (sent && m_host)
+        enet_host_flush(m_host);
+    return sent;
+}
+
+bool EnetConnection::SendUp(uint32_t to, const uint8_t* data, size_t size, bool guaranteed)
+{
+    if (!m_connected) {
+        // Not welcomed on this link yet: the session migrates, and the message waits for
+        // the new host.
+        if (!m_migrating || !HeldRoom(1, size))
+            return false;
+        m_heldUp.push_back({to, std::vector<uint8_t>(data, data + size)});
+        ++m_heldCount;
+        m_heldBytes += size;
+        return true;
+    }
+    SendPacket(m_server, DataPacket(NetPacketKind::DataUp, 0, to, data, size), guaranteed);
     return true;
+}
+
+void EnetConnection::SendHeldUp()
+{
+    std::deque<RHeldMessage> held = std::move(m_heldUp);
+    m_heldUp.clear();
+    for (const RHeldMessage& m : held) {
+        m_heldCount -= 1;
+        m_heldBytes -= m.data.size();
+        // Sent guaranteed, the plain ones too: they arrive whole and in the order they were sent.
+        (void)SendUp(m.to, m.data.data(), m.data.size(), true);
+    }
 }
 
 bool EnetConnection::Receive(NetMessage& message)
@@ -534,16 +632,65 @@ void EnetConnection::Deliver(uint32_t from, uint32_t to, const uint8_t* data, si
     m_incoming.push_back(std::move(m));
 }
 
-void EnetConnection::Forward(ENetPeer* peer, uint32_t from, uint32_t to, const uint8_t* data, size_t size,
-                             bool guaranteed)
+bool EnetConnection::Forward(uint32_t from, uint32_t to, const uint8_t* data, size_t size, bool guaranteed)
 {
-    NetPacket packet;
-    packet.kind = NetPacketKind::DataDown;
-    packet.from = from;
-    packet.to = to;
-    packet.message = data;
-    packet.messageSize = size;
-    SendPacket(peer, packet, guaranteed);
+    size_t waiting = 0;
+    for (const RRemote& r : m_remotes)
+        if (r.id != from && (to == kNetAllPlayers || r.id == to) && !r.standing)
+            ++waiting;
+    if (waiting > 0 && !HeldRoom(waiting, size + 16))
+        return false;
+    const std::vector<uint8_t> bytes = NetPacket_Encode(DataPacket(NetPacketKind::DataDown, from, to, data, size));
+    for (RRemote& r : m_remotes) {
+        if (r.id == from || (to != kNetAllPlayers && r.id != to))
+            continue;
+        if (r.standing)
+            SendBytes(r.peer, bytes, guaranteed);
+        else
+            Hold(r, bytes);
+    }
+    return true;
+}
+
+void EnetConnection::Hold(RRemote& r, std::vector<uint8_t> packet)
+{
+    ++m_heldCount;
+    m_heldBytes += packet.size();
+    r.held.push_back(std::move(packet));
+}
+
+void EnetConnection::DropHeld(RRemote& r)
+{
+    for (const std::vector<uint8_t>& packet : r.held) {
+        m_heldCount -= 1;
+        m_heldBytes -= packet.size();
+    }
+    r.held.clear();
+}
+
+void EnetConnection::ForgetHeld()
+{
+    for (RRemote& r : m_remotes)
+        r.held.clear();
+    m_heldUp.clear();
+    m_heldCount = 0;
+    m_heldBytes = 0;
+}
+
+void EnetConnection::SendHeldToStanding()
+{
+    for (RRemote& r : m_remotes) {
+        if (r.standing || !r.peer || r.peer->state != ENET_PEER_STATE_CONNECTED)
+            continue;
+        // The welcome and the list before it are the only packets it was sent: once none of
+        // them waits to be sent or taken, the player has heard its welcome.
+        if (!enet_list_empty(&r.peer->outgoingCommands) || !enet_list_empty(&r.peer->sentReliableCommands))
+            continue;
+        r.standing = true;
+        for (const std::vector<uint8_t>& packet : r.held)
+            SendBytes(r.peer, packet, true);
+        DropHeld(r);
+    }
 }
 
 void EnetConnection::Pump()
@@ -565,7 +712,7 @@ void EnetConnection::Pump()
         return;
     ENetEvent e;
     // A host that fails to service is left as it is; its session ends by time-out.
-    while (m_host && enet_host_service(m_host, &e, 0) > 0) {
+    for (int events = 0; events < kEventsPerPump && m_host && enet_host_service(m_host, &e, 0) > 0; ++events) {
         const bool hosting = m_hosting;
         ENetHost* serviced = m_host;
         if (hosting)
@@ -579,6 +726,10 @@ void EnetConnection::Pump()
         if (serviced != m_host)
             break;
     }
+    if (m_host && m_hosting) {
+        SettleArrivals();
+        SendHeldToStanding();
+    }
     if (m_host)
         enet_host_flush(m_host);
 }
@@ -587,15 +738,17 @@ void EnetConnection::HostEvent(const ENetEvent& e)
 {
     switch (e.type) {
     case ENET_EVENT_TYPE_CONNECT:
-        e.peer->data = nullptr;  // not a player until it asks to join
         enet_peer_timeout(e.peer, 0, kLinkTimeoutMinimum, kLinkTimeoutMaximum);
         ReplaceFormerPeer(e.peer);
+        ForgetArrival(e.peer);
+        m_arrivals.push_back({e.peer, Clock::now() + kArrivalWait, false, {}});
         break;
     case ENET_EVENT_TYPE_RECEIVE:
         if (e.packet->dataLength > kPacketLimit) {
             // More than any player sends: the link cannot carry this session.
             auto sender = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.peer == e.peer; });
             enet_peer_disconnect_now(e.peer, 0);
+            ForgetArrival(e.peer);
             if (sender != m_remotes.end())
                 RemovePlayer(sender->id, nullptr);
             break;
@@ -603,6 +756,7 @@ void EnetConnection::HostEvent(const ENetEvent& e)
         HostPacket(e.peer, e.packet->data, e.packet->dataLength, (e.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
         break;
     case ENET_EVENT_TYPE_DISCONNECT: {
+        ForgetArrival(e.peer);
         auto gone = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.peer == e.peer; });
         if (gone != m_remotes.end())
             RemovePlayer(gone->id, nullptr);
@@ -624,12 +778,15 @@ void EnetConnection::ReplaceFormerPeer(ENetPeer* peer)
         if (old == peer || old->state == ENET_PEER_STATE_DISCONNECTED || old->address.host != peer->address.host ||
             old->address.port != peer->address.port)
             continue;
+        ForgetArrival(old);
         auto player = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.peer == old; });
         if (player != m_remotes.end() && !m_migrating)
             RemovePlayer(player->id, old);
         else {
-            if (player != m_remotes.end())
+            if (player != m_remotes.end()) {
                 player->peer = nullptr;
+                player->standing = false;
+            }
             enet_peer_reset(old);
         }
     }
@@ -639,14 +796,23 @@ void EnetConnection::RemovePlayer(uint32_t id, ENetPeer* peer)
 {
     if (peer)
         enet_peer_reset(peer);
+    if (RRemote* gone = FindRemote(id))
+        DropHeld(*gone);
     m_remotes.erase(std::remove_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.id == id; }),
                     m_remotes.end());
     NetPacket removed;
     removed.kind = NetPacketKind::Removed;
     removed.player = id;
-    const std::vector<uint8_t> packet = NetPacket_Encode(removed);
+    Announce(NetPacket_Encode(removed));
+}
+
+void EnetConnection::Announce(const std::vector<uint8_t>& packet)
+{
     for (RRemote& r : m_remotes)
         SendBytes(r.peer, packet, true);
+    for (RArrival& a : m_arrivals)
+        if (a.welcomed)
+            SendBytes(a.peer, packet, true);
 }
 
 void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool guaranteed)
@@ -655,12 +821,17 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
         return;
     NetPacket packet;
     const bool whole = NetPacket_Decode(p, n, packet);
+    if (RArrival* arrival = FindArrival(peer); arrival && arrival->welcomed) {
+        // Whatever a joined peer says comes after it heard its welcome.
+        AdmitArrival(static_cast<size_t>(arrival - m_arrivals.data()));
+    }
     auto sender = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.peer == peer; });
     if (sender == m_remotes.end()) {
-        // A peer that is no player yet may only ask to join or to come back; an ask that
-        // does not read as one is refused, as an ask for another session is.
+        // A peer that is no player yet may only ask to join or to come back, once; an ask
+        // that does not read as one is refused, as an ask for another session is.
         const auto kind = static_cast<NetPacketKind>(p[0]);
-        if (kind != NetPacketKind::Join && kind != NetPacketKind::Rejoin)
+        RArrival* arrival = FindArrival(peer);
+        if ((kind != NetPacketKind::Join && kind != NetPacketKind::Rejoin) || !arrival || arrival->welcomed)
             return;
         if (!whole)
             Refuse(peer);
@@ -679,9 +850,9 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
     const size_t size = packet.messageSize;
     if (to == kNetAllPlayers || to == m_localId)
         Deliver(from, to, data, size);
-    for (RRemote& r : m_remotes)
-        if (r.id != from && (to == kNetAllPlayers || r.id == to))
-            Forward(r.peer, from, to, data, size, guaranteed);
+    // The sender heard nothing of a player that cannot take it yet: it waits with the rest
+    // held for that player (or is dropped when the new host holds all it can).
+    (void)Forward(from, to, data, size, guaranteed);
 }
 
 void EnetConnection::Refuse(ENetPeer* peer)
@@ -714,16 +885,60 @@ void EnetConnection::HostJoin(ENetPeer* peer, const NetPacket& join)
         Refuse(peer);
         return;
     }
-    RRemote joining;
+    RArrival* arrival = FindArrival(peer);
+    if (!arrival)
+        return;
+    RRemote& joining = arrival->player;
     joining.id = m_nextId++;
     joining.name = join.name;
     joining.address = peer->address.host;
     joining.peer = peer;
+    // A joining member never gives its link up: what follows the welcome on it arrives.
+    joining.standing = true;
+    arrival->welcomed = true;
     Welcome(peer, joining.id);
-    const std::vector<uint8_t> announce = NetPacket_Encode(AddedPacket(joining.id, joining.address, joining.name));
-    for (RRemote& r : m_remotes)
-        SendBytes(r.peer, announce, true);
+}
+
+RArrival* EnetConnection::FindArrival(ENetPeer* peer)
+{
+    for (RArrival& a : m_arrivals)
+        if (a.peer == peer)
+            return &a;
+    return nullptr;
+}
+
+void EnetConnection::ForgetArrival(ENetPeer* peer)
+{
+    m_arrivals.erase(std::remove_if(m_arrivals.begin(), m_arrivals.end(), [&](const RArrival& a) { return a.peer == peer; }),
+                     m_arrivals.end());
+}
+
+void EnetConnection::AdmitArrival(size_t k)
+{
+    RRemote joining = std::move(m_arrivals[k].player);
+    m_arrivals.erase(m_arrivals.begin() + static_cast<std::ptrdiff_t>(k));
+    // Also to whoever was welcomed meanwhile: the list in its welcome lacked this player.
+    Announce(NetPacket_Encode(AddedPacket(joining.id, joining.address, joining.name)));
     m_remotes.push_back(std::move(joining));
+}
+
+void EnetConnection::SettleArrivals()
+{
+    const auto now = Clock::now();
+    for (size_t k = 0; k < m_arrivals.size();) {
+        RArrival& a = m_arrivals[k];
+        const bool heard = a.welcomed && a.peer->state == ENET_PEER_STATE_CONNECTED &&
+                           enet_list_empty(&a.peer->outgoingCommands) && enet_list_empty(&a.peer->sentReliableCommands);
+        if (heard) {
+            AdmitArrival(k);
+        } else if (now >= a.due) {
+            // It never asked to join, or never took its welcome: cut off, its slot free.
+            enet_peer_disconnect_now(a.peer, 0);
+            m_arrivals.erase(m_arrivals.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            ++k;
+        }
+    }
 }
 
 void EnetConnection::HostRejoin(ENetPeer* peer, const NetPacket& rejoin)
@@ -736,6 +951,7 @@ void EnetConnection::HostRejoin(ENetPeer* peer, const NetPacket& rejoin)
         Refuse(peer);
         return;
     }
+    ForgetArrival(peer);
     back->peer = peer;
     back->address = peer->address.host;
     Welcome(peer, back->id);
@@ -818,8 +1034,16 @@ void EnetConnection::Migrate()
         m_nextId = m_localId + 1;
         for (RRemote& r : m_remotes) {
             r.peer = nullptr;
+            r.standing = false;
             m_nextId = std::max(m_nextId, r.id + 1);
         }
+        // What this player sent while it waited for another successor now leaves from here.
+        std::deque<RHeldMessage> up = std::move(m_heldUp);
+        m_heldUp.clear();
+        m_heldCount = 0;
+        m_heldBytes = 0;
+        for (const RHeldMessage& m : up)
+            (void)Forward(m_localId, m.to, m.data.data(), m.data.size(), true);
         (void)Listen();
         return;
     }
@@ -842,6 +1066,8 @@ void EnetConnection::EndLostSession()
     m_joined = false;
     m_connected = false;
     m_migrating = false;
+    ForgetHeld();
+    m_arrivals.clear();
     m_remotes.clear();
     m_arriving.clear();
 }
@@ -857,6 +1083,8 @@ void EnetConnection::EndMigrationWait()
     if (!m_host) {
         // The session's port never came free: the session is over.
         m_hosting = false;
+        ForgetHeld();
+        m_arrivals.clear();
         m_remotes.clear();
         return;
     }
@@ -890,6 +1118,7 @@ void EnetConnection::MemberPacket(const uint8_t* p, size_t n)
         m_joined = true;
         m_connected = true;
         m_migrating = false;
+        SendHeldUp();
         break;
     }
     case NetPacketKind::Refused:
@@ -908,7 +1137,11 @@ void EnetConnection::MemberPacket(const uint8_t* p, size_t n)
             known->name = std::move(packet.name);
             known->address = packet.address;
         } else {
-            list.push_back({id, std::move(packet.name), packet.address, nullptr});
+            RRemote added;
+            added.id = id;
+            added.name = std::move(packet.name);
+            added.address = packet.address;
+            list.push_back(std::move(added));
         }
         break;
     }

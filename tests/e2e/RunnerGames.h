@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,22 @@ inline GameDescription PeerGame(const std::array<uint8_t, 16>& guid, const std::
     Writer_PlaceInstance(room, 0, 0, peer, 100001);
     game.world.AddRoom("only", std::move(room));
     return game;
+}
+
+// A GUID of a game of its own, so that no other test's session is found.
+inline std::array<uint8_t, 16> RandomGameGuid()
+{
+    std::array<uint8_t, 16> guid;
+    std::random_device random;
+    for (uint8_t& b : guid)
+        b = static_cast<uint8_t>(random());
+    return guid;
+}
+
+// The game code that connects to the loopback address on `port`.
+inline std::string LoopbackInit(uint16_t port)
+{
+    return "mplay_init_tcpip(\"127.0.0.1:" + std::to_string(port) + "\");";
 }
 
 }  // namespace bvtest

@@ -89,6 +89,21 @@ public:
         return m_id;
     }
 
+    // Connects to the host on the loopback `port` and says nothing; false when the link
+    // does not stand.
+    bool Connect(uint16_t port)
+    {
+        ENetAddress address;
+        enet_address_set_host(&address, "127.0.0.1");
+        address.port = port;
+        m_peer = enet_host_connect(m_host, &address, 2, 0);
+        if (!m_peer)
+            return false;
+        enet_peer_timeout(m_peer, 0, 600000, 600000);
+        return Until([&] { return m_connected; });
+    }
+    bool Connected() const { return m_connected; }
+
     void Send(const std::vector<uint8_t>& bytes)
     {
         ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
@@ -177,6 +192,16 @@ TEST_F(NetLinkTest, APacketNoMessageFitsEndsTheLinkAndThePlayerLeaves)
     huge.resize(platform::kNetMaxMessageBytes + 4096, 'z');
     member.Send(huge);
     EXPECT_TRUE(member.Until([&] { return host->RemotePlayers().empty(); }));
+}
+
+TEST_F(NetLinkTest, APeerThatConnectsAndNeverAsksToJoinIsCutOff)
+{
+    // It answers everything the host sends, so only the host can end the link.
+    BareMember member(0);
+    ASSERT_TRUE(member.Open());
+    ASSERT_TRUE(member.Connect(port));
+    EXPECT_TRUE(member.Until([&] { return !member.Connected(); }));
+    EXPECT_TRUE(host->RemotePlayers().empty());
 }
 
 }  // namespace
