@@ -134,6 +134,7 @@ void PresentIfDrawn(bool honourResetRequest)
 // Acts on the pending code between steps; true when the loop must end.
 bool HandlePending()
 {
+    RGameCodeScope code_under_way;
     const int32_t code = Run_PendingCode;
     if (code == kPendingEndGame || code == kPendingAbort) {
         Run_Running = false;
@@ -304,6 +305,10 @@ void Game_SetFramePresentHook(TFramePresentHook hook)
 
 void Game_Run(int32_t maxIterations)
 {
+    // Game code that waits in a window it opened holds the game: a loop started inside
+    // that window would run steps under it.
+    if (Run_GameCodeWaits())
+        return;
     ListenToFocus();
     if (!Run_Running) {
         Run_Running = true;
@@ -318,6 +323,7 @@ void Game_Run(int32_t maxIterations)
 
 void Game_Start()
 {
+    RGameCodeScope code_under_way;
 #ifdef BV_TEST_HOOKS
     // Test builds can make the start fail as an allocation that fails would.
     if (std::getenv("BV_TEST_RAISE_AT_GAME_START"))
@@ -343,6 +349,7 @@ void Game_Start()
 
 void Game_Finish()
 {
+    RGameCodeScope code_under_way;
     Room_Leave(true);
     RoomChange_Reset();
     if (Extension_CallFinal())
@@ -384,6 +391,7 @@ void Game_LoopOnce()
 
 void Game_Step()
 {
+    RGameCodeScope code_under_way;
     // No event runs between steps, so what game code took away can go now.
     Retired_FreeAll();
     // The network is kept going even while the game stands still, so that the other
@@ -457,7 +465,7 @@ void Game_Pause() { Run_Paused = true; }
 
 void Game_StepPaused()
 {
-    if (!Run_Running || !Run_Paused)
+    if (!Run_Running || !Run_Paused || Run_GameCodeWaits())
         return;
     Game_LoopOnce();
     // An iteration that ended the game finishes it, so the next run starts afresh.
@@ -469,7 +477,9 @@ void Game_StepPaused()
 
 void Game_Stop()
 {
-    if (Run_Paused)
+    // Under a window that game code waits in, the game ends once that code has returned
+    // (the loop finishes a game that stopped running); it is not taken apart beneath it.
+    if (Run_Paused && !Run_GameCodeWaits())
         Game_Finish();
     Run_Running = false;
     Run_Paused = false;

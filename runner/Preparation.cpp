@@ -119,8 +119,10 @@ void Graphics_SetUpWindow(bool modeChanged)
     // The main form is the game window; a test harness without one sets its own.
     if (RunnerForm)
         Window_SetForm(RunnerForm->Window());
-    Window_SetRegionSize(8, 8, false);
-    Window_SetRegionScale(s.Scale / 100.0, false);
+    // The window takes the small region at the game's scale, whatever size it had (a
+    // window left from an earlier game included); the first room sets its own region.
+    Window_SetRegionSize(8, 8, true);
+    Window_SetRegionScale(s.Scale / 100.0, true);
     Window_SetSizeable(s.Sizeable);
     Window_SetStayOnTop(s.StayOnTop);
     Window_SetColor(s.WindowColor);

@@ -231,6 +231,10 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath)
             platform::Events_RunLoop();
             exitCode = Run_ExitCode;
         }
+        // A request to end that came before the timers cleaned up (a fatal error while the
+        // debugger's end timer still waited for the game) has skipped their clean-up; it
+        // is done here, while the device is there, never in the exit handlers.
+        Runner_CleanUp();
         form.FormDestroy();
         RunnerForm = nullptr;
     } catch (const std::exception& e) {

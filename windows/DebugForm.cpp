@@ -67,12 +67,16 @@ void Debug_SetControl(const RDebugControl& control) { g_control = control; }
 bool TDebugForm::Guard(EDebugAction action) const
 {
     const bool r = Run_Running, p = Run_Paused;
+    // While game code waits in a window it opened, the game is held there: no step may
+    // run, nor may the game be taken apart under that code. Pause only marks the game,
+    // and takes effect once the wait is over.
+    const bool held = Run_GameCodeWaits();
     switch (action) {
     case A::Run:
-    case A::Step: return r && p && !m_stepping;
+    case A::Step: return r && p && !m_stepping && !held;
     case A::Pause: return r && !p;
-    case A::Restart: return r && !m_stepping;
-    case A::Stop: return r;
+    case A::Restart: return r && !m_stepping && !held;
+    case A::Stop: return r && !held;
     default: return true;
     }
 }

@@ -84,6 +84,8 @@ CInstance* FindLocal(int32_t id, const std::string& name)
 // error of game code does.
 bool RunForStandIn(const CCode& code, RValue& result)
 {
+    // A window this code opens holds the game as one that a step opens does.
+    RGameCodeScope code_under_way;
     auto self = StandIn();
     if (Code_Execute(self.get(), self.get(), code, result))
         return true;

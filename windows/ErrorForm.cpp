@@ -21,17 +21,9 @@ struct RColour {
 constexpr RColour kFace{212, 208, 200};
 constexpr RColour kPaper{255, 255, 255};
 constexpr RColour kShadow{128, 128, 128};
-
-const char* ButtonLabel(EErrorButton button)
-{
-    switch (button) {
-    case EErrorButton::Abort: return "Abort";
-    case EErrorButton::Ignore: return "Ignore";
-    case EErrorButton::Copy: return "Copy";
-    case EErrorButton::Clear: return "Clear";
-    }
-    return "";
-}
+constexpr RColour kInk{0, 0, 0};
+constexpr RColour kHintPaper{255, 255, 225};  // the system's tool-tip colour
+constexpr int kHintPadding = 3;
 
 std::u32string Utf32(const std::string& text)
 {
@@ -69,7 +61,47 @@ void Frame(platform::Image& image, int x, int y, int w, int h, RColour topLeft, 
     Fill(image, x + w - 1, y, 1, h, bottomRight);
 }
 
+// The caption without its "&", and the place of the letter after it (npos for none).
+std::u32string ErrorCaption_Text(const std::u32string& caption, size_t& underlined)
+{
+    underlined = std::u32string::npos;
+    std::u32string text;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == U'&' && i + 1 < caption.size()) {
+            ++i;
+            if (caption[i] != U'&')
+                underlined = text.size();
+        }
+        text += caption[i];
+    }
+    return text;
+}
+
+char32_t Letter_Upper(char32_t c) { return c >= U'a' && c <= U'z' ? c - 32 : c; }
+
 }  // namespace
+
+const char* ErrorForm_ButtonCaption(EErrorButton button)
+{
+    switch (button) {
+    case EErrorButton::Abort: return "&Abort";
+    case EErrorButton::Ignore: return "&Ignore";
+    case EErrorButton::Copy: return "&Copy";
+    case EErrorButton::Clear: return "C&lear";
+    }
+    return "";
+}
+
+const char* ErrorForm_ButtonHint(EErrorButton button)
+{
+    switch (button) {
+    case EErrorButton::Abort: return "Abort the execution of the game";
+    case EErrorButton::Ignore: return "Ignore the error and continue the game";
+    case EErrorButton::Copy: return "Copy the error messages to the clipboard";
+    case EErrorButton::Clear: return "Clear the list of error messages";
+    }
+    return "";
+}
 
 TErrorForm::TErrorForm()
 {
@@ -86,6 +118,7 @@ TErrorForm::TErrorForm()
         m_ascent = metrics.ascent;
     }
     m_buttons = {EErrorButton::Abort, EErrorButton::Copy, EErrorButton::Clear};
+    SyncBar();
 }
 
 void TErrorForm::SetMemo(const std::vector<std::string>& lines, bool allowIgnore)
@@ -102,6 +135,8 @@ void TErrorForm::SetMemo(const std::vector<std::string>& lines, bool allowIgnore
     m_buttons.insert(m_buttons.end(), {EErrorButton::Copy, EErrorButton::Clear});
     m_leftColumn = 0;
     m_topLine = std::max(0, static_cast<int>(m_lines.size()) - VisibleLines());
+    m_hintShown = false;
+    SyncBar();
 }
 
 void TErrorForm::Scroll(int lines, int columns)
@@ -110,6 +145,67 @@ void TErrorForm::Scroll(int lines, int columns)
     const int lastLeft = std::max(0, static_cast<int>(m_widestLine) - VisibleColumns());
     m_topLine = std::clamp(m_topLine + lines, 0, lastTop);
     m_leftColumn = std::clamp(m_leftColumn + columns, 0, lastLeft);
+    SyncBar();
+}
+
+void TErrorForm::SyncBar()
+{
+    const RRect area = TextArea();
+    m_bar.Set({area.x + area.w - 1 - TVScrollBar::kWidth, area.y + 1, TVScrollBar::kWidth, area.h - 2},
+              static_cast<int>(m_lines.size()), VisibleLines(), m_topLine, 1);
+}
+
+bool TErrorForm::MouseDown(int x, int y) { return m_bar.MouseDown(x, y, m_topLine); }
+bool TErrorForm::MouseMove(int x, int y) { return m_bar.MouseMove(x, y, m_topLine); }
+
+bool TErrorForm::ButtonForLetter(char32_t letter, EErrorButton& button) const
+{
+    for (EErrorButton b : m_buttons) {
+        size_t at = 0;
+        const std::u32string text = ErrorCaption_Text(Utf32(ErrorForm_ButtonCaption(b)), at);
+        if (at != std::u32string::npos && Letter_Upper(text[at]) == Letter_Upper(letter)) {
+            button = b;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TErrorForm::PointerAt(int x, int y)
+{
+    EErrorButton before{}, now{};
+    const bool wasOn = ButtonAt(m_pointerX, m_pointerY, before);
+    const bool isOn = ButtonAt(x, y, now);
+    if (!isOn || !wasOn || before != now)
+        m_hintShown = false;
+    m_pointerX = x;
+    m_pointerY = y;
+}
+
+bool TErrorForm::ShowHint()
+{
+    EErrorButton button{};
+    if (m_hintShown || !ButtonAt(m_pointerX, m_pointerY, button))
+        return false;
+    m_hintShown = true;
+    return true;
+}
+
+void TErrorForm::HintRect(int& x, int& y, int& w, int& h) const
+{
+    EErrorButton button{};
+    size_t index = 0;
+    for (; index < m_buttons.size(); ++index)
+        if (ButtonAt(m_pointerX, m_pointerY, button) && m_buttons[index] == button)
+            break;
+    const int length = static_cast<int>(Utf32(ErrorForm_ButtonHint(button)).size());
+    w = length * m_charWidth + 2 * kHintPadding + 2;
+    h = m_lineHeight + 2 * kHintPadding;
+    // At the pointer, just above its button (the buttons stand at the bottom, and the
+    // button stays readable), inside the window.
+    const int buttonTop = index < m_buttons.size() ? ButtonRect(index).y : m_pointerY;
+    x = std::clamp(m_pointerX, 0, std::max(0, kClientWidth - w));
+    y = std::max(0, buttonTop - h - 2);
 }
 
 TErrorForm::RRect TErrorForm::TextArea() const
@@ -118,7 +214,10 @@ TErrorForm::RRect TErrorForm::TextArea() const
 }
 
 int TErrorForm::VisibleLines() const { return std::max(1, (TextArea().h - 2 * kTextPadding) / m_lineHeight); }
-int TErrorForm::VisibleColumns() const { return std::max(1, (TextArea().w - 2 * kTextPadding) / m_charWidth); }
+int TErrorForm::VisibleColumns() const
+{
+    return std::max(1, (TextArea().w - 2 * kTextPadding - TVScrollBar::kWidth) / m_charWidth);
+}
 
 TErrorForm::RRect TErrorForm::ButtonRect(size_t index) const
 {
@@ -128,6 +227,17 @@ TErrorForm::RRect TErrorForm::ButtonRect(size_t index) const
     const int left = (kClientWidth - total) / 2;
     return {left + static_cast<int>(index) * (kButtonWidth + kButtonGap), kClientHeight - kMargin - kButtonHeight,
             kButtonWidth, kButtonHeight};
+}
+
+bool TErrorForm::ButtonBounds(EErrorButton button, int& x, int& y, int& w, int& h) const
+{
+    for (size_t k = 0; k < m_buttons.size(); ++k)
+        if (m_buttons[k] == button) {
+            const RRect r = ButtonRect(k);
+            x = r.x, y = r.y, w = r.w, h = r.h;
+            return true;
+        }
+    return false;
 }
 
 bool TErrorForm::ButtonAt(int x, int y, EErrorButton& button) const
@@ -180,7 +290,7 @@ platform::Image TErrorForm::Compose() const
     const RRect area = TextArea();
     Fill(image, area.x, area.y, area.w, area.h, kPaper);
     Frame(image, area.x, area.y, area.w, area.h, kShadow, kPaper);  // sunken
-    const int clipLeft = area.x + kTextPadding, clipRight = area.x + area.w - kTextPadding;
+    const int clipLeft = area.x + kTextPadding, clipRight = area.x + area.w - kTextPadding - TVScrollBar::kWidth;
     const int rows = VisibleLines();
     for (int row = 0; row < rows; ++row) {
         const size_t line = static_cast<size_t>(m_topLine + row);
@@ -192,12 +302,29 @@ platform::Image TErrorForm::Compose() const
                      clipLeft, clipRight);
     }
 
+    m_bar.Draw(image);
+
     for (size_t k = 0; k < m_buttons.size(); ++k) {
         const RRect r = ButtonRect(k);
         Frame(image, r.x, r.y, r.w, r.h, kPaper, kShadow);  // raised
-        const std::u32string label = Utf32(ButtonLabel(m_buttons[k]));
+        size_t underlined = 0;
+        const std::u32string label = ErrorCaption_Text(Utf32(ErrorForm_ButtonCaption(m_buttons[k])), underlined);
         const int width = static_cast<int>(label.size()) * m_charWidth;
-        DrawText(image, r.x + (r.w - width) / 2, r.y + (r.h - m_lineHeight) / 2, label, r.x, r.x + r.w);
+        const int left = r.x + (r.w - width) / 2, top = r.y + (r.h - m_lineHeight) / 2;
+        DrawText(image, left, top, label, r.x, r.x + r.w);
+        if (underlined != std::u32string::npos)
+            Fill(image, left + static_cast<int>(underlined) * m_charWidth, top + m_ascent + 1, m_charWidth, 1, kInk);
+    }
+
+    if (m_hintShown) {
+        EErrorButton button{};
+        (void)ButtonAt(m_pointerX, m_pointerY, button);
+        int x = 0, y = 0, w = 0, h = 0;
+        HintRect(x, y, w, h);
+        Fill(image, x, y, w, h, kHintPaper);
+        Frame(image, x, y, w, h, kInk, kInk);
+        DrawText(image, x + 1 + kHintPadding, y + kHintPadding, Utf32(ErrorForm_ButtonHint(button)), x + 1,
+                 x + w - 1);
     }
     return image;
 }

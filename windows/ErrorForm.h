@@ -10,6 +10,12 @@
 #include "platform/SystemFonts.h"
 #include "platform/Image.h"
 #include "windows/ErrorWindow.h"
+#include "windows/ScrollBar.h"
+
+// A button's caption, its "&" before the letter that is underlined and pressed with Alt.
+const char* ErrorForm_ButtonCaption(EErrorButton button);
+// The hint the button shows while the pointer rests on it.
+const char* ErrorForm_ButtonHint(EErrorButton button);
 
 class TErrorForm {
 public:
@@ -32,6 +38,28 @@ public:
 
     // The button under a client point, in the order shown; false when there is none.
     bool ButtonAt(int x, int y, EErrorButton& button) const;
+    // The rectangle of a shown button; false when it is not shown.
+    bool ButtonBounds(EErrorButton button, int& x, int& y, int& w, int& h) const;
+    // The shown button whose underlined letter this is (either case); false when none.
+    bool ButtonForLetter(char32_t letter, EErrorButton& button) const;
+
+    // The pointer over the client area (outside: any negative point). It hides the hint
+    // when it moves onto another button or off the buttons.
+    void PointerAt(int x, int y);
+    // The pointer has rested: the hint of the button under it shows; false when there is
+    // no button under it (or the hint shows already).
+    bool ShowHint();
+    void HideHint() { m_hintShown = false; }
+    bool HintShown() const { return m_hintShown; }
+    // Where the hint stands while it shows.
+    void HintRect(int& x, int& y, int& w, int& h) const;
+
+    // The memo's vertical scroll bar: a left press, the pointer's moves and the release.
+    // True when the lines shown changed.
+    bool MouseDown(int x, int y);
+    bool MouseMove(int x, int y);
+    void MouseUp() { m_bar.MouseUp(); }
+    const TVScrollBar& ScrollBar() const { return m_bar; }
     const std::vector<EErrorButton>& Buttons() const { return m_buttons; }
 
     // The client area as it is drawn now.
@@ -39,6 +67,8 @@ public:
     // The width of one character of the text (every character has it).
     int CharWidth() const { return m_charWidth; }
     int LineHeight() const { return m_lineHeight; }
+    // The baseline below the top of a line of text.
+    int Ascent() const { return m_ascent; }
 
 private:
     struct RRect {
@@ -46,6 +76,7 @@ private:
     };
     RRect TextArea() const;
     RRect ButtonRect(size_t index) const;
+    void SyncBar();
     void DrawText(platform::Image& image, int x, int y, const std::u32string& text, int clipLeft, int clipRight) const;
 
     std::unique_ptr<platform::FontFace> m_face;
@@ -57,4 +88,7 @@ private:
     int m_topLine = 0;
     int m_leftColumn = 0;
     size_t m_widestLine = 0;
+    TVScrollBar m_bar;
+    int m_pointerX = -1, m_pointerY = -1;
+    bool m_hintShown = false;
 };

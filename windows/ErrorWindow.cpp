@@ -8,6 +8,7 @@
 #include "platform/Window.h"
 #include "script/ErrorReport.h"
 #include "windows/ErrorForm.h"
+#include "windows/ModalWindow.h"
 
 namespace {
 
@@ -56,10 +57,18 @@ struct RErrorWindowInput {
     bool changed = false;
 };
 
-void ErrorWindow_Key(const TErrorForm& form, int32_t key, RErrorWindowInput& in)
+// How long the pointer rests on a button before its hint shows.
+constexpr int64_t kHintDelayUs = 500000;
+
+void ErrorWindow_Key(const TErrorForm& form, const platform::InputEvent& e, RErrorWindowInput& in)
 {
     constexpr int32_t kVkPageUp = 33, kVkPageDown = 34, kVkEnd = 35, kVkHome = 36;
-    switch (key) {
+    // Alt with a button's underlined letter presses that button.
+    if ((e.modifiers & platform::kModAlt) && e.key >= 'A' && e.key <= 'Z') {
+        in.pressed = form.ButtonForLetter(char32_t(e.key), in.button) || in.pressed;
+        return;
+    }
+    switch (e.key) {
     case platform::kVkReturn:
     case platform::kVkEscape: in.pressed = true; in.button = EErrorButton::Abort; break;
     case platform::kVkUp: in.scrollLines -= 1; break;
@@ -75,6 +84,28 @@ void ErrorWindow_Key(const TErrorForm& form, int32_t key, RErrorWindowInput& in)
     in.changed = true;
 }
 
+// The mouse in the window: a press on a button chooses it (the hint goes), a press on the
+// scroll bar scrolls or starts a drag, and a move shows where the pointer rests.
+void ErrorWindow_Mouse(TErrorForm& form, const platform::InputEvent& e, RErrorWindowInput& in, int64_t& movedAt)
+{
+    if (e.kind == platform::InputEvent::MouseDown && e.button == 1) {
+        form.HideHint();
+        in.changed = true;
+        if (!form.MouseDown(e.x, e.y) && form.ButtonAt(e.x, e.y, in.button))
+            in.pressed = true;
+    } else if (e.kind == platform::InputEvent::MouseUp && e.button == 1)
+        form.MouseUp();
+    else if (e.kind == platform::InputEvent::MouseMove) {
+        const bool shown = form.HintShown();
+        form.PointerAt(e.x, e.y);
+        movedAt = platform::Clock_Microseconds();
+        in.changed |= form.MouseMove(e.x, e.y) || shown != form.HintShown();
+    } else if (e.kind == platform::InputEvent::MouseWheel) {
+        in.scrollLines -= 3 * e.wheel;
+        in.changed = true;
+    }
+}
+
 // Shows the window until a button is pressed (closing it is Abort) and gives the button.
 EErrorButton ErrorWindow_Choose(TErrorForm& form)
 {
@@ -88,16 +119,14 @@ EErrorButton ErrorWindow_Choose(TErrorForm& form)
     window->Show();
     const uint32_t id = window->Id();
     RErrorWindowInput in;
+    int64_t movedAt = platform::Clock_Microseconds();
     const int inputListener = platform::Input_AddListener([&](const platform::InputEvent& e) {
         if (e.windowId != id)
             return;
-        if (e.kind == platform::InputEvent::MouseDown && e.button == 1)
-            in.pressed = form.ButtonAt(e.x, e.y, in.button);
-        else if (e.kind == platform::InputEvent::MouseWheel) {
-            in.scrollLines -= 3 * e.wheel;
-            in.changed = true;
-        } else if (e.kind == platform::InputEvent::KeyDown)
-            ErrorWindow_Key(form, e.key, in);
+        if (e.kind == platform::InputEvent::KeyDown)
+            ErrorWindow_Key(form, e, in);
+        else
+            ErrorWindow_Mouse(form, e, in, movedAt);
     });
     const int eventListener = platform::Events_AddListener([&](const platform::Event& e) {
         if (e.windowId == id && e.kind == platform::Event::WindowClose) {
@@ -107,8 +136,13 @@ EErrorButton ErrorWindow_Choose(TErrorForm& form)
             in.changed = true;
     });
     (void)window->ShowPicture(form.Compose());
+    bool watched = false;
     while (!in.pressed && !platform::App_Ending()) {
         platform::Events_Pump();
+        if (!watched && !in.pressed)
+            watched = ModalWindow_Watch(*window);
+        if (platform::Clock_Microseconds() - movedAt >= kHintDelayUs && form.ShowHint())
+            in.changed = true;
         if (in.changed) {
             form.Scroll(in.scrollLines, in.scrollColumns);
             in = RErrorWindowInput{in.pressed, in.button};

@@ -75,16 +75,13 @@ void FreeWindow_Show()
             return;
         int w = 0, h = 0;
         g_info.free->window->GetSize(w, h);
-        if (e.kind == platform::InputEvent::KeyDown) {
-            if (GameInfo_Form().KeyDown(e.key, h)) {
-                GameInfo_CloseWindow();
-                return;
-            }
-        } else if (e.kind == platform::InputEvent::MouseWheel)
-            GameInfo_Form().Wheel(e.wheel, h);
-        else
+        bool redraw = false;
+        if (GameInfo_Form().Input(e, w, h, true, redraw)) {
+            GameInfo_CloseWindow();
             return;
-        FreeWindow_Draw();
+        }
+        if (redraw)
+            FreeWindow_Draw();
     });
     free->eventListener = platform::Events_AddListener([id](const platform::Event& e) {
         if (!g_info.free || e.windowId != id)
@@ -109,22 +106,15 @@ void Modal_Show()
     setup.border = GameInfo.showBorder;
     setup.sizeable = GameInfo.showBorder && GameInfo.sizeable;
     setup.stayOnTop = GameInfo.stayOnTop;
-    int clientHeight = setup.height;
+    int clientWidth = setup.width, clientHeight = setup.height;
     RModalForm modal;
     modal.compose = [&](int w, int h) {
+        clientWidth = w;
         clientHeight = h;
         return GameInfo_Form().Compose(w, h, Background_Color());
     };
     modal.input = [&](const platform::InputEvent& e, bool& redraw) {
-        if (e.kind == platform::InputEvent::KeyDown) {
-            redraw = true;
-            return GameInfo_Form().KeyDown(e.key, clientHeight);
-        }
-        if (e.kind == platform::InputEvent::MouseWheel) {
-            GameInfo_Form().Wheel(e.wheel, clientHeight);
-            redraw = true;
-        }
-        return false;
+        return GameInfo_Form().Input(e, clientWidth, clientHeight, true, redraw);
     };
     (void)ModalWindow_Run(setup, modal);  // no window: there is nothing to wait for
 }
@@ -148,12 +138,11 @@ void Embedded_Show()
     const int inputListener = platform::Input_AddListener([&](const platform::InputEvent& e) {
         if (e.windowId != id || !g_info.embedded)
             return;
+        // Here Escape ends the display when it is released, not when it goes down.
         if (e.kind == platform::InputEvent::KeyUp && e.key == platform::kVkEscape)
             GameInfo_CloseEmbedded();
-        else if (e.kind == platform::InputEvent::KeyDown && e.key != platform::kVkEscape)
-            (void)GameInfo_Form().KeyDown(e.key, height);
-        else if (e.kind == platform::InputEvent::MouseWheel)
-            GameInfo_Form().Wheel(e.wheel, height);
+        else
+            (void)GameInfo_Form().Input(e, width, height, false, redraw);
         redraw = true;
     });
     const int eventListener = platform::Events_AddListener([&](const platform::Event& e) {
@@ -207,10 +196,54 @@ void TGameInfoForm::ScrollBy(int pixels, int clientHeight)
     scrollY = std::clamp(scrollY + pixels, 0, last);
 }
 
+void TGameInfoForm::Place(int width, int height)
+{
+    const int textWidth = std::max(1, width - TVScrollBar::kWidth);
+    view.Layout(std::max(1, textWidth - 2 * TRtfView::kPadding));  // as the view lays itself out to draw
+    m_bar.Set({textWidth, 0, TVScrollBar::kWidth, height}, view.ContentHeight(), height, scrollY, kLineStep);
+}
+
+bool TGameInfoForm::MouseDown(int x, int y, int width, int height)
+{
+    Place(width, height);
+    return m_bar.MouseDown(x, y, scrollY);
+}
+
+bool TGameInfoForm::MouseMove(int x, int y) { return m_bar.MouseMove(x, y, scrollY); }
+
+bool TGameInfoForm::Input(const platform::InputEvent& e, int width, int height, bool escapeCloses, bool& redraw)
+{
+    switch (e.kind) {
+    case platform::InputEvent::KeyDown:
+        if (e.key == platform::kVkEscape)
+            return escapeCloses;
+        (void)KeyDown(e.key, height);
+        redraw = true;
+        break;
+    case platform::InputEvent::MouseWheel:
+        Wheel(e.wheel, height);
+        redraw = true;
+        break;
+    case platform::InputEvent::MouseDown:
+        if (e.button == 1)
+            redraw |= MouseDown(e.x, e.y, width, height);
+        break;
+    case platform::InputEvent::MouseMove: redraw |= MouseMove(e.x, e.y); break;
+    case platform::InputEvent::MouseUp:
+        if (e.button == 1)
+            MouseUp();
+        break;
+    default: break;
+    }
+    return false;
+}
+
 platform::Image TGameInfoForm::Compose(int width, int height, int32_t background)
 {
     platform::Image image = Paint_NewImage(width, height, background);
-    view.Draw(image, {0, 0, width, height}, scrollY, background);
+    Place(width, height);
+    view.Draw(image, {0, 0, std::max(1, width - TVScrollBar::kWidth), height}, scrollY, background);
+    m_bar.Draw(image);
     return image;
 }
 

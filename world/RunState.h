@@ -39,6 +39,10 @@ struct RRunState {
     bool Run_AutomaticDraw = true;
     // The transition of the next room change; back to 0 after each change.
     int32_t Run_TransitionKind = 0;
+    // Game code under way: a step, a room change, the game's start or end, or code the
+    // debugger runs. Above 0 while a window that code opened (a message box, a menu, a
+    // dialog) serves the pump: the loop must then run no step inside it.
+    int32_t Run_GameCodeDepth = 0;
 
     // The room being played (its live state) and its index; none outside a game.
     CRoom* Run_CurrentRoom = nullptr;
@@ -74,6 +78,7 @@ inline int32_t& Run_StepCount = g_runState.Run_StepCount;
 inline int32_t& Run_Fps = g_runState.Run_Fps;
 inline bool& Run_AutomaticDraw = g_runState.Run_AutomaticDraw;
 inline int32_t& Run_TransitionKind = g_runState.Run_TransitionKind;
+inline int32_t& Run_GameCodeDepth = g_runState.Run_GameCodeDepth;
 inline CRoom*& Run_CurrentRoom = g_runState.Run_CurrentRoom;
 inline int32_t& Run_CurrentRoomIndex = g_runState.Run_CurrentRoomIndex;
 inline int32_t& Game_Score = g_runState.Game_Score;
@@ -87,6 +92,17 @@ inline bool& Game_ShowHealth = g_runState.Game_ShowHealth;
 inline std::string& Game_CaptionScore = g_runState.Game_CaptionScore;
 inline std::string& Game_CaptionLives = g_runState.Game_CaptionLives;
 inline std::string& Game_CaptionHealth = g_runState.Game_CaptionHealth;
+
+// Marks game code under way for as long as it lives.
+struct RGameCodeScope {
+    RGameCodeScope() { ++Run_GameCodeDepth; }
+    // A reset of the run state inside the scope leaves the count at 0.
+    ~RGameCodeScope() { Run_GameCodeDepth = Run_GameCodeDepth > 0 ? Run_GameCodeDepth - 1 : 0; }
+    RGameCodeScope(const RGameCodeScope&) = delete;
+    RGameCodeScope& operator=(const RGameCodeScope&) = delete;
+};
+// True while game code waits in a window it opened (the game is held there).
+inline bool Run_GameCodeWaits() { return Run_GameCodeDepth > 0; }
 
 // The next id of a new instance or tile. After the largest 32-bit id the count starts
 // again at the first id of its kind, so no run and no saved game can make it overflow or

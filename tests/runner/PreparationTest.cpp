@@ -96,4 +96,34 @@ TEST_F(PreparationTest, AFailingObjectGivesItsOwnMessage)
     EXPECT_NE(messages.find(kPrepareObjectsFailed), std::string::npos) << messages;
 }
 
+// The window takes the region of 8 by 8 at the game's scale before the first room, even
+// when it was larger before (a window left from an earlier game): the first room then
+// sets the region of its own from there.
+TEST_F(PreparationTest, TheWindowTakesTheSmallRegionAtTheGamesScaleBeforeTheFirstRoom)
+{
+    struct RCase {
+        int32_t scale;
+        int before;  // the client's width and height before preparation
+        int after;
+    };
+    for (const RCase c : {RCase{100, 640, 8}, RCase{200, 640, 16}, RCase{300, 100, 24}}) {
+        Window_SetSize(c.before, c.before);
+        ASSERT_EQ(Window_GetWidth(), c.before);
+        GameDescription game = GameWithObjectCode("x = 1");
+        game.settings.Scale = c.scale;
+        bvtest::LoadResult loaded = bvtest::LoadGame(GameWriter_Pack(bvtest::FakeRunnerBytes(), game));
+        ASSERT_TRUE(loaded.ok) << loaded.messages;
+        std::string messages;
+        ASSERT_TRUE(Prepare(messages)) << messages;
+        EXPECT_EQ(Window_GetRegionWidth(), 8);
+        EXPECT_EQ(Window_GetRegionHeight(), 8);
+        EXPECT_DOUBLE_EQ(Window_GetRegionScale(), c.scale / 100.0);
+        EXPECT_EQ(Window_GetWidth(), c.after) << c.scale;
+        EXPECT_EQ(Window_GetHeight(), c.after) << c.scale;
+        GR_D3D_ResetState();
+        GameData_Reset();
+        World_Reset();
+    }
+}
+
 }  // namespace

@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/Value.h"
 #include "platform/Files.h"
+#include "platform/Input.h"
 #include "platform/Print.h"
 #include "script/Variable.h"
 #include "tests/support/GameHarness.h"
@@ -51,6 +53,13 @@ public:
     bool OpenDialog(std::string& p) override { return Chosen(p); }
     bool SaveDialog(std::string& p) override { return Chosen(p); }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    // What the player does while game code is under way (it has just sent a message).
+    std::function<void()> onMessage;
+    void MessageAdded(TDebugInfoForm&, const std::string&) override
+    {
+        if (onMessage)
+            onMessage();
+    }
     bool Print(const std::string& title, const std::string& text) override
     {
         printedTitle = title;
@@ -169,6 +178,51 @@ TEST_F(DebugFormTest, PausedOnlyRunStepRestartAndStopRunningOnlyPauseRestartAndS
     form->Execute(EDebugAction::Stop);
     EXPECT_FALSE(Run_Running);
     EXPECT_EQ(States(), (std::vector<bool>{false, false, false, false, false}));
+}
+
+// While game code is under way (here code the debugger runs, which could wait in a
+// message box it opened) the game is held: Run, Step, Restart and Stop are unavailable,
+// Step pressed (by its action or its keys) runs nothing, and Pause only marks the game.
+// The watches still refresh; once the code has returned the controls are back.
+TEST_F(DebugFormTest, GameCodeUnderWayHoldsTheGameAgainstRunAndStep)
+{
+    form->AddWatch("global.steps");
+    h.Step(2);
+    for (const bool pausedFirst : {false, true}) {
+        if (pausedFirst)
+            form->DoPause();
+        const int32_t steps = Run_StepCount;
+        std::vector<bool> held;
+        std::string watched;
+        view.onMessage = [&] {
+            form->DoPause();  // the player pauses the game behind the box...
+            held = States();
+            for (int k = 0; k < 5; ++k) {  // ...and presses Step five times
+                if (k % 2)
+                    form->DoStep();
+                else
+                    Debug_Shortcut('S', platform::kModControl | platform::kModAlt);
+            }
+            form->DoRun();
+            form->Execute(EDebugAction::Restart);
+            form->Execute(EDebugAction::Stop);
+            form->Update();
+            watched = form->Watch(0).value;
+        };
+        view.answers = {"global.steps += 100; show_debug_message('held');"};
+        form->DoExecute();
+        view.onMessage = nullptr;
+        EXPECT_EQ(held, (std::vector<bool>{false, false, false, false, false})) << pausedFirst;
+        EXPECT_EQ(Run_StepCount, steps) << pausedFirst;
+        EXPECT_TRUE(Run_Running);
+        EXPECT_TRUE(Run_Paused);
+        EXPECT_EQ(Run_PendingCode, kPendingNone);
+        EXPECT_EQ(watched, std::to_string(steps + (pausedFirst ? 200 : 100)));
+        // The code has returned: paused, the controls are there again.
+        EXPECT_EQ(States(), (std::vector<bool>{true, false, true, true, true}));
+        form->DoStep();
+        EXPECT_EQ(Run_StepCount, steps + 1);
+    }
 }
 
 TEST_F(DebugFormTest, WatchesShowTheirValuesAfterEachStepAndCompileErrors)

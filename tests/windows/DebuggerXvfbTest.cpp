@@ -14,6 +14,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Input.h"
 #include "platform/Window.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/Harness.h"
@@ -23,6 +24,7 @@
 #include "tools/writer/GameWriter.h"
 #include "windows/DebugForm.h"
 #include "windows/DebugWindow.h"
+#include "windows/ModalWindow.h"
 #include "world/Event.h"
 #include "world/Object.h"
 #include "world/Room.h"
@@ -53,23 +55,32 @@ int Colours(const bvtest::RScreenShot& s)
     return int(seen.size());
 }
 
+// A debug-mode game of one room with one counter, global.n, that starts at 0 and runs the
+// step code (and the drawing code, when there is one).
+void AddCounterGame(GameDescription& g, const std::string& step, const std::string& draw)
+{
+    g.debug = true;
+    auto counter = std::make_unique<CObject>();
+    counter->CreateEvent(kEventCreate, 0)->AddCodeAction("global.n = 0;");
+    counter->CreateEvent(kEventStep, 0)->AddCodeAction(step);
+    if (!draw.empty())
+        counter->CreateEvent(kEventDraw, 0)->AddCodeAction(draw);
+    const int object = g.world.AddObject("obj_counter", std::move(counter));
+    CRoom room;
+    room.r_width = 320;
+    room.r_height = 240;
+    room.r_color = 0xFFFFFF;
+    Writer_PlaceInstance(room, 0, 0, object, 100001);
+    g.world.AddRoom("only", std::move(room));
+}
+
 void RunDebuggerOnTheServer()
 {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     bvtest::HarnessOptions options;
     options.graphics = true;
     bvtest::GameHarness h(options);
-    GameDescription& g = h.Game();
-    g.debug = true;
-    auto counter = std::make_unique<CObject>();
-    counter->CreateEvent(kEventCreate, 0)->AddCodeAction("global.n = 0;");
-    counter->CreateEvent(kEventStep, 0)->AddCodeAction("global.n += 1;");
-    const int object = g.world.AddObject("obj_counter", std::move(counter));
-    CRoom room;
-    room.r_width = 320;
-    room.r_height = 240;
-    Writer_PlaceInstance(room, 0, 0, object, 100001);
-    g.world.AddRoom("only", std::move(room));
+    AddCounterGame(h.Game(), "global.n += 1;", "");
     ASSERT_TRUE(h.Load()) << h.LoadMessages();
     ASSERT_TRUE(DebugWindow_Open());
     ASSERT_NE(DebugForm, nullptr);
@@ -140,6 +151,93 @@ void RunDebuggerOnTheServer()
 
     DebugWindow_Close();
     EXPECT_EQ(DebugForm, nullptr);
+}
+
+// A debug-mode game whose step opens a message box: paused behind the box, Step pressed
+// five times (its command and its keys) runs no step, and the step button is unavailable;
+// once the box is closed the step that opened it ends and Step steps again.
+void RunHeldGameOnTheServer()
+{
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    bvtest::HarnessOptions options;
+    options.graphics = true;
+    bvtest::GameHarness h(options);
+    AddCounterGame(h.Game(), "global.n += 1; if (global.n == 3) show_message('Held by the box');",
+                   "draw_set_color(c_black); draw_text(20, 20, 'step ' + string(global.n));");
+    ASSERT_TRUE(h.Load()) << h.LoadMessages();
+    ASSERT_TRUE(DebugWindow_Open());
+    DebugForm->AddWatch("global.n");
+    ASSERT_TRUE(PumpUntil([] { return DebugWindow_Shown(); })) << "the debugger never showed";
+
+    int32_t heldAt = -1;
+    std::vector<int32_t> counts;
+    bool stepAvailable = true, pauseTaken = false;
+    std::string watched;
+    int turns = 0;
+    ModalWindow_SetShownHook([&](platform::Window& box) {
+        int x = 0, y = 0, w = 0, hgt = 0;
+        box.GetPosition(x, y);
+        box.GetSize(w, hgt);
+        bvtest::RScreenShot shot;
+        // The box is on the screen once its dark face shows.
+        if ((!bvtest::Screen_Grab(x, y, w, hgt, shot) || shot.At(5, 5) != 0x302C2C) && ++turns < 2000)
+            return false;
+        DebugForm->DoPause();
+        pauseTaken = Run_Paused;
+        heldAt = Run_StepCount;
+        for (int k = 0; k < 5; ++k) {
+            if (k % 2)
+                DebugForm->Execute(EDebugAction::Step);  // the tool button's and the menu's command
+            else
+                Debug_Shortcut('S', platform::kModControl | platform::kModAlt);
+            platform::Gui_Pump();
+            counts.push_back(Run_StepCount);
+        }
+        DebugForm->Timer();
+        platform::Gui_Pump();
+        stepAvailable = DebugWindow_ActionSensitive(EDebugAction::Step) ||
+                        DebugWindow_ActionSensitive(EDebugAction::Run);
+        DebugForm->Update();
+        watched = DebugWindow_Cell(0, 1);
+        // The toolkit redraws the grid and the buttons before the screen is read.
+        for (int k = 0; k < 20; ++k)
+            platform::Gui_Pump();
+        bvtest::RScreenShot screen;
+        if (bvtest::Screen_Grab(0, 0, platform::Display_GetWidth(), platform::Display_GetHeight(), screen))
+            bvtest::Screen_Keep(screen, "debugger_message_box_held");
+        platform::Input_SetWindow(&box);
+        EXPECT_TRUE(platform::Input_InjectKey(platform::kVkEscape, true));
+        EXPECT_TRUE(platform::Input_InjectKey(platform::kVkEscape, false));
+        return true;
+    });
+    h.Start();
+    h.Step(10);
+    ModalWindow_SetShownHook(nullptr);
+    EXPECT_LT(turns, 2000) << "the message box never showed";
+    ASSERT_EQ(heldAt, 2);  // two steps done, the third one waits in the box
+    EXPECT_TRUE(pauseTaken);
+    EXPECT_EQ(counts, std::vector<int32_t>(5, heldAt));
+    EXPECT_FALSE(stepAvailable);
+    EXPECT_EQ(watched, "3");  // the watch still refreshes
+    // The box closed: the step that opened it ends, and the game stands paused.
+    EXPECT_EQ(Run_StepCount, heldAt + 1);
+    EXPECT_TRUE(Run_Paused);
+    EXPECT_EQ(h.Global("n").val, 3);
+    DebugForm->Timer();
+    EXPECT_TRUE(DebugWindow_ActionSensitive(EDebugAction::Step));
+    DebugForm->DoStep();
+    EXPECT_EQ(Run_StepCount, heldAt + 2);
+    EXPECT_EQ(h.Global("n").val, 4);
+    DebugWindow_Close();
+}
+
+TEST(DebuggerXvfb, AMessageBoxHoldsTheGameAgainstTheDebuggersStep)
+{
+    if (std::getenv("BV_XVFB_FOLDER")) {
+        RunHeldGameOnTheServer();
+        return;
+    }
+    bvtest::Xvfb_ExpectPassed("DebuggerXvfb.AMessageBoxHoldsTheGameAgainstTheDebuggersStep", "lsan-gtk.supp");
 }
 
 TEST(DebuggerXvfb, TheDebuggerShowsBesideTheGameAndFollowsItsSteps)

@@ -3,6 +3,9 @@
 // under an error stands under its character.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,12 @@
 #include "windows/ErrorForm.h"
 
 namespace {
+
+uint32_t Pixel(const platform::Image& image, int x, int y)
+{
+    const uint8_t* p = &image.bgra[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+    return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
+}
 
 TEST(ErrorFormTest, ALongLineScrollsInsideTheWindow)
 {
@@ -82,6 +91,149 @@ TEST(ErrorFormTest, ButtonsStandInTheirOrderWithIgnoreOnlyWhenAllowed)
         EErrorButton none;
         EXPECT_FALSE(form.ButtonAt(TErrorForm::kClientWidth / 2, 40, none));
     }
+}
+
+// Each button's caption has its letter after "&" underlined, that letter (either case)
+// chooses the button, and each has its hint.
+TEST(ErrorFormTest, ButtonsUnderlineTheirLetterWhichChoosesThem)
+{
+    struct RCase {
+        EErrorButton button;
+        const char* caption;
+        const char* hint;
+        char32_t letter;
+        size_t underlined;  // the character under which the line stands
+    };
+    const RCase cases[] = {
+        {EErrorButton::Abort, "&Abort", "Abort the execution of the game", U'a', 0},
+        {EErrorButton::Ignore, "&Ignore", "Ignore the error and continue the game", U'I', 0},
+        {EErrorButton::Copy, "&Copy", "Copy the error messages to the clipboard", U'c', 0},
+        {EErrorButton::Clear, "C&lear", "Clear the list of error messages", U'L', 1},
+    };
+    TErrorForm form;
+    form.SetMemo({"an error"}, true);
+    const platform::Image image = form.Compose();
+    for (const RCase& c : cases) {
+        EXPECT_STREQ(ErrorForm_ButtonCaption(c.button), c.caption);
+        EXPECT_STREQ(ErrorForm_ButtonHint(c.button), c.hint);
+        EErrorButton chosen = EErrorButton::Abort;
+        EXPECT_TRUE(form.ButtonForLetter(c.letter, chosen)) << c.caption;
+        EXPECT_EQ(chosen, c.button) << c.caption;
+
+        int left = 0, top = 0, width = 0, height = 0;
+        ASSERT_TRUE(form.ButtonBounds(c.button, left, top, width, height));
+        const std::string text = std::string(c.caption).erase(c.underlined, 1);
+        const int textWidth = static_cast<int>(text.size()) * form.CharWidth();
+        const int textLeft = left + (width - textWidth) / 2;
+        const int lineY = top + (height - form.LineHeight()) / 2 + form.Ascent() + 1;
+        // Below the baseline the row is black under the underlined letter only.
+        for (size_t k = 0; k < text.size(); ++k) {
+            int black = 0;
+            for (int x = 0; x < form.CharWidth(); ++x)
+                black += Pixel(image, textLeft + int(k) * form.CharWidth() + x, lineY) == 0;
+            if (k == c.underlined)
+                EXPECT_EQ(black, form.CharWidth()) << c.caption;
+            else
+                EXPECT_LT(black, form.CharWidth()) << c.caption << " letter " << k;
+        }
+    }
+    EErrorButton none;
+    EXPECT_FALSE(form.ButtonForLetter(U'x', none));
+    EXPECT_FALSE(form.ButtonForLetter(U'o', none));
+    // Without Ignore its letter chooses nothing.
+    form.SetMemo({"a fatal error"}, false);
+    EXPECT_FALSE(form.ButtonForLetter(U'i', none));
+}
+
+// The pointer resting on a button shows that button's hint in the tool-tip colour, inside
+// the window; moving onto another button or away hides it.
+TEST(ErrorFormTest, APointerRestingOnAButtonShowsItsHint)
+{
+    TErrorForm form;
+    form.SetMemo({"an error"}, true);
+    auto hintPaper = [](const platform::Image& image) {
+        int n = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                n += Pixel(image, x, y) == 0xE1FFFF;
+        return n;
+    };
+    EXPECT_EQ(hintPaper(form.Compose()), 0);
+    int left = 0, top = 0, width = 0, height = 0;
+    ASSERT_TRUE(form.ButtonBounds(EErrorButton::Ignore, left, top, width, height));
+    form.PointerAt(left + width / 2, top + height / 2);
+    EXPECT_FALSE(form.HintShown());  // it has not rested yet
+    EXPECT_TRUE(form.ShowHint());
+    EXPECT_TRUE(form.HintShown());
+    EXPECT_FALSE(form.ShowHint());  // shown already
+    const platform::Image shown = form.Compose();
+    int x = 0, y = 0, w = 0, h = 0;
+    form.HintRect(x, y, w, h);
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + w, TErrorForm::kClientWidth);
+    EXPECT_LE(y + h, top);  // above the button, which stays readable
+    const int length = static_cast<int>(std::string(ErrorForm_ButtonHint(EErrorButton::Ignore)).size());
+    EXPECT_GE(w, length * form.CharWidth());
+    EXPECT_GT(hintPaper(shown), w * h / 2);
+    int ink = 0;
+    for (int j = y + 1; j < y + h - 1; ++j)
+        for (int i = x + 1; i < x + w - 1; ++i)
+            ink += (Pixel(shown, i, j) & 0x808080) == 0;  // dark in every channel
+    EXPECT_GT(ink, 50);  // its text
+
+    form.PointerAt(left + width / 2 + 1, top + height / 2);  // still on the button
+    EXPECT_TRUE(form.HintShown());
+    ASSERT_TRUE(form.ButtonBounds(EErrorButton::Copy, left, top, width, height));
+    form.PointerAt(left + width / 2, top + height / 2);
+    EXPECT_FALSE(form.HintShown());
+    form.PointerAt(10, 10);
+    EXPECT_FALSE(form.ShowHint());  // no button there
+    EXPECT_EQ(hintPaper(form.Compose()), 0);
+}
+
+// The memo has a vertical scroll bar: it opens at the end with the text, and its arrows,
+// its track and a drag of its thumb scroll the lines.
+TEST(ErrorFormTest, TheMemoHasAScrollBarThatFollowsAndScrollsTheLines)
+{
+    TErrorForm form;
+    std::vector<std::string> lines;
+    for (int k = 0; k < 200; ++k)
+        lines.push_back("line " + std::to_string(k));
+    form.SetMemo(lines, true);
+    const TVScrollBar& bar = form.ScrollBar();
+    const RFormRect r = bar.Rect();
+    EXPECT_EQ(r.w, TVScrollBar::kWidth);
+    EXPECT_GT(r.x, TErrorForm::kClientWidth / 2);
+    const int last = 200 - form.VisibleLines();
+    EXPECT_EQ(bar.Position(), last);
+    EXPECT_EQ(bar.ThumbTop() + bar.ThumbHeight(), r.y + r.h - r.w);  // at the end
+    const int mid = r.x + r.w / 2;
+    const platform::Image image = form.Compose();
+    EXPECT_NE(Pixel(image, mid, r.y + r.h / 3), 0xFFFFFF);  // drawn over the paper
+
+    EXPECT_TRUE(form.MouseDown(mid, r.y + 2));  // the up arrow
+    form.MouseUp();
+    EXPECT_EQ(form.TopLine(), last - 1);
+    EXPECT_TRUE(form.MouseDown(mid, r.y + r.w + 2));  // the track above the thumb: a page
+    EXPECT_EQ(form.TopLine(), last - 1 - form.VisibleLines());
+    form.Scroll(1000, 0);  // the keys move the thumb too
+    EXPECT_EQ(bar.Position(), last);
+    EXPECT_FALSE(form.MouseDown(mid, r.y + r.h - 2));  // the down arrow at the end: nothing changes
+    EXPECT_EQ(form.TopLine(), last);
+    EXPECT_FALSE(form.MouseDown(r.x - 20, r.y + 20));  // the text is not the bar
+
+    EXPECT_FALSE(form.MouseDown(mid, bar.ThumbTop() + 1));  // the thumb: a drag begins
+    EXPECT_TRUE(bar.Dragging());
+    EXPECT_TRUE(form.MouseMove(mid, -100));
+    EXPECT_EQ(form.TopLine(), 0);
+    EXPECT_TRUE(form.MouseMove(mid, TErrorForm::kClientHeight));
+    EXPECT_EQ(form.TopLine(), last);
+    form.MouseUp();
+    EXPECT_FALSE(form.MouseMove(mid, 0));
+    EXPECT_EQ(form.TopLine(), last);
+    // The text leaves the bar's room: a line as wide as the window stops before it.
+    EXPECT_LE(form.VisibleColumns() * form.CharWidth(), r.x);
 }
 
 }  // namespace

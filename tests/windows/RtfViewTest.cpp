@@ -8,6 +8,7 @@
 #include "windows/GameInfoWindow.h"
 #include "windows/Menu.h"
 #include "windows/RtfView.h"
+#include "windows/ScrollBar.h"
 
 namespace {
 
@@ -130,7 +131,8 @@ TEST(RtfViewTest, GameInformationWindowIsPlacedOnTheScreen)
     }
 }
 
-TEST(RtfViewTest, GameInformationScrollsWithinItsText)
+// The game information of 200 short lines, in a fresh form.
+TGameInfoForm& LongInformation()
 {
     GameInfo_ResetWindows();
     std::string lines;
@@ -138,7 +140,12 @@ TEST(RtfViewTest, GameInformationScrollsWithinItsText)
         lines += "line\\par ";
     GameInfo.document = "{\\rtf1 " + lines + "}";
     GameInfo_DocumentChanged();
-    TGameInfoForm& form = GameInfo_Form();
+    return GameInfo_Form();
+}
+
+TEST(RtfViewTest, GameInformationScrollsWithinItsText)
+{
+    TGameInfoForm& form = LongInformation();
     (void)form.Compose(300, 200, 0xFFFFFF);
     EXPECT_FALSE(form.KeyDown(40, 200));
     EXPECT_GT(form.scrollY, 0);
@@ -153,6 +160,94 @@ TEST(RtfViewTest, GameInformationScrollsWithinItsText)
     GameInfo_Show();
     EXPECT_FALSE(GameInfo_IsEmbeddedShown());
     EXPECT_FALSE(GameInfo_IsWindowShown());
+    GameInfo_ResetWindows();
+    GameInfo_Clear();
+}
+
+// The text has a vertical scroll bar at the right: its thumb shows the part shown and
+// where it is, it follows the keys, and a click on an arrow, a click beside the thumb
+// and a drag of the thumb scroll the text.
+TEST(RtfViewTest, GameInformationHasAScrollBarThatFollowsAndScrollsTheText)
+{
+    TGameInfoForm& form = LongInformation();
+    const int width = 300, height = 200;
+    platform::Image image = form.Compose(width, height, 0xFFFFFF);
+    const TVScrollBar& bar = form.ScrollBar();
+    const RFormRect r = bar.Rect();
+    EXPECT_EQ(r.x, width - TVScrollBar::kWidth);
+    EXPECT_EQ(r.h, height);
+    const int last = form.view.ContentHeight() - height;
+    ASSERT_GT(last, 0);
+    // The thumb is the part shown: a small one at the top of the track.
+    EXPECT_EQ(bar.ThumbTop(), r.y + r.w);
+    EXPECT_LT(bar.ThumbHeight(), (r.h - 2 * r.w) / 4);
+    // Drawn: the thumb's face differs from the track below it and from the paper.
+    const int mid = r.x + r.w / 2;
+    EXPECT_NE(At(image, mid, bar.ThumbTop() + bar.ThumbHeight() / 2), At(image, mid, r.y + r.h / 2));
+    EXPECT_NE(At(image, mid, r.y + r.h / 2), 0xFFFFFF);
+
+    // The bar follows the keys: at the end the thumb stands at the bottom of the track.
+    EXPECT_FALSE(form.KeyDown(35, height));
+    (void)form.Compose(width, height, 0xFFFFFF);
+    EXPECT_EQ(bar.ThumbTop() + bar.ThumbHeight(), r.y + r.h - r.w);
+    EXPECT_FALSE(form.KeyDown(36, height));
+    (void)form.Compose(width, height, 0xFFFFFF);
+
+    bool redraw = false;
+    auto press = [&](int x, int y) {
+        platform::InputEvent e;
+        e.kind = platform::InputEvent::MouseDown;
+        e.button = 1;
+        e.x = x;
+        e.y = y;
+        redraw = false;
+        EXPECT_FALSE(form.Input(e, width, height, true, redraw));
+        e.kind = platform::InputEvent::MouseUp;
+        (void)form.Input(e, width, height, true, redraw);
+    };
+    press(mid, r.y + r.h - 2);  // the down arrow: a line
+    EXPECT_TRUE(redraw);
+    EXPECT_EQ(form.scrollY, 20);
+    press(mid, r.y + 2);  // the up arrow
+    EXPECT_EQ(form.scrollY, 0);
+    press(mid, r.y + r.h - r.w - 2);  // the track below the thumb: a page
+    EXPECT_EQ(form.scrollY, height);
+    press(10, 10);  // the text itself scrolls nothing
+    EXPECT_FALSE(redraw);
+    EXPECT_EQ(form.scrollY, height);
+
+    // The thumb dragged to the bottom of the track shows the end of the text, and back to
+    // the top its start.
+    platform::InputEvent e;
+    e.kind = platform::InputEvent::MouseDown;
+    e.button = 1;
+    e.x = mid;
+    e.y = bar.ThumbTop() + 1;
+    (void)form.Input(e, width, height, true, redraw);
+    EXPECT_TRUE(bar.Dragging());
+    e.kind = platform::InputEvent::MouseMove;
+    e.y = r.y + r.h + 50;
+    redraw = false;
+    (void)form.Input(e, width, height, true, redraw);
+    EXPECT_TRUE(redraw);
+    EXPECT_EQ(form.scrollY, last);
+    e.y = -50;
+    (void)form.Input(e, width, height, true, redraw);
+    EXPECT_EQ(form.scrollY, 0);
+    e.kind = platform::InputEvent::MouseUp;
+    (void)form.Input(e, width, height, true, redraw);
+    EXPECT_FALSE(bar.Dragging());
+    e.kind = platform::InputEvent::MouseMove;
+    e.y = r.y + r.h;
+    (void)form.Input(e, width, height, true, redraw);
+    EXPECT_EQ(form.scrollY, 0);  // released: moves no more
+
+    // A short text fills no more than the window: the track is empty.
+    GameInfo.document = "{\\rtf1 short\\par}";
+    GameInfo_DocumentChanged();
+    image = form.Compose(width, height, 0xFFFFFF);
+    EXPECT_EQ(bar.Last(), 0);
+    EXPECT_EQ(At(image, mid, r.y + r.w + 2), At(image, mid, r.y + r.h / 2));
     GameInfo_ResetWindows();
     GameInfo_Clear();
 }

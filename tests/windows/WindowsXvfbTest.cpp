@@ -30,6 +30,7 @@
 #include "windows/MessageBox.h"
 #include "windows/MessageForm.h"
 #include "windows/ModalWindow.h"
+#include "windows/ScrollBar.h"
 #include "windows/Windows.h"
 #include "world/RunState.h"
 
@@ -193,7 +194,7 @@ void SetInformation()
 
 void CheckInformation(const RScreenShot& s)
 {
-    EXPECT_EQ(s.At(s.width - 3, s.height - 3), 0xE0FFFF);
+    EXPECT_EQ(s.At(3, s.height - 3), 0xE0FFFF);
     int left = s.width, right = -1;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < s.width; ++x)
@@ -202,16 +203,50 @@ void CheckInformation(const RScreenShot& s)
                 right = std::max(right, x);
             }
     ASSERT_GT(right, left) << "no red text";
-    EXPECT_NEAR((left + right) / 2.0, s.width / 2.0, 6);  // centred
+    EXPECT_NEAR((left + right) / 2.0, (s.width - TVScrollBar::kWidth) / 2.0, 6);  // centred beside the scroll bar
 }
 
 void InformationWindow()
 {
     SetInformation();
-    WatchWindows("information_window", [](const RScreenShot& s) { return s.At(s.width - 3, s.height - 3) == 0xE0FFFF; },
+    WatchWindows("information_window", [](const RScreenShot& s) { return s.At(3, s.height - 3) == 0xE0FFFF; },
           CheckInformation, [] { Key(platform::kVkEscape); });
     GameInfo_Show();
     EXPECT_FALSE(GameInfo_IsWindowShown());
+}
+
+// A text longer than the window: the scroll bar at the right shows that more follows, and
+// a click on the track below its thumb shows the next page.
+void LongInformationWindow()
+{
+    SetInformation();
+    std::string lines;
+    for (int k = 1; k <= 60; ++k)
+        lines += "Line " + std::to_string(k) + " of the game information\\par ";
+    GameInfo.document = "{\\rtf1 " + lines + "}";
+    GameInfo_DocumentChanged();
+    const TVScrollBar& bar = GameInfo_Form().ScrollBar();
+    WatchWindows(
+        "information_long",
+        [](const RScreenShot& s) { return s.At(3, s.height - 3) == 0xE0FFFF && s.At(s.width - 8, 8) != 0xE0FFFF; },
+        [&](const RScreenShot& s) {
+            const RFormRect r = bar.Rect();
+            EXPECT_EQ(r.x, s.width - TVScrollBar::kWidth);
+            // A short thumb at the top, the empty track below it.
+            EXPECT_LT(bar.ThumbHeight(), r.h / 3);
+            const int mid = r.x + r.w / 2;
+            EXPECT_NE(s.At(mid, bar.ThumbTop() + bar.ThumbHeight() / 2), s.At(mid, r.y + r.h - r.w - 4));
+            EXPECT_NE(s.At(mid, r.y + r.h / 2), 0xE0FFFF);
+        },
+        [&] {
+            const RFormRect r = bar.Rect();
+            EXPECT_TRUE(platform::Input_InjectMouseMove(r.x + r.w / 2, r.y + r.h - r.w - 4));
+            EXPECT_TRUE(platform::Input_InjectMouseButton(1, true));
+            EXPECT_TRUE(platform::Input_InjectMouseButton(1, false));
+            Key(platform::kVkEscape);
+        });
+    GameInfo_Show();
+    EXPECT_EQ(GameInfo_Form().scrollY, GameInfo.height);
 }
 
 void InformationInGameWindow()
@@ -222,7 +257,7 @@ void InformationInGameWindow()
     GameInfo.showInGameWindow = true;
     WatchWindows(
         "information_in_game_window",
-        [](const RScreenShot& s) { return s.At(s.width - 3, s.height - 3) == 0xE0FFFF; },
+        [](const RScreenShot& s) { return s.At(3, s.height - 3) == 0xE0FFFF; },
         [](const RScreenShot& s) {
             EXPECT_EQ(s.width, 320);
             CheckInformation(s);
@@ -243,6 +278,7 @@ void RunWindowsOnTheServer(const std::string& folder)
     KeyedMessageBox();
     HighscoreTable();
     InformationWindow();
+    LongInformationWindow();
     InformationInGameWindow();
     ModalWindow_SetShownHook(nullptr);
     Windows_ResetAll();
