@@ -1,6 +1,7 @@
 #include "tools/pack/PackAreas.h"
 
-#include <strings.h>
+#include <algorithm>
+#include <cctype>
 
 #include "graphics/Font.h"
 #include "platform/Files.h"
@@ -41,6 +42,14 @@ bool NamedInteger(ManifestReader& r, const ManifestEntry& e, const RNamedValue (
     }
     out = n;
     return true;
+}
+
+// Font names are matched without regard to case.
+bool SameName(const std::string& a, const std::string& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
 }
 
 bool CheckPicture(ManifestReader& r, const ManifestEntry& e, const std::string& path)
@@ -192,7 +201,7 @@ bool PackFont(const ManifestSection& s, ManifestReader& r, PackContext& c)
     // The game draws with whatever face answered; whoever packs it is told when that is
     // another face than the one asked for.
     const std::string used = platform::Font_MatchFamily({face, size, bold, italic, charset});
-    if (!used.empty() && strcasecmp(used.c_str(), face.c_str()) != 0)
+    if (!used.empty() && !SameName(used, face))
         c.warnings.push_back(r.At(s.line) + ": the font face '" + face + "' is not installed; '" + used +
                              "' is used instead");
     c.game.graphics.AddFont(s.name, font);
