@@ -1,10 +1,14 @@
 #include "platform/QuitRequest.h"
+#include "runner/GameData.h"
 #include "runner/Runner.h"
 
 #ifdef BV_GAME_DATA_OPTION
 #include <cstring>
 #include <string>
 #endif
+
+// Kept in the program (stripped or not) for the packer to know it by.
+extern "C" [[gnu::used]] const char bv_runner_mark[] = BV_RUNNER_MARK_HEAD BV_RUNNER_MARK_TAIL;
 
 int main(int argc, char** argv)
 {

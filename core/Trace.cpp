@@ -43,4 +43,12 @@ void Trace_Write(const std::string& text)
         Trace_Append(text);
 }
 
-void Trace_Append(const std::string& text) { (void)platform::File_AppendLine(Trace_LogPath(), text); }
+void Trace_Append(const std::string& text)
+{
+    // Said once: a log that cannot be written fails for every line after the first too.
+    static bool reported = false;
+    if (!platform::File_AppendLine(Trace_LogPath(), text) && !reported) {
+        reported = true;
+        platform::File_ReportWriteFailure(Trace_LogPath());
+    }
+}

@@ -24,5 +24,9 @@ std::string Screenshot_Save(const std::string& folder)
         screen.bgra[i] = 255;
     TBitmap32 image(screen, false);
     std::string name = Screenshot_NextFileName(folder);
-    return BM32_SavePng(&image, name) ? name : "";
+    if (!BM32_SavePng(&image, name)) {
+        platform::File_ReportWriteFailure(name);
+        return "";
+    }
+    return name;
 }

@@ -106,6 +106,9 @@ enum class FileStreamMode { Read, Write, Append };
 [[nodiscard]] bool File_Delete(const std::string& path);
 // Appends one line and a line break, opening and closing the file each time.
 [[nodiscard]] bool File_AppendLine(const std::string& path, const std::string& line);
+// One line on standard error for a write above that failed, called at once after it: the
+// reason the system gave (the write calls leave it in errno) and the file's full path.
+void File_ReportWriteFailure(const std::string& path);
 [[nodiscard]] bool File_Exists(const std::string& path);
 // Whether anything at all is at `path` (a file of any kind, a folder). A link counts as
 // what it points to, so a dangling one is nothing, unless `linkItself`.

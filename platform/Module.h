@@ -23,6 +23,9 @@ constexpr int kModuleVersion = 1;
 // for the run.
 const void* Module_Calls(const std::string& name);
 
+// What a game goes without when the module `name` is missing, as that line says it.
+std::string Module_Without(const std::string& name);
+
 // The folders looked in, in order: the running program's own, then the build's.
 std::string Module_ProgramFolder();
 std::string Module_BuildFolder();

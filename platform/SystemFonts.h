@@ -73,6 +73,9 @@ void Font_SetRasterizer(FontRasterizer* rasterizer);
 void Font_ReloadConfig();
 // The file name of the face that would answer a request ("" when none); for diagnostics.
 std::string Font_MatchFile(const FontRequest& request);
+// The family name of that face ("" when none): what text is drawn with in place of a face
+// that is not installed.
+std::string Font_MatchFamily(const FontRequest& request);
 // Another part of the program (the desktop toolkit's text) uses fontconfig's own
 // caches to the end: they are then left to the process's end instead of being freed.
 void Font_ShareFontconfig();

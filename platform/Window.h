@@ -14,8 +14,14 @@ namespace platform {
 struct Image;
 
 // Starts video and events. With SDL_VIDEODRIVER=offscreen (or dummy) everything works
-// without a display.
+// without a display. False, with Video_NoDisplay() true, when there is no display and no
+// video driver was asked for: a game would play unseen.
 [[nodiscard]] bool Video_Init();
+[[nodiscard]] bool Video_NoDisplay();
+// The one line that says so, and how to play headless on purpose.
+inline constexpr const char* kNoDisplayLine =
+    "There is no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set); to run it "
+    "without one on purpose, set SDL_VIDEODRIVER=offscreen.";
 void Video_Quit();
 // True when there is a display on which a box can be shown to the player.
 [[nodiscard]] bool Display_Available();
@@ -112,6 +118,9 @@ public:
     [[nodiscard]] bool SetShapeColorKey(const Image& picture, uint8_t r, uint8_t g, uint8_t b);
     // 0 transparent .. 1 opaque, where the window system can blend windows.
     void SetOpacity(double opacity);
+    // The colour the window system fills the window with before the program draws in it
+    // (black otherwise), as the window appears and wherever it is uncovered.
+    void SetBackgroundColor(uint8_t r, uint8_t g, uint8_t b);
     // The backend's own handle, for the other platform backends (GPU, dialogs).
     void* NativeHandle() const { return m_handle; }
     // The window system's number for the window, as native code outside the program

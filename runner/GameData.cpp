@@ -128,6 +128,7 @@ bool Runner_ReadGameHeader(CStream& s)
     if (!Temp_GetDirectory().empty()) {
         std::string path = platform::Path_Join(Temp_GetDirectory(), PlainLibraryName(libraryName));
         if (!platform::File_WriteAll(path, library->Data(), library->Size())) {
+            platform::File_ReportWriteFailure(path);
             ShowLoadError(kErrorD3DX);
             return false;
         }

@@ -12,6 +12,12 @@ class CStream;
 // found from the end.
 inline constexpr char kGameTrailerMarker[8] = {'B', 'V', 'G', 'A', 'M', 'E', '8', '1'};
 inline constexpr size_t kGameTrailerSize = 16;
+
+// The mark every runner program carries (app/main.cpp), by which the packer knows one
+// from any other file. In two halves here, so that only the runner holds it whole.
+#define BV_RUNNER_MARK_HEAD "Brontavel runner: "
+#define BV_RUNNER_MARK_TAIL "a game is packed behind this program"
+
 inline constexpr int32_t kGameDataVersion = 810;
 
 // The loading failures, each shown to the player exactly as written.

@@ -162,6 +162,9 @@ bool Runner_PrepareCode()
     for (const RPreparationStep& step : kSteps) {
         Loading_ShowProgress(step.percent, step.text);
         if (!step.run()) {
+            // The box waits for the player without drawing anything else: the loading
+            // window would keep whatever the error window left on it until then.
+            Loading_CloseWindow();
             platform::MessageBox_Show(Run_ApplicationTitle, step.failure);
             return false;
         }

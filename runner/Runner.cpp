@@ -1,6 +1,7 @@
 #include "runner/Runner.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "builtins/files/FileBuiltins.h"
 #include "builtins/Registration.h"
@@ -197,6 +198,20 @@ void Runner_DisplayLost()
     Temp_Remove();
 }
 
+// With no runtime folder of the session the sound library's client makes one of its own
+// in the temporary base, and leaves it there when the game ends; one inside our temporary
+// folder goes with it. The display libraries, which look for their sockets there, then
+// find none and say nothing of it.
+void GiveRuntimeFolder()
+{
+    const auto runtime = platform::Env_Get("XDG_RUNTIME_DIR");
+    if ((runtime && !runtime->empty()) || Temp_GetDirectory().empty())
+        return;
+    const std::string folder = platform::Path_Join(Temp_GetDirectory(), "runtime");
+    if (platform::Directory_CreateNew(folder, 0700))
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
 }  // namespace
 
 int Runner_Main(int argc, char** argv, const std::string& gamePath)
@@ -208,6 +223,7 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath)
     // What each module sets up before the first window exists.
     std::string programDirectory = platform::Program_Directory();
     Temp_Init(programDirectory);
+    GiveRuntimeFolder();
     Run_ExecutablePath = gamePath.empty() ? platform::Program_Path() : gamePath;
     // The libraries a game names are its own, beside it.
     DLL_SetGameFolder(platform::Path_Directory(Run_ExecutablePath));
@@ -225,7 +241,11 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath)
         TRunnerForm form;
         RunnerForm = &form;
         if (!form.FormCreate(platform::Path_StripExtension(platform::Path_FileName(Run_ExecutablePath)))) {
-            platform::MessageBox_Show("Error", "Cannot open the game window.");
+            // With no display at all there is no one to show a box to: the one line says why.
+            if (platform::Video_NoDisplay())
+                std::fprintf(stderr, "%s\n", platform::kNoDisplayLine);
+            else
+                platform::MessageBox_Show("Error", "Cannot open the game window.");
             exitCode = 1;
         } else {
             platform::Events_RunLoop();

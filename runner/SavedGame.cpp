@@ -1,5 +1,6 @@
 #include "runner/SavedGame.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -195,6 +196,9 @@ bool Game_Save(const std::string& fileName)
     Saved_WriteGame(s);
     const std::string path = platform::Path_FromGame(fileName, "");
     if (path.empty() || !platform::File_WriteAtomic(path, s.Data(), s.Size())) {
+        if (path.empty())
+            errno = ENOENT;
+        platform::File_ReportWriteFailure(path.empty() ? fileName : path);
         Code_ReportActionError(kSaveErrorWrite + fileName, false);
         return false;
     }

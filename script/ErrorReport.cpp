@@ -44,10 +44,14 @@ void Log_Write(const std::string& text)
     const bool first = g_logFirstWrite;
     g_logFirstWrite = false;
     const std::string entry = text + "\r\n\r\n\r";
-    if (first)
-        (void)platform::File_WriteAll(kLogFile, (entry + "\n").data(), entry.size() + 1);
-    else
-        (void)platform::File_AppendLine(kLogFile, entry);
+    const bool written = first ? platform::File_WriteAll(kLogFile, (entry + "\n").data(), entry.size() + 1)
+                               : platform::File_AppendLine(kLogFile, entry);
+    // Said once, as every entry after the first would fail the same way.
+    static bool reported = false;
+    if (!written && !reported) {
+        reported = true;
+        platform::File_ReportWriteFailure(kLogFile);
+    }
 }
 
 }  // namespace

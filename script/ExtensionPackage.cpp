@@ -356,9 +356,11 @@ bool CExtensionPackage::LoadFromExeStream(CStream& s)
             return false;
         // Through a new file that replaces the old one: a library of an earlier load of
         // the same name may still be mapped, and must not change under its user.
-        if (writes && !platform::File_WriteAtomic(platform::Path_Join(FolderPath(), file.s_filename), bytes->Data(),
-                                                  bytes->Size(), 0700))
+        const std::string path = platform::Path_Join(FolderPath(), file.s_filename);
+        if (writes && !platform::File_WriteAtomic(path, bytes->Data(), bytes->Size(), 0700)) {
+            platform::File_ReportWriteFailure(path);
             return false;
+        }
     }
     return true;
 }

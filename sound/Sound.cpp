@@ -132,6 +132,8 @@ void CSound::Restore()
             if (platform::File_WriteAll(name, s_sound->Data(), s_sound->Size())) {
                 s_fname = name;
                 s_sound.reset();
+            } else {
+                platform::File_ReportWriteFailure(name);
             }
         }
         if (s_fname.empty())

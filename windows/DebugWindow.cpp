@@ -12,18 +12,21 @@
 
 namespace {
 
+// The theme's symbolic icons, drawn in the text's colour and greyed only when their
+// command is off: the full-colour play, pause and step icons of the desktop's theme are
+// pale grey outlines that look off when they are on.
 const char* ActionIcon(EDebugAction action)
 {
     switch (action) {
-    case EDebugAction::Run: return "media-playback-start";
-    case EDebugAction::Pause: return "media-playback-pause";
-    case EDebugAction::Step: return "media-skip-forward";
-    case EDebugAction::Restart: return "view-refresh";
-    case EDebugAction::Stop: return "process-stop";
-    case EDebugAction::WatchAdd: return "list-add";
-    case EDebugAction::WatchChange: return "document-properties";
-    case EDebugAction::WatchDelete: return "list-remove";
-    case EDebugAction::WatchClear: return "edit-clear";
+    case EDebugAction::Run: return "media-playback-start-symbolic";
+    case EDebugAction::Pause: return "media-playback-pause-symbolic";
+    case EDebugAction::Step: return "media-skip-forward-symbolic";
+    case EDebugAction::Restart: return "view-refresh-symbolic";
+    case EDebugAction::Stop: return "process-stop-symbolic";
+    case EDebugAction::WatchAdd: return "list-add-symbolic";
+    case EDebugAction::WatchChange: return "document-properties-symbolic";
+    case EDebugAction::WatchDelete: return "list-remove-symbolic";
+    case EDebugAction::WatchClear: return "edit-clear-symbolic";
     default: return "";
     }
 }

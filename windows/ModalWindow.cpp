@@ -49,6 +49,10 @@ bool ModalWindow_Run(const RModalWindowSetup& setup, const RModalForm& form)
                                        uint8_t(setup.keyColor >> 8), uint8_t(setup.keyColor >> 16));  // else opaque
     // A shaped window goes where its shape puts it; it is placed again.
     window->SetPosition(setup.left, setup.top);
+    // Until its first picture is drawn the window shows the colour of the picture's
+    // corner, not black.
+    if (const platform::Image first = form.compose(setup.width, setup.height); !first.bgra.empty())
+        window->SetBackgroundColor(first.bgra[2], first.bgra[1], first.bgra[0]);
     window->Show();
     const uint32_t id = window->Id();
     bool done = false, redraw = true;

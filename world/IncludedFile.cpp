@@ -95,7 +95,10 @@ bool CDataFile::ExportIt(const std::string& path)
     std::error_code ec;
     if (!s_overwrite && std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found)
         return false;
-    return platform::File_WriteAll(path, s_data.data(), s_data.size());
+    if (platform::File_WriteAll(path, s_data.data(), s_data.size()))
+        return true;
+    platform::File_ReportWriteFailure(path);
+    return false;
 }
 
 void CDataFile::Discard()

@@ -12,6 +12,10 @@ namespace platform::audio {
 namespace {
 
 constexpr const char* kSoundFontPath = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// The synthesiser's own gain (0.2) leaves a note some 28 dB under a sampled sound of the
+// same game. This one puts a piano note struck at velocity 100 near -10 dB of full scale,
+// where the game's waves sit, and leaves a chord of six such notes under full scale.
+constexpr double kSynthGain = 2.5;
 
 void Fluid_Quiet()
 {
@@ -105,6 +109,7 @@ Synth* Synth_Create(int rate)
     fluid_settings_setnum(s->m_settings, "synth.sample-rate", rate);
     fluid_settings_setint(s->m_settings, "synth.cpu-cores", 1);
     fluid_settings_setint(s->m_settings, "synth.threadsafe-api", 0);
+    fluid_settings_setnum(s->m_settings, "synth.gain", kSynthGain);
     s->m_synth = new_fluid_synth(s->m_settings);
     if (!s->m_synth || fluid_synth_sfload(s->m_synth, kSoundFontPath, 1) == FLUID_FAILED)
         return nullptr;

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -28,11 +29,16 @@ int File_OpenRegular(const std::string& path, int flags, unsigned mode)
     int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(mode));
     if (fd < 0)
         return -1;
-    struct stat st;
+    struct stat st {};
     const int status = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
-        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 || (truncate && ::ftruncate(fd, 0) != 0)) {
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
+        (truncate && ::ftruncate(fd, 0) != 0)) {
+        // The reason stays for whoever reports the failure: a folder, a pipe or a device
+        // is no file to write.
+        const int reason = regular ? errno : (S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         ::close(fd);
+        errno = reason;
         return -1;
     }
     return fd;
@@ -259,6 +265,8 @@ bool Fd_WriteAll(int fd, const void* data, size_t size)
         ssize_t n = ::write(fd, p, size);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC;
         if (n <= 0)
             return false;
         p += n;
@@ -272,11 +280,28 @@ bool Fd_WriteAll(int fd, const void* data, size_t size)
 bool Temp_Commit(int fd, bool written, const std::string& temp, const std::string& path)
 {
     bool ok = written && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    int reason = errno;
+    if (::close(fd) != 0 && ok) {
+        reason = errno;
+        ok = false;
+    }
     if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
         return true;
+    if (ok)
+        reason = errno;
     ::unlink(temp.c_str());
+    errno = reason;
     return false;
+}
+
+// Closes a file that was written, keeping the write's reason when it failed.
+bool Fd_CloseWritten(int fd, bool written)
+{
+    const int reason = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written)
+        errno = reason;
+    return closed && written;
 }
 
 }  // namespace
@@ -286,15 +311,16 @@ bool File_WriteAll(const std::string& path, const void* data, size_t size)
     int fd = File_OpenRegular(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0)
         return false;
-    const bool written = Fd_WriteAll(fd, data, size);
-    return ::close(fd) == 0 && written;
+    return Fd_CloseWritten(fd, Fd_WriteAll(fd, data, size));
 }
 
 bool File_WriteAtomic(const std::string& path, const void* data, size_t size, unsigned newMode)
 {
     struct stat there;
-    if (::stat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
+    if (::stat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+        errno = S_ISDIR(there.st_mode) ? EISDIR : EINVAL;
         return false;
+    }
     std::string temp;
     int fd = Temp_CreateBeside(path, newMode, temp);
     if (fd < 0)
@@ -378,8 +404,17 @@ bool File_AppendLine(const std::string& path, const std::string& line)
     if (fd < 0)
         return false;
     const std::string text = line + '\n';
-    const bool ok = Fd_WriteAll(fd, text.data(), text.size());
-    return ::close(fd) == 0 && ok;
+    return Fd_CloseWritten(fd, Fd_WriteAll(fd, text.data(), text.size()));
+}
+
+void File_ReportWriteFailure(const std::string& path)
+{
+    const int reason = errno;
+    std::error_code ec;
+    const fs::path full = fs::absolute(path, ec);
+    std::fprintf(stderr, "Cannot write %s: %s\n", ec ? path.c_str() : full.lexically_normal().c_str(),
+                 std::strerror(reason));
+    std::fflush(stderr);
 }
 
 bool File_Exists(const std::string& path)

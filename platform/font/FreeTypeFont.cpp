@@ -94,6 +94,7 @@ const char* CharsetLanguage(int charset)
 
 struct RMatch {
     std::string file;
+    std::string family;
     int index = 0;
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
@@ -124,6 +125,9 @@ bool MatchFace(const FontRequest& request, RMatch& out)
     bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
     if (ok) {
         out.file = reinterpret_cast<const char*>(file);
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family)
+            out.family = reinterpret_cast<const char*>(family);
         FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
         FcPatternGetInteger(match, FC_WEIGHT, 0, &out.weight);
         FcPatternGetInteger(match, FC_SLANT, 0, &out.slant);
@@ -268,6 +272,12 @@ std::string Font_MatchFile(const FontRequest& request)
 {
     RMatch match;
     return MatchFace(request, match) ? match.file : std::string();
+}
+
+std::string Font_MatchFamily(const FontRequest& request)
+{
+    RMatch match;
+    return MatchFace(request, match) ? match.family : std::string();
 }
 
 }  // namespace platform

@@ -29,6 +29,20 @@ bool File_IsRegular(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// What a game goes without when a module is missing, said in the line that reports it, so
+// that whoever shipped the game knows which file to put beside it.
+struct RModuleUse {
+    const char* name;
+    const char* without;
+};
+const RModuleUse kModuleUses[] = {
+    {"midi", "MIDI sounds and music play nothing"},
+    {"gui", "the debugger does not show, and dialogs, pop-up menus and printing answer as cancelled"},
+    {"movie", "video splash screens show nothing"},
+    {"web", "web-page splash screens show nothing"},
+    {"codecs", "PNG, JPEG, GIF and TIFF pictures loaded while the game plays are not read"},
+};
+
 const void* Module_Load(const std::string& name)
 {
     const std::string file = "bv_" + name + ".so";
@@ -55,11 +69,20 @@ const void* Module_Load(const std::string& name)
         }
         dlclose(library);
     }
-    std::fprintf(stderr, "brontavel: the %s component is not available (%s)\n", name.c_str(), reason.c_str());
+    std::fprintf(stderr, "brontavel: %s, the %s component, is not available (%s): %s\n", file.c_str(), name.c_str(),
+                 reason.c_str(), Module_Without(name).c_str());
     return nullptr;
 }
 
 }  // namespace
+
+std::string Module_Without(const std::string& name)
+{
+    for (const RModuleUse& use : kModuleUses)
+        if (name == use.name)
+            return use.without;
+    return "what needs it goes without";
+}
 
 std::string Module_ProgramFolder()
 {

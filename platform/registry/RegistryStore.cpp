@@ -188,6 +188,7 @@ struct RegistryStore::Impl {
         }
         std::string text = RegistryFile_Format(cache.tree);
         if (!File_WriteAtomic(path, text.data(), text.size())) {
+            File_ReportWriteFailure(path);
             cache.loaded = false;  // drop the change: next access reads the disk again
             return false;
         }

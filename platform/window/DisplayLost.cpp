@@ -16,6 +16,9 @@ namespace platform {
 namespace {
 
 void (*g_lostHook)() = nullptr;
+// The process that put the handler in place. A copy of it forked to show a box inherits
+// the handler and loses the display with it; only the game itself says so.
+pid_t g_ownProcess = 0;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // The connection to the X server is gone (the server ended, or the window manager killed
@@ -25,6 +28,8 @@ void (*g_lostHook)() = nullptr;
 int OnDisplayLost(Display*)
 {
     static const char kLine[] = "The connection to the display was lost; the game ends.\n";
+    if (getpid() != g_ownProcess)
+        _exit(1);
     if (g_lostHook)
         g_lostHook();
     (void)!write(2, kLine, sizeof kLine - 1);
@@ -47,8 +52,11 @@ void Display_KeepLostHandler()
 #if defined(SDL_VIDEO_DRIVER_X11)
     // Libraries that open a connection of their own (the desktop toolkit) install their
     // handler for all connections; ours is put back.
-    if (OnX11())
+    if (OnX11()) {
+        if (g_ownProcess == 0)
+            g_ownProcess = getpid();
         XSetIOErrorHandler(OnDisplayLost);
+    }
 #endif
 }
 

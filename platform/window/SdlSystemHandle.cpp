@@ -9,6 +9,15 @@
 
 namespace platform {
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The window's X connection and id; false when it is no X window.
+static bool X11Info(SDL_Window* w, SDL_SysWMinfo& info)
+{
+    SDL_VERSION(&info.version);
+    return w && SDL_GetWindowWMInfo(w, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
+#endif
+
 uint64_t Window::SystemHandle() const
 {
     auto* w = static_cast<SDL_Window*>(m_handle);
@@ -25,13 +34,43 @@ uint64_t Window::SystemHandle() const
     return SDL_GetWindowID(w);
 }
 
+void Window::SetBackgroundColor(uint8_t r, uint8_t g, uint8_t b)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    if (!X11Info(static_cast<SDL_Window*>(m_handle), info))
+        return;
+    Display* display = info.info.x11.display;
+    XWindowAttributes attributes;
+    // A pixel value of red, green and blue is only that on a true-colour visual.
+    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) || !attributes.visual ||
+        attributes.visual->c_class != TrueColor)
+        return;
+    auto place = [](unsigned long mask, uint8_t value) {
+        int shift = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        return (static_cast<unsigned long>(value) * mask / 255) << shift;
+    };
+    const Visual* v = attributes.visual;
+    XSetWindowBackground(display, info.info.x11.window,
+                         place(v->red_mask, r) | place(v->green_mask, g) | place(v->blue_mask, b));
+    XFlush(display);
+#else
+    (void)r;
+    (void)g;
+    (void)b;
+#endif
+}
+
 void Window::SetFrameButtons(bool shown)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     auto* w = static_cast<SDL_Window*>(m_handle);
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!w || SDL_GetWindowWMInfo(w, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    if (!X11Info(w, info))
         return;
     // The window manager's hints of what the frame offers: with the buttons the frame is
     // whole (or none, without a border); without them it keeps its title and edges, and

@@ -33,6 +33,7 @@ struct WindowListenerSlot {
 
 struct WindowState {
     bool videoUp = false;
+    bool noDisplay = false;
     bool terminated = false;
     // The system's request to end has been handed to the listeners.
     bool quitDelivered = false;
@@ -157,6 +158,10 @@ bool Video_Init()
     // buffers. Through the GPU instead, the first picture would make each such window
     // again as a GPU window, and a shaped window would lose its shape (and its holes).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A click on a window that does not have the focus both focuses it and counts: the
+    // video system would otherwise drop a click that comes just after the focus, which is
+    // how a window manager hands over the click that focused a window.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The software rasterizer, when that is the GL driver, draws on the thread that asks
     // it to rather than on threads of its own. Its threaded form hands each finished batch
     // back through a fence that the drawing thread may take as done, and free, an instant
@@ -169,6 +174,15 @@ bool Video_Init()
     // life of the process.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Video: %s\n", SDL_GetError());
+        return false;
+    }
+    // With no display the video system falls back to a driver that shows nothing; that is
+    // for whoever asks for it (the tests, a headless run), not for a player who would wait
+    // for a window that never comes.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the environment's, unless set here
+    if (Sdl_HeadlessVideo() && (!asked || !*asked)) {
+        SDL_Quit();
+        Win().noDisplay = true;
         return false;
     }
     Win().videoUp = true;
@@ -186,6 +200,8 @@ void Video_Quit()
     SDL_Quit();
     Win().videoUp = false;
 }
+
+bool Video_NoDisplay() { return Win().noDisplay; }
 
 bool Display_Available() { return Win().videoUp && !Sdl_HeadlessVideo(); }
 

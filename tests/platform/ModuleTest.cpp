@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/Module.h"
 
@@ -18,17 +19,27 @@ TEST(ModuleTest, TheBuildsModulesLoadAndAnswerTheirCalls)
     }
 }
 
-// A module that is not there is null, said once on standard error, and not looked for again.
+// A module that is not there is null, said once on standard error with its file, and not
+// looked for again.
 TEST(ModuleTest, AMissingModuleIsNullWithOneLineOnStandardError)
 {
     testing::internal::CaptureStderr();
     EXPECT_EQ(platform::Module_Calls("no_such_part"), nullptr);
     EXPECT_EQ(platform::Module_Calls("no_such_part"), nullptr);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said.find("the no_such_part component is not available"), said.rfind("the no_such_part component"))
+    EXPECT_NE(said.find("bv_no_such_part.so, the no_such_part component, is not available"), std::string::npos)
         << said;
-    EXPECT_NE(said.find("the no_such_part component is not available"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// Each module's line says what goes without it, so that whoever ships a game knows which
+// file its players miss.
+TEST(ModuleTest, EachModulesLineSaysWhatGoesWithoutIt)
+{
+    const std::pair<const char*, const char*> uses[] = {
+        {"midi", "MIDI"}, {"gui", "debugger"}, {"movie", "video"}, {"web", "web-page"}, {"codecs", "PNG"}};
+    for (const auto& [name, use] : uses)
+        EXPECT_NE(platform::Module_Without(name).find(use), std::string::npos) << name;
 }
 
 TEST(ModuleTest, TheProgramsOwnFolderIsLookedInFirst)

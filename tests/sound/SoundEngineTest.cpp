@@ -209,6 +209,24 @@ TEST_F(SoundTest, AMidiFilePlaysAndLoopsPastItsLength)
     EXPECT_EQ(Render(Ms(50)).Peak(0, Ms(50)), 0.0);
 }
 
+// MIDI music sits at the level of the game's sampled sounds: one piano note at velocity
+// 100 peaks between -12 and -3 dB of full scale, and a chord of six such notes does not
+// reach full scale.
+TEST_F(SoundTest, MidiMusicPlaysAtTheLevelOfSampledSounds)
+{
+    const int32_t note = Load(MidiBytes(480, 960));
+    const int32_t chord = Load(ChordBytes({48, 55, 60, 64, 67, 72}, 100, 480, 960));
+    ASSERT_GE(note, 0);
+    ASSERT_GE(chord, 0);
+    SoundSample_Play(note, false);
+    const double notePeak = Render(Ms(1000)).Peak(0, Ms(1000));
+    EXPECT_GE(notePeak, std::pow(10.0, -12 / 20.0));
+    EXPECT_LE(notePeak, std::pow(10.0, -3 / 20.0));
+    SoundSample_Stop(note);
+    SoundSample_Play(chord, false);
+    EXPECT_LT(Render(Ms(1000)).Peak(0, Ms(1000)), 1.0);
+}
+
 // MIDI files that give the synthesiser's player nothing to loop over: no note at all,
 // or no length. Looped, each plays nothing and ends, and the engine goes on.
 TEST_F(SoundTest, AMidiLoopWithoutNotesOrLengthPlaysNothingAndEnds)

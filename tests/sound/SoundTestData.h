@@ -62,8 +62,9 @@ inline std::vector<uint8_t> SineWave(int frames, double amplitude, double hz, in
 }
 
 // A MIDI file of one track at 480 ticks a beat and 120 beats a minute (a beat is half a
-// second): a note held from tick 0 to `offTick`, the track ending at `endTick`.
-inline std::vector<uint8_t> MidiBytes(int offTick, int endTick, int note = 60)
+// second): a piano chord of `notes` struck at `velocity` and held from tick 0 to
+// `offTick`, the track ending at `endTick`.
+inline std::vector<uint8_t> ChordBytes(const std::vector<int>& notes, int velocity, int offTick, int endTick)
 {
     auto delta = [](std::vector<uint8_t>& t, uint32_t v) {
         uint8_t bytes[4];
@@ -79,10 +80,14 @@ inline std::vector<uint8_t> MidiBytes(int offTick, int endTick, int note = 60)
     track.insert(track.end(), {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});  // 500000 us a beat
     delta(track, 0);
     track.insert(track.end(), {0xC0, 0x00});                          // piano
-    delta(track, 0);
-    track.insert(track.end(), {0x90, uint8_t(note), 0x64});
-    delta(track, uint32_t(offTick));
-    track.insert(track.end(), {0x80, uint8_t(note), 0x40});
+    for (int note : notes) {
+        delta(track, 0);
+        track.insert(track.end(), {0x90, uint8_t(note), uint8_t(velocity)});
+    }
+    for (size_t k = 0; k < notes.size(); ++k) {
+        delta(track, k == 0 ? uint32_t(offTick) : 0);
+        track.insert(track.end(), {0x80, uint8_t(notes[k]), 0x40});
+    }
     delta(track, uint32_t(endTick - offTick));
     track.insert(track.end(), {0xFF, 0x2F, 0x00});
     std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
@@ -90,6 +95,12 @@ inline std::vector<uint8_t> MidiBytes(int offTick, int endTick, int note = 60)
     b.insert(b.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
     b.insert(b.end(), track.begin(), track.end());
     return b;
+}
+
+// One note at velocity 100.
+inline std::vector<uint8_t> MidiBytes(int offTick, int endTick, int note = 60)
+{
+    return ChordBytes({note}, 0x64, offTick, endTick);
 }
 
 // Rendered stereo frames.

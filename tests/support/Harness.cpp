@@ -48,6 +48,7 @@ std::string FindOnPath(const std::string& program)
 
 std::string RunnerPath() { return BV_RUNNER_PATH; }
 std::string TestRunnerPath() { return BV_RUNNER_TEST_PATH; }
+std::string PackerPath() { return BV_PACK_PATH; }
 std::string DemoGamePath() { return BV_DEMO_GAME_PATH; }
 std::string SourceDir() { return BV_SOURCE_DIR; }
 

@@ -17,6 +17,8 @@ std::string RunnerPath();
 // The runner of the test build, which also plays the game data in a file given to it as
 // "--game-data <file>".
 std::string TestRunnerPath();
+// The packer, bv_pack.
+std::string PackerPath();
 std::string DemoGamePath();
 std::string SourceDir();
 

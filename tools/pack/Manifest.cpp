@@ -74,9 +74,11 @@ bool Manifest_Load(const std::string& folder, Manifest& out, std::string& error)
 
 bool ManifestReader::Fail(int line, const std::string& message)
 {
-    m_error = m_manifest.fileName + ":" + std::to_string(line) + ": " + message;
+    m_error = At(line) + ": " + message;
     return false;
 }
+
+std::string ManifestReader::At(int line) const { return m_manifest.fileName + ":" + std::to_string(line); }
 
 bool ManifestReader::Integer(const ManifestEntry& e, int32_t& out)
 {
@@ -128,10 +130,15 @@ bool ManifestReader::Text(const ManifestEntry& e, std::string& out)
     return true;
 }
 
+std::string ManifestReader::FilePath(const ManifestEntry& e) const
+{
+    const std::string name = !e.value.empty() && e.value[0] == '@' ? e.value.substr(1) : e.value;
+    return platform::Path_Join(m_manifest.folder, name);
+}
+
 bool ManifestReader::FileBytes(const ManifestEntry& e, std::vector<uint8_t>& out)
 {
-    std::string name = !e.value.empty() && e.value[0] == '@' ? e.value.substr(1) : e.value;
-    std::string path = platform::Path_Join(m_manifest.folder, name);
+    const std::string path = FilePath(e);
     if (!platform::File_ReadAll(path, out))
         return Fail(e.line, "cannot read the file " + path);
     return true;

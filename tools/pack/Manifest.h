@@ -40,9 +40,13 @@ public:
     bool Text(const ManifestEntry& e, std::string& out);
     // The bytes of a file named by the value (with or without the @).
     bool FileBytes(const ManifestEntry& e, std::vector<uint8_t>& out);
+    // The path of the file a value names (with or without the @), in the game folder.
+    std::string FilePath(const ManifestEntry& e) const;
     // Splits a value at blanks.
     static std::vector<std::string> Words(const std::string& value);
     bool Fail(int line, const std::string& message);
+    // "game.ini:<line>", as errors and warnings name a line.
+    std::string At(int line) const;
 
     const Manifest& manifest() const { return m_manifest; }
 

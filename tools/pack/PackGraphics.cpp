@@ -1,7 +1,11 @@
 #include "tools/pack/PackAreas.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "graphics/Font.h"
 #include "platform/Files.h"
+#include "platform/Font.h"
 #include "platform/Image.h"
 
 // The manifest sections of the graphics resources: [sprite name] and [background name],
@@ -40,10 +44,12 @@ bool NamedInteger(ManifestReader& r, const ManifestEntry& e, const RNamedValue (
     return true;
 }
 
-std::string FilePath(const ManifestReader& r, const ManifestEntry& e)
+// Font names are matched without regard to case.
+bool SameName(const std::string& a, const std::string& b)
 {
-    const std::string name = !e.value.empty() && e.value[0] == '@' ? e.value.substr(1) : e.value;
-    return platform::Path_Join(r.manifest().folder, name);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
 }
 
 bool CheckPicture(ManifestReader& r, const ManifestEntry& e, const std::string& path)
@@ -112,7 +118,7 @@ bool PackSprite(const ManifestSection& s, ManifestReader& r, PackContext& c)
         return false;
     CSprite sprite;
     if (o.image) {
-        const std::string path = FilePath(r, *o.image);
+        const std::string path = r.FilePath(*o.image);
         if (!CheckPicture(r, *o.image, path))
             return false;
         if (!sprite.LoadFromFile(path, o.count, o.removeback, o.smooth, o.xorig, o.yorig)) {
@@ -121,7 +127,7 @@ bool PackSprite(const ManifestSection& s, ManifestReader& r, PackContext& c)
         }
     }
     for (const ManifestEntry* e : o.frames) {
-        const std::string path = FilePath(r, *e);
+        const std::string path = r.FilePath(*e);
         platform::Image picture;
         if (!CheckPicture(r, *e, path))
             return false;
@@ -151,7 +157,7 @@ bool PackBackground(const ManifestSection& s, ManifestReader& r, PackContext& c)
     }
     CBackground background;
     if (image) {
-        const std::string path = FilePath(r, *image);
+        const std::string path = r.FilePath(*image);
         if (!CheckPicture(r, *image, path))
             return false;
         if (!background.LoadFromFile(path, removeback, smooth))
@@ -192,6 +198,12 @@ bool PackFont(const ManifestSection& s, ManifestReader& r, PackContext& c)
     font.CreateFontInCharset(face, size, bold, italic, first, last, charset, antialias);
     if (font.s_bytes.empty())
         return r.Fail(s.line, "no installed font answers '" + face + "'");
+    // The game draws with whatever face answered; whoever packs it is told when that is
+    // another face than the one asked for.
+    const std::string used = platform::Font_MatchFamily({face, size, bold, italic, charset});
+    if (!used.empty() && !SameName(used, face))
+        c.warnings.push_back(r.At(s.line) + ": the font face '" + face + "' is not installed; '" + used +
+                             "' is used instead");
     c.game.graphics.AddFont(s.name, font);
     return true;
 }

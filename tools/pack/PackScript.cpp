@@ -133,10 +133,12 @@ bool PackExtensionFile(const ManifestSection& s, ManifestReader& r, PackContext&
     return true;
 }
 
-bool PackConstants(const ManifestSection& s, ManifestReader&, PackContext& c)
+bool PackConstants(const ManifestSection& s, ManifestReader& r, PackContext& c)
 {
-    for (const auto& e : s.entries)
+    for (const auto& e : s.entries) {
         c.game.script.constants.push_back({e.key, e.value});
+        c.NoteCode(r, e, e.value, true);
+    }
     return true;
 }
 
@@ -147,6 +149,7 @@ bool PackScript(const ManifestSection& s, ManifestReader& r, PackContext& c)
         if (e.key == "code") {
             if (!r.Text(e, script.code))
                 return false;
+            c.NoteCode(r, e, script.code);
         } else if (!Pack_UnknownKey(r, s, e)) {
             return false;
         }

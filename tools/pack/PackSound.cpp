@@ -1,5 +1,6 @@
 #include "tools/pack/PackAreas.h"
 
+#include "platform/Audio.h"
 #include "platform/Files.h"
 #include "sound/Sound.h"
 
@@ -27,6 +28,19 @@ bool ReadKind(ManifestReader& r, const ManifestEntry& e, int32_t& kind)
     return true;
 }
 
+// The sound engine's own readers decide, as they will when the game plays: WAV and MIDI
+// from memory, any other format through the file decoders.
+bool CheckSound(ManifestReader& r, const ManifestEntry& e, const std::vector<uint8_t>& bytes)
+{
+    int clip = platform::AudioClip_LoadMemory(bytes.data(), bytes.size());
+    if (clip < 0)
+        clip = platform::AudioClip_LoadFile(r.FilePath(e));
+    if (clip < 0)
+        return r.Fail(e.line, "the file " + r.FilePath(e) + " is no sound the runner plays (WAV, MIDI, OGG, FLAC, MP3)");
+    platform::AudioClip_Free(clip);
+    return true;
+}
+
 bool PackSound(const ManifestSection& s, ManifestReader& r, PackContext& c)
 {
     auto sound = std::make_unique<CSound>();
@@ -35,7 +49,7 @@ bool PackSound(const ManifestSection& s, ManifestReader& r, PackContext& c)
         bool ok = true;
         if (e.key == "file") {
             std::vector<uint8_t> bytes;
-            ok = r.FileBytes(e, bytes);
+            ok = r.FileBytes(e, bytes) && CheckSound(r, e, bytes);
             const std::string name = platform::Path_FileName(!e.value.empty() && e.value[0] == '@' ? e.value.substr(1) : e.value);
             const size_t dot = name.rfind('.');
             sound->s_origname = name;

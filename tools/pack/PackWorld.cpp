@@ -134,6 +134,7 @@ bool AppendAction(ManifestReader& r, PackContext& c, const ManifestEntry& e, boo
         std::string code;
         if (!r.Text(e, code))
             return false;
+        c.NoteCode(r, e, code);
         event.AddAction(Writer_CodeAction(code));
         return true;
     }
@@ -227,6 +228,8 @@ bool PackRoomInstance(ManifestReader& r, PackContext& c, const ManifestEntry& e,
     }
     if (at != std::string::npos && !r.Text(Part(e, TrimmedValue(e.value.substr(at))), code))
         return false;
+    if (at != std::string::npos)
+        c.NoteCode(r, Part(e, TrimmedValue(e.value.substr(at))), code);
     Writer_PlaceInstance(room, x, y, object, ++c.game.world.lastInstanceId, code);
     return true;
 }
@@ -308,8 +311,10 @@ bool PackRoom(const ManifestSection& s, ManifestReader& r, PackContext& c)
         else if (e.key == "show_color") ok = r.Boolean(e, room.r_showcolor);
         else if (e.key == "clear_view_background") ok = r.Boolean(e, room.r_clearViewBackground);
         else if (e.key == "enable_views") ok = r.Boolean(e, room.r_enableviews);
-        else if (e.key == "code") ok = r.Text(e, room.r_code);
-        else if (e.key == "instance") ok = PackRoomInstance(r, c, e, room);
+        else if (e.key == "code") {
+            ok = r.Text(e, room.r_code);
+            c.NoteCode(r, e, room.r_code);
+        } else if (e.key == "instance") ok = PackRoomInstance(r, c, e, room);
         else if (e.key == "tile") ok = PackRoomTile(r, c, e, room);
         else if (IsSlotKey(e.key, "background")) ok = PackRoomBackground(r, c, e, room);
         else if (IsSlotKey(e.key, "view")) ok = PackRoomView(r, c, e, room);
@@ -372,7 +377,10 @@ bool PackTrigger(const ManifestSection& s, ManifestReader& r, PackContext& c)
     trigger->i_name = s.name;
     for (const auto& e : s.entries) {
         bool ok = true;
-        if (e.key == "condition") ok = r.Text(e, trigger->i_condition);
+        if (e.key == "condition") {
+            ok = r.Text(e, trigger->i_condition);
+            c.NoteCode(r, e, trigger->i_condition);
+        }
         else if (e.key == "moment") ok = NamedWorldInteger(r, e, kTriggerMoments, trigger->i_moment);
         else if (e.key == "constant") trigger->i_constname = e.value;
         else return Pack_UnknownKey(r, s, e);
@@ -416,6 +424,7 @@ bool PackLibraryInit(const ManifestSection& s, ManifestReader& r, PackContext& c
         std::string code;
         if (!r.Text(e, code))
             return false;
+        c.NoteCode(r, e, code);
         c.game.world.libraryInit.push_back(code);
     }
     return true;

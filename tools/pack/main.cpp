@@ -13,8 +13,13 @@ int main(int argc, char** argv)
     std::string error;
     Manifest manifest;
     PackContext context;
-    if (!Manifest_Load(argv[1], manifest, error) || !Pack_BuildGame(manifest, context, error) ||
-        !GameWriter_PackFile(argv[2], argv[3], context.game, error)) {
+    const bool built = Pack_CheckRunner(argv[2], error) && Manifest_Load(argv[1], manifest, error) &&
+                       Pack_BuildGame(manifest, context, error);
+    if (built)
+        Pack_CompileCode(context);
+    for (const std::string& warning : context.warnings)
+        std::fprintf(stderr, "bv_pack: warning: %s\n", warning.c_str());
+    if (!built || !GameWriter_PackFile(argv[2], argv[3], context.game, error)) {
         std::fprintf(stderr, "bv_pack: %s\n", error.c_str());
         return 1;
     }

@@ -91,6 +91,7 @@ bool GameWriter_PackFile(const std::string& runnerPath, const std::string& outpu
     }
     std::vector<uint8_t> packed = GameWriter_Pack(runner, game);
     if (!platform::File_WriteAll(outputPath, packed.data(), packed.size())) {
+        platform::File_ReportWriteFailure(outputPath);
         error = "cannot write " + outputPath;
         return false;
     }
