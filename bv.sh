@@ -111,8 +111,9 @@ fuzz_runs() {  # fuzz_runs <build dir> <seconds per target>
 
 # Every library built by clang with AddressSanitizer, UBSan and the fuzzer's coverage: one
 # build serves both the sanitizers' run of the tests and the fuzz targets.
-sanitizer_build() {  # sanitizer_build <dir>
-  CC=clang CXX=clang++ build "$1" -DBV_SANITIZE=ON -DBV_FUZZ=ON
+sanitizer_build() {  # sanitizer_build <dir> [cmake options...]
+  local dir=$1; shift
+  CC=clang CXX=clang++ build "$dir" -DBV_SANITIZE=ON -DBV_FUZZ=ON "$@"
 }
 
 case "${1:-}" in
@@ -128,10 +129,11 @@ case "${1:-}" in
     install_missing
     # Line tables are what the test build's reports and a debugger's backtraces need; full
     # debug information would cost a quarter of its compile time.
-    stage "build" build build -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    # Both builds stop at any warning (BV_WERROR); the play build does not.
+    stage "build" build build -DBV_WERROR=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
     stage "tests" run_tests build
-    stage "sanitizer build" sanitizer_build build-asan
+    stage "sanitizer build" sanitizer_build build-asan -DBV_WERROR=ON
     stage "sanitizer tests" run_tests build-asan ASAN_OPTIONS=detect_leaks=1
     stage "fuzz" fuzz_runs build-asan 8
     ;;

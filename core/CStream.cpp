@@ -261,7 +261,7 @@ void CStream::ConvertFromString(std::string_view text)
     for (size_t i = 0; i + 1 < text.size(); i += 2) {
         int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
         if (hi < 0 || lo < 0)
-            throw EConvertError("'" + std::string(text.substr(i, 2)) + "' is not a valid hexadecimal byte");
+            throw EConvertError(std::string("'").append(text.substr(i, 2)) + "' is not a valid hexadecimal byte");
         m_data.push_back(static_cast<uint8_t>(hi * 16 + lo));
     }
     m_pos = 0;

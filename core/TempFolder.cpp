@@ -78,7 +78,7 @@ const std::string& Temp_GetDirectory() { return Run_TempFolder; }
 std::string Temp_MakeFileName(const std::string& extension)
 {
     for (;;) {
-        std::string name = platform::Path_Join(Run_TempFolder, "a" + RandomNumberText() + extension);
+        std::string name = platform::Path_Join(Run_TempFolder, std::string("a").append(RandomNumberText()) + extension);
         if (!platform::File_Exists(name))
             return name;
     }

@@ -140,7 +140,7 @@ std::string C3D_Model::SaveToText() const
         const REntry& e = i_val[size_t(i)];
         out += std::to_string(e.kind);
         for (double a : e.arg)
-            out += " " + FormatReal(a);
+            out.append(" ").append(FormatReal(a));
         out += "\r\n";
     }
     return out;

@@ -63,7 +63,7 @@ private:
     void Position(const RToken& t)
     {
         if (m_positions)
-            m_out += ":" + std::to_string(t.position);
+            m_out.append(":").append(std::to_string(t.position));
     }
     void Head(const char* name, const RToken& t)
     {
@@ -130,7 +130,7 @@ private:
         m_out += "(";
         Head(t.kind == kNodeVar ? "var" : "globalvar", t);
         for (const RToken& name : t.items)
-            m_out += " " + Variable_GetName(name.ind);
+            m_out.append(" ").append(Variable_GetName(name.ind));
         m_out += ")";
     }
 

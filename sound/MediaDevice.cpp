@@ -295,7 +295,7 @@ private:
     {
         std::string item;
         for (const std::string& o : options)
-            item += (item.empty() ? "" : " ") + MediaCommand_Lower(o);
+            item.append(item.empty() ? "" : " ").append(MediaCommand_Lower(o));
         if (item == "mode")
             return a.mode == EMode::Playing ? "playing" : a.mode == EMode::Paused ? "paused" : "stopped";
         if (item == "length")

@@ -32,7 +32,14 @@ uint32_t Packet_GetU32(const uint8_t* p)
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-void Packet_PutGuid(std::vector<uint8_t>& out, const NetGuid& guid) { out.insert(out.end(), guid.begin(), guid.end()); }
+// Grown and then copied into: gcc 12 takes an insert of the 16 bytes into a vector it knows
+// is shorter for a copy out of the old buffer's bounds (-Warray-bounds), which it is not.
+void Packet_PutGuid(std::vector<uint8_t>& out, const NetGuid& guid)
+{
+    const size_t at = out.size();
+    out.resize(at + guid.size());
+    std::memcpy(out.data() + at, guid.data(), guid.size());
+}
 
 void Packet_PutName(std::vector<uint8_t>& out, const std::string& name)
 {

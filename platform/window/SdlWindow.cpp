@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -162,14 +161,6 @@ bool Video_Init()
     // video system would otherwise drop a click that comes just after the focus, which is
     // how a window manager hands over the click that focused a window.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // The software rasterizer, when that is the GL driver, draws on the thread that asks
-    // it to rather than on threads of its own. Its threaded form hands each finished batch
-    // back through a fence that the drawing thread may take as done, and free, an instant
-    // before the rasterizer thread lets go of the fence's lock: the rasterizer then writes
-    // into freed memory, and long busy play ends in a corrupt heap. A setting of the
-    // player's own is overridden, since any thread count above none has the fault. Other
-    // drivers do not read it.
-    setenv("LP_NUM_THREADS", "0", 1);
     // No timer subsystem: nothing here uses its callbacks, and its thread would run for the
     // life of the process.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "tests/loop/LoopGames.h"
 #include "tests/support/FreePort.h"
@@ -18,6 +19,7 @@
 #include "tests/e2e/RunnerGames.h"
 
 // Last: Xlib's macros would change the names of the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace fs = std::filesystem;
@@ -136,47 +138,145 @@ TEST(QuitRequestTest, WindowsThatWaitForThePlayerHearTheRequest)
     ExpectEachEndsWhenAsked({cases[0]}, server.Display(), SIGINT);
 }
 
+// A dialog window shown on an X server: the watcher of a box in either of its forms. One
+// connection to the server for the whole watch.
+class DialogWatch {
+public:
+    explicit DialogWatch(const std::string& display) : m_display(XOpenDisplay(display.c_str()))
+    {
+        if (m_display) {
+            m_type = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
+            m_dialog = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        }
+    }
+    ~DialogWatch()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    DialogWatch(const DialogWatch&) = delete;
+    DialogWatch& operator=(const DialogWatch&) = delete;
+
+    // Whether a window that calls itself a dialog is on the screen now.
+    bool Shown() { return m_display && ShownUnder(DefaultRootWindow(m_display)); }
+
+private:
+    bool IsViewableDialog(Window window)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable)
+            return false;
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool dialog = false;
+        if (XGetWindowProperty(m_display, window, m_type, 0, 16, False, XA_ATOM, &actual, &format, &count, &after,
+                               &data) == Success &&
+            data) {
+            const auto* types = reinterpret_cast<const Atom*>(data);
+            for (unsigned long k = 0; k < count && !dialog; ++k)
+                dialog = types[k] == m_dialog;
+            XFree(data);
+        }
+        return dialog;
+    }
+
+    bool ShownUnder(Window under)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, under, &root, &parent, &children, &count))
+            return false;
+        bool found = false;
+        for (unsigned k = 0; k < count && !found; ++k)
+            found = IsViewableDialog(children[k]) || ShownUnder(children[k]);
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    ::Display* m_display;
+    Atom m_type = 0, m_dialog = 0;
+};
+
 // The boxes of the runner itself: no sound device, and a file that holds no game (a
-// failed start, which says so with its status). The video system shows them through the
-// desktop's dialog program, in a process of its own that it waits for; here a stand-in
-// for that program, which shows nothing and waits until the runner has gone.
+// failed start, which says so with its status). The video system shows them in one of two
+// forms, by the fonts the X server has: with a font that fits, it draws the box itself in a
+// forked copy of the program; without, it runs the desktop's dialog program in a process of
+// its own. The call waits for either. Each form is played on a server whose fonts fix it,
+// and the request is sent once the box is seen: its window on the server, or the line of
+// the stand-in for the dialog program, which shows nothing and waits until the runner has
+// gone (a real one, where installed, would never be reached).
 TEST(QuitRequestTest, TheRunnersOwnBoxesHearTheRequest)
 {
-    XServer server;
-    if (!server.Started())
-        GTEST_SKIP() << "Xvfb is not installed";
+    struct RBoxForm {
+        const char* name;
+        XFonts fonts;
+        bool byDialogProgram;
+    };
+    const RBoxForm forms[] = {
+        {"drawn by a forked copy", XFonts::Scalable, false},
+        {"shown by the dialog program", XFonts::BuiltIn, true},
+    };
     TempDir tools;
     const std::string dialog = tools.File("zenity");
-    std::ofstream(dialog) << "#!/bin/sh\necho 'The box is shown' >&2\n"
+    const char* const kStandIn = "The box is shown";
+    std::ofstream(dialog) << "#!/bin/sh\necho '" << kStandIn << "' >&2\n"
                              "while kill -0 $PPID 2>/dev/null; do sleep 0.2; done\n";
     fs::permissions(dialog, fs::perms::owner_all);
     const char* path = std::getenv("PATH");
     const std::string searchPath = "PATH=" + tools.path() + ":" + (path ? path : "/usr/bin:/bin");
-    {
-        TempDir dir, temp, work;
-        const std::string exe = PackGame(dir, "sound_play(beep);", true);
-        auto env = Environment(temp.path(), server.Display());
-        // No driver the sound library knows: no device.
-        env.push_back("ALSOFT_DRIVERS=none");
-        env.push_back(searchPath);
-        const auto result = RunProgramWatched(exe, {}, env, kLimitSeconds,
-                                              SignalWhenShown(SIGTERM, "The box is shown"), work.path());
-        EXPECT_NE(result.output.find("No sound device detected."), std::string::npos) << Describe(result);
-        EXPECT_EQ(result.exitCode, 0) << Describe(result);
-        EXPECT_EQ(result.signal, 0) << Describe(result);
-        EXPECT_FALSE(fs::exists(work.File("went on"))) << Describe(result);
-        EXPECT_FALSE(HasTempFolders(temp.path())) << Describe(result);
-    }
-    {
-        TempDir temp;
-        auto env = Environment(temp.path(), server.Display());
-        env.push_back(searchPath);
-        const auto result = RunProgramWatched(RunnerPath(), {}, env, kLimitSeconds,
-                                              SignalWhenShown(SIGTERM, "The box is shown"));
-        EXPECT_NE(result.output.find("Not a valid game file"), std::string::npos) << Describe(result);
-        EXPECT_EQ(result.exitCode, 1) << Describe(result);
-        EXPECT_EQ(result.signal, 0) << Describe(result);
-        EXPECT_FALSE(HasTempFolders(temp.path())) << Describe(result);
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        XServer server(form.fonts);
+        if (!server.Started())
+            GTEST_SKIP() << "Xvfb or Liberation Sans (fonts-liberation2) is not installed";
+        // Once the runner has said what its box says, the box is looked for.
+        const auto whenShown = [&](const char* text, bool& sent) {
+            auto watch = std::make_shared<DialogWatch>(server.Display());
+            return [&, text, watch](pid_t pid, const std::string& output) {
+                if (sent || output.find(text) == std::string::npos)
+                    return;
+                if (output.find(kStandIn) != std::string::npos || watch->Shown()) {
+                    sent = true;
+                    kill(pid, SIGTERM);
+                }
+            };
+        };
+        const auto expectForm = [&](const ProcessResult& result, bool sent) {
+            EXPECT_TRUE(sent) << Describe(result);
+            EXPECT_EQ(result.output.find(kStandIn) != std::string::npos, form.byDialogProgram) << Describe(result);
+        };
+        {
+            TempDir dir, temp, work;
+            const std::string exe = PackGame(dir, "sound_play(beep);", true);
+            auto env = Environment(temp.path(), server.Display());
+            // No driver the sound library knows: no device.
+            env.push_back("ALSOFT_DRIVERS=none");
+            env.push_back(searchPath);
+            bool sent = false;
+            const auto result =
+                RunProgramWatched(exe, {}, env, kLimitSeconds, whenShown("No sound device detected.", sent), work.path());
+            expectForm(result, sent);
+            EXPECT_EQ(result.exitCode, 0) << Describe(result);
+            EXPECT_EQ(result.signal, 0) << Describe(result);
+            EXPECT_FALSE(fs::exists(work.File("went on"))) << Describe(result);
+            EXPECT_FALSE(HasTempFolders(temp.path())) << Describe(result);
+        }
+        {
+            TempDir temp;
+            auto env = Environment(temp.path(), server.Display());
+            env.push_back(searchPath);
+            bool sent = false;
+            const auto result =
+                RunProgramWatched(RunnerPath(), {}, env, kLimitSeconds, whenShown("Not a valid game file", sent));
+            expectForm(result, sent);
+            EXPECT_NE(result.output.find("Not a valid game file"), std::string::npos) << Describe(result);
+            EXPECT_EQ(result.exitCode, 1) << Describe(result);
+            EXPECT_EQ(result.signal, 0) << Describe(result);
+            EXPECT_FALSE(HasTempFolders(temp.path())) << Describe(result);
+        }
     }
 }
 

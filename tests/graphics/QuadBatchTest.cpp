@@ -171,7 +171,8 @@ TEST_F(QuadBatchTest, JoinedDrawsGiveTheFrameOfDrawsMadeOneAtATime)
         // New pixels for a texture with a draw of the old ones still waiting.
         [](const RScene& s) { GR_Texture_Draw_Ext(s.c, 0xFFFFFF, 0, 0, 20, 60, 3, 3, 0, 1); },
         [&repainted](const RScene& s) {
-            GR_Texture_Get_Surface(s.c)->Upload(0, 0, 4, 4, reinterpret_cast<const uint8_t*>(repainted.data()), 16);
+            EXPECT_TRUE(GR_Texture_Get_Surface(s.c)->Upload(0, 0, 4, 4,
+                                                            reinterpret_cast<const uint8_t*>(repainted.data()), 16));
         },
         [](const RScene& s) { GR_Texture_Draw_Ext(s.c, 0xFFFFFF, 0, 0, 26, 64, 3, 3, 0, 1); },
     };

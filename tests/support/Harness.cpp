@@ -214,8 +214,12 @@ std::optional<ProcessResult> Xvfb_RunSelf(const std::string& test, const std::st
                                     "GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0"};
     if (const char* keep = std::getenv("BV_XVFB_KEEP"))
         env.push_back(std::string("BV_XVFB_KEEP=") + keep);
+    // The server's built-in fonts alone (tests/support/Watch.h, XFonts): a box of the video
+    // system's, should one be asked for, takes the same form whatever X fonts are installed.
     return RunProgram(xvfbRun,
-                      {"-a", "-s", "-screen 0 1024x768x24", platform::Program_Path(), "--gtest_filter=" + test}, env);
+                      {"-a", "-s", "-screen 0 1024x768x24 -fp built-ins", platform::Program_Path(),
+                       "--gtest_filter=" + test},
+                      env);
 }
 
 }  // namespace

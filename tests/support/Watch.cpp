@@ -8,9 +8,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace bvtest {
+
+namespace fs = std::filesystem;
 
 ProcessWatcher SignalWhenShown(int signal, const std::string& marker, const std::string& file)
 {
@@ -18,7 +21,7 @@ ProcessWatcher SignalWhenShown(int signal, const std::string& marker, const std:
     return [=](pid_t pid, const std::string& output) {
         if (*sent)
             return;
-        const bool shown = file.empty() ? output.find(marker) != std::string::npos : std::filesystem::exists(file);
+        const bool shown = file.empty() ? output.find(marker) != std::string::npos : fs::exists(file);
         if (shown) {
             *sent = true;
             kill(pid, signal);
@@ -26,11 +29,40 @@ ProcessWatcher SignalWhenShown(int signal, const std::string& marker, const std:
     };
 }
 
-XServer::XServer()
+namespace {
+
+// The face the runner's tests already rely on (fonts-liberation2, which the set-up installs).
+constexpr const char* kScalableFace = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+// A font folder the server reads: the face, and its names in the two encodings a box's font
+// set asks for (Latin-1, and Unicode under a UTF-8 locale). Empty when the face is missing.
+std::string ScalableFontPath(const TempDir& folder)
+{
+    std::error_code error;
+    fs::create_symlink(kScalableFace, folder.File("LiberationSans-Regular.ttf"), error);
+    if (error || !fs::exists(kScalableFace))
+        return "";
+    std::ofstream(folder.File("fonts.dir"))
+        << "2\n"
+           "LiberationSans-Regular.ttf -misc-liberation sans-medium-r-normal--0-0-0-0-p-0-iso8859-1\n"
+           "LiberationSans-Regular.ttf -misc-liberation sans-medium-r-normal--0-0-0-0-p-0-iso10646-1\n";
+    return "built-ins," + folder.path();
+}
+
+}  // namespace
+
+XServer::XServer(XFonts fonts)
 {
     const std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty())
         return;
+    std::string fontPath = "built-ins";
+    if (fonts == XFonts::Scalable) {
+        m_fonts = std::make_unique<TempDir>();
+        fontPath = ScalableFontPath(*m_fonts);
+        if (fontPath.empty())
+            return;
+    }
     int fds[2];
     if (pipe(fds) != 0)
         return;
@@ -44,7 +76,7 @@ XServer::XServer()
         }
         const std::string fd = std::to_string(fds[1]);
         execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
+              "-fp", fontPath.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

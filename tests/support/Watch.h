@@ -6,10 +6,12 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/Harness.h"
+#include "tests/support/TempDir.h"
 
 namespace bvtest {
 
@@ -17,10 +19,19 @@ namespace bvtest {
 // `file` is given, once that file exists.
 ProcessWatcher SignalWhenShown(int signal, const std::string& marker, const std::string& file = "");
 
+// The core fonts of an X server of the test's own. They decide how the video system shows
+// the runner's own boxes: with a font that fits its box, in a forked copy of the program;
+// without, through the desktop's dialog program. The machine's own X fonts are never on the
+// server, so a test sees the same form whatever the machine has installed.
+enum class XFonts {
+    BuiltIn,   // the server's built-in fixed and cursor fonts alone, as on a bare machine
+    Scalable,  // those and a scalable face (Liberation Sans), as on a desktop
+};
+
 // An Xvfb server of the test's own. Started() is false when the machine has none.
 class XServer {
 public:
-    XServer();
+    explicit XServer(XFonts fonts = XFonts::BuiltIn);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -33,6 +44,7 @@ public:
 private:
     pid_t m_pid = -1;
     std::string m_display;
+    std::unique_ptr<TempDir> m_fonts;  // the scalable face's folder, removed with the server
 };
 
 }  // namespace bvtest
