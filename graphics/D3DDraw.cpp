@@ -69,10 +69,11 @@ uint32_t PlainColour() { return Draw_GetD3DColor() & ~1u; }
 uint32_t OwnColour(int col, double alpha) { return D3D_MakeColor(col, alpha) | 1u; }
 
 // A shape's faces as one run: each face is built as its own primitive, as a model
-// records it, and while a model records it goes to the recorder as that primitive; on
-// screen the faces are gathered into one triangle list, drawn with one texture and one
-// addressing at the end, so a frame of shapes reaches the device as one batch. Every
-// shape repeats its texture; the repeat setting itself stays as it is.
+// records it, and while a model records it goes to the recorder as that primitive. On
+// screen the faces are kept until the shape is done and then handed to the device one
+// after another with one texture and one addressing, fans as they are and strips as the
+// triangles they make, so that they join one batch, with the faces of the shapes before
+// and after. Every shape repeats its texture; the repeat setting itself stays as it is.
 class CShapeRun {
 public:
     explicit CShapeRun(int texture) : m_texture(texture) { GR_D3D_Texture_Repeat_For_Shape(); }
@@ -85,8 +86,14 @@ public:
     void End();
 
 private:
+    struct RFaceDraw {
+        GpuPrimitive kind;
+        int count;
+        size_t first;
+    };
     int m_texture;
-    std::vector<R3DVertex> m_triangles;
+    std::vector<R3DVertex> m_vertices;
+    std::vector<RFaceDraw> m_faces;
 };
 
 void CShapeRun::End()
@@ -98,29 +105,33 @@ void CShapeRun::End()
     }
     const std::vector<R3DVertex>& v = s.vertices;
     int count = D3D_PrimitiveCountOf(s.kind, int(v.size()));
-    // Each triangle keeps the vertex its face would shade it flat with first, and the
-    // turn its face gives it: fan triangle t is (t + 1, t + 2, 0), strip triangle t is
-    // (t, t + 1, t + 2), its odd ones (t, t + 2, t + 1).
+    if (count <= 0)
+        return;
+    size_t first = m_vertices.size();
+    if (s.kind != 5) {
+        m_vertices.insert(m_vertices.end(), v.begin(), v.end());
+        m_faces.push_back({GpuPrimitive(s.kind), count, first});
+        return;
+    }
+    // Strip triangle t is (t, t + 1, t + 2), its odd ones (t, t + 2, t + 1): each keeps
+    // the vertex the strip would shade it flat with first, and the strip's turn.
     for (int t = 0; t < count; ++t) {
         size_t a = size_t(t), b = a + 1, c = a + 2;
-        if (s.kind == 6) {
-            a = size_t(t) + 1;
-            b = a + 1;
-            c = 0;
-        } else if (s.kind == 5 && (t & 1)) {
+        if (t & 1)
             std::swap(b, c);
-        }
-        m_triangles.insert(m_triangles.end(), {v[a], v[b], v[c]});
+        m_vertices.insert(m_vertices.end(), {v[a], v[b], v[c]});
     }
+    m_faces.push_back({GpuPrimitive::TriangleList, count, first});
 }
 
 CShapeRun::~CShapeRun()
 {
-    if (m_triangles.empty() || !GR_D3D_Device)
+    if (m_faces.empty() || !GR_D3D_Device)
         return;
     GR_Texture_Select(m_texture);
     GR_D3D_Device->SetVertexFormat(k3DVertexFormat);
-    GR_D3D_Device->DrawPrimitiveUP(GpuPrimitive::TriangleList, int(m_triangles.size() / 3), m_triangles.data(), sizeof(R3DVertex));
+    for (const RFaceDraw& f : m_faces)
+        GR_D3D_Device->DrawPrimitiveUP(f.kind, f.count, &m_vertices[f.first], sizeof(R3DVertex));
 }
 
 struct RCorner {
