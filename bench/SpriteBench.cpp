@@ -1,17 +1,10 @@
 // Sprites per second through the textured-quad path (one draw call per sprite, as the
 // drawing code issues them) against the same quads drawn as one raw OpenGL batch in the
 // same context. Headless on llvmpipe unless SDL_VIDEODRIVER says otherwise.
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "graphics/Device.h"
-#include "graphics/GameWindow.h"
+#include "bench/BenchDevice.h"
 #include "graphics/Texture.h"
-#include "platform/Window.h"
 
 namespace {
 
@@ -75,36 +68,14 @@ out vec4 o;
 void main() { o = texture(u_tex, v_uv); }
 )";
 
-GLuint RawProgram()
-{
-    auto compile = [](GLenum kind, const char* src) {
-        GLuint s = glCreateShader(kind);
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    GLuint p = glCreateProgram(), vs = compile(GL_VERTEX_SHADER, kRawVs), fs = compile(GL_FRAGMENT_SHADER, kRawFs);
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    return p;
-}
-
 void BM_RawOpenGLBatch(benchmark::State& state)
 {
-    GLint oldProgram, oldVao, oldBuffer, oldTexture;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &oldProgram);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &oldVao);
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &oldBuffer);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
-
+    CBenchGlBindings bindings;
     int tex = SpriteTexture();
     GR_Texture_Select(tex);
     GLint name = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
-    GLuint program = RawProgram(), vao = 0, vbo = 0;
+    GLuint program = Bench_RawProgram(kRawVs, kRawFs), vao = 0, vbo = 0;
     glUseProgram(program);
     glUniform2f(glGetUniformLocation(program, "u_size"), float(kAreaW), float(kAreaH));
     glUniform1i(glGetUniformLocation(program, "u_tex"), 0);
@@ -136,10 +107,6 @@ void BM_RawOpenGLBatch(benchmark::State& state)
     glDeleteBuffers(1, &vbo);
     glDeleteVertexArrays(1, &vao);
     glDeleteProgram(program);
-    glUseProgram(GLuint(oldProgram));
-    glBindVertexArray(GLuint(oldVao));
-    glBindBuffer(GL_ARRAY_BUFFER, GLuint(oldBuffer));
-    glBindTexture(GL_TEXTURE_2D, GLuint(oldTexture));
     GR_Texture_Free(tex);
 }
 BENCHMARK(BM_RawOpenGLBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -148,24 +115,11 @@ BENCHMARK(BM_RawOpenGLBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    auto window = platform::Window::Create("bench", true);
-    if (!window) {
-        std::fprintf(stderr, "no window\n");
-        return 1;
-    }
-    Window_SetForm(window.get());
-    if (!GR_D3D_Init(*window, kAreaW, kAreaH, false)) {
-        std::fprintf(stderr, "no device\n");
-        return 1;
-    }
-    GR_D3D_Set_Interpolation(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GR_D3D_Free();
-    Window_SetForm(nullptr);
-    return 0;
+    return Bench_RunOnDevice(
+        argc, argv, kAreaW, kAreaH,
+        [] {
+            GR_D3D_Set_Interpolation(false);
+            return true;
+        },
+        [] {});
 }
