@@ -843,3 +843,34 @@ TEST_F(D3DDrawTest, APrimitiveAfterAShapeAddressesAsTheRepeatSettingSays)
         EXPECT_TRUE(Near(70, 10, Argb(0, 255, 0)));
     }
 }
+
+// Draws of an opaque texture in opaque colours may skip the alpha test; a texel made
+// see-through afterwards, by a later upload of part of the texture, is tested again.
+TEST_F(D3DDrawTest, TheAlphaTestSeesTexelsUploadedAfterTheTextureWasOpaque)
+{
+    int tex = MakeTexture(2, 1, {Argb(255, 0, 0), Argb(255, 0, 0)});
+    ASSERT_GE(tex, 0);
+    auto scene = [&] {
+        Start3D();
+        Draw_SetColor(0xFFFFFF);
+        for (int i = 0; i < 2; ++i) {
+            // Nearer and textured, then a green quad behind it.
+            D3D_PrimitiveBegin(6, tex);
+            D3D_VertexTexture(10, 10, -10, 0, 0);
+            D3D_VertexTexture(50, 10, -10, 1, 0);
+            D3D_VertexTexture(50, 50, -10, 1, 1);
+            D3D_VertexTexture(10, 50, -10, 0, 1);
+            D3D_PrimitiveEnd();
+        }
+        Quad(10, 10, 50, 50, 10, -1, 0x00FF00);
+        Grab();
+    };
+    scene();
+    EXPECT_TRUE(Near(20, 30, Argb(255, 0, 0))) << bvtest::Hex(Pixel(20, 30));
+    EXPECT_TRUE(Near(40, 30, Argb(255, 0, 0))) << bvtest::Hex(Pixel(40, 30));
+    const uint32_t clear = 0;
+    ASSERT_TRUE(GR_Texture_Get_Surface(tex)->Upload(1, 0, 1, 1, reinterpret_cast<const uint8_t*>(&clear), 4));
+    scene();
+    EXPECT_TRUE(Near(20, 30, Argb(255, 0, 0))) << bvtest::Hex(Pixel(20, 30));
+    EXPECT_TRUE(Near(40, 30, Argb(0, 255, 0))) << bvtest::Hex(Pixel(40, 30));
+}
