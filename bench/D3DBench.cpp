@@ -47,12 +47,16 @@ void BM_D3DDrawBlock(benchmark::State& state)
     auto blocks = Blocks();
     Camera();
     Draw_SetColor(0xFFFFFF);
-    for (auto _ : state) {
+    auto frame = [&] {
         Draw_Clear(0);
         for (const RBlock& b : blocks)
             D3D_DrawBlock(tex, b.x1, b.y1, b.z1, b.x2, b.y2, b.z2, 1, 1);
         Finish();
-    }
+    };
+    // The first frame builds the program its state needs: not what a frame costs.
+    frame();
+    for (auto _ : state)
+        frame();
     state.SetItemsProcessed(int64_t(state.iterations()) * kBlocks);
     GR_Texture_Free(tex);
 }
@@ -130,7 +134,7 @@ void BM_RawOpenGLBatch(benchmark::State& state)
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(12));
     std::vector<float> vertices = RawTriangles(Blocks());
-    for (auto _ : state) {
+    auto frame = [&] {
         glClearColor(0, 0, 0, 1);
         glClearDepth(1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -139,7 +143,10 @@ void BM_RawOpenGLBatch(benchmark::State& state)
         uint8_t pixel[4];
         glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, pixel);
         benchmark::DoNotOptimize(pixel[0]);
-    }
+    };
+    frame();
+    for (auto _ : state)
+        frame();
     state.SetItemsProcessed(int64_t(state.iterations()) * kBlocks);
 
     glDeleteBuffers(1, &vbo);
