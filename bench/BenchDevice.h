@@ -9,10 +9,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "graphics/Device.h"
 #include "graphics/GameWindow.h"
 #include "platform/Window.h"
+
+// The raw sides' colour: the texel at v_uv of the texture on unit 0 (u_tex), as it is.
+inline const char* const kBenchTexturedFragment = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_tex;
+out vec4 o;
+void main() { o = texture(u_tex, v_uv); }
+)";
 
 inline GLuint Bench_RawProgram(const char* vertexSource, const char* fragmentSource)
 {
@@ -54,6 +64,56 @@ public:
 
 private:
     GLint m_program = 0, m_vao = 0, m_buffer = 0, m_texture = 0;
+};
+
+// A raw side: its program, and one vertex buffer of float attributes of the given sizes
+// in locations 0, 1 and on, bound while it lives; the bindings found before it are
+// bound again when it goes.
+class CBenchRawBatch {
+public:
+    CBenchRawBatch(const char* vertexSource, const char* fragmentSource, std::initializer_list<int> sizes)
+        : m_program(Bench_RawProgram(vertexSource, fragmentSource))
+    {
+        glUseProgram(m_program);
+        glGenVertexArrays(1, &m_vao);
+        glBindVertexArray(m_vao);
+        glGenBuffers(1, &m_vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        for (int size : sizes)
+            m_floats += size;
+        GLuint location = 0;
+        size_t at = 0;
+        for (int size : sizes) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location++, size, GL_FLOAT, GL_FALSE, GLsizei(m_floats * sizeof(float)),
+                                  reinterpret_cast<void*>(at * sizeof(float)));
+            at += size_t(size);
+        }
+    }
+    ~CBenchRawBatch()
+    {
+        glDeleteBuffers(1, &m_vbo);
+        glDeleteVertexArrays(1, &m_vao);
+        glDeleteProgram(m_program);
+    }
+    CBenchRawBatch(const CBenchRawBatch&) = delete;
+    CBenchRawBatch& operator=(const CBenchRawBatch&) = delete;
+
+    GLint Uniform(const char* name) const { return glGetUniformLocation(m_program, name); }
+    // Sends the vertices, draws them as one list of triangles and waits for the drawing.
+    void Draw(const std::vector<float>& vertices) const
+    {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size() / size_t(m_floats)));
+        uint8_t pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, pixel);
+        benchmark::DoNotOptimize(pixel[0]);
+    }
+
+private:
+    CBenchGlBindings m_bindings;
+    GLuint m_program = 0, m_vao = 0, m_vbo = 0;
+    int m_floats = 0;
 };
 
 // Runs the benchmarks on a device of width x height: `prepare` after the device is made

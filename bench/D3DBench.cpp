@@ -77,12 +77,6 @@ void main()
     gl_Position = vec4(c.x, -c.y, 2.0 * c.z - c.w, c.w);
 }
 )";
-const char* kRawFs = R"(#version 330 core
-in vec2 v_uv;
-uniform sampler2D u_tex;
-out vec4 o;
-void main() { o = texture(u_tex, v_uv); }
-)";
 
 // The six faces of each block as two triangles each, with the block's own texture
 // coordinates: position and coordinates, five floats a vertex.
@@ -108,50 +102,32 @@ std::vector<float> RawTriangles(const std::vector<RBlock>& blocks)
 
 void BM_RawOpenGLBatch(benchmark::State& state)
 {
-    CBenchGlBindings bindings;
     int tex = BlockTexture();
     Camera();
+    CBenchRawBatch raw(kRawVs, kBenchTexturedFragment, {3, 2});
     // The device binds the texture and sets the depth test for the camera's draws.
     GR_Texture_Select(tex);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    GLuint program = Bench_RawProgram(kRawVs, kRawFs), vao = 0, vbo = 0;
-    glUseProgram(program);
     D3DXMATRIX view = GR_D3D_Device->GetTransform(platform::GpuTransform::View);
     D3DXMATRIX projection = GR_D3D_Device->GetTransform(platform::GpuTransform::Projection);
     // Row vectors times the matrix, as the device has them: the library reads the rows
     // as its columns.
-    glUniformMatrix4fv(glGetUniformLocation(program, "u_view"), 1, GL_FALSE, &view.m[0][0]);
-    glUniformMatrix4fv(glGetUniformLocation(program, "u_projection"), 1, GL_FALSE, &projection.m[0][0]);
-    glUniform1i(glGetUniformLocation(program, "u_tex"), 0);
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(12));
+    glUniformMatrix4fv(raw.Uniform("u_view"), 1, GL_FALSE, &view.m[0][0]);
+    glUniformMatrix4fv(raw.Uniform("u_projection"), 1, GL_FALSE, &projection.m[0][0]);
+    glUniform1i(raw.Uniform("u_tex"), 0);
     std::vector<float> vertices = RawTriangles(Blocks());
     auto frame = [&] {
         glClearColor(0, 0, 0, 1);
         glClearDepth(1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size() / 5));
-        uint8_t pixel[4];
-        glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, pixel);
-        benchmark::DoNotOptimize(pixel[0]);
+        raw.Draw(vertices);
     };
     frame();
     for (auto _ : state)
         frame();
     state.SetItemsProcessed(int64_t(state.iterations()) * kBlocks);
-
-    glDeleteBuffers(1, &vbo);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteProgram(program);
     GR_Texture_Free(tex);
 }
 BENCHMARK(BM_RawOpenGLBatch)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -61,32 +61,14 @@ uniform vec2 u_size;
 out vec2 v_uv;
 void main() { v_uv = a_uv; gl_Position = vec4(a_pos.x / u_size.x * 2.0 - 1.0, a_pos.y / u_size.y * 2.0 - 1.0, 0.0, 1.0); }
 )";
-const char* kRawFs = R"(#version 330 core
-in vec2 v_uv;
-uniform sampler2D u_tex;
-out vec4 o;
-void main() { o = texture(u_tex, v_uv); }
-)";
 
 void BM_RawOpenGLBatch(benchmark::State& state)
 {
-    CBenchGlBindings bindings;
     int tex = SpriteTexture();
+    CBenchRawBatch raw(kRawVs, kBenchTexturedFragment, {2, 2});
     GR_Texture_Select(tex);
-    GLint name = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
-    GLuint program = Bench_RawProgram(kRawVs, kRawFs), vao = 0, vbo = 0;
-    glUseProgram(program);
-    glUniform2f(glGetUniformLocation(program, "u_size"), float(kAreaW), float(kAreaH));
-    glUniform1i(glGetUniformLocation(program, "u_tex"), 0);
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(8));
+    glUniform2f(raw.Uniform("u_size"), float(kAreaW), float(kAreaH));
+    glUniform1i(raw.Uniform("u_tex"), 0);
     float u = float(GR_Texture_Get_Width(tex)), v = float(GR_Texture_Get_Height(tex));
     std::vector<float> vertices;
     for (const Placement& p : Placements()) {
@@ -95,18 +77,9 @@ void BM_RawOpenGLBatch(benchmark::State& state)
         for (auto& q : quad)
             vertices.insert(vertices.end(), q, q + 4);
     }
-    for (auto _ : state) {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, kSprites * 6);
-        uint8_t pixel[4];
-        glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, pixel);
-        benchmark::DoNotOptimize(pixel[0]);
-    }
+    for (auto _ : state)
+        raw.Draw(vertices);
     state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
-
-    glDeleteBuffers(1, &vbo);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteProgram(program);
     GR_Texture_Free(tex);
 }
 BENCHMARK(BM_RawOpenGLBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
