@@ -1,18 +1,10 @@
 // Particles updated and drawn per second, at 10,000 and 100,000 live particles in one
 // system: an update with motion, gravity, wiggle and a colour that changes with age;
-// a draw of small additive shapes through the textured quads. Headless on llvmpipe
-// unless SDL_VIDEODRIVER says otherwise.
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
-
-#include "graphics/Device.h"
-#include "graphics/GameWindow.h"
+// a draw of small additive shapes through the textured quads.
+#include "bench/BenchDevice.h"
 #include "graphics/ImageTexture.h"
 #include "graphics/Particles.h"
 #include "graphics/Texture.h"
-#include "platform/Window.h"
 
 namespace {
 
@@ -71,28 +63,16 @@ BENCHMARK(BM_ParticleDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    auto window = platform::Window::Create("bench", true);
-    if (!window) {
-        std::fprintf(stderr, "no window\n");
-        return 1;
-    }
-    Window_SetForm(window.get());
-    if (!GR_D3D_Init(*window, kAreaW, kAreaH, false)) {
-        std::fprintf(stderr, "no device\n");
-        return 1;
-    }
-    ImageTexture_SetMaker({[](const TBitmap32& image) { return GR_Texture_Create_From_Bitmap(&image); }, GR_Texture_Free});
-    Particle_SetRandomSource({Real, Below});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The shapes' textures go before the device.
-    Particle_ResetAll();
-    ImageTexture_SetMaker({});
-    GR_D3D_Free();
-    Window_SetForm(nullptr);
-    return 0;
+    return Bench_RunOnDevice(
+        argc, argv, kAreaW, kAreaH,
+        [] {
+            ImageTexture_SetMaker({[](const TBitmap32& image) { return GR_Texture_Create_From_Bitmap(&image); }, GR_Texture_Free});
+            Particle_SetRandomSource({Real, Below});
+            return true;
+        },
+        [] {
+            // The shapes' textures go before the device.
+            Particle_ResetAll();
+            ImageTexture_SetMaker({});
+        });
 }

@@ -1,17 +1,10 @@
 // Sprites per second through the textured-quad path (one draw call per sprite, as the
 // drawing code issues them) against the same quads drawn as one raw OpenGL batch in the
 // same context. Headless on llvmpipe unless SDL_VIDEODRIVER says otherwise.
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "graphics/Device.h"
-#include "graphics/GameWindow.h"
+#include "bench/BenchDevice.h"
 #include "graphics/Texture.h"
-#include "platform/Window.h"
 
 namespace {
 
@@ -68,54 +61,14 @@ uniform vec2 u_size;
 out vec2 v_uv;
 void main() { v_uv = a_uv; gl_Position = vec4(a_pos.x / u_size.x * 2.0 - 1.0, a_pos.y / u_size.y * 2.0 - 1.0, 0.0, 1.0); }
 )";
-const char* kRawFs = R"(#version 330 core
-in vec2 v_uv;
-uniform sampler2D u_tex;
-out vec4 o;
-void main() { o = texture(u_tex, v_uv); }
-)";
-
-GLuint RawProgram()
-{
-    auto compile = [](GLenum kind, const char* src) {
-        GLuint s = glCreateShader(kind);
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    GLuint p = glCreateProgram(), vs = compile(GL_VERTEX_SHADER, kRawVs), fs = compile(GL_FRAGMENT_SHADER, kRawFs);
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    return p;
-}
 
 void BM_RawOpenGLBatch(benchmark::State& state)
 {
-    GLint oldProgram, oldVao, oldBuffer, oldTexture;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &oldProgram);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &oldVao);
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &oldBuffer);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
-
     int tex = SpriteTexture();
+    CBenchRawBatch raw(kRawVs, kBenchTexturedFragment, {2, 2});
     GR_Texture_Select(tex);
-    GLint name = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
-    GLuint program = RawProgram(), vao = 0, vbo = 0;
-    glUseProgram(program);
-    glUniform2f(glGetUniformLocation(program, "u_size"), float(kAreaW), float(kAreaH));
-    glUniform1i(glGetUniformLocation(program, "u_tex"), 0);
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(8));
+    glUniform2f(raw.Uniform("u_size"), float(kAreaW), float(kAreaH));
+    glUniform1i(raw.Uniform("u_tex"), 0);
     float u = float(GR_Texture_Get_Width(tex)), v = float(GR_Texture_Get_Height(tex));
     std::vector<float> vertices;
     for (const Placement& p : Placements()) {
@@ -124,22 +77,9 @@ void BM_RawOpenGLBatch(benchmark::State& state)
         for (auto& q : quad)
             vertices.insert(vertices.end(), q, q + 4);
     }
-    for (auto _ : state) {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, kSprites * 6);
-        uint8_t pixel[4];
-        glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, pixel);
-        benchmark::DoNotOptimize(pixel[0]);
-    }
+    for (auto _ : state)
+        raw.Draw(vertices);
     state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
-
-    glDeleteBuffers(1, &vbo);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteProgram(program);
-    glUseProgram(GLuint(oldProgram));
-    glBindVertexArray(GLuint(oldVao));
-    glBindBuffer(GL_ARRAY_BUFFER, GLuint(oldBuffer));
-    glBindTexture(GL_TEXTURE_2D, GLuint(oldTexture));
     GR_Texture_Free(tex);
 }
 BENCHMARK(BM_RawOpenGLBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -148,24 +88,11 @@ BENCHMARK(BM_RawOpenGLBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    auto window = platform::Window::Create("bench", true);
-    if (!window) {
-        std::fprintf(stderr, "no window\n");
-        return 1;
-    }
-    Window_SetForm(window.get());
-    if (!GR_D3D_Init(*window, kAreaW, kAreaH, false)) {
-        std::fprintf(stderr, "no device\n");
-        return 1;
-    }
-    GR_D3D_Set_Interpolation(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GR_D3D_Free();
-    Window_SetForm(nullptr);
-    return 0;
+    return Bench_RunOnDevice(
+        argc, argv, kAreaW, kAreaH,
+        [] {
+            GR_D3D_Set_Interpolation(false);
+            return true;
+        },
+        [] {});
 }

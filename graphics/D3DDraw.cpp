@@ -68,43 +68,96 @@ void Append(double x, double y, double z, double nx, double ny, double nz, uint3
 uint32_t PlainColour() { return Draw_GetD3DColor() & ~1u; }
 uint32_t OwnColour(int col, double alpha) { return D3D_MakeColor(col, alpha) | 1u; }
 
-// Every shape draws its texture repeated and leaves the repeat setting as it found it,
-// also when it draws nothing.
-class RepeatOn {
+// A shape's faces as one run: each face is built as its own primitive, as a model
+// records it, and while a model records it goes to the recorder as that primitive. On
+// screen the faces are kept until the shape is done and then handed to the device one
+// after another with one texture and one addressing, fans as they are and strips as the
+// triangles they make, so that they join one batch, with the faces of the shapes before
+// and after. Every shape repeats its texture; the repeat setting itself stays as it is.
+class CShapeRun {
 public:
-    RepeatOn() : m_was(GR_D3D_Get_Texture_Repeat()) { GR_D3D_Set_Texture_Repeat(true); }
-    ~RepeatOn() { GR_D3D_Set_Texture_Repeat(m_was); }
-    RepeatOn(const RepeatOn&) = delete;
-    RepeatOn& operator=(const RepeatOn&) = delete;
+    explicit CShapeRun(int texture) : m_texture(texture) { GR_D3D_Texture_Repeat_For_Shape(); }
+    ~CShapeRun();
+    CShapeRun(const CShapeRun&) = delete;
+    CShapeRun& operator=(const CShapeRun&) = delete;
+
+    void Begin(int kind) { D3D_PrimitiveBegin(kind, m_texture); }
+    // The face built since Begin joins the run.
+    void End();
 
 private:
-    bool m_was;
+    struct RFaceDraw {
+        GpuPrimitive kind;
+        int count;
+        size_t first;
+    };
+    int m_texture;
+    std::vector<R3DVertex> m_vertices;
+    std::vector<RFaceDraw> m_faces;
 };
+
+void CShapeRun::End()
+{
+    const D3DDrawState& s = S();
+    if (D3D_Recorder) {
+        D3D_PrimitiveEnd();
+        return;
+    }
+    const std::vector<R3DVertex>& v = s.vertices;
+    int count = D3D_PrimitiveCountOf(s.kind, int(v.size()));
+    if (count <= 0)
+        return;
+    size_t first = m_vertices.size();
+    if (s.kind != 5) {
+        m_vertices.insert(m_vertices.end(), v.begin(), v.end());
+        m_faces.push_back({GpuPrimitive(s.kind), count, first});
+        return;
+    }
+    // Strip triangle t is (t, t + 1, t + 2), its odd ones (t, t + 2, t + 1): each keeps
+    // the vertex the strip would shade it flat with first, and the strip's turn.
+    for (int t = 0; t < count; ++t) {
+        size_t a = size_t(t), b = a + 1, c = a + 2;
+        if (t & 1)
+            std::swap(b, c);
+        m_vertices.insert(m_vertices.end(), {v[a], v[b], v[c]});
+    }
+    m_faces.push_back({GpuPrimitive::TriangleList, count, first});
+}
+
+CShapeRun::~CShapeRun()
+{
+    if (m_faces.empty() || !GR_D3D_Device)
+        return;
+    GR_Texture_Select(m_texture);
+    GR_D3D_Device->SetVertexFormat(k3DVertexFormat);
+    for (const RFaceDraw& f : m_faces)
+        GR_D3D_Device->DrawPrimitiveUP(f.kind, f.count, &m_vertices[f.first], sizeof(R3DVertex));
+}
 
 struct RCorner {
     double x, y, z, u, v;
 };
 
-void Face(int texture, int kind, double nx, double ny, double nz, const RCorner* corners, int n)
+void Face(CShapeRun& run, double nx, double ny, double nz, const RCorner* corners, int n)
 {
-    D3D_PrimitiveBegin(kind, texture);
+    run.Begin(6);
     for (int i = 0; i < n; ++i)
         D3D_VertexNormalTexture(corners[i].x, corners[i].y, corners[i].z, nx, ny, nz, corners[i].u, corners[i].v);
-    D3D_PrimitiveEnd();
+    run.End();
 }
 
 int ClampSteps(int steps) { return std::clamp(steps, 3, 128); }
 
 // The bottom cap of a cylinder or cone at z1, seen from below.
-void BottomCap(int texture, int steps, double cx, double cy, double rx, double ry, double z1)
+void BottomCap(CShapeRun& run, int steps, double cx, double cy, double rx, double ry, double z1)
 {
-    D3D_PrimitiveBegin(6, texture);
+    run.Begin(6);
     D3D_VertexNormalTexture(cx, cy, z1, 0, 0, -1, 0, 0);
     for (int k = steps; k >= 0; --k) {
         double a = 2 * kPi * k / steps;
         D3D_VertexNormalTexture(cx + rx * std::cos(a), cy + ry * std::sin(a), z1, 0, 0, -1, 0, 0);
     }
-    D3D_PrimitiveEnd();
+    run.End();
 }
 
 }  // namespace
@@ -311,16 +364,18 @@ void D3D_PrimitiveEnd()
     int count = D3D_PrimitiveCountOf(s.kind, n);
     if (!GR_D3D_Device || count <= 0)
         return;
+    // No texture is deselected after the draw: every draw selects its own, and one of
+    // the same texture then joins this one's batch.
+    GR_D3D_Settle_Texture_Repeat();
     GR_Texture_Select(s.texture);
     GR_D3D_Device->SetVertexFormat(k3DVertexFormat);
     GR_D3D_Device->DrawPrimitiveUP(GpuPrimitive(s.kind), count, s.vertices.data(), sizeof(R3DVertex));
-    GR_Texture_Select(-1);
 }
 
 void D3D_DrawBlock(int texture, double x1, double y1, double z1, double x2, double y2, double z2, double hrepeat,
                    double vrepeat)
 {
-    RepeatOn repeat;
+    CShapeRun run(texture);
     const double H = hrepeat, V = vrepeat;
     struct RFace {
         double nx, ny, nz;
@@ -335,62 +390,62 @@ void D3D_DrawBlock(int texture, double x1, double y1, double z1, double x2, doub
         {-1, 0, 0, {{x1, y1, z1, 0, 0}, {x1, y1, z2, 0, V}, {x1, y2, z2, H, V}, {x1, y2, z1, H, 0}}},
     };
     for (const RFace& f : faces)
-        Face(texture, 6, f.nx, f.ny, f.nz, f.c, 4);
+        Face(run, f.nx, f.ny, f.nz, f.c, 4);
 }
 
 void D3D_DrawCylinder(int texture, bool closed, int steps, double x1, double y1, double z1, double x2, double y2, double z2,
                       double hrepeat, double vrepeat)
 {
-    RepeatOn repeat;
+    CShapeRun run(texture);
     steps = ClampSteps(steps);
     double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
     if (closed) {
-        D3D_PrimitiveBegin(6, texture);
+        run.Begin(6);
         D3D_VertexNormalTexture(cx, cy, z2, 0, 0, 1, 0, vrepeat);
         for (int k = 0; k <= steps; ++k) {
             double a = 2 * kPi * k / steps;
             D3D_VertexNormalTexture(cx + rx * std::cos(a), cy + ry * std::sin(a), z2, 0, 0, 1, 0, vrepeat);
         }
-        D3D_PrimitiveEnd();
+        run.End();
     }
-    D3D_PrimitiveBegin(5, texture);
+    run.Begin(5);
     for (int k = 0; k <= steps; ++k) {
         double a = 2 * kPi * k / steps, c = std::cos(a), s = std::sin(a), u = k * hrepeat / steps;
         D3D_VertexNormalTexture(cx + rx * c, cy + ry * s, z2, c, s, 0, u, vrepeat);
         D3D_VertexNormalTexture(cx + rx * c, cy + ry * s, z1, c, s, 0, u, 0);
     }
-    D3D_PrimitiveEnd();
+    run.End();
     if (closed)
-        BottomCap(texture, steps, cx, cy, rx, ry, z1);
+        BottomCap(run, steps, cx, cy, rx, ry, z1);
 }
 
 void D3D_DrawCone(int texture, bool closed, int steps, double x1, double y1, double z1, double x2, double y2, double z2,
                   double hrepeat, double vrepeat)
 {
-    RepeatOn repeat;
+    CShapeRun run(texture);
     steps = ClampSteps(steps);
     double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
-    D3D_PrimitiveBegin(5, texture);
+    run.Begin(5);
     for (int k = 0; k <= steps; ++k) {
         double a = 2 * kPi * k / steps, c = std::cos(a), s = std::sin(a), u = k * hrepeat / steps;
         D3D_VertexNormalTexture(cx, cy, z2, 0, 0, 1, u, vrepeat);
         D3D_VertexNormalTexture(cx + rx * c, cy + ry * s, z1, c, s, 0, u, 0);
     }
-    D3D_PrimitiveEnd();
+    run.End();
     if (closed)
-        BottomCap(texture, steps, cx, cy, rx, ry, z1);
+        BottomCap(run, steps, cx, cy, rx, ry, z1);
 }
 
 void D3D_DrawEllipsoid(int texture, int steps, double x1, double y1, double z1, double x2, double y2, double z2, double hrepeat,
                        double vrepeat)
 {
-    RepeatOn repeat;
+    CShapeRun run(texture);
     steps = ClampSteps(steps);
     double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, cz = (z1 + z2) / 2;
     double rx = (x2 - x1) / 2, ry = (y2 - y1) / 2, rz = (z2 - z1) / 2;
     int bands = (steps + 1) / 2;
     for (int q = 0; q < bands; ++q) {
-        D3D_PrimitiveBegin(5, texture);
+        run.Begin(5);
         for (int k = 0; k <= steps; ++k) {
             double a = 2 * kPi * k / steps, c = std::cos(a), s = std::sin(a), u = k * hrepeat / steps;
             for (int band : {q, q + 1}) {
@@ -399,27 +454,27 @@ void D3D_DrawEllipsoid(int texture, int steps, double x1, double y1, double z1, 
                                         band * vrepeat / bands);
             }
         }
-        D3D_PrimitiveEnd();
+        run.End();
     }
 }
 
 void D3D_DrawWall(int texture, double x1, double y1, double z1, double x2, double y2, double z2, double hrepeat,
                   double vrepeat)
 {
-    RepeatOn repeat;
+    CShapeRun run(texture);
     double length = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
     if (length == 0)
         return;
     const RCorner c[] = {{x1, y1, z1, 0, 0}, {x2, y2, z1, hrepeat, 0}, {x2, y2, z2, hrepeat, vrepeat}, {x1, y1, z2, 0, vrepeat}};
-    Face(texture, 6, (y2 - y1) / length, -(x2 - x1) / length, 0, c, 4);
+    Face(run, (y2 - y1) / length, -(x2 - x1) / length, 0, c, 4);
 }
 
 void D3D_DrawFloor(int texture, double x1, double y1, double z1, double x2, double y2, double z2, double hrepeat,
                    double vrepeat)
 {
-    RepeatOn repeat;
+    CShapeRun run(texture);
     const RCorner c[] = {{x1, y1, z1, 0, 0}, {x1, y2, z1, 0, vrepeat}, {x2, y2, z2, hrepeat, vrepeat}, {x2, y1, z2, hrepeat, 0}};
-    Face(texture, 6, 0, 0, 1, c, 4);
+    Face(run, 0, 0, 1, c, 4);
 }
 
 void D3D_Reset()

@@ -120,11 +120,16 @@ void ApplyTextureBlending()
     GR_D3D_Device->SetStageState(GpuStageState::AlphaArg2, 0);
 }
 
-void ApplyTextureRepeat()
+void ApplyAddressing(uint32_t a)
 {
-    uint32_t a = g_deviceState.settings.textureRepeat ? 1 : 3;
     GR_D3D_Device->SetStageState(GpuStageState::AddressU, a);
     GR_D3D_Device->SetStageState(GpuStageState::AddressV, a);
+}
+
+void ApplyTextureRepeat()
+{
+    g_deviceState.shapeRepeat = false;
+    ApplyAddressing(g_deviceState.settings.textureRepeat ? 1 : 3);
 }
 
 void ApplyFog()
@@ -411,6 +416,28 @@ void GR_D3D_Set_Texture_Repeat(bool on)
 }
 
 bool GR_D3D_Get_Texture_Repeat() { return g_deviceState.settings.textureRepeat; }
+
+void GR_D3D_Texture_Repeat_For_Shape()
+{
+    if (!GR_D3D_Device)
+        return;
+    g_deviceState.shapeRepeat = true;
+    ApplyAddressing(1);
+}
+
+void GR_D3D_Texture_Clamp_For_Quads()
+{
+    if (!GR_D3D_Device)
+        return;
+    g_deviceState.shapeRepeat = false;
+    ApplyAddressing(3);
+}
+
+void GR_D3D_Settle_Texture_Repeat()
+{
+    if (GR_D3D_Device && g_deviceState.shapeRepeat)
+        ApplyTextureRepeat();
+}
 
 void GR_D3D_Set_Fog(bool enable, int color, float start, float end)
 {

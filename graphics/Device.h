@@ -52,6 +52,9 @@ struct RDeviceState {
     std::unique_ptr<platform::GpuDevice> device;
     RDeviceRenderSettings settings;
     bool d3dxLoaded = false;
+    // A 3-D shape left the device repeating its texture and the repeat setting says
+    // otherwise: the setting goes back on the device before the next draw that reads it.
+    bool shapeRepeat = false;
     std::function<void()> beforeReset;
     // The room's perspective projection and the plain one 2-D drawing uses in its place.
     D3DXMATRIX roomPerspective{};
@@ -108,6 +111,15 @@ void GR_D3D_Set_Interpolation(bool on);
 void GR_D3D_Set_Texture_Blending(bool on);
 void GR_D3D_Set_Texture_Repeat(bool on);
 [[nodiscard]] bool GR_D3D_Get_Texture_Repeat();
+// Texture addressing for the draws that do not follow the repeat setting. The 3-D shapes
+// repeat whatever it says and leave the device so, the setting unchanged: shape after
+// shape then sets nothing and stays in one batch. Quads clamp. Every other draw that
+// addresses a texture settles first, which puts the setting back on the device when a
+// shape was the last to change it, so each draw sees what it saw when every shape put
+// the setting back at its end.
+void GR_D3D_Texture_Repeat_For_Shape();
+void GR_D3D_Texture_Clamp_For_Quads();
+void GR_D3D_Settle_Texture_Repeat();
 void GR_D3D_Set_Fog(bool enable, int color, float start, float end);
 [[nodiscard]] bool GR_D3D_Get_Fog();
 // 1 add, 2 max, 3 subtract, anything else normal.

@@ -347,6 +347,7 @@ void Draw_PrimitiveEnd()
     int count = Draw_PrimitiveCount();
     if (count <= 0 || !GR_D3D_Device)
         return;
+    GR_D3D_Settle_Texture_Repeat();
     GR_Texture_Select(s.listTexture);
     GR_D3D_Device->SetVertexFormat(kTextureVertexFormat);
     GR_D3D_Device->DrawPrimitiveUP(GpuPrimitive(s.listKind), count, s.list.data(), sizeof(RTextureVertex));

@@ -187,6 +187,7 @@ void CGraphicsRecorder::Draw(int tex, float x, float y, float z)
         return;
     D3DXMATRIX world = GR_D3D_Device->GetTransform(platform::GpuTransform::World);
     GR_D3D_Device->SetTransform(platform::GpuTransform::World, Matrix_Multiply(Matrix_Translation(x, y, z), world));
+    GR_D3D_Settle_Texture_Repeat();
     GR_Texture_Select(tex);
     GR_D3D_Device->SetVertexFormat(k3DVertexFormat);
     struct RList {

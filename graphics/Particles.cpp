@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
+#include <tuple>
 
 #include "core/Numeric.h"
 #include "graphics/Color32.h"
@@ -356,143 +358,111 @@ void Particle_Type_Clear(int32_t ind)
     t->colpar[5] = old[5];
 }
 
-#define PARTICLE_TYPE_SET(ind)             \
-    RParticleType* t = Particle_Type_Get(ind); \
-    if (!t)                                \
-        return
+namespace {
+
+// Every setter changes the type only when it exists; a missing one is left alone.
+template <typename F> void ChangeType(int32_t ind, F change)
+{
+    if (RParticleType* t = Particle_Type_Get(ind))
+        change(*t);
+}
+
+// The colour modes that take whole colours: 0 one, 1 two, 2 three, 5 a mix of two. The
+// parameters beyond them keep what they held.
+void SetColors(int32_t ind, int32_t mode, std::initializer_list<int32_t> colors)
+{
+    ChangeType(ind, [&](RParticleType& t) {
+        t.colmode = mode;
+        size_t i = 0;
+        for (int32_t c : colors)
+            t.colpar[i++] = c;
+    });
+}
+
+}  // namespace
 
 void Particle_Type_Shape(int32_t ind, int32_t shape)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->shape = shape;
-    t->sprite = -1;
+    ChangeType(ind, [&](RParticleType& t) { std::tie(t.shape, t.sprite) = std::tuple(shape, -1); });
 }
 
 void Particle_Type_Sprite(int32_t ind, int32_t sprite, bool animate, bool stretch, bool random)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->sprite = sprite;
-    t->spriteanim = animate;
-    t->spritestretch = stretch;
-    t->spriterandom = random;
+    ChangeType(ind, [&](RParticleType& t) {
+        std::tie(t.sprite, t.spriteanim, t.spritestretch, t.spriterandom) = std::tie(sprite, animate, stretch, random);
+    });
 }
 
 void Particle_Type_Size(int32_t ind, double sizemin, double sizemax, double sizeincr, double sizerand)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->sizemin = sizemin;
-    t->sizemax = sizemax;
-    t->sizeincr = sizeincr;
-    t->sizerand = sizerand;
+    ChangeType(ind, [&](RParticleType& t) {
+        std::tie(t.sizemin, t.sizemax, t.sizeincr, t.sizerand) = std::tie(sizemin, sizemax, sizeincr, sizerand);
+    });
 }
 
 void Particle_Type_Scale(int32_t ind, double xscale, double yscale)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->xscale = xscale;
-    t->yscale = yscale;
+    ChangeType(ind, [&](RParticleType& t) { std::tie(t.xscale, t.yscale) = std::tie(xscale, yscale); });
 }
 
 void Particle_Type_Life(int32_t ind, int32_t lifemin, int32_t lifemax)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->lifemin = lifemin;
-    t->lifemax = lifemax;
+    ChangeType(ind, [&](RParticleType& t) { std::tie(t.lifemin, t.lifemax) = std::tie(lifemin, lifemax); });
 }
 
 void Particle_Type_Step(int32_t ind, int32_t number, int32_t type)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->stepnumber = number;
-    t->steptype = type;
+    ChangeType(ind, [&](RParticleType& t) { std::tie(t.stepnumber, t.steptype) = std::tie(number, type); });
 }
 
 void Particle_Type_Death(int32_t ind, int32_t number, int32_t type)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->deathnumber = number;
-    t->deathtype = type;
+    ChangeType(ind, [&](RParticleType& t) { std::tie(t.deathnumber, t.deathtype) = std::tie(number, type); });
 }
 
 void Particle_Type_Speed(int32_t ind, double spmin, double spmax, double spincr, double sprand)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->spmin = spmin;
-    t->spmax = spmax;
-    t->spincr = spincr;
-    t->sprand = sprand;
+    ChangeType(ind, [&](RParticleType& t) { std::tie(t.spmin, t.spmax, t.spincr, t.sprand) = std::tie(spmin, spmax, spincr, sprand); });
 }
 
 void Particle_Type_Direction(int32_t ind, double dirmin, double dirmax, double dirincr, double dirrand)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->dirmin = dirmin;
-    t->dirmax = dirmax;
-    t->dirincr = dirincr;
-    t->dirrand = dirrand;
+    ChangeType(ind, [&](RParticleType& t) {
+        std::tie(t.dirmin, t.dirmax, t.dirincr, t.dirrand) = std::tie(dirmin, dirmax, dirincr, dirrand);
+    });
 }
 
 void Particle_Type_Orientation(int32_t ind, double angmin, double angmax, double angincr, double angrand, bool angdir)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->angmin = angmin;
-    t->angmax = angmax;
-    t->angincr = angincr;
-    t->angrand = angrand;
-    t->angdir = angdir;
+    ChangeType(ind, [&](RParticleType& t) {
+        std::tie(t.angmin, t.angmax, t.angincr, t.angrand, t.angdir) = std::tie(angmin, angmax, angincr, angrand, angdir);
+    });
 }
 
 void Particle_Type_Gravity(int32_t ind, double grav, double gravdir)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->grav = grav;
-    t->gravdir = gravdir;
+    ChangeType(ind, [&](RParticleType& t) { std::tie(t.grav, t.gravdir) = std::tie(grav, gravdir); });
 }
 
-void Particle_Type_Color1(int32_t ind, int32_t c1)
-{
-    PARTICLE_TYPE_SET(ind);
-    t->colmode = 0;
-    t->colpar[0] = c1;
-}
-
-void Particle_Type_Color2(int32_t ind, int32_t c1, int32_t c2)
-{
-    PARTICLE_TYPE_SET(ind);
-    t->colmode = 1;
-    t->colpar[0] = c1;
-    t->colpar[1] = c2;
-}
-
-void Particle_Type_Color3(int32_t ind, int32_t c1, int32_t c2, int32_t c3)
-{
-    PARTICLE_TYPE_SET(ind);
-    t->colmode = 2;
-    t->colpar[0] = c1;
-    t->colpar[1] = c2;
-    t->colpar[2] = c3;
-}
+void Particle_Type_Color1(int32_t ind, int32_t c1) { SetColors(ind, 0, {c1}); }
+void Particle_Type_Color2(int32_t ind, int32_t c1, int32_t c2) { SetColors(ind, 1, {c1, c2}); }
+void Particle_Type_Color3(int32_t ind, int32_t c1, int32_t c2, int32_t c3) { SetColors(ind, 2, {c1, c2, c3}); }
+void Particle_Type_Color_Mix(int32_t ind, int32_t c1, int32_t c2) { SetColors(ind, 5, {c1, c2}); }
 
 void Particle_Type_Color_Rgb(int32_t ind, double rmin, double rmax, double gmin, double gmax, double bmin, double bmax)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->colmode = 3;
-    t->colpar = {rmin, rmax, gmin, gmax, bmin, bmax};
+    ChangeType(ind, [&](RParticleType& t) {
+        t.colmode = 3;
+        t.colpar = {rmin, rmax, gmin, gmax, bmin, bmax};
+    });
 }
 
 void Particle_Type_Color_Hsv(int32_t ind, double hmin, double hmax, double smin, double smax, double vmin, double vmax)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->colmode = 4;
-    t->colpar = {hmin, hmax, smin, smax, vmin, vmax};
-}
-
-void Particle_Type_Color_Mix(int32_t ind, int32_t c1, int32_t c2)
-{
-    PARTICLE_TYPE_SET(ind);
-    t->colmode = 5;
-    t->colpar[0] = c1;
-    t->colpar[1] = c2;
+    ChangeType(ind, [&](RParticleType& t) {
+        t.colmode = 4;
+        t.colpar = {hmin, hmax, smin, smax, vmin, vmax};
+    });
 }
 
 void Particle_Type_Alpha1(int32_t ind, double alpha) { Particle_Type_Alpha3(ind, alpha, alpha, alpha); }
@@ -504,19 +474,15 @@ void Particle_Type_Alpha2(int32_t ind, double alphastart, double alphaend)
 
 void Particle_Type_Alpha3(int32_t ind, double alphastart, double alphamiddle, double alphaend)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->alphastart = alphastart;
-    t->alphamiddle = alphamiddle;
-    t->alphaend = alphaend;
+    ChangeType(ind, [&](RParticleType& t) {
+        std::tie(t.alphastart, t.alphamiddle, t.alphaend) = std::tie(alphastart, alphamiddle, alphaend);
+    });
 }
 
 void Particle_Type_Blend(int32_t ind, bool additive)
 {
-    PARTICLE_TYPE_SET(ind);
-    t->additiveblend = additive;
+    ChangeType(ind, [&](RParticleType& t) { t.additiveblend = additive; });
 }
-
-#undef PARTICLE_TYPE_SET
 
 void Particle_Types_Destroy_All() { g_types.clear(); }
 

@@ -52,48 +52,53 @@ int Store(int id, std::unique_ptr<platform::GpuTexture> tex, int w, int h, int w
 // repeat setting is left as it is), the texture, the quad vertex format.
 void PrepareQuads(int id)
 {
-    GR_D3D_Device->SetStageState(GpuStageState::AddressU, 3);
-    GR_D3D_Device->SetStageState(GpuStageState::AddressV, 3);
+    GR_D3D_Texture_Clamp_For_Quads();
     GR_Texture_Select(id);
     GR_D3D_Device->SetVertexFormat(kTextureVertexFormat);
 }
 
 void DrawFan(const RTextureVertex (&v)[4]) { GR_D3D_Device->DrawPrimitiveUP(platform::GpuPrimitive::TriangleFan, 2, v, sizeof(RTextureVertex)); }
 
-struct RQuadCorners {
-    double x[4], y[4];
-};
-
-// Corner offsets (left, top, right, bottom) from (x, y), turned counter-clockwise on
-// the screen by `angle` about (x, y); below a thousandth of a radian the quad stays
-// axis-aligned.
-RQuadCorners PlaceCorners(double x, double y, double left, double top, double right, double bottom, double angle)
+// The quad of an offset box (left, top, right, bottom) from (x, y), turned
+// counter-clockwise on the screen by `angle` about (x, y); below a thousandth of a radian
+// it stays axis-aligned. Its colours and texture rectangle are the caller's to fill.
+RTexturedQuad PlaceQuad(double x, double y, double left, double top, double right, double bottom, double angle)
 {
     const double dx[4] = {left, right, right, left}, dy[4] = {top, top, bottom, bottom};
-    RQuadCorners c;
+    RTexturedQuad q;
     bool turned = std::fabs(angle) >= 0.001;
     double cs = turned ? std::cos(angle) : 1, sn = turned ? std::sin(angle) : 0;
     for (int i = 0; i < 4; ++i) {
         if (turned) {
-            c.x[i] = x + dx[i] * cs + dy[i] * sn;
-            c.y[i] = y - dx[i] * sn + dy[i] * cs;
+            q.x[i] = x + dx[i] * cs + dy[i] * sn;
+            q.y[i] = y - dx[i] * sn + dy[i] * cs;
         } else {
-            c.x[i] = x + dx[i];
-            c.y[i] = y + dy[i];
+            q.x[i] = x + dx[i];
+            q.y[i] = y + dy[i];
         }
     }
-    return c;
+    return q;
 }
 
-void DrawCorners(int id, const uint32_t (&colors)[4], const RQuadCorners& c, double uLeft, double vTop, double uRight, double vBottom)
+void DrawQuad(int id, const RTexturedQuad& quad)
 {
-    const double u[4] = {uLeft, uRight, uRight, uLeft}, v[4] = {vTop, vTop, vBottom, vBottom};
+    const double u[4] = {quad.uLeft, quad.uRight, quad.uRight, quad.uLeft}, v[4] = {quad.vTop, quad.vTop, quad.vBottom, quad.vBottom};
     RTextureVertex q[4];
     float z = float(D3D_Depth);
     for (int i = 0; i < 4; ++i)
-        q[i] = {float(c.x[i]), float(c.y[i]), z, colors[i], float(u[i]), float(v[i])};
+        q[i] = {float(quad.x[i]), float(quad.y[i]), z, quad.color[i], float(u[i]), float(v[i])};
     PrepareQuads(id);
     DrawFan(q);
+}
+
+void SetColors(RTexturedQuad& q, uint32_t c) { q.color[0] = q.color[1] = q.color[2] = q.color[3] = c; }
+
+// The used part of texture id, whole.
+void WholeTexture(RTexturedQuad& q, const RTexture& t)
+{
+    q.uLeft = q.vTop = 0;
+    q.uRight = double(t.w) / t.wt;
+    q.vBottom = double(t.h) / t.ht;
 }
 
 bool Drawable(int id) { return GR_D3D_Device && Valid(id); }
@@ -257,26 +262,17 @@ void GR_Texture_Select(int id)
 
 platform::GpuTexture* GR_Texture_Get_Surface(int id) { return Valid(id) ? GR_Texture_Items[size_t(id)].tex.get() : nullptr; }
 
-void GR_Texture_Draw_Quad(int tex, uint32_t color, double x1, double y1, double x2, double y2, double uLeft, double vTop,
-                          double uRight, double vBottom)
+RTexturedQuad GR_Texture_Quad_Box(double x1, double y1, double x2, double y2, uint32_t color)
 {
-    GR_Texture_Draw_Quad_Corners(tex, color, x1, y1, x2, y1, x2, y2, x1, y2, uLeft, vTop, uRight, vBottom);
+    RTexturedQuad q = PlaceQuad(0, 0, x1, y1, x2, y2, 0);
+    SetColors(q, color);
+    return q;
 }
 
-void GR_Texture_Draw_Quad_Corners(int tex, uint32_t color, double x1, double y1, double x2, double y2, double x3, double y3,
-                                  double x4, double y4, double uLeft, double vTop, double uRight, double vBottom)
+void GR_Texture_Draw_Quad(int tex, const RTexturedQuad& quad)
 {
-    GR_Texture_Draw_Quad_Colors(tex, color, color, color, color, x1, y1, x2, y2, x3, y3, x4, y4, uLeft, vTop, uRight, vBottom);
-}
-
-void GR_Texture_Draw_Quad_Colors(int tex, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, double x1, double y1, double x2,
-                                 double y2, double x3, double y3, double x4, double y4, double uLeft, double vTop, double uRight,
-                                 double vBottom)
-{
-    if (!Drawable(tex))
-        return;
-    const uint32_t colors[4] = {c1, c2, c3, c4};
-    DrawCorners(tex, colors, {{x1, x2, x3, x4}, {y1, y2, y3, y4}}, uLeft, vTop, uRight, vBottom);
+    if (Drawable(tex))
+        DrawQuad(tex, quad);
 }
 
 void GR_Texture_Draw_Simple(int id, double x, double y)
@@ -284,7 +280,9 @@ void GR_Texture_Draw_Simple(int id, double x, double y)
     if (!Drawable(id))
         return;
     const RTexture& t = GR_Texture_Items[size_t(id)];
-    GR_Texture_Draw_Quad(id, 0xFFFFFFFF, x - 0.5, y - 0.5, x + t.w - 0.5, y + t.h - 0.5, 0, 0, double(t.w) / t.wt, double(t.h) / t.ht);
+    RTexturedQuad q = GR_Texture_Quad_Box(x - 0.5, y - 0.5, x + t.w - 0.5, y + t.h - 0.5, 0xFFFFFFFF);
+    WholeTexture(q, t);
+    DrawQuad(id, q);
 }
 
 void GR_Texture_Draw_Ext(int id, int color, double xorig, double yorig, double x, double y, double xscale, double yscale,
@@ -295,9 +293,10 @@ void GR_Texture_Draw_Ext(int id, int color, double xorig, double yorig, double x
     const RTexture& t = GR_Texture_Items[size_t(id)];
     double left = -xscale * xorig - 0.5, top = -yscale * yorig - 0.5;
     double right = t.w * xscale + left, bottom = t.h * yscale + top;
-    uint32_t c = D3D_MakeColor(color, alpha);
-    const uint32_t colors[4] = {c, c, c, c};
-    DrawCorners(id, colors, PlaceCorners(x, y, left, top, right, bottom, angle), 0, 0, double(t.w) / t.wt, double(t.h) / t.ht);
+    RTexturedQuad q = PlaceQuad(x, y, left, top, right, bottom, angle);
+    SetColors(q, D3D_MakeColor(color, alpha));
+    WholeTexture(q, t);
+    DrawQuad(id, q);
 }
 
 void GR_Texture_Draw_Part(int id, int color, double left, double top, double width, double height, double x, double y,
@@ -312,9 +311,15 @@ void GR_Texture_Draw_General(int id, int c1, int c2, int c3, int c4, double left
     if (!Drawable(id))
         return;
     const RTexture& t = GR_Texture_Items[size_t(id)];
-    const uint32_t colors[4] = {D3D_MakeColor(c1, alpha), D3D_MakeColor(c2, alpha), D3D_MakeColor(c3, alpha), D3D_MakeColor(c4, alpha)};
-    RQuadCorners c = PlaceCorners(x, y, -0.5, -0.5, xscale * width - 0.5, yscale * height - 0.5, angle);
-    DrawCorners(id, colors, c, left / t.wt, top / t.ht, (left + width) / t.wt, (top + height) / t.ht);
+    RTexturedQuad q = PlaceQuad(x, y, -0.5, -0.5, xscale * width - 0.5, yscale * height - 0.5, angle);
+    const int colors[4] = {c1, c2, c3, c4};
+    for (int i = 0; i < 4; ++i)
+        q.color[i] = D3D_MakeColor(colors[i], alpha);
+    q.uLeft = left / t.wt;
+    q.vTop = top / t.ht;
+    q.uRight = (left + width) / t.wt;
+    q.vBottom = (top + height) / t.ht;
+    DrawQuad(id, q);
 }
 
 void GR_Texture_Draw_Pos(int id, double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, double alpha)
@@ -322,9 +327,10 @@ void GR_Texture_Draw_Pos(int id, double x1, double y1, double x2, double y2, dou
     if (!Drawable(id))
         return;
     const RTexture& t = GR_Texture_Items[size_t(id)];
-    uint32_t c = D3D_MakeColor(0xFFFFFF, alpha);
-    GR_Texture_Draw_Quad_Corners(id, c, x1 - 0.5, y1 - 0.5, x2 - 0.5, y2 - 0.5, x3 - 0.5, y3 - 0.5, x4 - 0.5, y4 - 0.5, 0, 0,
-                                 double(t.w) / t.wt, double(t.h) / t.ht);
+    RTexturedQuad q{{x1 - 0.5, x2 - 0.5, x3 - 0.5, x4 - 0.5}, {y1 - 0.5, y2 - 0.5, y3 - 0.5, y4 - 0.5}, {}, 0, 0, 0, 0};
+    SetColors(q, D3D_MakeColor(0xFFFFFF, alpha));
+    WholeTexture(q, t);
+    DrawQuad(id, q);
 }
 
 void GR_Texture_Draw_Tiled(int id, bool htiled, bool vtiled, double x, double y, double xorig, double yorig, double xscale,

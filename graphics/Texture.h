@@ -62,13 +62,18 @@ int GR_Texture_Get_Priority(int id);
 void GR_Texture_Select(int id);
 platform::GpuTexture* GR_Texture_Get_Surface(int id);
 
-void GR_Texture_Draw_Quad(int tex, uint32_t color, double x1, double y1, double x2, double y2, double uLeft, double vTop,
-                          double uRight, double vBottom);
-void GR_Texture_Draw_Quad_Corners(int tex, uint32_t color, double x1, double y1, double x2, double y2, double x3, double y3,
-                                  double x4, double y4, double uLeft, double vTop, double uRight, double vBottom);
-void GR_Texture_Draw_Quad_Colors(int tex, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, double x1, double y1, double x2,
-                                 double y2, double x3, double y3, double x4, double y4, double uLeft, double vTop, double uRight,
-                                 double vBottom);
+// A textured quad as one value: its corners on the screen (top left, top right, bottom
+// right, bottom left as the texture sees them), an ARGB colour at each, and the
+// rectangle of texture coordinates it shows.
+struct RTexturedQuad {
+    double x[4] = {}, y[4] = {};
+    uint32_t color[4] = {};
+    double uLeft = 0, vTop = 0, uRight = 1, vBottom = 1;
+};
+// The axis-aligned quad from (x1, y1) to (x2, y2), all in one colour, showing the
+// texture from (0, 0) to (1, 1).
+RTexturedQuad GR_Texture_Quad_Box(double x1, double y1, double x2, double y2, uint32_t color);
+void GR_Texture_Draw_Quad(int tex, const RTexturedQuad& quad);
 void GR_Texture_Draw_Simple(int id, double x, double y);
 void GR_Texture_Draw_Ext(int id, int color, double xorig, double yorig, double x, double y, double xscale, double yscale,
                          double angle, double alpha);

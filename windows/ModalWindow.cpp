@@ -23,8 +23,10 @@ void ModalWindow_PresentInGame(const platform::Image& picture, int width, int he
     GR_D3D_Start_Frame();
     GR_D3D_Set_Viewport(0, 0, width, height);
     GR_D3D_Set_Projection(0, 0, width, height, 0);
-    GR_Texture_Draw_Quad(texture, 0xFFFFFFFF, 0, 0, width, height, 0, 0, GR_Texture_Get_Width(texture),
-                         GR_Texture_Get_Height(texture));
+    RTexturedQuad quad = GR_Texture_Quad_Box(0, 0, width, height, 0xFFFFFFFF);
+    quad.uRight = GR_Texture_Get_Width(texture);
+    quad.vBottom = GR_Texture_Get_Height(texture);
+    GR_Texture_Draw_Quad(texture, quad);
     GR_D3D_End_Frame();
     GR_Texture_Free(texture);
 }

@@ -1,5 +1,8 @@
 #include "builtins/3d/D3DBuiltins.h"
 
+#include <type_traits>
+#include <utility>
+
 #include "builtins/BuiltinKit.h"
 #include "core/Numeric.h"
 #include "core/SecureMode.h"
@@ -15,6 +18,47 @@ namespace {
 
 void Truth(RValue& r, bool b) { Value_SetReal(r, b ? 1 : 0); }
 
+// Arguments as the parameter they are passed to takes them: ids, kinds and colours
+// rounded, truth values from 0.5 up, reals as they are.
+template <typename T> T Passed(const RValue& v)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return Arg_Flag(v);
+    else if constexpr (std::is_integral_v<T>)
+        return Arg_Int(v);
+    else
+        return T(v.val);
+}
+
+// Calls f with the arguments at the given indices, one a parameter; a truth it gives is
+// 1 or 0, a number the number.
+template <typename R, typename... P, size_t... I>
+void Call(R (*f)(P...), const RValue* a, RValue& r, std::index_sequence<I...>)
+{
+    if constexpr (std::is_same_v<R, bool>)
+        Truth(r, f(Passed<P>(a[I])...));
+    else if constexpr (std::is_arithmetic_v<R>)
+        Value_SetReal(r, double(f(Passed<P>(a[I])...)));
+    else
+        f(Passed<P>(a[I])...);
+}
+
+template <typename R, typename... P> constexpr size_t ParameterCount(R (*)(P...)) { return sizeof...(P); }
+
+// Most built-ins hand their arguments, in order, to the routine of the same name.
+template <auto F> BUILTIN_ROUTINE(F_Passed)
+{
+    Call(F, a, r, std::make_index_sequence<ParameterCount(F)>{});
+}
+
+// The drawn shapes take their arguments in another order than their routines: the
+// texture and the shape's own counts first.
+template <auto F, size_t... I> BUILTIN_ROUTINE(F_Reordered)
+{
+    static_assert(sizeof...(I) == ParameterCount(F));
+    Call(F, a, r, std::index_sequence<I...>{});
+}
+
 BUILTIN_ROUTINE(F_D3DStart)
 {
     Truth(r, D3D_SetMode(true));
@@ -25,248 +69,9 @@ BUILTIN_ROUTINE(F_D3DEnd)
     Truth(r, D3D_SetMode(false));
 }
 
-BUILTIN_ROUTINE(F_D3DSetPerspective)
-{
-    GR_D3D_Set_Perspective(Arg_Flag(a[0]));
-}
-
-BUILTIN_ROUTINE(F_D3DSetHidden)
-{
-    GR_D3D_Set_Hidden(Arg_Flag(a[0]));
-}
-
-BUILTIN_ROUTINE(F_D3DSetDepth)
-{
-    D3D_SetDepth(a[0].val);
-}
-
-BUILTIN_ROUTINE(F_D3DSetZWriteEnable)
-{
-    D3D_SetZWriteEnable(a[0].val);
-}
-
-BUILTIN_ROUTINE(F_D3DSetLighting)
-{
-    GR_D3D_Set_Lighting(Arg_Flag(a[0]));
-}
-
-BUILTIN_ROUTINE(F_D3DSetShading)
-{
-    GR_D3D_Set_Shading(Arg_Flag(a[0]));
-}
-
-BUILTIN_ROUTINE(F_D3DSetFog)
-{
-    GR_D3D_Set_Fog(Arg_Flag(a[0]), Arg_Int(a[1]), float(a[2].val), float(a[3].val));
-}
-
-BUILTIN_ROUTINE(F_D3DSetCulling)
-{
-    GR_D3D_Set_Culling(Arg_Flag(a[0]));
-}
-
 BUILTIN_ROUTINE(F_D3DPrimitiveBegin)
 {
     D3D_PrimitiveBegin(Arg_Int(a[0]), -1);
-}
-
-BUILTIN_ROUTINE(F_D3DPrimitiveBeginTexture)
-{
-    D3D_PrimitiveBegin(Arg_Int(a[0]), Arg_Int(a[1]));
-}
-
-BUILTIN_ROUTINE(F_D3DPrimitiveEnd)
-{
-    D3D_PrimitiveEnd();
-}
-
-BUILTIN_ROUTINE(F_D3DVertex)
-{
-    D3D_Vertex(a[0].val, a[1].val, a[2].val);
-}
-
-BUILTIN_ROUTINE(F_D3DVertexColor)
-{
-    D3D_VertexColor(a[0].val, a[1].val, a[2].val, Arg_Int(a[3]), a[4].val);
-}
-
-BUILTIN_ROUTINE(F_D3DVertexTexture)
-{
-    D3D_VertexTexture(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val);
-}
-
-BUILTIN_ROUTINE(F_D3DVertexTextureColor)
-{
-    D3D_VertexTextureColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, Arg_Int(a[5]), a[6].val);
-}
-
-BUILTIN_ROUTINE(F_D3DVertexNormal)
-{
-    D3D_VertexNormal(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val);
-}
-
-BUILTIN_ROUTINE(F_D3DVertexNormalColor)
-{
-    D3D_VertexNormalColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Arg_Int(a[6]), a[7].val);
-}
-
-BUILTIN_ROUTINE(F_D3DVertexNormalTexture)
-{
-    D3D_VertexNormalTexture(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val);
-}
-
-BUILTIN_ROUTINE(F_D3DVertexNormalTextureColor)
-{
-    D3D_VertexNormalTextureColor(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val,
-                                 Arg_Int(a[8]), a[9].val);
-}
-
-BUILTIN_ROUTINE(F_D3DDrawBlock)
-{
-    D3D_DrawBlock(Arg_Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
-}
-
-BUILTIN_ROUTINE(F_D3DDrawCylinder)
-{
-    D3D_DrawCylinder(Arg_Int(a[6]), Arg_Flag(a[9]), Arg_Int(a[10]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val,
-                     a[5].val, a[7].val, a[8].val);
-}
-
-BUILTIN_ROUTINE(F_D3DDrawCone)
-{
-    D3D_DrawCone(Arg_Int(a[6]), Arg_Flag(a[9]), Arg_Int(a[10]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val,
-                 a[5].val, a[7].val, a[8].val);
-}
-
-BUILTIN_ROUTINE(F_D3DDrawEllipsoid)
-{
-    D3D_DrawEllipsoid(Arg_Int(a[6]), Arg_Int(a[9]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val,
-                      a[7].val, a[8].val);
-}
-
-BUILTIN_ROUTINE(F_D3DDrawWall)
-{
-    D3D_DrawWall(Arg_Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
-}
-
-BUILTIN_ROUTINE(F_D3DDrawFloor)
-{
-    D3D_DrawFloor(Arg_Int(a[6]), a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[7].val, a[8].val);
-}
-
-BUILTIN_ROUTINE(F_D3DSetProjection)
-{
-    D3D_SetProjection(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
-}
-
-BUILTIN_ROUTINE(F_D3DSetProjectionExt)
-{
-    D3D_SetProjectionExt(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val, a[9].val, a[10].val, a[11].val, a[12].val);
-}
-
-BUILTIN_ROUTINE(F_D3DSetProjectionOrtho)
-{
-    D3D_SetProjectionOrtho(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val);
-}
-
-BUILTIN_ROUTINE(F_D3DSetProjectionPerspective)
-{
-    D3D_SetProjectionPerspective(a[0].val, a[1].val, a[2].val, a[3].val, a[4].val);
-}
-
-BUILTIN_ROUTINE(F_D3DTransformSetIdentity)
-{
-    D3D_TransformSetIdentity();
-}
-
-BUILTIN_ROUTINE(F_D3DTransformSetTranslation)
-{
-    D3D_TransformSetTranslation(a[0].val, a[1].val, a[2].val);
-}
-
-BUILTIN_ROUTINE(F_D3DTransformSetScaling)
-{
-    D3D_TransformSetScaling(a[0].val, a[1].val, a[2].val);
-}
-
-BUILTIN_ROUTINE(F_D3DTransformSetRotationX)
-{
-    D3D_TransformSetRotationX(a[0].val);
-}
-
-BUILTIN_ROUTINE(F_D3DTransformSetRotationY)
-{
-    D3D_TransformSetRotationY(a[0].val);
-}
-
-BUILTIN_ROUTINE(F_D3DTransformSetRotationZ)
-{
-    D3D_TransformSetRotationZ(a[0].val);
-}
-
-BUILTIN_ROUTINE(F_D3DTransformSetRotationAxis)
-{
-    D3D_TransformSetRotationAxis(a[0].val, a[1].val, a[2].val, a[3].val);
-}
-
-BUILTIN_ROUTINE(F_D3DTransformAddTranslation)
-{
-    D3D_TransformAddTranslation(a[0].val, a[1].val, a[2].val);
-}
-
-BUILTIN_ROUTINE(F_D3DTransformAddScaling)
-{
-    D3D_TransformAddScaling(a[0].val, a[1].val, a[2].val);
-}
-
-BUILTIN_ROUTINE(F_D3DTransformAddRotationX)
-{
-    D3D_TransformAddRotationX(a[0].val);
-}
-
-BUILTIN_ROUTINE(F_D3DTransformAddRotationY)
-{
-    D3D_TransformAddRotationY(a[0].val);
-}
-
-BUILTIN_ROUTINE(F_D3DTransformAddRotationZ)
-{
-    D3D_TransformAddRotationZ(a[0].val);
-}
-
-BUILTIN_ROUTINE(F_D3DTransformAddRotationAxis)
-{
-    D3D_TransformAddRotationAxis(a[0].val, a[1].val, a[2].val, a[3].val);
-}
-
-BUILTIN_ROUTINE(F_D3DTransformStackClear)
-{
-    D3D_TransformStackClear();
-}
-
-BUILTIN_ROUTINE(F_D3DTransformStackEmpty)
-{
-    Truth(r, D3D_TransformStackEmpty());
-}
-
-BUILTIN_ROUTINE(F_D3DTransformStackPush)
-{
-    Truth(r, D3D_TransformStackPush());
-}
-
-BUILTIN_ROUTINE(F_D3DTransformStackPop)
-{
-    Truth(r, D3D_TransformStackPop());
-}
-
-BUILTIN_ROUTINE(F_D3DTransformStackTop)
-{
-    Truth(r, D3D_TransformStackTop());
-}
-
-BUILTIN_ROUTINE(F_D3DTransformStackDiscard)
-{
-    Truth(r, D3D_TransformStackDiscard());
 }
 
 BUILTIN_ROUTINE(F_D3DLightDefineAmbient)
@@ -275,36 +80,6 @@ BUILTIN_ROUTINE(F_D3DLightDefineAmbient)
     if (a[0].kind == kValueString)
         return;
     D3D_LightDefineAmbient(int32_t(uint32_t(uint64_t(Real_Trunc(a[0].val)))));
-}
-
-BUILTIN_ROUTINE(F_D3DLightDefineDirection)
-{
-    D3D_LightDefineDirection(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, Arg_Int(a[4]));
-}
-
-BUILTIN_ROUTINE(F_D3DLightDefinePoint)
-{
-    D3D_LightDefinePoint(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, Arg_Int(a[5]));
-}
-
-BUILTIN_ROUTINE(F_D3DLightEnable)
-{
-    D3D_LightEnable(Arg_Int(a[0]), Arg_Flag(a[1]));
-}
-
-BUILTIN_ROUTINE(F_D3DModelCreate)
-{
-    Value_SetReal(r, Model_Create());
-}
-
-BUILTIN_ROUTINE(F_D3DModelDestroy)
-{
-    Model_Destroy(Arg_Int(a[0]));
-}
-
-BUILTIN_ROUTINE(F_D3DModelClear)
-{
-    Model_Clear(Arg_Int(a[0]));
 }
 
 BUILTIN_ROUTINE(F_D3DModelLoad)
@@ -323,175 +98,83 @@ BUILTIN_ROUTINE(F_D3DModelSave)
     (void)Model_Save(Arg_Int(a[0]), platform::Path_FromGame(a[1].str, ""));
 }
 
-BUILTIN_ROUTINE(F_D3DModelDraw)
-{
-    Model_Draw(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, Arg_Int(a[4]));
-}
-
-BUILTIN_ROUTINE(F_D3DModelPrimitiveBegin)
-{
-    Model_AddPrimitiveBegin(Arg_Int(a[0]), Arg_Int(a[1]));
-}
-
-BUILTIN_ROUTINE(F_D3DModelPrimitiveEnd)
-{
-    Model_AddPrimitiveEnd(Arg_Int(a[0]));
-}
-
-BUILTIN_ROUTINE(F_D3DModelVertex)
-{
-    Model_AddVertex(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val);
-}
-
-BUILTIN_ROUTINE(F_D3DModelVertexColor)
-{
-    Model_AddVertexColor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, Arg_Int(a[4]), a[5].val);
-}
-
-BUILTIN_ROUTINE(F_D3DModelVertexTexture)
-{
-    Model_AddVertexTexture(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val);
-}
-
-BUILTIN_ROUTINE(F_D3DModelVertexTextureColor)
-{
-    Model_AddVertexTextureColor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, Arg_Int(a[6]),
-                                a[7].val);
-}
-
-BUILTIN_ROUTINE(F_D3DModelVertexNormal)
-{
-    Model_AddVertexNormal(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val);
-}
-
-BUILTIN_ROUTINE(F_D3DModelVertexNormalColor)
-{
-    Model_AddVertexNormalColor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, Arg_Int(a[7]),
-                               a[8].val);
-}
-
-BUILTIN_ROUTINE(F_D3DModelVertexNormalTexture)
-{
-    Model_AddVertexNormalTexture(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val,
-                                 a[8].val);
-}
-
-BUILTIN_ROUTINE(F_D3DModelVertexNormalTextureColor)
-{
-    Model_AddVertexNormalTextureColor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val,
-                                      a[7].val, a[8].val, Arg_Int(a[9]), a[10].val);
-}
-
-BUILTIN_ROUTINE(F_D3DModelBlock)
-{
-    Model_AddBlock(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
-}
-
-BUILTIN_ROUTINE(F_D3DModelCylinder)
-{
-    Model_AddCylinder(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val,
-                      Arg_Flag(a[9]), Arg_Int(a[10]));
-}
-
-BUILTIN_ROUTINE(F_D3DModelCone)
-{
-    Model_AddCone(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val,
-                  Arg_Flag(a[9]), Arg_Int(a[10]));
-}
-
-BUILTIN_ROUTINE(F_D3DModelEllipsoid)
-{
-    Model_AddEllipsoid(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val,
-                       Arg_Int(a[9]));
-}
-
-BUILTIN_ROUTINE(F_D3DModelWall)
-{
-    Model_AddWall(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
-}
-
-BUILTIN_ROUTINE(F_D3DModelFloor)
-{
-    Model_AddFloor(Arg_Int(a[0]), a[1].val, a[2].val, a[3].val, a[4].val, a[5].val, a[6].val, a[7].val, a[8].val);
-}
-
 constexpr RBuiltinHandler kD3DHandlers[] = {
     {"d3d_start", F_D3DStart},
     {"d3d_end", F_D3DEnd},
-    {"d3d_set_perspective", F_D3DSetPerspective},
-    {"d3d_set_hidden", F_D3DSetHidden},
-    {"d3d_set_depth", F_D3DSetDepth},
-    {"d3d_set_zwriteenable", F_D3DSetZWriteEnable},
-    {"d3d_set_lighting", F_D3DSetLighting},
-    {"d3d_set_shading", F_D3DSetShading},
-    {"d3d_set_fog", F_D3DSetFog},
-    {"d3d_set_culling", F_D3DSetCulling},
+    {"d3d_set_perspective", F_Passed<GR_D3D_Set_Perspective>},
+    {"d3d_set_hidden", F_Passed<GR_D3D_Set_Hidden>},
+    {"d3d_set_depth", F_Passed<D3D_SetDepth>},
+    {"d3d_set_zwriteenable", F_Passed<D3D_SetZWriteEnable>},
+    {"d3d_set_lighting", F_Passed<GR_D3D_Set_Lighting>},
+    {"d3d_set_shading", F_Passed<GR_D3D_Set_Shading>},
+    {"d3d_set_fog", F_Passed<GR_D3D_Set_Fog>},
+    {"d3d_set_culling", F_Passed<GR_D3D_Set_Culling>},
     {"d3d_primitive_begin", F_D3DPrimitiveBegin},
-    {"d3d_primitive_begin_texture", F_D3DPrimitiveBeginTexture},
-    {"d3d_primitive_end", F_D3DPrimitiveEnd},
-    {"d3d_vertex", F_D3DVertex},
-    {"d3d_vertex_color", F_D3DVertexColor},
-    {"d3d_vertex_texture", F_D3DVertexTexture},
-    {"d3d_vertex_texture_color", F_D3DVertexTextureColor},
-    {"d3d_vertex_normal", F_D3DVertexNormal},
-    {"d3d_vertex_normal_color", F_D3DVertexNormalColor},
-    {"d3d_vertex_normal_texture", F_D3DVertexNormalTexture},
-    {"d3d_vertex_normal_texture_color", F_D3DVertexNormalTextureColor},
-    {"d3d_draw_block", F_D3DDrawBlock},
-    {"d3d_draw_cylinder", F_D3DDrawCylinder},
-    {"d3d_draw_cone", F_D3DDrawCone},
-    {"d3d_draw_ellipsoid", F_D3DDrawEllipsoid},
-    {"d3d_draw_wall", F_D3DDrawWall},
-    {"d3d_draw_floor", F_D3DDrawFloor},
-    {"d3d_set_projection", F_D3DSetProjection},
-    {"d3d_set_projection_ext", F_D3DSetProjectionExt},
-    {"d3d_set_projection_ortho", F_D3DSetProjectionOrtho},
-    {"d3d_set_projection_perspective", F_D3DSetProjectionPerspective},
-    {"d3d_transform_set_identity", F_D3DTransformSetIdentity},
-    {"d3d_transform_set_translation", F_D3DTransformSetTranslation},
-    {"d3d_transform_set_scaling", F_D3DTransformSetScaling},
-    {"d3d_transform_set_rotation_x", F_D3DTransformSetRotationX},
-    {"d3d_transform_set_rotation_y", F_D3DTransformSetRotationY},
-    {"d3d_transform_set_rotation_z", F_D3DTransformSetRotationZ},
-    {"d3d_transform_set_rotation_axis", F_D3DTransformSetRotationAxis},
-    {"d3d_transform_add_translation", F_D3DTransformAddTranslation},
-    {"d3d_transform_add_scaling", F_D3DTransformAddScaling},
-    {"d3d_transform_add_rotation_x", F_D3DTransformAddRotationX},
-    {"d3d_transform_add_rotation_y", F_D3DTransformAddRotationY},
-    {"d3d_transform_add_rotation_z", F_D3DTransformAddRotationZ},
-    {"d3d_transform_add_rotation_axis", F_D3DTransformAddRotationAxis},
-    {"d3d_transform_stack_clear", F_D3DTransformStackClear},
-    {"d3d_transform_stack_empty", F_D3DTransformStackEmpty},
-    {"d3d_transform_stack_push", F_D3DTransformStackPush},
-    {"d3d_transform_stack_pop", F_D3DTransformStackPop},
-    {"d3d_transform_stack_top", F_D3DTransformStackTop},
-    {"d3d_transform_stack_discard", F_D3DTransformStackDiscard},
+    {"d3d_primitive_begin_texture", F_Passed<D3D_PrimitiveBegin>},
+    {"d3d_primitive_end", F_Passed<D3D_PrimitiveEnd>},
+    {"d3d_vertex", F_Passed<D3D_Vertex>},
+    {"d3d_vertex_color", F_Passed<D3D_VertexColor>},
+    {"d3d_vertex_texture", F_Passed<D3D_VertexTexture>},
+    {"d3d_vertex_texture_color", F_Passed<D3D_VertexTextureColor>},
+    {"d3d_vertex_normal", F_Passed<D3D_VertexNormal>},
+    {"d3d_vertex_normal_color", F_Passed<D3D_VertexNormalColor>},
+    {"d3d_vertex_normal_texture", F_Passed<D3D_VertexNormalTexture>},
+    {"d3d_vertex_normal_texture_color", F_Passed<D3D_VertexNormalTextureColor>},
+    {"d3d_draw_block", F_Reordered<D3D_DrawBlock, 6, 0, 1, 2, 3, 4, 5, 7, 8>},
+    {"d3d_draw_cylinder", F_Reordered<D3D_DrawCylinder, 6, 9, 10, 0, 1, 2, 3, 4, 5, 7, 8>},
+    {"d3d_draw_cone", F_Reordered<D3D_DrawCone, 6, 9, 10, 0, 1, 2, 3, 4, 5, 7, 8>},
+    {"d3d_draw_ellipsoid", F_Reordered<D3D_DrawEllipsoid, 6, 9, 0, 1, 2, 3, 4, 5, 7, 8>},
+    {"d3d_draw_wall", F_Reordered<D3D_DrawWall, 6, 0, 1, 2, 3, 4, 5, 7, 8>},
+    {"d3d_draw_floor", F_Reordered<D3D_DrawFloor, 6, 0, 1, 2, 3, 4, 5, 7, 8>},
+    {"d3d_set_projection", F_Passed<D3D_SetProjection>},
+    {"d3d_set_projection_ext", F_Passed<D3D_SetProjectionExt>},
+    {"d3d_set_projection_ortho", F_Passed<D3D_SetProjectionOrtho>},
+    {"d3d_set_projection_perspective", F_Passed<D3D_SetProjectionPerspective>},
+    {"d3d_transform_set_identity", F_Passed<D3D_TransformSetIdentity>},
+    {"d3d_transform_set_translation", F_Passed<D3D_TransformSetTranslation>},
+    {"d3d_transform_set_scaling", F_Passed<D3D_TransformSetScaling>},
+    {"d3d_transform_set_rotation_x", F_Passed<D3D_TransformSetRotationX>},
+    {"d3d_transform_set_rotation_y", F_Passed<D3D_TransformSetRotationY>},
+    {"d3d_transform_set_rotation_z", F_Passed<D3D_TransformSetRotationZ>},
+    {"d3d_transform_set_rotation_axis", F_Passed<D3D_TransformSetRotationAxis>},
+    {"d3d_transform_add_translation", F_Passed<D3D_TransformAddTranslation>},
+    {"d3d_transform_add_scaling", F_Passed<D3D_TransformAddScaling>},
+    {"d3d_transform_add_rotation_x", F_Passed<D3D_TransformAddRotationX>},
+    {"d3d_transform_add_rotation_y", F_Passed<D3D_TransformAddRotationY>},
+    {"d3d_transform_add_rotation_z", F_Passed<D3D_TransformAddRotationZ>},
+    {"d3d_transform_add_rotation_axis", F_Passed<D3D_TransformAddRotationAxis>},
+    {"d3d_transform_stack_clear", F_Passed<D3D_TransformStackClear>},
+    {"d3d_transform_stack_empty", F_Passed<D3D_TransformStackEmpty>},
+    {"d3d_transform_stack_push", F_Passed<D3D_TransformStackPush>},
+    {"d3d_transform_stack_pop", F_Passed<D3D_TransformStackPop>},
+    {"d3d_transform_stack_top", F_Passed<D3D_TransformStackTop>},
+    {"d3d_transform_stack_discard", F_Passed<D3D_TransformStackDiscard>},
     {"d3d_light_define_ambient", F_D3DLightDefineAmbient},
-    {"d3d_light_define_direction", F_D3DLightDefineDirection},
-    {"d3d_light_define_point", F_D3DLightDefinePoint},
-    {"d3d_light_enable", F_D3DLightEnable},
-    {"d3d_model_create", F_D3DModelCreate},
-    {"d3d_model_destroy", F_D3DModelDestroy},
-    {"d3d_model_clear", F_D3DModelClear},
+    {"d3d_light_define_direction", F_Passed<D3D_LightDefineDirection>},
+    {"d3d_light_define_point", F_Passed<D3D_LightDefinePoint>},
+    {"d3d_light_enable", F_Passed<D3D_LightEnable>},
+    {"d3d_model_create", F_Passed<Model_Create>},
+    {"d3d_model_destroy", F_Passed<Model_Destroy>},
+    {"d3d_model_clear", F_Passed<Model_Clear>},
     {"d3d_model_load", F_D3DModelLoad},
     {"d3d_model_save", F_D3DModelSave},
-    {"d3d_model_draw", F_D3DModelDraw},
-    {"d3d_model_primitive_begin", F_D3DModelPrimitiveBegin},
-    {"d3d_model_primitive_end", F_D3DModelPrimitiveEnd},
-    {"d3d_model_vertex", F_D3DModelVertex},
-    {"d3d_model_vertex_color", F_D3DModelVertexColor},
-    {"d3d_model_vertex_texture", F_D3DModelVertexTexture},
-    {"d3d_model_vertex_texture_color", F_D3DModelVertexTextureColor},
-    {"d3d_model_vertex_normal", F_D3DModelVertexNormal},
-    {"d3d_model_vertex_normal_color", F_D3DModelVertexNormalColor},
-    {"d3d_model_vertex_normal_texture", F_D3DModelVertexNormalTexture},
-    {"d3d_model_vertex_normal_texture_color", F_D3DModelVertexNormalTextureColor},
-    {"d3d_model_block", F_D3DModelBlock},
-    {"d3d_model_cylinder", F_D3DModelCylinder},
-    {"d3d_model_cone", F_D3DModelCone},
-    {"d3d_model_ellipsoid", F_D3DModelEllipsoid},
-    {"d3d_model_wall", F_D3DModelWall},
-    {"d3d_model_floor", F_D3DModelFloor},
+    {"d3d_model_draw", F_Passed<Model_Draw>},
+    {"d3d_model_primitive_begin", F_Passed<Model_AddPrimitiveBegin>},
+    {"d3d_model_primitive_end", F_Passed<Model_AddPrimitiveEnd>},
+    {"d3d_model_vertex", F_Passed<Model_AddVertex>},
+    {"d3d_model_vertex_color", F_Passed<Model_AddVertexColor>},
+    {"d3d_model_vertex_texture", F_Passed<Model_AddVertexTexture>},
+    {"d3d_model_vertex_texture_color", F_Passed<Model_AddVertexTextureColor>},
+    {"d3d_model_vertex_normal", F_Passed<Model_AddVertexNormal>},
+    {"d3d_model_vertex_normal_color", F_Passed<Model_AddVertexNormalColor>},
+    {"d3d_model_vertex_normal_texture", F_Passed<Model_AddVertexNormalTexture>},
+    {"d3d_model_vertex_normal_texture_color", F_Passed<Model_AddVertexNormalTextureColor>},
+    {"d3d_model_block", F_Passed<Model_AddBlock>},
+    {"d3d_model_cylinder", F_Passed<Model_AddCylinder>},
+    {"d3d_model_cone", F_Passed<Model_AddCone>},
+    {"d3d_model_ellipsoid", F_Passed<Model_AddEllipsoid>},
+    {"d3d_model_wall", F_Passed<Model_AddWall>},
+    {"d3d_model_floor", F_Passed<Model_AddFloor>},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and reads back the same whether a display is there or not.
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -133,8 +134,14 @@ public:
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+        bool whole = x == 0 && y == 0 && w == m_w && h == m_h;
+        m_opaque = (whole || m_opaque) && Opaque(w, h, bgra, pitch);
         return glGetError() == GL_NO_ERROR;
     }
+    // Every texel's alpha is 255: known from the uploads since the last time the texture
+    // was drawn into or copied to, and false until a whole upload.
+    bool IsOpaque() const { return m_opaque; }
+    void Overwritten() { m_opaque = false; }
     void Preload() override
     {
         if (!m_alive->alive)
@@ -150,10 +157,22 @@ public:
     GLuint Name() const { return m_name; }
 
 private:
+    static bool Opaque(int w, int h, const uint8_t* bgra, int pitch)
+    {
+        for (int row = 0; row < h; ++row) {
+            const uint8_t* p = bgra + size_t(row) * size_t(pitch) + 3;
+            for (int i = 0; i < w; ++i, p += 4)
+                if (*p != 0xFF)
+                    return false;
+        }
+        return true;
+    }
+
     Alive m_alive;
     GLuint m_name;
     int m_w, m_h;
     bool m_rt;
+    bool m_opaque = false;
 };
 
 class GlDepthBuffer final : public GpuDepthBuffer {
@@ -263,7 +282,8 @@ struct Batch {
     uint32_t fvf = 0;
     int stride = 0;
     int vertices = 0;
-    bool white = true;  // every vertex's diffuse colour opaque white
+    bool white = true;   // every vertex's diffuse colour opaque white
+    bool opaque = true;  // every vertex's diffuse alpha 255
     std::vector<uint8_t> bytes;
     std::vector<GLuint> indices;  // triangles, vertices counted from the batch's first
     std::vector<GLint> firsts;    // strips
@@ -291,14 +311,15 @@ struct Batch {
         // Without a diffuse colour in the format every vertex has opaque white; a stride
         // too short for the colour leaves the batch to the multiply.
         size_t colourAt = (format & kFvfNormal) ? 24 : 12;
-        if (white && (format & kFvfDiffuse) && size_t(vertexStride) < colourAt + 4)
-            white = false;
-        if (white && (format & kFvfDiffuse)) {
+        if (opaque && (format & kFvfDiffuse) && size_t(vertexStride) < colourAt + 4)
+            white = opaque = false;
+        if (opaque && (format & kFvfDiffuse)) {
             const uint8_t* colour = static_cast<const uint8_t*>(data) + colourAt;
-            for (int i = 0; i < n && white; ++i, colour += vertexStride) {
+            for (int i = 0; i < n && opaque; ++i, colour += vertexStride) {
                 uint32_t argb;
                 std::memcpy(&argb, colour, sizeof argb);
-                white = argb == 0xFFFFFFFFu;
+                white = white && argb == 0xFFFFFFFFu;
+                opaque = argb >> 24 == 0xFF;
             }
         }
         GLuint base = GLuint(vertices);
@@ -339,6 +360,7 @@ struct Batch {
         draws = 0;
         vertices = 0;
         white = true;
+        opaque = true;
         bytes.clear();
         indices.clear();
         firsts.clear();
@@ -416,7 +438,8 @@ private:
     void ApplyCulling();
     ShaderVariant VariantOfState() const;
     Program* FindProgram(const ShaderVariant& variant, std::string& error);
-    Program* ProgramFor(int draws, bool white);
+    Program* ProgramFor(int draws, bool white, bool opaque);
+    bool AlphaPasses(int func, uint32_t alpha) const;
     GLintptr Stream(GLenum target, GLintptr& cursor, GLsizeiptr align, GLsizeiptr bytes, const void* data);
     void Flush();
     bool ReadFramebuffer(GLuint fbo, int x, int y, int w, int h, int limitW, int limitH, std::vector<uint8_t>& bgra);
@@ -917,7 +940,24 @@ Program* GlDevice::FindProgram(const ShaderVariant& variant, std::string& error)
     return &m_programs.emplace(variant.Key(), p).first->second;
 }
 
-Program* GlDevice::ProgramFor(int draws, bool white)
+// The alpha test's comparison (1 never .. 7 greater or equal) of an alpha byte with the
+// reference, as the shader makes it.
+bool GlDevice::AlphaPasses(int func, uint32_t alpha) const
+{
+    uint32_t ref = m_states[size_t(GpuState::AlphaRef)] & 0xFF;
+    switch (func) {
+    case 1: return false;
+    case 2: return alpha < ref;
+    case 3: return alpha == ref;
+    case 4: return alpha <= ref;
+    case 5: return alpha > ref;
+    case 6: return alpha != ref;
+    case 7: return alpha >= ref;
+    default: return true;
+    }
+}
+
+Program* GlDevice::ProgramFor(int draws, bool white, bool opaque)
 {
     if (m_programDirty) {
         m_stateVariant = VariantOfState();
@@ -934,6 +974,11 @@ Program* GlDevice::ProgramFor(int draws, bool white)
         if (v.alpha == StageSource::Modulate)
             v.alpha = StageSource::Texel;
     }
+    // Draws whose every vertex and texel is opaque give every pixel alpha 255: when the
+    // alpha test lets that through it can drop no pixel, and without its discard the
+    // library may test depth before it shades.
+    if (v.alphaFunc && opaque && !v.lit && (!m_texture || m_texture->IsOpaque()) && AlphaPasses(v.alphaFunc, 255))
+        v.alphaFunc = 0;
     if (m_unbuildable.count(v.Key()))
         return nullptr;
     std::string error;
@@ -1160,7 +1205,7 @@ void GlDevice::DrawPrimitiveVB(GpuPrimitive kind, int count, GpuVertexBuffer* bu
     SetLayout(m_fvf, stride);
     if (m_samplerDirty)
         ApplySampler();
-    if (Program* program = ProgramFor(1, false)) {
+    if (Program* program = ProgramFor(1, false, false)) {
         if (program->uniformGeneration != m_uniformGeneration)
             ApplyUniforms(*program);
         glDrawArrays(PrimitiveMode(kind), 0, n);
@@ -1171,12 +1216,18 @@ void GlDevice::DrawPrimitiveVB(GpuPrimitive kind, int count, GpuVertexBuffer* bu
 }
 
 // Copies data into a stream buffer at the next offset that is a multiple of `align`,
-// starting the buffer anew when it is full (or has no storage yet); gives the offset.
+// going back to its start when it is full (giving it storage the first time); gives
+// the offset.
 GLintptr GlDevice::Stream(GLenum target, GLintptr& cursor, GLsizeiptr align, GLsizeiptr bytes, const void* data)
 {
     GLintptr offset = (cursor + align - 1) / align * align;
     if (offset + bytes > kStreamBytes) {
-        glBufferData(target, kStreamBytes, nullptr, GL_STREAM_DRAW);
+        // The storage is made once and then written again from its start: a fresh store
+        // at every turn costs the software rasteriser an allocation and the kernel its
+        // page faults each frame, where writing over the old one costs nothing once
+        // its draws are done.
+        if (cursor == kStreamUnallocated)
+            glBufferData(target, kStreamBytes, nullptr, GL_STREAM_DRAW);
         offset = 0;
     }
     glBufferSubData(target, offset, bytes, data);
@@ -1199,7 +1250,7 @@ void GlDevice::Flush()
     // The first draw into the back buffer that tests depth gives its depth buffer storage.
     if (!m_target && !m_back.depth && m_states[size_t(GpuState::ZEnable)])
         (void)MakeBackDepth();  // a buffer that cannot be made leaves the draw untested, as with no buffer
-    Program* program = ProgramFor(b.draws, b.white);
+    Program* program = ProgramFor(b.draws, b.white, b.opaque);
     if (program) {
         if (program->uniformGeneration != m_uniformGeneration)
             ApplyUniforms(*program);
@@ -1242,6 +1293,7 @@ bool GlDevice::SetRenderTarget(GpuTexture* target, GpuDepthBuffer* depth)
     }
     if (!t->IsRenderTarget())
         return false;
+    t->Overwritten();
     glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->Name(), 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
@@ -1265,6 +1317,7 @@ bool GlDevice::CopyRect(GpuTexture* source, int sx, int sy, int w, int h, GpuTex
         dx + w > d->Width() || dy + h > d->Height())
         return false;
     Flush();
+    d->Overwritten();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->Name(), 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
@@ -1360,6 +1413,12 @@ std::unique_ptr<GpuDevice> Gpu_CreateDevice(Window& window, const GpuPresentPara
     // hold memory, and a game that opens its window again would load it anew.
     static const bool pinned = SDL_GL_LoadLibrary(nullptr) == 0;
     (void)pinned;
+    // A software rasteriser allocates a frame's storage as it bins the frame and frees it
+    // when the frame is drawn. Given back to the system at once, that storage is faulted
+    // in again, page by page, the next frame, which costs a busy 3-D frame more than its
+    // drawing; the heap keeps that much spare at its top instead.
+    static const bool padded = mallopt(M_TOP_PAD, 16 << 20) == 1;
+    (void)padded;
     SDL_GLContext context = SDL_GL_CreateContext(sdl);
     if (!context) {
         error = SDL_GetError();

@@ -2,6 +2,7 @@
 // the vertex colour marks, and pixels drawn headless with lighting, fog, culling,
 // depth, the alpha test and flat shading, each expectation worked out here.
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "graphics/D3DDraw.h"
@@ -601,3 +602,275 @@ TEST_F(D3DDrawTest, TexturedShapesRepeatTheirTexture)
 }
 
 }  // namespace
+
+namespace {
+
+// Passes every call to the real device and counts the draws and the changes of texture
+// and texture addressing that reach it.
+class CCountingDevice final : public platform::GpuDevice {
+public:
+    // `bound` is the texture the real device has selected now.
+    CCountingDevice(platform::GpuDevice& real, platform::GpuTexture* bound) : m(real), m_texture(bound) {}
+    int draws = 0, textureChanges = 0, stageChanges = 0;
+
+    const platform::GpuCaps& Caps() const override { return m.Caps(); }
+    const platform::GpuPresentParams& PresentParams() const override { return m.PresentParams(); }
+    bool Reset(const platform::GpuPresentParams& p) override { return m.Reset(p); }
+    bool MultisampleSupported(int samples) const override { return m.MultisampleSupported(samples); }
+    void SetRenderState(platform::GpuState s, uint32_t v) override { m.SetRenderState(s, v); }
+    uint32_t GetRenderState(platform::GpuState s) const override { return m.GetRenderState(s); }
+    void SetStageState(platform::GpuStageState s, uint32_t v) override
+    {
+        stageChanges += m.GetStageState(s) != v;
+        m.SetStageState(s, v);
+    }
+    uint32_t GetStageState(platform::GpuStageState s) const override { return m.GetStageState(s); }
+    void SetTransform(platform::GpuTransform w, const platform::GpuMatrix& x) override { m.SetTransform(w, x); }
+    platform::GpuMatrix GetTransform(platform::GpuTransform w) const override { return m.GetTransform(w); }
+    void SetViewport(const platform::GpuViewport& v) override { m.SetViewport(v); }
+    platform::GpuViewport GetViewport() const override { return m.GetViewport(); }
+    void Clear(uint32_t f, uint32_t argb, float z, uint32_t st) override { m.Clear(f, argb, z, st); }
+    void BeginScene() override { m.BeginScene(); }
+    void EndScene() override { m.EndScene(); }
+    std::unique_ptr<platform::GpuTexture> CreateTexture(int w, int h, bool rt) override { return m.CreateTexture(w, h, rt); }
+    void SetTexture(platform::GpuTexture* t) override
+    {
+        textureChanges += t != m_texture;
+        m_texture = t;
+        m.SetTexture(t);
+    }
+    std::unique_ptr<platform::GpuDepthBuffer> CreateDepthBuffer(int w, int h, int f) override { return m.CreateDepthBuffer(w, h, f); }
+    void SetVertexFormat(uint32_t fvf) override { m.SetVertexFormat(fvf); }
+    void DrawPrimitiveUP(platform::GpuPrimitive k, int count, const void* v, int stride) override
+    {
+        ++draws;
+        m.DrawPrimitiveUP(k, count, v, stride);
+    }
+    void SetLight(int i, const platform::GpuLight& l) override { m.SetLight(i, l); }
+    void LightEnable(int i, bool on) override { m.LightEnable(i, on); }
+    void SetMaterial(const platform::GpuMaterial& x) override { m.SetMaterial(x); }
+    std::unique_ptr<platform::GpuVertexBuffer> CreateVertexBuffer(int bytes) override { return m.CreateVertexBuffer(bytes); }
+    void DrawPrimitiveVB(platform::GpuPrimitive k, int count, platform::GpuVertexBuffer* b, int stride) override
+    {
+        ++draws;
+        m.DrawPrimitiveVB(k, count, b, stride);
+    }
+    bool SetRenderTarget(platform::GpuTexture* t, platform::GpuDepthBuffer* d) override { return m.SetRenderTarget(t, d); }
+    platform::GpuTexture* GetRenderTarget() const override { return m.GetRenderTarget(); }
+    platform::GpuDepthBuffer* GetDepthBuffer() const override { return m.GetDepthBuffer(); }
+    bool CopyRect(platform::GpuTexture* s, int sx, int sy, int w, int h, platform::GpuTexture* d, int dx, int dy) override
+    {
+        return m.CopyRect(s, sx, sy, w, h, d, dx, dy);
+    }
+    bool ReadBackBuffer(int x, int y, int w, int h, std::vector<uint8_t>& out) override { return m.ReadBackBuffer(x, y, w, h, out); }
+    bool ReadTexture(platform::GpuTexture* t, int x, int y, int w, int h, std::vector<uint8_t>& out) override
+    {
+        return m.ReadTexture(t, x, y, w, h, out);
+    }
+    bool Present(int sw, int sh, int dx, int dy, int dw, int dh, uint32_t band, bool wait) override
+    {
+        return m.Present(sw, sh, dx, dy, dw, dh, band, wait);
+    }
+    void WaitForVerticalBlank() override { m.WaitForVerticalBlank(); }
+
+private:
+    platform::GpuDevice& m;
+    platform::GpuTexture* m_texture;
+};
+
+// The counting device in the real one's place while it lives.
+class CCounting {
+public:
+    explicit CCounting(platform::GpuTexture* bound) : device(*GR_D3D_Device, bound), m_real(GR_D3D_Device) { GR_D3D_Device = &device; }
+    ~CCounting() { GR_D3D_Device = m_real; }
+    CCounting(const CCounting&) = delete;
+    CCounting& operator=(const CCounting&) = delete;
+    CCountingDevice device;
+
+private:
+    platform::GpuDevice* m_real;
+};
+
+}  // namespace
+
+TEST_F(D3DDrawTest, ShapesAndPrimitivesOfOneTextureChangeNoStateAndDrawOnceAShape)
+{
+    Start3D();
+    int tex = MakeTexture(2, 2, {Argb(255, 0, 0), Argb(0, 255, 0), Argb(0, 0, 255), Argb(255, 255, 255)});
+    ASSERT_GE(tex, 0);
+    for (bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat);
+        GR_D3D_Set_Texture_Repeat(repeat);
+        D3D_DrawBlock(tex, 0, 0, 0, 10, 10, 10, 1, 1);
+        CCounting counting(GR_Texture_Get_Surface(tex));
+        const int blocks = 50;
+        for (int i = 0; i < blocks; ++i)
+            D3D_DrawBlock(tex, i, 0, 0, i + 10, 10, 10, 2, 2);
+        D3D_DrawCylinder(tex, true, 8, 0, 0, 0, 10, 10, 10, 1, 1);
+        D3D_DrawCone(tex, true, 8, 0, 0, 0, 10, 10, 10, 1, 1);
+        D3D_DrawEllipsoid(tex, 8, 0, 0, 0, 10, 10, 10, 1, 1);
+        D3D_DrawWall(tex, 0, 0, 0, 10, 0, 10, 1, 1);
+        D3D_DrawFloor(tex, 0, 0, 0, 10, 10, 0, 1, 1);
+        const CCountingDevice& d = counting.device;
+        // A draw a face: six a block; the cylinder's two caps and side, the cone's side
+        // and cap, the ellipsoid's four bands, the wall and the floor.
+        EXPECT_EQ(d.draws, blocks * 6 + 3 + 2 + 4 + 1 + 1);
+        EXPECT_EQ(d.textureChanges, 0);
+        EXPECT_EQ(d.stageChanges, 0);
+        EXPECT_EQ(GR_D3D_Get_Texture_Repeat(), repeat);
+        // A primitive of the same texture after them: nothing changes with repeat on;
+        // with it off the clamp the setting asks for comes back, once.
+        for (int i = 0; i < 2; ++i) {
+            D3D_PrimitiveBegin(6, tex);
+            D3D_VertexTexture(0, 0, 0, 0, 0);
+            D3D_VertexTexture(10, 0, 0, 1, 0);
+            D3D_VertexTexture(10, 10, 0, 1, 1);
+            D3D_PrimitiveEnd();
+        }
+        EXPECT_EQ(d.textureChanges, 0);
+        EXPECT_EQ(d.stageChanges, repeat ? 0 : 2);
+    }
+}
+
+// A shape draws the pixels its faces draw as primitives of their own, built here from
+// the shape's formulas: fans and strips, lit and flat shaded, with culling.
+TEST_F(D3DDrawTest, ShapesDrawThePixelsOfTheirFacesDrawnOneByOne)
+{
+    int tex = MakeTexture(2, 2, {Argb(255, 0, 0), Argb(0, 255, 0), Argb(0, 0, 255), Argb(255, 255, 255)});
+    ASSERT_GE(tex, 0);
+    auto scene = [&](bool byHand) {
+        Start3D();
+        D3D_SetProjectionExt(0, -40, 40, 0, 0, 0, 0, 0, 1, 60, 4.0 / 3, 1, 200);
+        GR_D3D_Set_Lighting(true);
+        GR_D3D_Set_Shading(false);
+        GR_D3D_Set_Culling(true);
+        D3D_LightDefineAmbient(0x202020);
+        D3D_LightDefineDirection(1, 0.3, 1, -0.7, 0xFFFFFF);
+        D3D_LightEnable(1, true);
+        Draw_SetColor(0xFFFFFF);
+        const int steps = 7;
+        const double kx1 = -15, ky1 = -10, z1 = -5, kx2 = 5, ky2 = 10, z2 = 15, H = 3, V = 2;
+        double cx = (kx1 + kx2) / 2, cy = (ky1 + ky2) / 2, rx = (kx2 - kx1) / 2, ry = (ky2 - ky1) / 2;
+        if (!byHand) {
+            D3D_DrawCylinder(tex, true, steps, kx1, ky1, z1, kx2, ky2, z2, H, V);
+            D3D_DrawBlock(tex, 6, -4, -4, 14, 4, 6, 2, 1);
+        } else {
+            GR_D3D_Set_Texture_Repeat(true);
+            auto ring = [&](int k) { return 2 * kPi * k / steps; };
+            D3D_PrimitiveBegin(6, tex);
+            D3D_VertexNormalTexture(cx, cy, z2, 0, 0, 1, 0, V);
+            for (int k = 0; k <= steps; ++k)
+                D3D_VertexNormalTexture(cx + rx * std::cos(ring(k)), cy + ry * std::sin(ring(k)), z2, 0, 0, 1, 0, V);
+            D3D_PrimitiveEnd();
+            GR_Texture_Select(-1);
+            D3D_PrimitiveBegin(5, tex);
+            for (int k = 0; k <= steps; ++k) {
+                double c = std::cos(ring(k)), s = std::sin(ring(k)), u = k * H / steps;
+                D3D_VertexNormalTexture(cx + rx * c, cy + ry * s, z2, c, s, 0, u, V);
+                D3D_VertexNormalTexture(cx + rx * c, cy + ry * s, z1, c, s, 0, u, 0);
+            }
+            D3D_PrimitiveEnd();
+            GR_Texture_Select(-1);
+            D3D_PrimitiveBegin(6, tex);
+            D3D_VertexNormalTexture(cx, cy, z1, 0, 0, -1, 0, 0);
+            for (int k = steps; k >= 0; --k)
+                D3D_VertexNormalTexture(cx + rx * std::cos(ring(k)), cy + ry * std::sin(ring(k)), z1, 0, 0, -1, 0, 0);
+            D3D_PrimitiveEnd();
+            GR_Texture_Select(-1);
+            // The block's six faces, as the block builds them.
+            const double x1 = 6, y1 = -4, bz1 = -4, x2 = 14, y2 = 4, bz2 = 6, h = 2, v = 1;
+            const struct {
+                double n[3];
+                double c[4][5];
+            } block[] = {
+                {{0, 0, -1}, {{x1, y1, bz1, 0, 0}, {x1, y2, bz1, 0, v}, {x2, y2, bz1, h, v}, {x2, y1, bz1, h, 0}}},
+                {{0, 0, 1}, {{x1, y1, bz2, 0, 0}, {x2, y1, bz2, h, 0}, {x2, y2, bz2, h, v}, {x1, y2, bz2, 0, v}}},
+                {{0, 1, 0}, {{x1, y2, bz1, 0, 0}, {x1, y2, bz2, 0, v}, {x2, y2, bz2, h, v}, {x2, y2, bz1, h, 0}}},
+                {{1, 0, 0}, {{x2, y2, bz1, 0, 0}, {x2, y2, bz2, 0, v}, {x2, y1, bz2, h, v}, {x2, y1, bz1, h, 0}}},
+                {{0, -1, 0}, {{x2, y1, bz1, 0, 0}, {x2, y1, bz2, 0, v}, {x1, y1, bz2, h, v}, {x1, y1, bz1, h, 0}}},
+                {{-1, 0, 0}, {{x1, y1, bz1, 0, 0}, {x1, y1, bz2, 0, v}, {x1, y2, bz2, h, v}, {x1, y2, bz1, h, 0}}},
+            };
+            for (const auto& f : block) {
+                D3D_PrimitiveBegin(6, tex);
+                for (const auto& c : f.c)
+                    D3D_VertexNormalTexture(c[0], c[1], c[2], f.n[0], f.n[1], f.n[2], c[3], c[4]);
+                D3D_PrimitiveEnd();
+                GR_Texture_Select(-1);
+            }
+            GR_D3D_Set_Texture_Repeat(false);
+        }
+        Grab();
+        platform::Image shot = screen;
+        D3D_LightEnable(1, false);
+        GR_D3D_Set_Lighting(false);
+        GR_D3D_Set_Culling(false);
+        return shot;
+    };
+    platform::Image shapes = scene(false), faces = scene(true);
+    ASSERT_EQ(shapes.bgra.size(), faces.bgra.size());
+    int lit = 0, differ = 0;
+    for (size_t i = 0; i < shapes.bgra.size(); i += 4) {
+        lit += shapes.bgra[i] | shapes.bgra[i + 1] | shapes.bgra[i + 2] ? 1 : 0;
+        differ += std::memcmp(&shapes.bgra[i], &faces.bgra[i], 4) != 0;
+    }
+    EXPECT_GT(lit, 2000);
+    EXPECT_EQ(differ, 0);
+}
+
+// A shape leaves the device repeating; the next primitive that follows the setting sees
+// the clamp it asks for.
+TEST_F(D3DDrawTest, APrimitiveAfterAShapeAddressesAsTheRepeatSettingSays)
+{
+    int tex = MakeTexture(2, 1, {Argb(255, 0, 0), Argb(0, 255, 0)});
+    ASSERT_GE(tex, 0);
+    for (bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat);
+        Start3D();
+        GR_D3D_Set_Texture_Repeat(repeat);
+        Draw_SetColor(0xFFFFFF);
+        D3D_DrawFloor(tex, 100, 100, 0, 110, 110, 0, 1, 1);
+        // u from 0 to 2 over 80 pixels: red, green, then red, green again or green on.
+        D3D_PrimitiveBegin(6, tex);
+        D3D_VertexTexture(0, 0, 0, 0, 0);
+        D3D_VertexTexture(80, 0, 0, 2, 0);
+        D3D_VertexTexture(80, 20, 0, 2, 1);
+        D3D_VertexTexture(0, 20, 0, 0, 1);
+        D3D_PrimitiveEnd();
+        Grab();
+        EXPECT_TRUE(Near(10, 10, Argb(255, 0, 0)));
+        EXPECT_TRUE(Near(30, 10, Argb(0, 255, 0)));
+        EXPECT_TRUE(Near(50, 10, repeat ? Argb(255, 0, 0) : Argb(0, 255, 0))) << bvtest::Hex(Pixel(50, 10));
+        EXPECT_TRUE(Near(70, 10, Argb(0, 255, 0)));
+    }
+}
+
+// Draws of an opaque texture in opaque colours may skip the alpha test; a texel made
+// see-through afterwards, by a later upload of part of the texture, is tested again.
+TEST_F(D3DDrawTest, TheAlphaTestSeesTexelsUploadedAfterTheTextureWasOpaque)
+{
+    int tex = MakeTexture(2, 1, {Argb(255, 0, 0), Argb(255, 0, 0)});
+    ASSERT_GE(tex, 0);
+    auto scene = [&] {
+        Start3D();
+        Draw_SetColor(0xFFFFFF);
+        for (int i = 0; i < 2; ++i) {
+            // Nearer and textured, then a green quad behind it.
+            D3D_PrimitiveBegin(6, tex);
+            D3D_VertexTexture(10, 10, -10, 0, 0);
+            D3D_VertexTexture(50, 10, -10, 1, 0);
+            D3D_VertexTexture(50, 50, -10, 1, 1);
+            D3D_VertexTexture(10, 50, -10, 0, 1);
+            D3D_PrimitiveEnd();
+        }
+        Quad(10, 10, 50, 50, 10, -1, 0x00FF00);
+        Grab();
+    };
+    scene();
+    EXPECT_TRUE(Near(20, 30, Argb(255, 0, 0))) << bvtest::Hex(Pixel(20, 30));
+    EXPECT_TRUE(Near(40, 30, Argb(255, 0, 0))) << bvtest::Hex(Pixel(40, 30));
+    const uint32_t clear = 0;
+    ASSERT_TRUE(GR_Texture_Get_Surface(tex)->Upload(1, 0, 1, 1, reinterpret_cast<const uint8_t*>(&clear), 4));
+    scene();
+    EXPECT_TRUE(Near(20, 30, Argb(255, 0, 0))) << bvtest::Hex(Pixel(20, 30));
+    EXPECT_TRUE(Near(40, 30, Argb(0, 255, 0))) << bvtest::Hex(Pixel(40, 30));
+}
