@@ -1165,9 +1165,11 @@ struct RDepthGuard {
     } catch (const std::length_error&) {
         Code_SetError(code, code.Token().position, kErrorOutOfMemory);
     }
+    // Most slots end holding a real: only those with a text have one to let go of.
     for (RValue* v = first; v != first + slots; ++v) {
         v->kind = kSlotUnset;
-        v->str.clear();
+        if (!v->str.empty())
+            v->str.clear();
     }
     Locals_Free(ctx);
     return r != kRunError;
