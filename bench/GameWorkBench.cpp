@@ -2,7 +2,8 @@
 // scanned, searched and rewritten, texts made from numbers, maps and lists filled and
 // read, instances made and destroyed, `with` over many instances (five times a step, so
 // that the work stands well above the step around it), scripts called from
-// step events, and a plain step of many instances. Each side keeps its fastest run; the
+// step events, a recursive script called from a step event, and a plain step of many
+// instances. Each side keeps its fastest run; the
 // run ends with the ratio of each (ours / Lua).
 //
 // The language workloads run as one piece of code in a live room. A world workload is
@@ -75,6 +76,7 @@ void Game_Build(const RRoomPlan& plan)
     Scripts.Append(std::make_unique<CScript>("return argument0 + argument1"), "add2");
     Scripts.Append(std::make_unique<CScript>("if argument0 > argument1 return argument0; return argument1"), "max2");
     Scripts.Append(std::make_unique<CScript>("if argument0 < argument1 return argument1; if argument0 > argument2 return argument2; return argument0"), "clamp3");
+    Scripts.Append(std::make_unique<CScript>("if argument0 < 2 return argument0; return fib(argument0 - 1) + fib(argument0 - 2)"), "fib");
     auto counter = std::make_unique<CObject>();
     counter->CreateEvent(kEventCreate, 0)->AddCodeAction("n = 0; a = 0; b = 0; c = 0");
     counter->CreateEvent(kEventStep, kStepNormal)->AddCodeAction(plan.counterStep);
@@ -203,6 +205,16 @@ const RWork kWorks[] = {
               "fill(1000, calls_step)",
      "for k = 1, #room do room[k].step = calls_step end; step_room()",
      "for k = 1, #room do room[k].step = counter_step end; step_room()"},
+    {"recursive_scripts", nullptr, nullptr,
+     {1, "n += 1", "n = fib(18)"},
+     {1, "n += 1", "n = 0"},
+     LUA_ROOM "fill(1, counter_step); "
+              "function fib(n) if n < 2 then return n end; return fib(n - 1) + fib(n - 2) end "
+              "function fib_step(i) i.n = fib(18) end "
+              "function base_step(i) i.n = 0 end "
+              "controller = make(0, 0, fib_step)",
+     "controller.step = fib_step; step_room()",
+     "controller.step = base_step; step_room()"},
     {"step_1000", nullptr, nullptr,
      {1000, "n += 1"},
      {0, "n += 1"},

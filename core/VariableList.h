@@ -69,7 +69,8 @@ public:
     }
     // FindPlain that looks first at position `hint`, where the caller found the variable
     // last (in this list or another made the same way), and keeps there where it is found.
-    RValue* FindPlain(int32_t id, int32_t& hint)
+    // The interpreter's every read and write of a user variable comes here: always inline.
+    [[gnu::always_inline]] RValue* FindPlain(int32_t id, int32_t& hint)
     {
         const size_t h = static_cast<size_t>(hint);
         if (h < v_vars.size() && v_vars[h].ind == id)

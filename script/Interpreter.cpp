@@ -82,7 +82,7 @@ struct RExecContext {
 };
 
 // The user variables of self (none for no instance).
-inline CVariableList* Self_Vars(const RExecContext& ctx)
+[[gnu::always_inline]] inline CVariableList* Self_Vars(const RExecContext& ctx)
 {
     if (ctx.varsOf != ctx.self || !ctx.vars) [[unlikely]] {
         ctx.vars = CodeWorld_InstanceVariables(ctx.self);
@@ -247,6 +247,25 @@ int32_t Code_ReadVariable(RExecContext& ctx, const RToken& node, RValue& slot)
     return Missing_Variable(ctx, ref, node.position, slot);
 }
 
+// The list holding a user variable of self, of the unqualified owner or of global.
+[[gnu::always_inline]] inline CVariableList* Pure_List(const RExecContext& ctx, int32_t read, int32_t id)
+{
+    if (read == kPureGlobal || (read == kPureUnqualified && GlobalVar_IsDeclared(id)))
+        return &GlobalVariables;
+    return Self_Vars(ctx);
+}
+
+// The plain cell of a user variable of self, of the unqualified owner or of global, read
+// or written in place; none when its list does not have it, and for any other kind of
+// read. `hint` as for CVariableList::FindPlain.
+[[gnu::always_inline]] inline RValue* User_Cell(const RExecContext& ctx, int32_t read, int32_t id, int32_t& hint)
+{
+    if (read != kPureSelf && read != kPureUnqualified && read != kPureGlobal)
+        return nullptr;
+    CVariableList* list = Pure_List(ctx, read, id);
+    return list ? list->FindPlain(id, hint) : nullptr;
+}
+
 // The cell a pure variable reads, none when missing; `hint` as for CVariableList::FindPlain.
 inline const RValue* Pure_Cell(const RExecContext& ctx, int8_t read, int32_t id, int32_t slot, int32_t& hint)
 {
@@ -257,18 +276,8 @@ inline const RValue* Pure_Cell(const RExecContext& ctx, int8_t read, int32_t id,
         const uint32_t n = static_cast<uint32_t>(id - BuiltinVariable_Argument0Id);
         return n < static_cast<uint32_t>(kFrameValues) ? &std::as_const(Code_Arguments)[n] : nullptr;
     }
-    case kPureUnqualified:
-        if (GlobalVar_IsDeclared(id))
-            return GlobalVariables.FindPlain(id, hint);
-        [[fallthrough]];
-    case kPureSelf: {
-        CVariableList* list = Self_Vars(ctx);
-        return list ? list->FindPlain(id, hint) : nullptr;
-    }
-    case kPureGlobal:
-        return GlobalVariables.FindPlain(id, hint);
     default:
-        return nullptr;
+        return User_Cell(ctx, read, id, hint);
     }
 }
 
@@ -280,14 +289,6 @@ inline bool Pure_Index(double v, int32_t& out)
         return false;
     out = static_cast<int32_t>(r);
     return true;
-}
-
-// The list holding a user variable of self, of the unqualified owner or of global.
-inline CVariableList* Pure_List(const RExecContext& ctx, int8_t read, int32_t id)
-{
-    if (read == kPureGlobal || (read == kPureUnqualified && GlobalVar_IsDeclared(id)))
-        return &GlobalVariables;
-    return Self_Vars(ctx);
 }
 
 // The flat index of an array cell whose index values are given.
@@ -349,26 +350,6 @@ int32_t With_Advance(RExecContext& ctx, RControl& e)
         return 1;
     }
     return 0;
-}
-
-// The cell an assignment to a pure user variable writes in place, when its list has it;
-// `hint` as for CVariableList::FindPlain.
-inline RValue* Assign_CellOf(const RExecContext& ctx, int32_t read, int32_t id, int32_t& hint)
-{
-    switch (read) {
-    case kPureUnqualified:
-        if (GlobalVar_IsDeclared(id))
-            return GlobalVariables.FindPlain(id, hint);
-        [[fallthrough]];
-    case kPureSelf: {
-        CVariableList* list = Self_Vars(ctx);
-        return list ? list->FindPlain(id, hint) : nullptr;
-    }
-    case kPureGlobal:
-        return GlobalVariables.FindPlain(id, hint);
-    default:
-        return nullptr;
-    }
 }
 
 // The comparisons of reals, as the operators compute them.
@@ -778,7 +759,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         BV_RESULT_REAL(F[ip->b]);
         BV_STEP;
     L_SetVar : {
-        RValue* cell = Assign_CellOf(ctx, ip->c, ip->a, ip->hint);
+        RValue* cell = User_Cell(ctx, ip->c, ip->a, ip->hint);
         if (!cell)
             BV_FAST_FAIL;
         Value_SetReal(*cell, F[ip->b]);
@@ -806,10 +787,18 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         BV_STEP;
     }
     L_OpSetVar : {
-        RValue* cell = Assign_CellOf(ctx, ip->c, ip->a, ip->hint);
-        double v;
-        if (!cell || cell->kind != kValueReal || !Operator_RealFast(ip->j, cell->val, F[ip->b], v))
+        RValue* cell = User_Cell(ctx, ip->c, ip->a, ip->hint);
+        if (!cell || cell->kind != kValueReal)
             BV_FAST_FAIL;
+        double v;
+        // A counter's `+=`, the commonest, is added here rather than through the table.
+        if (ip->j == kOpPlus) {
+            v = cell->val + F[ip->b];
+            if (v - v != 0.0)
+                BV_FAST_FAIL;
+        } else if (!Operator_RealFast(ip->j, cell->val, F[ip->b], v)) {
+            BV_FAST_FAIL;
+        }
         cell->val = v;
         BV_RESULT_REAL(v);
         BV_STEP;
@@ -939,7 +928,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         BV_STEP;
     L_VAssign : {
         if (ip->c != kPureNone) {
-            if (RValue* cell = Assign_CellOf(ctx, ip->c, ip->b, ip->hint)) {
+            if (RValue* cell = User_Cell(ctx, ip->c, ip->b, ip->hint)) {
                 RValue& v = S[ip->a + 3];
                 if (ip->x & kToScratch) {
                     Value_Take(*cell, v);
@@ -1176,9 +1165,11 @@ struct RDepthGuard {
     } catch (const std::length_error&) {
         Code_SetError(code, code.Token().position, kErrorOutOfMemory);
     }
+    // Most slots end holding a real: only those with a text have one to let go of.
     for (RValue* v = first; v != first + slots; ++v) {
         v->kind = kSlotUnset;
-        v->str.clear();
+        if (!v->str.empty())
+            v->str.clear();
     }
     Locals_Free(ctx);
     return r != kRunError;
@@ -1194,7 +1185,7 @@ struct RDepthGuard {
     const size_t top = g_slotTop;
     // A full chunk is left for the next one even by code that takes no slots: before the
     // first run no chunk is in use (and its top is the end), and there is then nothing to
-    // point into.
+    // point into. That first run leaves its chunk in use, empty, for every run after it.
     if (kSlotChunk - top <= slots) [[unlikely]]
         return Run_InNextChunk(self, other, code, result, args);
     g_slotTop = top + slots;
@@ -1212,6 +1203,13 @@ bool Run_InNextChunk(CInstance* self, CInstance* other, const CCode& code, RValu
     // A run bigger than a chunk fills its own: the runs inside it take the next one.
     g_slotTop = std::min(slots, kSlotChunk);
     const bool ran = Run_Slots(self, other, code, result, args, g_slotChunk, slots);
+    if (!chunk) {
+        // The outermost run: the first chunk stays in use, so that the runs after it take
+        // their slots there without coming here.
+        g_slotChunk = g_slotChunks.front().values.get();
+        g_slotTop = 0;
+        return ran;
+    }
     g_slotChunk = chunk;
     g_slotTop = top;
     return ran;

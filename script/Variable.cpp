@@ -61,14 +61,6 @@ void GlobalVar_Declare(int32_t id)
     GlobalVariables.Init(id);
 }
 
-bool GlobalVar_IsDeclared(int32_t id)
-{
-    if (id < kUserVariableIdBase)
-        return false;
-    size_t k = static_cast<size_t>(id - kUserVariableIdBase);
-    return k < GlobalVarFlags.size() && GlobalVarFlags[k];
-}
-
 void Variable_SaveGlobals(CStream& s)
 {
     s.WriteInteger(kGlobalsVersion);

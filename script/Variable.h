@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Ids.h"
 #include "core/Value.h"
 #include "core/VariableList.h"
 
@@ -27,7 +28,14 @@ void Variable_Init();
 [[nodiscard]] bool GlobalVariable_Get(int32_t id, int32_t index, RValue& value);
 void GlobalVariable_Set(int32_t id, int32_t index, const RValue& value);
 void GlobalVar_Declare(int32_t id);
-[[nodiscard]] bool GlobalVar_IsDeclared(int32_t id);
+// Asked at every read of an unqualified variable, so it is inline.
+[[nodiscard, gnu::always_inline]] inline bool GlobalVar_IsDeclared(int32_t id)
+{
+    if (id < kUserVariableIdBase)
+        return false;
+    const size_t k = static_cast<size_t>(id - kUserVariableIdBase);
+    return k < GlobalVarFlags.size() && GlobalVarFlags[k];
+}
 
 void Variable_SaveGlobals(CStream& stream);
 // Nothing is read when the block does not start with 700. False on damaged data.

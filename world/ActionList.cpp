@@ -42,6 +42,12 @@ bool Action_IsPlain(const CAction& action)
            action.act_kind != kActionExit;
 }
 
+// A code action with no arguments.
+bool Action_IsCodeAlone(const CAction& action)
+{
+    return action.act_exetype == kActionExecuteCode && action.act_argumentcount <= 0 && action.act_codecode;
+}
+
 // Who the action applies to; actions without the choice apply to self.
 int32_t Action_Who(const CAction& action) { return action.act_useapplyto ? action.act_who : -1; }
 
@@ -224,10 +230,17 @@ void ActionList_Run(CInstance* self, CInstance* other, const CEvent& event)
             break;  // past the end, or a code is pending: ActionList_RunItem would stop too
         if (Action_IsPlain(*action)) {
             Event_CurrentAction = index;
-            if (Action_Who(*action) == -1)
-                Action_Invoke(self, other, *action);
-            else
+            if (Action_Who(*action) != -1) {
                 Action_Apply(self, other, *action);
+            } else if (Action_IsCodeAlone(*action)) {
+                // What Action_Invoke does for it, without its look at arguments and kinds:
+                // most events are one such action, run for every instance in every step.
+                RRelativeScope relative(action->act_userelative && action->act_relative);
+                RValue result;
+                Code_ExecuteShowError(self, other, *action->act_codecode, result);
+            } else {
+                Action_Invoke(self, other, *action);
+            }
             index = List_Result(index + 1);
         } else {
             index = ActionList_RunItem(self, other, event, index);

@@ -86,24 +86,18 @@ void Run_Code(CInstance* self, CInstance* other, const CAction& action, RValue& 
         Code_ExecuteShowError(self, other, *action.act_codecode, result);
 }
 
-// The relative flag of the running action; the outer action's flag comes back when a
-// nested one ends.
-struct RRelativeScope {
-    bool saved = Action_Relative;
-    explicit RRelativeScope(const CAction& action) { Action_Relative = action.act_userelative && action.act_relative; }
-    ~RRelativeScope() { Action_Relative = saved; }
-};
+bool Action_IsRelative(const CAction& action) { return action.act_userelative && action.act_relative; }
 
 // False when the action runs neither a function nor code.
 bool Action_Run(CInstance* self, CInstance* other, const CAction& action, RValue& result)
 {
     if (action.act_exetype == kActionExecuteFunction) {
-        RRelativeScope relative(action);
+        RRelativeScope relative(Action_IsRelative(action));
         Call_Function(self, other, action, result);
         return true;
     }
     if (action.act_exetype == kActionExecuteCode) {
-        RRelativeScope relative(action);
+        RRelativeScope relative(Action_IsRelative(action));
         Run_Code(self, other, action, result);
         return true;
     }

@@ -47,6 +47,14 @@ struct REventDispatchState {
 inline REventDispatchState g_eventDispatch;
 inline bool& Action_Relative = g_eventDispatch.Action_Relative;
 
+// The relative flag of the running action; the outer action's flag comes back when a
+// nested one ends.
+struct RRelativeScope {
+    bool saved = Action_Relative;
+    explicit RRelativeScope(bool relative) { Action_Relative = relative; }
+    ~RRelativeScope() { Action_Relative = saved; }
+};
+
 // Rebuilds the event lists, the events they resolve to and the collision pairs from the
 // current objects; at every game start and whenever an object's events or parent change.
 void Object_Lists_Build();

@@ -1,7 +1,13 @@
 // The event phases of the step: triggers and step events, time lines, alarms, outside
 // and boundary events, collisions.
 #include "runner/StepEvents.h"
+
+#include <utility>
+
+#include "script/Code.h"
+#include "script/CodeError.h"
 #include "script/ErrorReport.h"
+#include "script/Interpreter.h"
 #include "tests/events/EventsFixture.h"
 #include "world/EventDispatch.h"
 #include "world/Object.h"
@@ -41,6 +47,35 @@ TEST_F(StepEventsTest, AnAlarmFiresAfterItsCountOfSteps)
     EXPECT_EQ(i->GetAlarm(0), -1);
     EXPECT_EQ(i->GetAlarm(5), -1);
     EXPECT_EQ(d->GetAlarm(0), 2);
+}
+
+// A step event's code finds each instance's own variables, wherever its list holds them,
+// and an instance changed into another object runs that object's code on the variables
+// it brings along.
+TEST_F(StepEventsTest, StepCodeFindsEachInstancesVariablesAcrossAChangeOfObject)
+{
+    const int32_t a = AddObject();
+    const int32_t b = AddObject();
+    Event(a, kEventStep, kStepNormal)->AddCodeAction("n += 1; note(n)");
+    Event(b, kEventStep, kStepNormal)->AddCodeAction("n += 10; note(n)");
+    Prepare();
+    CInstance* first = Add(a, 0);
+    CInstance* second = Add(a, 100);
+    for (auto [instance, text] : {std::pair{first, "n = 0"}, std::pair{second, "k = 0; n = 100"}}) {
+        CCode code(text, false);
+        RValue result;
+        ASSERT_TRUE(code.Compile() && Code_Execute(instance, instance, code, result)) << Code_ErrorMessage;
+    }
+    Log.clear();
+    Handle_Step(kStepNormal);
+    Handle_Step(kStepNormal);
+    EXPECT_EQ(Log, "1 101 2 102 ");
+    first->i_objectindex = b;
+    Run_CurrentRoom->RebuildObjectLists();
+    Run_CurrentRoom->RebuildObjectListsRecursive();
+    Log.clear();
+    Handle_Step(kStepNormal);
+    EXPECT_EQ(Log, "103 12 ");
 }
 
 struct TimeLineCase {

@@ -390,6 +390,32 @@ TEST_F(InterpreterTest, WithSurvivesInstancesChangingInsideTheBody)
     EXPECT_EQ(Notes, "1 0");
 }
 
+// One piece of code over instances whose lists hold the variable at other places, in a
+// list long enough to be indexed, or not at all: each finds its own cell, wherever the
+// one before found its.
+TEST_F(InterpreterTest, OneCodeFindsEachInstancesOwnCell)
+{
+    RFakeInstance* a = Add(0);
+    RFakeInstance* b = Add(0);
+    RFakeInstance* c = Add(0);
+    RFakeInstance* d = Add(0);
+    Run("n = 1; m = 0", a);
+    Run("z = 5; m = 0; n = 10", b);
+    Run("v1 = 0; v2 = 0; v3 = 0; v4 = 0; v5 = 0; v6 = 0; v7 = 0; v8 = 0; v9 = 0; n = 100", c);
+    EXPECT_NE(Run("repeat 2 with (parent) { n += 1; m = n * 2 }", d).find("Unknown variable n"), std::string::npos);
+    Run("n = 1000", d);
+    EXPECT_EQ(Run("repeat 2 with (parent) { n += 1; m = n * 2 }", d), "2004");
+    EXPECT_EQ(Var(a, "n"), "4");  // the first turn got as far as d in both runs
+    EXPECT_EQ(Var(a, "m"), "8");
+    EXPECT_EQ(Var(b, "n"), "13");
+    EXPECT_EQ(Var(b, "m"), "26");
+    EXPECT_EQ(Var(c, "n"), "103");
+    EXPECT_EQ(Var(c, "m"), "206");
+    EXPECT_EQ(Var(d, "n"), "1002");
+    EXPECT_EQ(Var(b, "z"), "5");
+    EXPECT_EQ(Var(c, "v9"), "0");
+}
+
 TEST_F(InterpreterTest, NoLiveRoomFindsNothing)
 {
     RFakeInstance* a = Add(0);
