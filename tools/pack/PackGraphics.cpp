@@ -5,7 +5,7 @@
 
 #include "graphics/Font.h"
 #include "platform/Files.h"
-#include "platform/Font.h"
+#include "platform/SystemFonts.h"
 #include "platform/Image.h"
 
 // The manifest sections of the graphics resources: [sprite name] and [background name],
