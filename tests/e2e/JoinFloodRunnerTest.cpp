@@ -88,9 +88,10 @@ TEST(JoinFloodRunnerTest, AFloodOfJoinsWithHugeNamesNeitherStopsTheHostsStepsNor
         FloodedHostLine line;
         bvtest::ProcessResult result;
         {
-            HostRun run;
+            // What the host's thread uses is made before it, so that it outlives the thread.
             bool asked = false;
             const std::regex stepLine("STEP (\\d+) most=(\\d+) players=(\\d+) \\.\\n");
+            HostRun run;
             run.thread = std::thread([&] {
                 result = bvtest::RunProgramWatched(
                     exe, {}, bvtest::HeadlessEnvironment(temp.path()), bvtest::kProgramLimitSeconds,
