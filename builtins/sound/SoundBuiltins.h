@@ -8,7 +8,7 @@
 
 // The sound and CD area (ids kSoundFirstId to k3DFirstId - 1).
 [[nodiscard]] bool Builtins_RegisterSound();
-// The CD and media-command handlers (builtins/CdBuiltins.cpp), registered with the area.
+// The CD and media-command handlers (builtins/sound/CdBuiltins.cpp), registered with the area.
 extern const RHandlerGroup kCdGroup;
 // The sound resources' handlers, registered with the resource area.
 extern const RHandlerGroup kSoundResourceGroup;
