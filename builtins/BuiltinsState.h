@@ -1,7 +1,7 @@
 #pragma once
 // The built-in functions' own state in one object: what Builtins_ResetAll gives a fresh
-// one of, together with the data structures' tables (builtins/DsHandles.h) and the open
-// files (builtins/FileBuiltins.h). Each area's header names its part by reference.
+// one of, together with the data structures' tables (builtins/data_structures/containers/DsHandles.h) and the open
+// files (builtins/files/FileBuiltins.h). Each area's header names its part by reference.
 #include <array>
 #include <cstdint>
 #include <memory>

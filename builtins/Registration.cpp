@@ -1,125 +1,32 @@
 #include "builtins/Registration.h"
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
-#include "builtins/actions/ActionBuiltins.h"
-#include "builtins/BuiltinsState.h"
-#include "builtins/3d/D3DBuiltins.h"
-#include "builtins/data_structures/DataStructures.h"
-#include "builtins/dates/DateBuiltins.h"
-#include "builtins/files/FileBuiltins.h"
-#include "builtins/FunctionCatalogue.h"
-#include "builtins/graphics/GraphicsBuiltins.h"
-#include "builtins/images/ImageBuiltins.h"
-#include "builtins/input/InputBuiltins.h"
-#include "builtins/interaction/InteractionBuiltins.h"
-#include "builtins/maths/MathBuiltins.h"
-#include "builtins/misc/MiscBuiltins.h"
-#include "builtins/movement/MovementBuiltins.h"
-#include "builtins/multiplayer/MultiplayerBuiltins.h"
-#include "builtins/particles/ParticleBuiltins.h"
 #include "builtins/Placeholder.h"
-#include "builtins/Random.h"
-#include "builtins/resources/ResourceBuiltins.h"
-#include "builtins/sound/SoundBuiltins.h"
-#include "builtins/maths/StringBuiltins.h"
-#include "builtins/text_drawing/TextLayout.h"
-#include "graphics/Font.h"
 
-namespace {
-
-// One step of the registration: the area's first id and its registrar, or none while
-// the area is not built. Whatever a step leaves short of the next step's first id is
-// filled with stand-ins, so a late or partial area never moves the ids after it.
-struct RAreaStep {
-    int32_t first;
-    void (*registrar)();
-};
-
-constexpr RAreaStep kAreaSteps[] = {
-    {kGraphicsFirstId, Builtins_RegisterGraphics},  // display, window, screen, drawing, colours, textures
-    {kTextDrawingFirstId, Builtins_RegisterTextDrawing},
-    {kTextDrawingEndId, Builtins_RegisterImages},  // sprites, backgrounds, tiles, surfaces
-    {kActionFirstId, Builtins_RegisterActions},
-    {kMathsFirstId, Builtins_RegisterMaths},
-    {kMovementFirstId, Builtins_RegisterMovement},
-    {kResourceFirstId, Builtins_RegisterResources},
-    {kParticlesFirstId, Builtins_RegisterParticles},
-    {kFileFirstId, Builtins_RegisterFiles},
-    {kInteractionFirstId, Builtins_RegisterInteraction},  // splash screens, messages, high scores, menus, dialogs
-    {kInputFirstId, Builtins_RegisterInput},
-    {kMultiplayerFirstId, Builtins_RegisterMultiplayer},
-    {kMiscFirstId, Builtins_RegisterMisc},  // events, libraries, code, variables by name, clipboard
-    {kDatesFirstId, Builtins_RegisterDates},
-    {kDataStructuresFirstId, Builtins_RegisterDataStructures},
-    {kSoundFirstId, Builtins_RegisterSound},
-    {k3DFirstId, Builtins_Register3D},
-};
-
-// chr converts through the code page of the current drawing font; a sprite font and
-// the default font use the system's.
-int32_t Registration_FontCodePage()
+bool Builtins_RegisterArea(int32_t first, int32_t end, std::initializer_list<RHandlerGroup> groups)
 {
-    int index = Text_GetFont();
-    CFont* font = Font_Exists(index) ? Font_Get(index) : nullptr;
-    return font && !font->IsSpriteFont() ? font->CodePage() : 0;
-}
-
-void Registration_FillTo(int32_t end)
-{
-    while (static_cast<int32_t>(FunctionTable.size()) < end)
-        Placeholder_RegisterNext();
-}
-
-}  // namespace
-
-void Builtins_RegisterAll()
-{
-    Function_ResetTable();
-    constexpr size_t kSteps = sizeof(kAreaSteps) / sizeof(kAreaSteps[0]);
-    for (size_t k = 0; k < kSteps; ++k) {
-        Registration_FillTo(kAreaSteps[k].first);
-        if (kAreaSteps[k].registrar)
-            kAreaSteps[k].registrar();
-    }
-    Registration_FillTo(kBuiltinCount);
-    Strings_SetCodePageSource(Registration_FontCodePage);
-}
-
-void Builtins_ResetAll()
-{
-    DS_ResetAll();
-    // The files the game left open are closed, so their buffered text reaches the disk.
-    Files_ResetAll();
-    g_builtins = RBuiltinsState{};
-}
-
-int32_t Builtins_RegisterArea(int32_t first, int32_t end, const RBuiltinHandler* handlers, int32_t count)
-{
-    int32_t used = 0;
-    for (int32_t id = first; id < end && id < kFunctionCatalogueCount; ++id) {
-        const RFunctionName& entry = kFunctionCatalogue[id];
-        TRoutine routine = nullptr;
-        for (int32_t k = 0; k < count; ++k) {
-            if (std::strcmp(handlers[k].name, entry.name) == 0) {
-                routine = handlers[k].routine;
-                ++used;
-                break;
+    bool ok = first >= 0 && first <= end && end <= kFunctionCatalogueCount;
+    end = std::clamp(end, 0, kFunctionCatalogueCount);
+    first = std::clamp(first, 0, end);
+    std::vector<TRoutine> routines(static_cast<size_t>(end - first), nullptr);
+    for (const RHandlerGroup& group : groups) {
+        for (const RBuiltinHandler& handler : group) {
+            const int32_t id = static_cast<int32_t>(handler.id);
+            if (id < first || id >= end || routines[static_cast<size_t>(id - first)]) {
+                ok = false;
+                continue;
             }
+            routines[static_cast<size_t>(id - first)] = handler.routine;
         }
-        if (routine)
+    }
+    for (int32_t id = first; id < end; ++id) {
+        const RFunctionName& entry = kFunctionCatalogue[id];
+        if (TRoutine routine = routines[static_cast<size_t>(id - first)])
             Function_Register(entry.name, routine, entry.argnumb);
         else
             Placeholder_RegisterNext();
     }
-    return used;
-}
-
-int32_t Builtins_RegisterAreaGroups(int32_t first, int32_t end, std::initializer_list<RHandlerGroup> groups)
-{
-    std::vector<RBuiltinHandler> all;
-    for (const RHandlerGroup& group : groups)
-        all.insert(all.end(), group.begin(), group.end());
-    return Builtins_RegisterArea(first, end, all.data(), static_cast<int32_t>(all.size()));
+    return ok;
 }

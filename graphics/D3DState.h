@@ -1,14 +1,6 @@
 #pragma once
-// The 3-D mode switch and the depth at which 2-D drawing is placed, which the device,
-// the textured quads and the 2-D shapes read.
-struct RD3DModeState {
-    bool D3D_Mode = false;
-    // 0 outside 3-D mode.
-    double D3D_Depth = 0;
-};
-inline RD3DModeState g_d3dMode;
-inline bool& D3D_Mode = g_d3dMode.D3D_Mode;
-inline double& D3D_Depth = g_d3dMode.D3D_Depth;
+// Switching 3-D mode and the 2-D depth (the state itself is graphics/D3DMode.h).
+#include "graphics/D3DMode.h"
 
 // Switching the mode switches the perspective 2-D projection and hidden-surface
 // removal with it, so 3-D mode has a depth buffer and 2-D mode has none. Always true.

@@ -8,11 +8,8 @@
 
 #include "core/TempFolder.h"
 #include "core/Trace.h"
-#include "graphics/D3DState.h"
+#include "graphics/D3DMode.h"
 #include "graphics/D3DXMath.h"
-#include "graphics/GameWindow.h"
-#include "graphics/Model.h"
-#include "graphics/Texture.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
@@ -23,6 +20,9 @@ using platform::GpuStageState;
 namespace {
 
 using RenderSettings = RDeviceRenderSettings;
+
+// Installed once by the game window; not reset with the device.
+TPresentPlacement g_presentPlacement = nullptr;
 
 // Error codes the device's callers may be told about, with their texts.
 struct RErrorText {
@@ -86,8 +86,12 @@ void ClearAll(float depth)
 // window colour (what the window's paint does around a present).
 bool Present()
 {
-    RWindowRect r = Window_GetDrawRect();
-    return GR_D3D_Device->Present(GR_D3D_Width, GR_D3D_Height, r.left, r.top, r.width, r.height, uint32_t(Window_GetColor()),
+    RPresentPlacement placement;
+    placement.rect = {0, 0, GR_D3D_Width, GR_D3D_Height};
+    if (g_presentPlacement)
+        placement = g_presentPlacement();
+    const RWindowRect& r = placement.rect;
+    return GR_D3D_Device->Present(GR_D3D_Width, GR_D3D_Height, r.left, r.top, r.width, r.height, placement.color,
                                   GR_D3D_Synchronization);
 }
 
@@ -236,12 +240,14 @@ bool GR_D3D_Init(platform::Window& window, int width, int height, bool vsync)
     GR_D3D_Set_Viewport(0, 0, GR_D3D_Width, GR_D3D_Height);
     GR_D3D_Set_Projection(0, 0, GR_D3D_Width, GR_D3D_Height, 0);
     Trace_Write("D3D Create Device :: Texture Init");
-    GR_Texture_Init();
+    GR_D3D_MadeHooks.Run();
     Trace_Write("D3D Create Device :: Settings Init");
     GR_D3D_Settings_Init();
     Trace_Write("D3D Create Device :: Finished");
     return true;
 }
+
+void GR_D3D_SetPresentPlacement(TPresentPlacement placement) { g_presentPlacement = placement; }
 
 void GR_D3D_SetBeforeResetHook(std::function<void()> hook) { g_deviceState.beforeReset = std::move(hook); }
 
@@ -280,8 +286,7 @@ void GR_D3D_Free()
 {
     // Textures and the models' vertex buffers go first: they belong to the device's
     // context. Models keep their vertices and upload them to the next device.
-    GR_Texture_FreeAll();
-    Model_FreeBuffers();
+    GR_D3D_FreeingHooks.Run();
     GR_D3D_Device = nullptr;
     g_deviceState.device.reset();
 }

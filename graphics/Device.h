@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "core/HookList.h"
 #include "graphics/D3DXMath.h"
+#include "graphics/WindowGeometry.h"
 #include "platform/Gpu.h"
 #include "platform/Image.h"
 
@@ -81,6 +83,24 @@ inline bool& Display_ResetRequest = g_deviceState.Display_ResetRequest;
 [[nodiscard]] bool D3DX_Load();
 [[nodiscard]] bool D3DX_Unload();
 std::string D3DX_GetErrorString(int code);
+
+// What lives in the device's context hears of the device from these lists, so the device
+// includes none of its clients: the made hooks run once a device is made, before its
+// settings are applied (the textures start an empty table); the freeing hooks run before
+// the device goes (the textures and the models' vertex buffers are freed, the models keep
+// their vertices for the next device). Each client adds its own from its file.
+constinit inline CHookList GR_D3D_MadeHooks;
+constinit inline CHookList GR_D3D_FreeingHooks;
+
+// Where a present puts the drawing area in the window, and the colour of the bands
+// around it. The game window gives it (graphics/GameWindow.cpp); without one the area
+// fills the window from its top left corner, the bands black.
+struct RPresentPlacement {
+    RWindowRect rect;
+    uint32_t color = 0;
+};
+using TPresentPlacement = RPresentPlacement (*)();
+void GR_D3D_SetPresentPlacement(TPresentPlacement placement);
 
 [[nodiscard]] bool GR_D3D_Init(platform::Window& window, int width, int height, bool vsync);
 [[nodiscard]] bool GR_D3D_Reset();

@@ -454,3 +454,12 @@ void Window_FormResize()
     Window_StorePlacement();
     Window_FormPaint();
 }
+
+namespace {
+
+// The device presents into the window's drawing rectangle, the bands around it in the
+// window colour (what the window's paint does around a present).
+RPresentPlacement Window_PresentPlacement() { return {Window_GetDrawRect(), uint32_t(Window_GetColor())}; }
+[[maybe_unused]] const bool kWindowPresentPlacement = (GR_D3D_SetPresentPlacement(Window_PresentPlacement), true);
+
+}  // namespace

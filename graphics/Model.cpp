@@ -358,6 +358,9 @@ void Model_AddFloor(int id, double x1, double y1, double z1, double x2, double y
     Add(id, 15, {x1, y1, z1, x2, y2, z2, hrepeat, vrepeat});
 }
 
+// The vertex buffers live in the device's context; the vertices stay for the next device.
+[[maybe_unused]] const bool kModelDeviceHook = GR_D3D_FreeingHooks.Add(Model_FreeBuffers);
+
 void Model_FreeBuffers()
 {
     for (auto& m : Table())

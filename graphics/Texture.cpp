@@ -152,6 +152,11 @@ bool Texture_CheckRequirements(int w, int h, int& wt, int& ht)
     return wt <= limit && ht <= limit;
 }
 
+// The table is emptied when a device is made and before it goes: textures live in its
+// context.
+[[maybe_unused]] const bool kTextureDeviceHooks =
+    GR_D3D_MadeHooks.Add(GR_Texture_Init) && GR_D3D_FreeingHooks.Add(GR_Texture_FreeAll);
+
 void GR_Texture_Init() { GR_Texture_FreeAll(); }
 
 void GR_Texture_FreeAll() { GR_Texture_Items.clear(); }

@@ -14,11 +14,11 @@
 #include "graphics/Screenshot.h"
 #include "graphics/Transition.h"
 #include "multiplayer/Multiplayer.h"
+#include "platform/Dialogs.h"
 #include "platform/Window.h"
 #include "runner/InputPhases.h"
 #include "runner/LibraryInit.h"
 #include "runner/RoomChange.h"
-#include "runner/Runner.h"
 #include "runner/SavedGame.h"
 #include "runner/StepEvents.h"
 #include "script/Code.h"
@@ -294,6 +294,13 @@ bool RunEventPhases()
 bool StepFrozen() { return Game_Settings.FreezeInactive && !g_loop.windowActive; }
 
 }  // namespace
+
+void Runner_HandleMessages()
+{
+    platform::Events_Pump();
+    // The desktop toolkit's dialogs and menus, once one has been shown.
+    platform::Gui_Pump();
+}
 
 void Game_SetWindowActive(bool active) { g_loop.windowActive = active; }
 bool Game_WindowActive() { return g_loop.windowActive; }

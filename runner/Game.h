@@ -13,6 +13,8 @@ constexpr int32_t kLoopUnlimited = -1;
 // Starts a game when none runs, then plays it until it ends (and finishes it) or the
 // loop is paused. A limit of iterations leaves the loop like a pause: the game stays as
 // it is and a later call goes on with it (tests and benchmarks drive the game so).
+// Removes and dispatches every waiting window message: the loop's pump, beside the loop.
+void Runner_HandleMessages();
 void Game_Run(int32_t maxIterations = kLoopUnlimited);
 // Event lists, globals, score and lives, the random seed, the library initialisation
 // code, the room states, then the first room of the room order.

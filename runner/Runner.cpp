@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "builtins/files/FileBuiltins.h"
+#include "builtins/Builtins.h"
 #include "builtins/Registration.h"
 #include "builtins/text_drawing/TextLayout.h"
 #include "core/Application.h"
@@ -171,13 +172,6 @@ void Runner_ResetAll()
     Graphics_ResetAll();
     Script_ResetAll();
     platform::Input_Reset();
-}
-
-void Runner_HandleMessages()
-{
-    platform::Events_Pump();
-    // The desktop toolkit's dialogs and menus, once one has been shown.
-    platform::Gui_Pump();
 }
 
 void KXExceptionHandler(const std::exception& e)

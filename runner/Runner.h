@@ -48,7 +48,5 @@ void Runner_CleanUp();
 // input devices. The game window and the device are left to their owner, which frees
 // them after this.
 void Runner_ResetAll();
-// Removes and dispatches every waiting window message.
-void Runner_HandleMessages();
 // Traces an exception that nothing else caught, with the stack, and shows it.
 void KXExceptionHandler(const std::exception& e);

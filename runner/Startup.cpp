@@ -5,6 +5,7 @@
 
 #include "builtins/variables/BuiltinVariables.h"
 #include "builtins/Random.h"
+#include "builtins/Builtins.h"
 #include "builtins/Registration.h"
 #include "graphics/Background.h"
 #include "graphics/Font.h"

@@ -2,13 +2,17 @@
 // The compiled form of every piece of game code: scripts, event code, code actions and
 // action arguments, creation code, trigger conditions, constant values. Made from a text
 // and a flag (program or expression), compiled once, then run any number of times.
+// The phases read the text and kind from it; the compile driver (CCode::Compile and the
+// tree passes, script/Compiler.h) and the flat form it makes (script/Program.h) are
+// elsewhere, so this header includes neither and the phases include no driver.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/Value.h"
-#include "script/Program.h"
 #include "script/Token.h"
+
+struct RFlatCode;
 
 constexpr int32_t kCodeProgram = 1;
 constexpr int32_t kCodeExpression = 2;
@@ -22,8 +26,10 @@ constexpr const char* kErrorTooDeep = "Code is nested too deeply.";
 class CCode {
 public:
     CCode(std::string text, bool isexp);
-    CCode(CCode&&) noexcept = default;
-    CCode& operator=(CCode&&) noexcept = default;
+    // Out of line, where the flat form is a whole type.
+    CCode(CCode&&) noexcept;
+    CCode& operator=(CCode&&) noexcept;
+    ~CCode();
     CCode(const CCode&) = delete;
     CCode& operator=(const CCode&) = delete;
 
@@ -58,14 +64,3 @@ private:
     int32_t i_localSlots = 0;
     std::unique_ptr<RFlatCode> i_program;
 };
-
-// Gives each local variable that is only ever used without an index a slot of the run;
-// none when some variable's owner is computed at run time (it might name the locals).
-int32_t Code_AssignLocalSlots(RToken& root);
-
-// Marks the expressions that the interpreter may compute as one real (RToken::pure).
-void Code_MarkPure(RToken& root);
-
-// Phase 4: marks locals, gives variables with a constant owner their fast form and folds
-// operations on constants. Visits children before their parent and stops at the first error.
-[[nodiscard]] bool Code_OptimizeTree(const CCode& code, RToken& root);

@@ -1,17 +1,22 @@
-#include "script/Code.h"
+#include "script/Compiler.h"
 
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
 #include "script/BuiltinVariable.h"
+#include "script/Code.h"
 #include "script/CodeError.h"
 #include "script/Lexer.h"
 #include "script/Operator.h"
 #include "script/Parser.h"
+#include "script/Program.h"
 #include "script/VariableName.h"
 
 CCode::CCode(std::string text, bool isexp) : i_kind(isexp ? kCodeExpression : kCodeProgram), i_str(std::move(text)) {}
+CCode::CCode(CCode&&) noexcept = default;
+CCode& CCode::operator=(CCode&&) noexcept = default;
+CCode::~CCode() = default;
 
 bool CCode::Compile()
 {

@@ -5,15 +5,9 @@
 
 #include "core/Value.h"
 #include "script/Code.h"
+#include "script/Program.h"
 
 class CInstance;
-
-// Result codes of statements.
-constexpr int32_t kRunNormal = 0;
-constexpr int32_t kRunError = -1;
-constexpr int32_t kRunExit = -2;
-constexpr int32_t kRunBreak = -3;
-constexpr int32_t kRunContinue = -4;
 
 // Scripts, events and executed texts run inside each other; past this depth a run fails
 // with kErrorRunTooDeep instead of exhausting the stack.

@@ -4,6 +4,7 @@
 
 #include "core/Numeric.h"
 #include "script/Code.h"
+#include "script/Compiler.h"
 #include "script/CodeError.h"
 #include "script/Operator.h"
 #include "script/VariableName.h"

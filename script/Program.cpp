@@ -10,11 +10,8 @@
 
 #include "script/Assignment.h"
 #include "script/BuiltinVariable.h"
-#include "script/Code.h"
 #include "script/Function.h"
-#include "script/Interpreter.h"
 #include "script/Operator.h"
-#include "script/Script.h"
 #include "script/VariableName.h"
 
 const char* Program_Message(int32_t message)

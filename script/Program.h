@@ -15,6 +15,16 @@
 // RR: both operands in registers; RK: a register and the constant k; SK: a slot and k;
 // RS: a register and a slot; SS: two slots; AK: value b of the running call's arguments
 // and k.
+// Result codes of statements; the flat form's End ends a run with one of them.
+constexpr int32_t kRunNormal = 0;
+constexpr int32_t kRunError = -1;
+constexpr int32_t kRunExit = -2;
+constexpr int32_t kRunBreak = -3;
+constexpr int32_t kRunContinue = -4;
+
+// The values a call hands on: one frame of 16 values per call under way, on one stack.
+constexpr int32_t kFrameValues = 16;
+
 #define BV_PROGRAM_OPS(X)                                                                   \
     X(End)          /* ends the run with the code a */                                      \
     X(Jump)         /* to j */                                                              \

@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "core/Value.h"
 #include "script/Code.h"
+#include "script/Program.h"
 
 class CInstance;
 class CStream;
@@ -43,8 +44,6 @@ private:
 
 extern CResourceList<CScript> Scripts;
 
-// The values a call hands on: one frame of 16 values per call under way, on one stack.
-constexpr int32_t kFrameValues = 16;
 
 class RCallFrame;
 

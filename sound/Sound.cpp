@@ -211,6 +211,9 @@ int32_t Sound_Append(std::unique_ptr<CSound> sound, const std::string& name)
     return Items().Append(std::move(sound), name);
 }
 
+// The engine's slots are gone when its output closes.
+[[maybe_unused]] const bool kSoundShutdownHook = Sound_ShutdownHooks.Add(Sound_ForgetSlots);
+
 void Sound_ForgetSlots()
 {
     for (int32_t i = 0; i < Items().Count(); ++i)

@@ -7,7 +7,6 @@
 #include "core/Numeric.h"
 #include "platform/Files.h"
 #include "platform/Message.h"
-#include "sound/Sound.h"
 
 namespace {
 
@@ -134,7 +133,7 @@ void Sound_Shutdown()
     if (!Engine.started)
         return;
     SoundSample_FreeAll();
-    Sound_ForgetSlots();
+    Sound_ShutdownHooks.Run();
     platform::Audio_Close();
     Engine.mediaSource = -1;
     Engine.mediaClip = -1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/HookList.h"
 #include "platform/Audio.h"
 #include "sound/SoundEffects.h"
 
@@ -71,6 +72,10 @@ int32_t Sound_SampleCount();
 [[nodiscard]] int32_t SoundSample_LoadFile(const std::string& fname, int32_t kind);
 [[nodiscard]] int32_t SoundSample_LoadMemory(const void* data, size_t size, int32_t kind);
 void SoundSample_Free(int32_t id);
+// Called as the output closes, after the samples are freed: the sounds' slots then name
+// nothing (sound/Sound.cpp adds the sounds' own), so the engine includes none of them.
+constinit inline CHookList Sound_ShutdownHooks;
+
 void SoundSample_FreeAll();
 void SoundSample_Play(int32_t id, bool loop);
 void SoundSample_Stop(int32_t id);

@@ -158,6 +158,9 @@ const std::vector<RResolvedEvent>& Event_ListResolved(int32_t kind, int32_t numb
     return static_cast<size_t>(number) < lists.size() ? lists[static_cast<size_t>(number)] : g_noneResolved;
 }
 
+// The lists hold the objects' events, which a change of the object list may free.
+[[maybe_unused]] const bool kEventObjectHook = Object_ChangeHooks.Add(Event_ForgetResolved);
+
 void Event_ForgetResolved()
 {
     g_eventDispatch.resolvedValid = false;

@@ -1,6 +1,5 @@
 #include "world/Object.h"
 
-#include "world/EventDispatch.h"
 
 #include "core/CStream.h"
 #include "world/EventState.h"
@@ -217,14 +216,14 @@ bool Object_LoadAll(CStream& stream)
 {
     // A parent chain that comes back to its start would make every inherited lookup
     // meaningless, so such data is refused.
-    Event_ForgetResolved();
+    Object_ChangeHooks.Run();
     return Objects.LoadAll(stream) && !Object_ParentsLoop();
 }
 
 // Freeing objects frees their events, so the events resolved for the lists go first.
 void Object_ClearAll()
 {
-    Event_ForgetResolved();
+    Object_ChangeHooks.Run();
     Objects.ClearAll();
 }
 int Object_Count() { return Objects.Count(); }
@@ -235,7 +234,7 @@ CObject* Object_Get(int index) { return Objects.Get(index); }
 int Object_Add() { return Objects.Add(); }
 bool Object_Delete(int index)
 {
-    Event_ForgetResolved();
+    Object_ChangeHooks.Run();
     return Objects.Delete(index);
 }
 

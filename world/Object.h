@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/HookList.h"
 #include "core/ResourceList.h"
 #include "world/Event.h"
 #include "world/WorldResourceLists.h"
@@ -61,6 +62,11 @@ public:
 };
 
 inline CResourceList<CObject>& Objects = g_worldResources.Objects;
+
+// Called before the object list changes (loaded, cleared, an object deleted): what
+// holds on to its objects' events lets go of them (world/EventDispatch.cpp adds the
+// events resolved for the lists), so the list includes none of its clients.
+constinit inline CHookList Object_ChangeHooks;
 
 [[nodiscard]] bool Object_LoadAll(CStream& stream);
 void Object_ClearAll();

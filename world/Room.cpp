@@ -55,6 +55,23 @@ void RoomRecord_ReadSettings(CRoom& room, CStream& s)
     room.r_code = s.ReadString();
 }
 
+bool RoomRecord_ReadInstances(std::vector<std::unique_ptr<CInstance>>& list, CStream& s)
+{
+    // The smallest instance record: its fixed fields, an empty creation code and the
+    // variable list's tag and count.
+    constexpr size_t kMinInstanceBytes = 4 * 34 + 8 * 29;
+    int32_t n;
+    if (!RoomRecord_ReadCount(s, n, kMinInstanceBytes))
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        auto instance = std::make_unique<CInstance>();
+        if (!instance->LoadFromStream(s))
+            return false;
+        list.push_back(std::move(instance));
+    }
+    return true;
+}
+
 void RoomRecord_WriteSettings(const CRoom& room, CStream& s)
 {
     s.WriteString(room.r_caption);
@@ -100,64 +117,93 @@ void CRoom::Assign(const CRoom* other)
     RebuildObjectListsRecursive();
 }
 
-bool CRoom::LoadFromStream(CStream& s)
+bool CRoom::LoadFromStream(CStream& s) { return ReadRecord(s, false); }
+
+bool CRoom::LoadGameFromStream(CStream& s) { return ReadRecord(s, true); }
+
+bool CRoom::ReadRecord(CStream& s, bool savedGame)
 {
     Clear();
-    if (s.ReadInteger() != kVersion)
+    if (s.ReadInteger() != (savedGame ? kSaveVersion : kVersion))
         return false;
     RoomRecord_ReadSettings(*this, s);
+    // A position, speed or depth: a real in saved games, a whole number in game data.
+    auto number = [&s, savedGame]() { return savedGame ? s.ReadReal() : double(s.ReadInteger()); };
 
     int32_t n;
-    if (!RoomRecord_ReadCount(s, n, 40, kSlots))
+    if (!RoomRecord_ReadCount(s, n, savedGame ? 80 : 40, kSlots))
         return false;
     for (int32_t i = 0; i < n; ++i) {
         CBack& b = r_background[i];
         b.visible = s.ReadBoolean();
         b.foreground = s.ReadBoolean();
         b.index = s.ReadInteger();
-        b.x = s.ReadInteger();
-        b.y = s.ReadInteger();
+        b.x = number();
+        b.y = number();
         b.htiled = s.ReadBoolean();
         b.vtiled = s.ReadBoolean();
-        b.hspeed = s.ReadInteger();
-        b.vspeed = s.ReadInteger();
-        r_stretch[i] = s.ReadBoolean();
+        if (savedGame) {
+            b.xscale = s.ReadReal();
+            b.yscale = s.ReadReal();
+        }
+        b.hspeed = number();
+        b.vspeed = number();
+        if (savedGame) {
+            b.blend = s.ReadInteger();
+            b.alpha = s.ReadReal();
+        } else {
+            r_stretch[i] = s.ReadBoolean();
+        }
     }
-    ApplyStretch(*this);
+    // Game data says which layers stretch; a saved game has their scales.
+    if (!savedGame)
+        ApplyStretch(*this);
     r_enableviews = s.ReadBoolean();
-    if (!RoomRecord_ReadCount(s, n, 56, kSlots))
+    if (!RoomRecord_ReadCount(s, n, savedGame ? 64 : 56, kSlots))
         return false;
     for (int32_t i = 0; i < n; ++i) {
         CView& v = r_view[i];
         v.visible = s.ReadBoolean();
-        for (int32_t* field : {&v.xview, &v.yview, &v.wview, &v.hview, &v.xport, &v.yport, &v.wport, &v.hport,
-                               &v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.index})
+        for (int32_t* field : {&v.xview, &v.yview, &v.wview, &v.hview, &v.xport, &v.yport, &v.wport, &v.hport})
+            *field = s.ReadInteger();
+        if (savedGame)
+            v.angle = s.ReadReal();
+        for (int32_t* field : {&v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.index})
             *field = s.ReadInteger();
     }
-    if (!RoomRecord_ReadCount(s, n, 20))
-        return false;
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t x = s.ReadInteger();
-        const int32_t y = s.ReadInteger();
-        const int32_t object = s.ReadInteger();
-        const int32_t id = s.ReadInteger();
-        auto instance = std::make_unique<CInstance>(x, y, id, object);
-        instance->i_initcode = s.ReadString();
-        r_instance.push_back(std::move(instance));
+    if (savedGame) {
+        if (!RoomRecord_ReadInstances(r_instance, s) || !RoomRecord_ReadInstances(r_instance_deact, s))
+            return false;
+    } else {
+        if (!RoomRecord_ReadCount(s, n, 20))
+            return false;
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t x = s.ReadInteger();
+            const int32_t y = s.ReadInteger();
+            const int32_t object = s.ReadInteger();
+            const int32_t id = s.ReadInteger();
+            auto instance = std::make_unique<CInstance>(x, y, id, object);
+            instance->i_initcode = s.ReadString();
+            r_instance.push_back(std::move(instance));
+        }
     }
-    if (!RoomRecord_ReadCount(s, n, 36))
+    if (!RoomRecord_ReadCount(s, n, savedGame ? kRoomRecordMinSavedTileBytes : 36))
         return false;
     r_tile.resize(static_cast<size_t>(n));
-    for (auto& t : r_tile) {
-        t.x = s.ReadInteger();
-        t.y = s.ReadInteger();
-        t.index = s.ReadInteger();
-        t.xo = s.ReadInteger();
-        t.yo = s.ReadInteger();
-        t.w = s.ReadInteger();
-        t.h = s.ReadInteger();
-        t.depth = s.ReadInteger();
+    for (RTile& t : r_tile) {
+        t.x = number();
+        t.y = number();
+        for (int32_t* field : {&t.index, &t.xo, &t.yo, &t.w, &t.h})
+            *field = s.ReadInteger();
+        t.depth = number();
         t.id = s.ReadInteger();
+        if (savedGame) {
+            t.xscale = s.ReadReal();
+            t.yscale = s.ReadReal();
+            t.blend = s.ReadInteger();
+            t.alpha = s.ReadReal();
+            t.visible = s.ReadBoolean();
+        }
     }
     RebuildObjectLists();
     RebuildObjectListsRecursive();

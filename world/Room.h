@@ -155,6 +155,12 @@ public:
     std::array<bool, kSlots> r_stretch{};
 
 private:
+    // The one reader of the room record, in its game-data form or its saved-game form:
+    // the saved game keeps reals where game data keeps whole numbers, and adds the
+    // run-time values (scales, blends, alphas, the view angle, the tiles' visibility)
+    // and the instances' whole records, the deactivated ones among them.
+    [[nodiscard]] bool ReadRecord(CStream& s, bool savedGame);
+
     using TObjectLists = std::vector<std::vector<CInstance*>>;
     static int ListCount(const TObjectLists& lists, int32_t object)
     {

@@ -5,8 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <memory>
+#include <vector>
+
+class CInstance;
 class CRoom;
 class CStream;
+
+// The smallest tile record of saved games.
+constexpr size_t kRoomRecordMinSavedTileBytes = 8 * 6 + 4 * 8;
 
 // A count, refused when negative, above the limit, or when even the smallest entries
 // could not fit in the rest of the stream.
@@ -14,3 +21,5 @@ class CStream;
 // S caption; I width; I height; I speed; B persistent; I colour; I flags; S creation code.
 void RoomRecord_ReadSettings(CRoom& room, CStream& s);
 void RoomRecord_WriteSettings(const CRoom& room, CStream& s);
+// A saved game's list of whole instance records, appended to `list`.
+[[nodiscard]] bool RoomRecord_ReadInstances(std::vector<std::unique_ptr<CInstance>>& list, CStream& s);

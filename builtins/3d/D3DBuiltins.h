@@ -4,4 +4,4 @@
 #include "builtins/Registration.h"
 
 // The 3-D area (ids k3DFirstId to kBuiltinCount - 1).
-void Builtins_Register3D();
+[[nodiscard]] bool Builtins_Register3D();

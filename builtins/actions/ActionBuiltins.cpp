@@ -8,19 +8,19 @@ namespace {
 BUILTIN_ROUTINE(Action_Obsolete) {}
 
 constexpr RBuiltinHandler kObsoleteHandlers[] = {
-    {"action_path_old", Action_Obsolete},   {"action_draw_font", Action_Obsolete},
-    {"action_draw_font_old", Action_Obsolete}, {"action_fill_color", Action_Obsolete},
-    {"action_line_color", Action_Obsolete}, {"action_highscore", Action_Obsolete},
+    {BI::action_path_old, Action_Obsolete},   {BI::action_draw_font, Action_Obsolete},
+    {BI::action_draw_font_old, Action_Obsolete}, {BI::action_fill_color, Action_Obsolete},
+    {BI::action_line_color, Action_Obsolete}, {BI::action_highscore, Action_Obsolete},
 };
 
 }  // namespace
 
-void Builtins_RegisterActions()
+bool Builtins_RegisterActions()
 {
     auto group = [](const RBuiltinHandler* handlers, int32_t count) {
         return RHandlerGroup(handlers, static_cast<size_t>(count));
     };
-    Builtins_RegisterAreaGroups(kActionFirstId, kActionFirstId + kActionBuiltinCount,
+    return Builtins_RegisterArea(kActionFirstId, kActionFirstId + kActionBuiltinCount,
                                 {kObsoleteHandlers,
                                  group(kActionMotionHandlers, kActionMotionHandlerCount),
                                  group(kActionInstanceHandlers, kActionInstanceHandlerCount),

@@ -12,7 +12,7 @@
 #include "core/Value.h"
 
 // Registers the area's 135 built-ins in their fixed order (ids kActionFirstId on).
-void Builtins_RegisterActions();
+[[nodiscard]] bool Builtins_RegisterActions();
 constexpr int32_t kActionBuiltinCount = 135;
 
 // The handlers of each group, found by name when the area registers.

@@ -148,17 +148,17 @@ BUILTIN_ROUTINE(Action_Color) { Draw_SetColor(Arg_Int(a[0])); }
 }  // namespace
 
 const RBuiltinHandler kActionDrawingHandlers[] = {
-    {"action_draw_sprite", Action_DrawSprite},
-    {"action_draw_background", Action_DrawBackground},
-    {"action_draw_life_images", Action_DrawLifeImages},
-    {"action_draw_health", Action_DrawHealth},
-    {"action_draw_rectangle", Action_DrawRectangle},
-    {"action_draw_gradient_hor", Action_DrawGradientHor},
-    {"action_draw_gradient_vert", Action_DrawGradientVert},
-    {"action_draw_ellipse", Action_DrawEllipse},
-    {"action_draw_ellipse_gradient", Action_DrawEllipseGradient},
-    {"action_draw_line", Action_DrawLine},
-    {"action_draw_arrow", Action_DrawArrow},
-    {"action_color", Action_Color},
+    {BI::action_draw_sprite, Action_DrawSprite},
+    {BI::action_draw_background, Action_DrawBackground},
+    {BI::action_draw_life_images, Action_DrawLifeImages},
+    {BI::action_draw_health, Action_DrawHealth},
+    {BI::action_draw_rectangle, Action_DrawRectangle},
+    {BI::action_draw_gradient_hor, Action_DrawGradientHor},
+    {BI::action_draw_gradient_vert, Action_DrawGradientVert},
+    {BI::action_draw_ellipse, Action_DrawEllipse},
+    {BI::action_draw_ellipse_gradient, Action_DrawEllipseGradient},
+    {BI::action_draw_line, Action_DrawLine},
+    {BI::action_draw_arrow, Action_DrawArrow},
+    {BI::action_color, Action_Color},
 };
 const int32_t kActionDrawingHandlerCount = sizeof(kActionDrawingHandlers) / sizeof(kActionDrawingHandlers[0]);

@@ -112,15 +112,15 @@ BUILTIN_ROUTINE(Action_SetSprite)
 }  // namespace
 
 const RBuiltinHandler kActionInstanceHandlers[] = {
-    {"action_create_object", Action_CreateObject},
-    {"action_create_object_motion", Action_CreateObjectMotion},
-    {"action_create_object_random", Action_CreateObjectRandom},
-    {"action_change_object", Action_ChangeObject},
-    {"action_kill_object", Action_KillObject},
-    {"action_kill_position", Action_KillPosition},
-    {"action_sprite_set", Action_SpriteSet},
-    {"action_sprite_transform", Action_SpriteTransform},
-    {"action_sprite_color", Action_SpriteColor},
-    {"action_set_sprite", Action_SetSprite},
+    {BI::action_create_object, Action_CreateObject},
+    {BI::action_create_object_motion, Action_CreateObjectMotion},
+    {BI::action_create_object_random, Action_CreateObjectRandom},
+    {BI::action_change_object, Action_ChangeObject},
+    {BI::action_kill_object, Action_KillObject},
+    {BI::action_kill_position, Action_KillPosition},
+    {BI::action_sprite_set, Action_SpriteSet},
+    {BI::action_sprite_transform, Action_SpriteTransform},
+    {BI::action_sprite_color, Action_SpriteColor},
+    {BI::action_set_sprite, Action_SetSprite},
 };
 const int32_t kActionInstanceHandlerCount = sizeof(kActionInstanceHandlers) / sizeof(kActionInstanceHandlers[0]);

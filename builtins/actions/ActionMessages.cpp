@@ -51,10 +51,10 @@ BUILTIN_ROUTINE(Action_HighscoreClear) { Highscore_Clear(); }
 }  // namespace
 
 const RBuiltinHandler kActionMessageHandlers[] = {
-    {"action_message", Action_Message},
-    {"action_if_question", Action_IfQuestion},
-    {"action_show_info", Action_ShowInfo},
-    {"action_highscore_show", Action_HighscoreShow},
-    {"action_highscore_clear", Action_HighscoreClear},
+    {BI::action_message, Action_Message},
+    {BI::action_if_question, Action_IfQuestion},
+    {BI::action_show_info, Action_ShowInfo},
+    {BI::action_highscore_show, Action_HighscoreShow},
+    {BI::action_highscore_clear, Action_HighscoreClear},
 };
 const int32_t kActionMessageHandlerCount = static_cast<int32_t>(std::size(kActionMessageHandlers));

@@ -110,17 +110,17 @@ BUILTIN_ROUTINE(Action_IfHealth)
 }  // namespace
 
 const RBuiltinHandler kActionQuestionHandlers[] = {
-    {"action_if_empty", Action_IfEmpty},
-    {"action_if_collision", Action_IfCollision},
-    {"action_if", Action_If},
-    {"action_if_number", Action_IfNumber},
-    {"action_if_object", Action_IfObject},
-    {"action_if_dice", Action_IfDice},
-    {"action_if_mouse", Action_IfMouse},
-    {"action_if_aligned", Action_IfAligned},
-    {"action_if_variable", Action_IfVariable},
-    {"action_if_score", Action_IfScore},
-    {"action_if_life", Action_IfLife},
-    {"action_if_health", Action_IfHealth},
+    {BI::action_if_empty, Action_IfEmpty},
+    {BI::action_if_collision, Action_IfCollision},
+    {BI::action_if, Action_If},
+    {BI::action_if_number, Action_IfNumber},
+    {BI::action_if_object, Action_IfObject},
+    {BI::action_if_dice, Action_IfDice},
+    {BI::action_if_mouse, Action_IfMouse},
+    {BI::action_if_aligned, Action_IfAligned},
+    {BI::action_if_variable, Action_IfVariable},
+    {BI::action_if_score, Action_IfScore},
+    {BI::action_if_life, Action_IfLife},
+    {BI::action_if_health, Action_IfHealth},
 };
 const int32_t kActionQuestionHandlerCount = sizeof(kActionQuestionHandlers) / sizeof(kActionQuestionHandlers[0]);

@@ -62,11 +62,11 @@ BUILTIN_ROUTINE(Action_SetCaption)
 }  // namespace
 
 const RBuiltinHandler kActionScoreHandlers[] = {
-    {"action_execute_script", Action_ExecuteScript},
-    {"action_inherited", Action_Inherited},
-    {"action_set_score", Action_SetScore},
-    {"action_set_life", Action_SetLife},
-    {"action_set_health", Action_SetHealth},
-    {"action_set_caption", Action_SetCaption},
+    {BI::action_execute_script, Action_ExecuteScript},
+    {BI::action_inherited, Action_Inherited},
+    {BI::action_set_score, Action_SetScore},
+    {BI::action_set_life, Action_SetLife},
+    {BI::action_set_health, Action_SetHealth},
+    {BI::action_set_caption, Action_SetCaption},
 };
 const int32_t kActionScoreHandlerCount = sizeof(kActionScoreHandlers) / sizeof(kActionScoreHandlers[0]);

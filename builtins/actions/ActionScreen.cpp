@@ -95,10 +95,10 @@ BUILTIN_ROUTINE(Action_SetCursor)
 }  // namespace
 
 const RBuiltinHandler kActionScreenHandlers[] = {
-    {"action_replace_sprite", Action_ReplaceSprite},
-    {"action_replace_background", Action_ReplaceBackground},
-    {"action_fullscreen", Action_Fullscreen},
-    {"action_snapshot", Action_Snapshot},
-    {"action_set_cursor", Action_SetCursor},
+    {BI::action_replace_sprite, Action_ReplaceSprite},
+    {BI::action_replace_background, Action_ReplaceBackground},
+    {BI::action_fullscreen, Action_Fullscreen},
+    {BI::action_snapshot, Action_Snapshot},
+    {BI::action_set_cursor, Action_SetCursor},
 };
 const int32_t kActionScreenHandlerCount = sizeof(kActionScreenHandlers) / sizeof(kActionScreenHandlers[0]);

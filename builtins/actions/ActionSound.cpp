@@ -65,15 +65,15 @@ BUILTIN_ROUTINE(Action_CdPlaying) { Act_Answer(r, CD_Playing()); }
 }  // namespace
 
 const RBuiltinHandler kActionSoundHandlers[] = {
-    {"action_sound", Action_Sound},
-    {"action_end_sound", Action_EndSound},
-    {"action_if_sound", Action_IfSound},
-    {"action_replace_sound", Action_ReplaceSound},
-    {"action_cd_play", Action_CdPlay},
-    {"action_cd_stop", Action_CdStop},
-    {"action_cd_pause", Action_CdPause},
-    {"action_cd_resume", Action_CdResume},
-    {"action_cd_present", Action_CdPresent},
-    {"action_cd_playing", Action_CdPlaying},
+    {BI::action_sound, Action_Sound},
+    {BI::action_end_sound, Action_EndSound},
+    {BI::action_if_sound, Action_IfSound},
+    {BI::action_replace_sound, Action_ReplaceSound},
+    {BI::action_cd_play, Action_CdPlay},
+    {BI::action_cd_stop, Action_CdStop},
+    {BI::action_cd_pause, Action_CdPause},
+    {BI::action_cd_resume, Action_CdResume},
+    {BI::action_cd_present, Action_CdPresent},
+    {BI::action_cd_playing, Action_CdPlaying},
 };
 const int32_t kActionSoundHandlerCount = sizeof(kActionSoundHandlers) / sizeof(kActionSoundHandlers[0]);

@@ -89,9 +89,9 @@ BUILTIN_ROUTINE(Action_Webpage) { (void)Browser_Open(a[0].str); }
 }  // namespace
 
 const RBuiltinHandler kActionSplashHandlers[] = {
-    {"action_show_video", Action_ShowVideo},   {"action_splash_video", Action_SplashVideo},
-    {"action_splash_text", Action_SplashText}, {"action_splash_image", Action_SplashImage},
-    {"action_splash_web", Action_SplashWeb},   {"action_splash_settings", Action_SplashSettings},
-    {"action_webpage", Action_Webpage},
+    {BI::action_show_video, Action_ShowVideo},   {BI::action_splash_video, Action_SplashVideo},
+    {BI::action_splash_text, Action_SplashText}, {BI::action_splash_image, Action_SplashImage},
+    {BI::action_splash_web, Action_SplashWeb},   {BI::action_splash_settings, Action_SplashSettings},
+    {BI::action_webpage, Action_Webpage},
 };
 const int32_t kActionSplashHandlerCount = static_cast<int32_t>(std::size(kActionSplashHandlers));

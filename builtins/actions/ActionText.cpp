@@ -64,11 +64,11 @@ std::string Action_ValueText(const RValue& value)
 }
 
 const RBuiltinHandler kActionTextHandlers[] = {
-    {"action_draw_text", Action_DrawText},
-    {"action_draw_text_transformed", Action_DrawTextTransformed},
-    {"action_draw_score", Action_DrawScore},
-    {"action_draw_life", Action_DrawLife},
-    {"action_draw_variable", Action_DrawVariable},
-    {"action_font", Action_Font},
+    {BI::action_draw_text, Action_DrawText},
+    {BI::action_draw_text_transformed, Action_DrawTextTransformed},
+    {BI::action_draw_score, Action_DrawScore},
+    {BI::action_draw_life, Action_DrawLife},
+    {BI::action_draw_variable, Action_DrawVariable},
+    {BI::action_font, Action_Font},
 };
 const int32_t kActionTextHandlerCount = sizeof(kActionTextHandlers) / sizeof(kActionTextHandlers[0]);

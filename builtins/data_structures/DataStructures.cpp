@@ -7,17 +7,15 @@ namespace {
 
 void DS_SetPrecisionBuiltin(CInstance*, CInstance*, int32_t, RValue* args, RValue&) { DS_SetPrecision(args[0].val); }
 
+const RBuiltinHandler kDsPrecisionHandlers[] = {{BI::ds_set_precision, DS_SetPrecisionBuiltin}};
+
 }  // namespace
 
-void Builtins_RegisterDataStructures()
+bool Builtins_RegisterDataStructures()
 {
-    Function_Register("ds_set_precision", DS_SetPrecisionBuiltin, 1);
-    DS_RegisterStackBuiltins();
-    DS_RegisterQueueBuiltins();
-    DS_RegisterListBuiltins();
-    DS_RegisterMapBuiltins();
-    DS_RegisterPriorityBuiltins();
-    DS_RegisterGridBuiltins();
+    return Builtins_RegisterArea(kDataStructuresFirstId, kDataStructuresFirstId + kDsBuiltinCount,
+                                 {kDsPrecisionHandlers, kDsStackGroup, kDsQueueGroup, kDsListGroup, kDsMapGroup,
+                                  kDsPriorityGroup, kDsGridGroup});
 }
 
 void DS_ResetAll()

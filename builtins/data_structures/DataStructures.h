@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Registers the 110 ds_* built-ins as one block, in their fixed order.
-void Builtins_RegisterDataStructures();
+[[nodiscard]] bool Builtins_RegisterDataStructures();
 constexpr int32_t kDsBuiltinCount = 110;
 
 // Frees every container, empties the handle tables and restores the precision.

@@ -6,23 +6,13 @@
 #include <memory>
 
 #include "builtins/BuiltinKit.h"
+#include "builtins/Registration.h"
 #include "builtins/data_structures/containers/DsError.h"
 #include "builtins/data_structures/containers/DsHandles.h"
 #include "core/Numeric.h"
 #include "core/Value.h"
 #include "script/Function.h"
 
-struct RDsBuiltin {
-    const char* name;
-    TRoutine routine;
-    int32_t argnumb;
-};
-
-template <size_t N> void DS_RegisterTable(const RDsBuiltin (&table)[N])
-{
-    for (const RDsBuiltin& entry : table)
-        Function_Register(entry.name, entry.routine, entry.argnumb);
-}
 
 // The container a handle argument names; reports the missing structure and gives
 // nullptr for a handle out of range or a free slot.
@@ -83,9 +73,9 @@ template <class T> constexpr TRoutine kDsWrite = DS_On<T, DS_WriteOp<T>>;
 template <class T> constexpr TRoutine kDsRead = DS_On<T, DS_ReadOp<T>>;
 
 // The blocks of the registration, in their order.
-void DS_RegisterStackBuiltins();
-void DS_RegisterQueueBuiltins();
-void DS_RegisterListBuiltins();
-void DS_RegisterMapBuiltins();
-void DS_RegisterPriorityBuiltins();
-void DS_RegisterGridBuiltins();
+extern const RHandlerGroup kDsStackGroup;
+extern const RHandlerGroup kDsQueueGroup;
+extern const RHandlerGroup kDsListGroup;
+extern const RHandlerGroup kDsMapGroup;
+extern const RHandlerGroup kDsPriorityGroup;
+extern const RHandlerGroup kDsGridGroup;

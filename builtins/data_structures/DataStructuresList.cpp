@@ -12,25 +12,25 @@ void List_FindValue(CDS_List& l, RValue* args, RValue& result) { result = l.GetV
 void List_Sort(CDS_List& l, RValue* args, RValue&) { l.Sort(Value_IsTrue(args[1].val)); }
 void List_Shuffle(CDS_List& l, RValue*, RValue&) { l.Shuffle(); }
 
-const RDsBuiltin kListBuiltins[] = {
-    {"ds_list_create", DS_Create<CDS_List>, 0},
-    {"ds_list_destroy", DS_Destroy<CDS_List>, 1},
-    {"ds_list_clear", kDsClear<CDS_List>, 1},
-    {"ds_list_copy", kDsCopy<CDS_List>, 2},
-    {"ds_list_size", kDsSize<CDS_List>, 1},
-    {"ds_list_empty", kDsEmpty<CDS_List>, 1},
-    {"ds_list_add", DS_On<CDS_List, List_Add>, 2},
-    {"ds_list_insert", DS_On<CDS_List, List_Insert>, 3},
-    {"ds_list_replace", DS_On<CDS_List, List_Replace>, 3},
-    {"ds_list_delete", DS_On<CDS_List, List_Delete>, 2},
-    {"ds_list_find_index", DS_On<CDS_List, List_FindIndex>, 2},
-    {"ds_list_find_value", DS_On<CDS_List, List_FindValue>, 2},
-    {"ds_list_sort", DS_On<CDS_List, List_Sort>, 2},
-    {"ds_list_shuffle", DS_On<CDS_List, List_Shuffle>, 1},
-    {"ds_list_write", kDsWrite<CDS_List>, 1},
-    {"ds_list_read", kDsRead<CDS_List>, 2},
+const RBuiltinHandler kListBuiltins[] = {
+    {BI::ds_list_create, DS_Create<CDS_List>},
+    {BI::ds_list_destroy, DS_Destroy<CDS_List>},
+    {BI::ds_list_clear, kDsClear<CDS_List>},
+    {BI::ds_list_copy, kDsCopy<CDS_List>},
+    {BI::ds_list_size, kDsSize<CDS_List>},
+    {BI::ds_list_empty, kDsEmpty<CDS_List>},
+    {BI::ds_list_add, DS_On<CDS_List, List_Add>},
+    {BI::ds_list_insert, DS_On<CDS_List, List_Insert>},
+    {BI::ds_list_replace, DS_On<CDS_List, List_Replace>},
+    {BI::ds_list_delete, DS_On<CDS_List, List_Delete>},
+    {BI::ds_list_find_index, DS_On<CDS_List, List_FindIndex>},
+    {BI::ds_list_find_value, DS_On<CDS_List, List_FindValue>},
+    {BI::ds_list_sort, DS_On<CDS_List, List_Sort>},
+    {BI::ds_list_shuffle, DS_On<CDS_List, List_Shuffle>},
+    {BI::ds_list_write, kDsWrite<CDS_List>},
+    {BI::ds_list_read, kDsRead<CDS_List>},
 };
 
 }  // namespace
 
-void DS_RegisterListBuiltins() { DS_RegisterTable(kListBuiltins); }
+const RHandlerGroup kDsListGroup{kListBuiltins};

@@ -13,24 +13,24 @@ void Map_FindNext(CDS_Map& m, RValue* args, RValue& result) { result = m.FindNex
 void Map_FindFirst(CDS_Map& m, RValue*, RValue& result) { result = m.FindFirst(); }
 void Map_FindLast(CDS_Map& m, RValue*, RValue& result) { result = m.FindLast(); }
 
-const RDsBuiltin kMapBuiltins[] = {
-    {"ds_map_create", DS_Create<CDS_Map>, 0},
-    {"ds_map_destroy", DS_Destroy<CDS_Map>, 1},
-    {"ds_map_clear", kDsClear<CDS_Map>, 1},
-    {"ds_map_copy", kDsCopy<CDS_Map>, 2},
-    {"ds_map_size", kDsSize<CDS_Map>, 1},
-    {"ds_map_empty", kDsEmpty<CDS_Map>, 1},
-    {"ds_map_add", DS_On<CDS_Map, Map_Add>, 3},
-    {"ds_map_replace", DS_On<CDS_Map, Map_Replace>, 3},
-    {"ds_map_delete", DS_On<CDS_Map, Map_Delete>, 2},
-    {"ds_map_exists", DS_On<CDS_Map, Map_Exists>, 2},
-    {"ds_map_find_value", DS_On<CDS_Map, Map_FindValue>, 2},
-    {"ds_map_find_previous", DS_On<CDS_Map, Map_FindPrevious>, 2},
-    {"ds_map_find_next", DS_On<CDS_Map, Map_FindNext>, 2},
-    {"ds_map_find_first", DS_On<CDS_Map, Map_FindFirst>, 1},
-    {"ds_map_find_last", DS_On<CDS_Map, Map_FindLast>, 1},
-    {"ds_map_write", kDsWrite<CDS_Map>, 1},
-    {"ds_map_read", kDsRead<CDS_Map>, 2},
+const RBuiltinHandler kMapBuiltins[] = {
+    {BI::ds_map_create, DS_Create<CDS_Map>},
+    {BI::ds_map_destroy, DS_Destroy<CDS_Map>},
+    {BI::ds_map_clear, kDsClear<CDS_Map>},
+    {BI::ds_map_copy, kDsCopy<CDS_Map>},
+    {BI::ds_map_size, kDsSize<CDS_Map>},
+    {BI::ds_map_empty, kDsEmpty<CDS_Map>},
+    {BI::ds_map_add, DS_On<CDS_Map, Map_Add>},
+    {BI::ds_map_replace, DS_On<CDS_Map, Map_Replace>},
+    {BI::ds_map_delete, DS_On<CDS_Map, Map_Delete>},
+    {BI::ds_map_exists, DS_On<CDS_Map, Map_Exists>},
+    {BI::ds_map_find_value, DS_On<CDS_Map, Map_FindValue>},
+    {BI::ds_map_find_previous, DS_On<CDS_Map, Map_FindPrevious>},
+    {BI::ds_map_find_next, DS_On<CDS_Map, Map_FindNext>},
+    {BI::ds_map_find_first, DS_On<CDS_Map, Map_FindFirst>},
+    {BI::ds_map_find_last, DS_On<CDS_Map, Map_FindLast>},
+    {BI::ds_map_write, kDsWrite<CDS_Map>},
+    {BI::ds_map_read, kDsRead<CDS_Map>},
 };
 
 void Priority_Add(CDS_Priority& p, RValue* args, RValue&) { p.Add(args[1], args[2]); }
@@ -42,26 +42,26 @@ void Priority_FindMin(CDS_Priority& p, RValue*, RValue& result) { result = p.Fin
 void Priority_DeleteMax(CDS_Priority& p, RValue*, RValue& result) { result = p.DeleteMax(); }
 void Priority_FindMax(CDS_Priority& p, RValue*, RValue& result) { result = p.FindMax(); }
 
-const RDsBuiltin kPriorityBuiltins[] = {
-    {"ds_priority_create", DS_Create<CDS_Priority>, 0},
-    {"ds_priority_destroy", DS_Destroy<CDS_Priority>, 1},
-    {"ds_priority_clear", kDsClear<CDS_Priority>, 1},
-    {"ds_priority_copy", kDsCopy<CDS_Priority>, 2},
-    {"ds_priority_size", kDsSize<CDS_Priority>, 1},
-    {"ds_priority_empty", kDsEmpty<CDS_Priority>, 1},
-    {"ds_priority_add", DS_On<CDS_Priority, Priority_Add>, 3},
-    {"ds_priority_change_priority", DS_On<CDS_Priority, Priority_Change>, 3},
-    {"ds_priority_find_priority", DS_On<CDS_Priority, Priority_Find>, 2},
-    {"ds_priority_delete_value", DS_On<CDS_Priority, Priority_Delete>, 2},
-    {"ds_priority_delete_min", DS_On<CDS_Priority, Priority_DeleteMin>, 1},
-    {"ds_priority_find_min", DS_On<CDS_Priority, Priority_FindMin>, 1},
-    {"ds_priority_delete_max", DS_On<CDS_Priority, Priority_DeleteMax>, 1},
-    {"ds_priority_find_max", DS_On<CDS_Priority, Priority_FindMax>, 1},
-    {"ds_priority_write", kDsWrite<CDS_Priority>, 1},
-    {"ds_priority_read", kDsRead<CDS_Priority>, 2},
+const RBuiltinHandler kPriorityBuiltins[] = {
+    {BI::ds_priority_create, DS_Create<CDS_Priority>},
+    {BI::ds_priority_destroy, DS_Destroy<CDS_Priority>},
+    {BI::ds_priority_clear, kDsClear<CDS_Priority>},
+    {BI::ds_priority_copy, kDsCopy<CDS_Priority>},
+    {BI::ds_priority_size, kDsSize<CDS_Priority>},
+    {BI::ds_priority_empty, kDsEmpty<CDS_Priority>},
+    {BI::ds_priority_add, DS_On<CDS_Priority, Priority_Add>},
+    {BI::ds_priority_change_priority, DS_On<CDS_Priority, Priority_Change>},
+    {BI::ds_priority_find_priority, DS_On<CDS_Priority, Priority_Find>},
+    {BI::ds_priority_delete_value, DS_On<CDS_Priority, Priority_Delete>},
+    {BI::ds_priority_delete_min, DS_On<CDS_Priority, Priority_DeleteMin>},
+    {BI::ds_priority_find_min, DS_On<CDS_Priority, Priority_FindMin>},
+    {BI::ds_priority_delete_max, DS_On<CDS_Priority, Priority_DeleteMax>},
+    {BI::ds_priority_find_max, DS_On<CDS_Priority, Priority_FindMax>},
+    {BI::ds_priority_write, kDsWrite<CDS_Priority>},
+    {BI::ds_priority_read, kDsRead<CDS_Priority>},
 };
 
 }  // namespace
 
-void DS_RegisterMapBuiltins() { DS_RegisterTable(kMapBuiltins); }
-void DS_RegisterPriorityBuiltins() { DS_RegisterTable(kPriorityBuiltins); }
+const RHandlerGroup kDsMapGroup{kMapBuiltins};
+const RHandlerGroup kDsPriorityGroup{kPriorityBuiltins};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "builtins/BuiltinKit.h"
+#include "builtins/Registration.h"
 #include "builtins/dates/Date.h"
 #include "builtins/dates/DateFormat.h"
 #include "core/Numeric.h"
@@ -186,67 +187,60 @@ void Date_IsToday(const RValue* a, RValue& r)
     Value_SetReal(r, a[0].val >= today && a[0].val < today + 1 ? 1 : 0);
 }
 
-struct RDateBuiltin {
-    const char* name;
-    TRoutine routine;
-    int32_t argnumb;
-};
-
-const RDateBuiltin kDateBuiltins[] = {
-    {"date_current_datetime", Date_Routine<Date_CurrentDateTime>, 0},
-    {"date_current_date", Date_Routine<Date_CurrentDate>, 0},
-    {"date_current_time", Date_Routine<Date_CurrentTime>, 0},
-    {"date_create_datetime", Date_Routine<Date_CreateDateTime>, 6},
-    {"date_create_date", Date_Routine<Date_CreateDate>, 3},
-    {"date_create_time", Date_Routine<Date_CreateTime>, 3},
-    {"date_valid_datetime", Date_Routine<Date_ValidDateTime>, 6},
-    {"date_valid_date", Date_Routine<Date_ValidDateOnly>, 3},
-    {"date_valid_time", Date_Routine<Date_ValidTimeOnly>, 3},
-    {"date_inc_year", Date_Routine<Date_IncYear>, 2},
-    {"date_inc_month", Date_Routine<Date_IncMonthBuiltin>, 2},
-    {"date_inc_week", Date_Routine<Date_IncWeek>, 2},
-    {"date_inc_day", Date_Routine<Date_IncDay>, 2},
-    {"date_inc_hour", Date_Routine<Date_IncBy<24>>, 2},
-    {"date_inc_minute", Date_Routine<Date_IncBy<1440>>, 2},
-    {"date_inc_second", Date_Routine<Date_IncBy<86400>>, 2},
-    {"date_get_year", Date_Routine<Date_Field<Field_Year>>, 1},
-    {"date_get_month", Date_Routine<Date_Field<Field_Month>>, 1},
-    {"date_get_week", Date_Routine<Date_Field<Field_Week>>, 1},
-    {"date_get_day", Date_Routine<Date_Field<Field_Day>>, 1},
-    {"date_get_hour", Date_Routine<Date_Field<Field_Hour>>, 1},
-    {"date_get_minute", Date_Routine<Date_Field<Field_Minute>>, 1},
-    {"date_get_second", Date_Routine<Date_Field<Field_Second>>, 1},
-    {"date_get_weekday", Date_Routine<Date_Field<Field_Weekday>>, 1},
-    {"date_get_day_of_year", Date_Routine<Date_Field<Field_DayOfYear>>, 1},
-    {"date_get_hour_of_year", Date_Routine<Date_Field<Field_HourOfYear>>, 1},
-    {"date_get_minute_of_year", Date_Routine<Date_Field<Field_MinuteOfYear>>, 1},
-    {"date_get_second_of_year", Date_Routine<Date_Field<Field_SecondOfYear>>, 1},
-    {"date_year_span", Date_Routine<Date_SpanLong<1461, 4>>, 2},
-    {"date_month_span", Date_Routine<Date_SpanLong<487, 16>>, 2},
-    {"date_week_span", Date_Routine<Date_SpanLong<7, 1>>, 2},
-    {"date_day_span", Date_Routine<Date_SpanShort<1>>, 2},
-    {"date_hour_span", Date_Routine<Date_SpanShort<24>>, 2},
-    {"date_minute_span", Date_Routine<Date_SpanShort<1440>>, 2},
-    {"date_second_span", Date_Routine<Date_SpanShort<86400>>, 2},
-    {"date_compare_datetime", Date_Routine<Date_CompareDateTime>, 2},
-    {"date_compare_date", Date_Routine<Date_CompareDate>, 2},
-    {"date_compare_time", Date_Routine<Date_CompareTime>, 2},
-    {"date_date_of", Date_Routine<Date_DateOf>, 1},
-    {"date_time_of", Date_Routine<Date_TimeOf>, 1},
-    {"date_datetime_string", Date_Routine<Date_Text<Date_DateTimeString>>, 1},
-    {"date_date_string", Date_Routine<Date_Text<Date_DateString>>, 1},
-    {"date_time_string", Date_Routine<Date_Text<Date_TimeString>>, 1},
-    {"date_days_in_month", Date_Routine<Date_Field<Field_DaysInMonth>>, 1},
-    {"date_days_in_year", Date_Routine<Date_Field<Field_DaysInYear>>, 1},
-    {"date_leap_year", Date_Routine<Date_Field<Field_LeapYear>>, 1},
-    {"date_is_today", Date_Routine<Date_IsToday>, 1},
+const RBuiltinHandler kDateBuiltins[] = {
+    {BI::date_current_datetime, Date_Routine<Date_CurrentDateTime>},
+    {BI::date_current_date, Date_Routine<Date_CurrentDate>},
+    {BI::date_current_time, Date_Routine<Date_CurrentTime>},
+    {BI::date_create_datetime, Date_Routine<Date_CreateDateTime>},
+    {BI::date_create_date, Date_Routine<Date_CreateDate>},
+    {BI::date_create_time, Date_Routine<Date_CreateTime>},
+    {BI::date_valid_datetime, Date_Routine<Date_ValidDateTime>},
+    {BI::date_valid_date, Date_Routine<Date_ValidDateOnly>},
+    {BI::date_valid_time, Date_Routine<Date_ValidTimeOnly>},
+    {BI::date_inc_year, Date_Routine<Date_IncYear>},
+    {BI::date_inc_month, Date_Routine<Date_IncMonthBuiltin>},
+    {BI::date_inc_week, Date_Routine<Date_IncWeek>},
+    {BI::date_inc_day, Date_Routine<Date_IncDay>},
+    {BI::date_inc_hour, Date_Routine<Date_IncBy<24>>},
+    {BI::date_inc_minute, Date_Routine<Date_IncBy<1440>>},
+    {BI::date_inc_second, Date_Routine<Date_IncBy<86400>>},
+    {BI::date_get_year, Date_Routine<Date_Field<Field_Year>>},
+    {BI::date_get_month, Date_Routine<Date_Field<Field_Month>>},
+    {BI::date_get_week, Date_Routine<Date_Field<Field_Week>>},
+    {BI::date_get_day, Date_Routine<Date_Field<Field_Day>>},
+    {BI::date_get_hour, Date_Routine<Date_Field<Field_Hour>>},
+    {BI::date_get_minute, Date_Routine<Date_Field<Field_Minute>>},
+    {BI::date_get_second, Date_Routine<Date_Field<Field_Second>>},
+    {BI::date_get_weekday, Date_Routine<Date_Field<Field_Weekday>>},
+    {BI::date_get_day_of_year, Date_Routine<Date_Field<Field_DayOfYear>>},
+    {BI::date_get_hour_of_year, Date_Routine<Date_Field<Field_HourOfYear>>},
+    {BI::date_get_minute_of_year, Date_Routine<Date_Field<Field_MinuteOfYear>>},
+    {BI::date_get_second_of_year, Date_Routine<Date_Field<Field_SecondOfYear>>},
+    {BI::date_year_span, Date_Routine<Date_SpanLong<1461, 4>>},
+    {BI::date_month_span, Date_Routine<Date_SpanLong<487, 16>>},
+    {BI::date_week_span, Date_Routine<Date_SpanLong<7, 1>>},
+    {BI::date_day_span, Date_Routine<Date_SpanShort<1>>},
+    {BI::date_hour_span, Date_Routine<Date_SpanShort<24>>},
+    {BI::date_minute_span, Date_Routine<Date_SpanShort<1440>>},
+    {BI::date_second_span, Date_Routine<Date_SpanShort<86400>>},
+    {BI::date_compare_datetime, Date_Routine<Date_CompareDateTime>},
+    {BI::date_compare_date, Date_Routine<Date_CompareDate>},
+    {BI::date_compare_time, Date_Routine<Date_CompareTime>},
+    {BI::date_date_of, Date_Routine<Date_DateOf>},
+    {BI::date_time_of, Date_Routine<Date_TimeOf>},
+    {BI::date_datetime_string, Date_Routine<Date_Text<Date_DateTimeString>>},
+    {BI::date_date_string, Date_Routine<Date_Text<Date_DateString>>},
+    {BI::date_time_string, Date_Routine<Date_Text<Date_TimeString>>},
+    {BI::date_days_in_month, Date_Routine<Date_Field<Field_DaysInMonth>>},
+    {BI::date_days_in_year, Date_Routine<Date_Field<Field_DaysInYear>>},
+    {BI::date_leap_year, Date_Routine<Date_Field<Field_LeapYear>>},
+    {BI::date_is_today, Date_Routine<Date_IsToday>},
 };
 
 }  // namespace
 
-void Builtins_RegisterDates()
+bool Builtins_RegisterDates()
 {
     DateFormat_ReadUserFormats();
-    for (const RDateBuiltin& entry : kDateBuiltins)
-        Function_Register(entry.name, entry.routine, entry.argnumb);
+    return Builtins_RegisterArea(kDatesFirstId, kDataStructuresFirstId, {kDateBuiltins});
 }

@@ -4,5 +4,5 @@
 
 // Registers them in their fixed order (they follow clipboard_get_text) and reads the
 // user's date and time formats.
-void Builtins_RegisterDates();
+[[nodiscard]] bool Builtins_RegisterDates();
 constexpr int32_t kDateBuiltinCount = 47;

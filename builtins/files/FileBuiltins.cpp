@@ -416,38 +416,38 @@ BUILTIN_ROUTINE(F_WriteLn)
 }  // namespace
 
 const RBuiltinHandler kFileSlotHandlers[] = {
-    {"file_bin_open", F_BinOpen},
-    {"file_bin_rewrite", F_BinRewrite},
-    {"file_bin_close", F_BinClose},
-    {"file_bin_position", F_BinPosition},
-    {"file_bin_size", F_BinSize},
-    {"file_bin_seek", F_BinSeek},
-    {"file_bin_read_byte", F_BinReadByte},
-    {"file_bin_write_byte", F_BinWriteByte},
-    {"file_text_open_read", F_TextOpenRead},
-    {"file_text_open_write", F_TextOpenWrite},
-    {"file_text_open_append", F_TextOpenAppend},
-    {"file_text_close", F_TextClose},
-    {"file_text_read_string", F_TextReadString},
-    {"file_text_read_real", F_TextReadReal},
-    {"file_text_readln", F_TextReadLn},
-    {"file_text_eof", F_TextEof},
-    {"file_text_eoln", F_TextEoln},
-    {"file_text_write_string", F_TextWriteString},
-    {"file_text_write_real", F_TextWriteReal},
-    {"file_text_writeln", F_TextWriteLn},
-    {"file_open_read", F_OpenRead},
-    {"file_open_write", F_OpenWrite},
-    {"file_open_append", F_OpenAppend},
-    {"file_close", F_Close},
-    {"file_read_string", F_ReadString},
-    {"file_read_real", F_ReadReal},
-    {"file_readln", F_ReadLn},
-    {"file_eof", F_Eof},
-    {"file_eoln", F_Eoln},
-    {"file_write_string", F_WriteString},
-    {"file_write_real", F_WriteReal},
-    {"file_writeln", F_WriteLn},
+    {BI::file_bin_open, F_BinOpen},
+    {BI::file_bin_rewrite, F_BinRewrite},
+    {BI::file_bin_close, F_BinClose},
+    {BI::file_bin_position, F_BinPosition},
+    {BI::file_bin_size, F_BinSize},
+    {BI::file_bin_seek, F_BinSeek},
+    {BI::file_bin_read_byte, F_BinReadByte},
+    {BI::file_bin_write_byte, F_BinWriteByte},
+    {BI::file_text_open_read, F_TextOpenRead},
+    {BI::file_text_open_write, F_TextOpenWrite},
+    {BI::file_text_open_append, F_TextOpenAppend},
+    {BI::file_text_close, F_TextClose},
+    {BI::file_text_read_string, F_TextReadString},
+    {BI::file_text_read_real, F_TextReadReal},
+    {BI::file_text_readln, F_TextReadLn},
+    {BI::file_text_eof, F_TextEof},
+    {BI::file_text_eoln, F_TextEoln},
+    {BI::file_text_write_string, F_TextWriteString},
+    {BI::file_text_write_real, F_TextWriteReal},
+    {BI::file_text_writeln, F_TextWriteLn},
+    {BI::file_open_read, F_OpenRead},
+    {BI::file_open_write, F_OpenWrite},
+    {BI::file_open_append, F_OpenAppend},
+    {BI::file_close, F_Close},
+    {BI::file_read_string, F_ReadString},
+    {BI::file_read_real, F_ReadReal},
+    {BI::file_readln, F_ReadLn},
+    {BI::file_eof, F_Eof},
+    {BI::file_eoln, F_Eoln},
+    {BI::file_write_string, F_WriteString},
+    {BI::file_write_real, F_WriteReal},
+    {BI::file_writeln, F_WriteLn},
 };
 const int32_t kFileSlotHandlerCount = static_cast<int32_t>(sizeof kFileSlotHandlers / sizeof kFileSlotHandlers[0]);
 
@@ -483,21 +483,14 @@ void Files_ResetAll()
     Ini_Reset();
 }
 
-void Builtins_RegisterFiles()
+bool Builtins_RegisterFiles()
 {
     // Every slot starts closed; files a game left open from an earlier registration are
     // closed rather than forgotten.
     FileSlots_Reset();
-    struct RPart {
-        const RBuiltinHandler* handlers;
-        int32_t count;
-    };
-    const RPart parts[] = {{kFileSlotHandlers, kFileSlotHandlerCount},
-                           {kFileSystemHandlers, kFileSystemHandlerCount},
-                           {kRegistryHandlers, kRegistryHandlerCount},
-                           {kIniHandlers, kIniHandlerCount}};
-    std::vector<RBuiltinHandler> all;
-    for (const RPart& part : parts)
-        all.insert(all.end(), part.handlers, part.handlers + part.count);
-    Builtins_RegisterArea(kFileFirstId, kFileFirstId + kFileBuiltinCount, all.data(), static_cast<int32_t>(all.size()));
+    return Builtins_RegisterArea(kFileFirstId, kFileFirstId + kFileBuiltinCount,
+                                 {RHandlerGroup(kFileSlotHandlers, size_t(kFileSlotHandlerCount)),
+                                  RHandlerGroup(kFileSystemHandlers, size_t(kFileSystemHandlerCount)),
+                                  RHandlerGroup(kRegistryHandlers, size_t(kRegistryHandlerCount)),
+                                  RHandlerGroup(kIniHandlers, size_t(kIniHandlerCount))});
 }

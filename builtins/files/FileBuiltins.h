@@ -9,7 +9,7 @@
 #include "builtins/Registration.h"
 
 // Registers the area in its fixed order; every file slot starts closed.
-void Builtins_RegisterFiles();
+[[nodiscard]] bool Builtins_RegisterFiles();
 constexpr int32_t kFileBuiltinCount = 79;
 
 // Closes every open file, the file search and the INI file (without writing it: every

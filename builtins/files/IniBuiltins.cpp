@@ -151,16 +151,16 @@ BUILTIN_ROUTINE(F_SectionDelete)
 }  // namespace
 
 const RBuiltinHandler kIniHandlers[] = {
-    {"ini_open", F_IniOpen},
-    {"ini_close", F_IniClose},
-    {"ini_read_string", Ini_ReadString},
-    {"ini_read_real", Ini_ReadReal},
-    {"ini_write_string", Ini_WriteString},
-    {"ini_write_real", Ini_WriteReal},
-    {"ini_key_exists", F_KeyExists},
-    {"ini_section_exists", F_SectionExists},
-    {"ini_key_delete", F_KeyDelete},
-    {"ini_section_delete", F_SectionDelete},
+    {BI::ini_open, F_IniOpen},
+    {BI::ini_close, F_IniClose},
+    {BI::ini_read_string, Ini_ReadString},
+    {BI::ini_read_real, Ini_ReadReal},
+    {BI::ini_write_string, Ini_WriteString},
+    {BI::ini_write_real, Ini_WriteReal},
+    {BI::ini_key_exists, F_KeyExists},
+    {BI::ini_section_exists, F_SectionExists},
+    {BI::ini_key_delete, F_KeyDelete},
+    {BI::ini_section_delete, F_SectionDelete},
 };
 const int32_t kIniHandlerCount = static_cast<int32_t>(sizeof kIniHandlers / sizeof kIniHandlers[0]);
 

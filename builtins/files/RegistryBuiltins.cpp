@@ -82,17 +82,17 @@ BUILTIN_ROUTINE(F_SetRoot)
 }  // namespace
 
 const RBuiltinHandler kRegistryHandlers[] = {
-    {"registry_write_string", Reg_WriteString},
-    {"registry_write_real", Reg_WriteReal},
-    {"registry_read_string", Reg_ReadString},
-    {"registry_read_real", Reg_ReadReal},
-    {"registry_exists", F_Exists},
-    {"registry_write_string_ext", F_WriteStringExt},
-    {"registry_write_real_ext", F_WriteRealExt},
-    {"registry_read_string_ext", F_ReadStringExt},
-    {"registry_read_real_ext", F_ReadRealExt},
-    {"registry_exists_ext", F_ExistsExt},
-    {"registry_set_root", F_SetRoot},
+    {BI::registry_write_string, Reg_WriteString},
+    {BI::registry_write_real, Reg_WriteReal},
+    {BI::registry_read_string, Reg_ReadString},
+    {BI::registry_read_real, Reg_ReadReal},
+    {BI::registry_exists, F_Exists},
+    {BI::registry_write_string_ext, F_WriteStringExt},
+    {BI::registry_write_real_ext, F_WriteRealExt},
+    {BI::registry_read_string_ext, F_ReadStringExt},
+    {BI::registry_read_real_ext, F_ReadRealExt},
+    {BI::registry_exists_ext, F_ExistsExt},
+    {BI::registry_set_root, F_SetRoot},
 };
 const int32_t kRegistryHandlerCount = static_cast<int32_t>(sizeof kRegistryHandlers / sizeof kRegistryHandlers[0]);
 

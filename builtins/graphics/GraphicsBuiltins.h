@@ -12,7 +12,7 @@ extern const RBuiltinHandler kDrawHandlers[];
 extern const int32_t kDrawHandlerCount;
 
 // Registers ids kGraphicsFirstId .. kTextDrawingFirstId - 1.
-void Builtins_RegisterGraphics();
+[[nodiscard]] bool Builtins_RegisterGraphics();
 
 // A display-mode change from game code: the game window goes full screen in the new
 // mode and the device is reset. A mode the display does not offer, or one the window

@@ -13,9 +13,9 @@
 #include "world/Room.h"
 #include "world/RunState.h"
 
-void Builtins_RegisterImages()
+bool Builtins_RegisterImages()
 {
-    Builtins_RegisterAreaGroups(kTextDrawingEndId, kActionFirstId, {kImageDrawGroup, kTileGroup, kSurfaceGroup});
+    return Builtins_RegisterArea(kTextDrawingEndId, kActionFirstId, {kImageDrawGroup, kTileGroup, kSurfaceGroup});
 }
 
 namespace image_builtins {

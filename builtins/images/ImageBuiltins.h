@@ -13,7 +13,7 @@ extern const RHandlerGroup kTileGroup;
 extern const RHandlerGroup kSurfaceGroup;
 
 // Registers ids kTextDrawingEndId .. kActionFirstId - 1.
-void Builtins_RegisterImages();
+[[nodiscard]] bool Builtins_RegisterImages();
 
 // The resource handlers, registered with the resource area (SpriteResourceBuiltins.cpp,
 // BackgroundResourceBuiltins.cpp, FontResourceBuiltins.cpp).

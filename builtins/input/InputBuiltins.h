@@ -12,4 +12,4 @@ constexpr int32_t kInputBuiltinCount = 36;
 constexpr int32_t kInputFirstId = kMultiplayerFirstId - kInputBuiltinCount;
 
 // Registers them in their fixed order; the table must hold exactly kInputFirstId entries.
-void Builtins_RegisterInput();
+[[nodiscard]] bool Builtins_RegisterInput();

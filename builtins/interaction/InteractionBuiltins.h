@@ -7,7 +7,7 @@
 #include "builtins/Registration.h"
 #include "core/Value.h"
 
-void Builtins_RegisterInteraction();
+[[nodiscard]] bool Builtins_RegisterInteraction();
 
 extern const RBuiltinHandler kInteractionMessageHandlers[];
 extern const int32_t kInteractionMessageHandlerCount;

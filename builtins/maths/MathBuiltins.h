@@ -6,7 +6,7 @@
 #include "builtins/Registration.h"
 
 // Registers the area's 69 built-ins in their fixed order.
-void Builtins_RegisterMaths();
+[[nodiscard]] bool Builtins_RegisterMaths();
 constexpr int32_t kMathsBuiltinCount = 69;
 
 // The number and random handlers (MathBuiltins.cpp) and the text handlers

@@ -78,7 +78,7 @@ BUILTIN_ROUTINE(F_ExecuteFile)
 }  // namespace
 
 const RBuiltinHandler kExecuteHandlers[] = {
-    {"execute_string", F_ExecuteString},
-    {"execute_file", F_ExecuteFile},
+    {BI::execute_string, F_ExecuteString},
+    {BI::execute_file, F_ExecuteFile},
 };
 const int32_t kExecuteHandlerCount = sizeof(kExecuteHandlers) / sizeof(kExecuteHandlers[0]);

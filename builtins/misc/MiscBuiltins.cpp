@@ -100,27 +100,27 @@ BUILTIN_ROUTINE(F_ClipboardGetText)
 }  // namespace
 
 const RBuiltinHandler kEventHandlers[] = {
-    {"event_inherited", F_EventInherited},
-    {"event_perform", F_EventPerform},
-    {"event_user", F_EventUser},
-    {"event_perform_object", F_EventPerformObject},
+    {BI::event_inherited, F_EventInherited},
+    {BI::event_perform, F_EventPerform},
+    {BI::event_user, F_EventUser},
+    {BI::event_perform_object, F_EventPerformObject},
 };
 const int32_t kEventHandlerCount = sizeof(kEventHandlers) / sizeof(kEventHandlers[0]);
 
 const RBuiltinHandler kSystemHandlers[] = {
-    {"window_handle", F_WindowHandle},
-    {"show_debug_message", F_ShowDebugMessage},
-    {"set_program_priority", F_SetProgramPriority},
-    {"set_application_title", F_SetApplicationTitle},
-    {"clipboard_has_text", F_ClipboardHasText},
-    {"clipboard_set_text", F_ClipboardSetText},
-    {"clipboard_get_text", F_ClipboardGetText},
+    {BI::window_handle, F_WindowHandle},
+    {BI::show_debug_message, F_ShowDebugMessage},
+    {BI::set_program_priority, F_SetProgramPriority},
+    {BI::set_application_title, F_SetApplicationTitle},
+    {BI::clipboard_has_text, F_ClipboardHasText},
+    {BI::clipboard_set_text, F_ClipboardSetText},
+    {BI::clipboard_get_text, F_ClipboardGetText},
 };
 const int32_t kSystemHandlerCount = sizeof(kSystemHandlers) / sizeof(kSystemHandlers[0]);
 
-void Builtins_RegisterMisc()
+bool Builtins_RegisterMisc()
 {
-    Builtins_RegisterAreaGroups(kMiscFirstId, kMiscFirstId + kMiscBuiltinCount,
+    return Builtins_RegisterArea(kMiscFirstId, kMiscFirstId + kMiscBuiltinCount,
                                 {RHandlerGroup(kEventHandlers, kEventHandlerCount),
                                  RHandlerGroup(kExternalHandlers, kExternalHandlerCount),
                                  RHandlerGroup(kExecuteHandlers, kExecuteHandlerCount),

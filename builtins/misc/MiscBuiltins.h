@@ -8,7 +8,7 @@
 #include "builtins/Registration.h"
 
 // Registers the area in its fixed order; the table must hold exactly kMiscFirstId entries.
-void Builtins_RegisterMisc();
+[[nodiscard]] bool Builtins_RegisterMisc();
 constexpr int32_t kMiscBuiltinCount = 49;
 
 // The handlers of each part of the area, found by name when the area registers.

@@ -82,19 +82,19 @@ BUILTIN_ROUTINE(F_LocalExists)
 }  // namespace
 
 const RBuiltinHandler kVariableByNameHandlers[] = {
-    {"variable_global_exists", F_GlobalExists},
-    {"variable_global_get", F_GlobalGet<0>},
-    {"variable_global_array_get", F_GlobalGet<1>},
-    {"variable_global_array2_get", F_GlobalGet<2>},
-    {"variable_global_set", F_GlobalSet<0>},
-    {"variable_global_array_set", F_GlobalSet<1>},
-    {"variable_global_array2_set", F_GlobalSet<2>},
-    {"variable_local_exists", F_LocalExists},
-    {"variable_local_get", F_LocalGet<0>},
-    {"variable_local_array_get", F_LocalGet<1>},
-    {"variable_local_array2_get", F_LocalGet<2>},
-    {"variable_local_set", F_LocalSet<0>},
-    {"variable_local_array_set", F_LocalSet<1>},
-    {"variable_local_array2_set", F_LocalSet<2>},
+    {BI::variable_global_exists, F_GlobalExists},
+    {BI::variable_global_get, F_GlobalGet<0>},
+    {BI::variable_global_array_get, F_GlobalGet<1>},
+    {BI::variable_global_array2_get, F_GlobalGet<2>},
+    {BI::variable_global_set, F_GlobalSet<0>},
+    {BI::variable_global_array_set, F_GlobalSet<1>},
+    {BI::variable_global_array2_set, F_GlobalSet<2>},
+    {BI::variable_local_exists, F_LocalExists},
+    {BI::variable_local_get, F_LocalGet<0>},
+    {BI::variable_local_array_get, F_LocalGet<1>},
+    {BI::variable_local_array2_get, F_LocalGet<2>},
+    {BI::variable_local_set, F_LocalSet<0>},
+    {BI::variable_local_array_set, F_LocalSet<1>},
+    {BI::variable_local_array2_set, F_LocalSet<2>},
 };
 const int32_t kVariableByNameHandlerCount = sizeof(kVariableByNameHandlers) / sizeof(kVariableByNameHandlers[0]);

@@ -132,12 +132,12 @@ BUILTIN_ROUTINE(Activate_Region)
 }
 
 const RBuiltinHandler kActivationHandlers[] = {
-    {"instance_deactivate_all", Deactivate_All},
-    {"instance_deactivate_object", Deactivate_Object},
-    {"instance_deactivate_region", Deactivate_Region},
-    {"instance_activate_all", Activate_All},
-    {"instance_activate_object", Activate_Object},
-    {"instance_activate_region", Activate_Region},
+    {BI::instance_deactivate_all, Deactivate_All},
+    {BI::instance_deactivate_object, Deactivate_Object},
+    {BI::instance_deactivate_region, Deactivate_Region},
+    {BI::instance_activate_all, Activate_All},
+    {BI::instance_activate_object, Activate_Object},
+    {BI::instance_activate_region, Activate_Region},
 };
 
 }  // namespace

@@ -39,11 +39,11 @@ BUILTIN_ROUTINE(Collision_Line)
 }
 
 const RBuiltinHandler kCollisionHandlers[] = {
-    {"collision_point", Collision_Point},
-    {"collision_rectangle", Collision_Rectangle},
-    {"collision_circle", Collision_Circle},
-    {"collision_ellipse", Collision_Ellipse},
-    {"collision_line", Collision_Line},
+    {BI::collision_point, Collision_Point},
+    {BI::collision_rectangle, Collision_Rectangle},
+    {BI::collision_circle, Collision_Circle},
+    {BI::collision_ellipse, Collision_Ellipse},
+    {BI::collision_line, Collision_Line},
 };
 
 }  // namespace

@@ -148,22 +148,22 @@ BUILTIN_ROUTINE(Instance_Copy)
 }
 
 const RBuiltinHandler kInstanceHandlers[] = {
-    {"instance_find", Instance_Find},
-    {"instance_exists", Instance_Exists},
-    {"instance_number", Instance_NumberBuiltin},
-    {"instance_position", Instance_Position},
-    {"instance_nearest", Instance_NearestBuiltin},
-    {"instance_furthest", Instance_FurthestBuiltin},
-    {"instance_place", Instance_Place},
-    {"instance_create", Instance_CreateBuiltin},
-    {"instance_copy", Instance_Copy},
-    {"instance_change", Instance_ChangeBuiltin},
-    {"instance_destroy", Instance_DestroyBuiltin},
-    {"instance_sprite", Instance_Sprite},
-    {"position_empty", Position_Empty},
-    {"position_meeting", Position_MeetingBuiltin},
-    {"position_destroy", Position_DestroyBuiltin},
-    {"position_change", Position_ChangeBuiltin},
+    {BI::instance_find, Instance_Find},
+    {BI::instance_exists, Instance_Exists},
+    {BI::instance_number, Instance_NumberBuiltin},
+    {BI::instance_position, Instance_Position},
+    {BI::instance_nearest, Instance_NearestBuiltin},
+    {BI::instance_furthest, Instance_FurthestBuiltin},
+    {BI::instance_place, Instance_Place},
+    {BI::instance_create, Instance_CreateBuiltin},
+    {BI::instance_copy, Instance_Copy},
+    {BI::instance_change, Instance_ChangeBuiltin},
+    {BI::instance_destroy, Instance_DestroyBuiltin},
+    {BI::instance_sprite, Instance_Sprite},
+    {BI::position_empty, Position_Empty},
+    {BI::position_meeting, Position_MeetingBuiltin},
+    {BI::position_destroy, Position_DestroyBuiltin},
+    {BI::position_change, Position_ChangeBuiltin},
 };
 
 }  // namespace

@@ -220,40 +220,37 @@ BUILTIN_ROUTINE(Path_End)
 }
 
 const RBuiltinHandler kMovementHandlers[] = {
-    {"move_random", Move_Random},
-    {"place_free", Place_FreeBuiltin},
-    {"place_empty", Place_EmptyBuiltin},
-    {"place_meeting", Place_MeetingBuiltin},
-    {"place_snapped", Place_Snapped},
-    {"move_snap", Move_SnapBuiltin},
-    {"move_towards_point", Move_TowardsPoint},
-    {"move_contact", Move_ContactBuiltin},
-    {"move_contact_solid", Move_ContactTo<false>},
-    {"move_contact_all", Move_ContactTo<true>},
-    {"move_outside_solid", Move_OutsideFrom<false>},
-    {"move_outside_all", Move_OutsideFrom<true>},
-    {"move_bounce", Move_BounceOn<false>},
-    {"move_bounce_solid", Move_BounceOn<false>},
-    {"move_bounce_all", Move_BounceOn<true>},
-    {"move_wrap", Move_WrapBuiltin},
-    {"motion_set", Motion_Set},
-    {"motion_add", Motion_Add},
-    {"distance_to_point", Distance_ToPoint},
-    {"distance_to_object", Distance_ToObject},
-    {"path_start", Path_Start},
-    {"path_end", Path_End},
+    {BI::move_random, Move_Random},
+    {BI::place_free, Place_FreeBuiltin},
+    {BI::place_empty, Place_EmptyBuiltin},
+    {BI::place_meeting, Place_MeetingBuiltin},
+    {BI::place_snapped, Place_Snapped},
+    {BI::move_snap, Move_SnapBuiltin},
+    {BI::move_towards_point, Move_TowardsPoint},
+    {BI::move_contact, Move_ContactBuiltin},
+    {BI::move_contact_solid, Move_ContactTo<false>},
+    {BI::move_contact_all, Move_ContactTo<true>},
+    {BI::move_outside_solid, Move_OutsideFrom<false>},
+    {BI::move_outside_all, Move_OutsideFrom<true>},
+    {BI::move_bounce, Move_BounceOn<false>},
+    {BI::move_bounce_solid, Move_BounceOn<false>},
+    {BI::move_bounce_all, Move_BounceOn<true>},
+    {BI::move_wrap, Move_WrapBuiltin},
+    {BI::motion_set, Motion_Set},
+    {BI::motion_add, Motion_Add},
+    {BI::distance_to_point, Distance_ToPoint},
+    {BI::distance_to_object, Distance_ToObject},
+    {BI::path_start, Path_Start},
+    {BI::path_end, Path_End},
 };
 
 }  // namespace
 
-void Builtins_RegisterMovement()
+bool Builtins_RegisterMovement()
 {
-    // The area's other files hand over their tables in the order of the ids; motion
-    // planning lives in its own file, its built-ins sit inside this area.
-    std::vector<RBuiltinHandler> handlers(std::begin(kMovementHandlers), std::end(kMovementHandlers));
-    for (const RHandlerGroup& group : {kCollisionGroup, kInstanceGroup, kActivationGroup, kRoomGameGroup})
-        handlers.insert(handlers.end(), group.begin(), group.end());
-    handlers.insert(handlers.end(), kMotionPlanningHandlers, kMotionPlanningHandlers + kMotionPlanningHandlerCount);
-    handlers.insert(handlers.end(), kTransitionGroup.begin(), kTransitionGroup.end());
-    Builtins_RegisterArea(kMovementFirstId, kResourceFirstId, handlers.data(), static_cast<int32_t>(handlers.size()));
+    // Motion planning lives in its own file; its built-ins sit inside this area.
+    return Builtins_RegisterArea(kMovementFirstId, kResourceFirstId,
+                                 {kMovementHandlers, kCollisionGroup, kInstanceGroup, kActivationGroup, kRoomGameGroup,
+                                  RHandlerGroup(kMotionPlanningHandlers, size_t(kMotionPlanningHandlerCount)),
+                                  kTransitionGroup});
 }

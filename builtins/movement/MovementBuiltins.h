@@ -8,7 +8,7 @@
 
 // Registers the area's 91 built-ins in their fixed order; those whose machinery is
 // not in this runner yet keep their places as stand-ins.
-void Builtins_RegisterMovement();
+[[nodiscard]] bool Builtins_RegisterMovement();
 constexpr int32_t kMovementBuiltinCount = 91;
 
 // What distance_to_object answers when nothing is named.

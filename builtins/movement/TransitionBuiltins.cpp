@@ -9,8 +9,8 @@ BUILTIN_ROUTINE(F_TransitionDefine) { Value_SetReal(r, Transition_Define(Arg_Int
 BUILTIN_ROUTINE(F_TransitionExists) { Value_SetReal(r, Transition_Exists(Arg_Int(a[0])) ? 1 : 0); }
 
 constexpr RBuiltinHandler kTransitionHandlers[] = {
-    {"transition_define", F_TransitionDefine},
-    {"transition_exists", F_TransitionExists},
+    {BI::transition_define, F_TransitionDefine},
+    {BI::transition_exists, F_TransitionExists},
 };
 
 }  // namespace

@@ -86,41 +86,40 @@ BUILTIN_ROUTINE(F_MessageClear) { MPlay_MessageClear(Arg_Int(a[0])); }
 BUILTIN_ROUTINE(F_IpAddress) { Value_SetString(r, MPlay_LocalIPAddress()); }
 
 constexpr RBuiltinHandler kMultiplayerBuiltins[kMultiplayerBuiltinCount] = {
-    {"mplay_init_ipx", F_InitIpx},
-    {"mplay_init_tcpip", F_InitTcpip},
-    {"mplay_init_modem", F_InitModem},
-    {"mplay_init_serial", F_InitSerial},
-    {"mplay_connect_status", F_ConnectStatus},
-    {"mplay_end", F_End},
-    {"mplay_session_mode", F_SessionMode},
-    {"mplay_session_create", F_SessionCreate},
-    {"mplay_session_find", F_SessionFind},
-    {"mplay_session_name", F_SessionName},
-    {"mplay_session_join", F_SessionJoin},
-    {"mplay_session_status", F_SessionStatus},
-    {"mplay_session_end", F_SessionEnd},
-    {"mplay_player_find", F_PlayerFind},
-    {"mplay_player_name", F_PlayerName},
-    {"mplay_player_id", F_PlayerId},
-    {"mplay_data_write", F_DataWrite},
-    {"mplay_data_read", F_DataRead},
-    {"mplay_data_mode", F_DataMode},
-    {"mplay_message_send", F_MessageSend},
-    {"mplay_message_send_guaranteed", F_MessageSendGuaranteed},
-    {"mplay_message_receive", F_MessageReceive},
-    {"mplay_message_id", F_MessageId},
-    {"mplay_message_value", F_MessageValue},
-    {"mplay_message_player", F_MessagePlayer},
-    {"mplay_message_name", F_MessageName},
-    {"mplay_message_count", F_MessageCount},
-    {"mplay_message_clear", F_MessageClear},
-    {"mplay_ipaddress", F_IpAddress},
+    {BI::mplay_init_ipx, F_InitIpx},
+    {BI::mplay_init_tcpip, F_InitTcpip},
+    {BI::mplay_init_modem, F_InitModem},
+    {BI::mplay_init_serial, F_InitSerial},
+    {BI::mplay_connect_status, F_ConnectStatus},
+    {BI::mplay_end, F_End},
+    {BI::mplay_session_mode, F_SessionMode},
+    {BI::mplay_session_create, F_SessionCreate},
+    {BI::mplay_session_find, F_SessionFind},
+    {BI::mplay_session_name, F_SessionName},
+    {BI::mplay_session_join, F_SessionJoin},
+    {BI::mplay_session_status, F_SessionStatus},
+    {BI::mplay_session_end, F_SessionEnd},
+    {BI::mplay_player_find, F_PlayerFind},
+    {BI::mplay_player_name, F_PlayerName},
+    {BI::mplay_player_id, F_PlayerId},
+    {BI::mplay_data_write, F_DataWrite},
+    {BI::mplay_data_read, F_DataRead},
+    {BI::mplay_data_mode, F_DataMode},
+    {BI::mplay_message_send, F_MessageSend},
+    {BI::mplay_message_send_guaranteed, F_MessageSendGuaranteed},
+    {BI::mplay_message_receive, F_MessageReceive},
+    {BI::mplay_message_id, F_MessageId},
+    {BI::mplay_message_value, F_MessageValue},
+    {BI::mplay_message_player, F_MessagePlayer},
+    {BI::mplay_message_name, F_MessageName},
+    {BI::mplay_message_count, F_MessageCount},
+    {BI::mplay_message_clear, F_MessageClear},
+    {BI::mplay_ipaddress, F_IpAddress},
 };
 
 }  // namespace
 
-void Builtins_RegisterMultiplayer()
+bool Builtins_RegisterMultiplayer()
 {
-    Builtins_RegisterArea(kMultiplayerFirstId, kMultiplayerFirstId + kMultiplayerBuiltinCount, kMultiplayerBuiltins,
-                          kMultiplayerBuiltinCount);
+    return Builtins_RegisterArea(kMultiplayerFirstId, kMultiplayerFirstId + kMultiplayerBuiltinCount, {kMultiplayerBuiltins});
 }

@@ -9,4 +9,4 @@
 constexpr int32_t kMultiplayerBuiltinCount = 29;
 
 // Registers them in their fixed order; the table must hold exactly kMultiplayerFirstId entries.
-void Builtins_RegisterMultiplayer();
+[[nodiscard]] bool Builtins_RegisterMultiplayer();

@@ -8,7 +8,7 @@
 #include "graphics/Effects.h"
 
 // Registers the area and hands the engine the program's random source.
-void Builtins_RegisterParticles();
+[[nodiscard]] bool Builtins_RegisterParticles();
 
 // What an effect reads of the room in play (nothing but the frame rate without one).
 REffectRoom Particles_EffectRoom();

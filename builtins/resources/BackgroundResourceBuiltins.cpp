@@ -20,8 +20,6 @@ std::string FileOf(const RValue& v) { return platform::Path_FromGame(v.str, "");
 
 CBackground* Existing(const RValue& a0) { return Background_Get(Arg_Int(a0)); }
 
-BUILTIN_ROUTINE(F_BackgroundExists) { Ret_Bool(r, Background_Exists(Arg_Int(a[0]))); }
-BUILTIN_ROUTINE(F_BackgroundGetName) { Value_SetString(r, Background_GetName(Arg_Int(a[0]))); }
 
 BUILTIN_ROUTINE(F_BackgroundGetWidth)
 {
@@ -167,24 +165,21 @@ BUILTIN_ROUTINE(F_BackgroundSave)
 }
 
 constexpr RBuiltinHandler kBackgroundResourceHandlers[] = {
-    {"background_name", F_BackgroundGetName},
-    {"background_exists", F_BackgroundExists},
-    {"background_get_name", F_BackgroundGetName},
-    {"background_get_width", F_BackgroundGetWidth},
-    {"background_get_height", F_BackgroundGetHeight},
-    {"background_set_alpha_from_background", F_BackgroundSetAlphaFromBackground},
-    {"background_create_from_screen", F_BackgroundCreateFromScreen},
-    {"background_create_from_surface", F_BackgroundCreateFromSurface},
-    {"background_create_color", F_BackgroundCreateColor},
-    {"background_create_gradient", F_BackgroundCreateGradient},
-    {"background_add", F_BackgroundAdd},
-    {"background_replace", F_BackgroundReplace},
-    {"background_add_background", F_BackgroundAddBackground},
-    {"background_replace_background", F_BackgroundReplaceBackground},
-    {"background_delete", F_BackgroundDelete},
-    {"background_duplicate", F_BackgroundDuplicate},
-    {"background_assign", F_BackgroundAssign},
-    {"background_save", F_BackgroundSave},
+    {BI::background_get_width, F_BackgroundGetWidth},
+    {BI::background_get_height, F_BackgroundGetHeight},
+    {BI::background_set_alpha_from_background, F_BackgroundSetAlphaFromBackground},
+    {BI::background_create_from_screen, F_BackgroundCreateFromScreen},
+    {BI::background_create_from_surface, F_BackgroundCreateFromSurface},
+    {BI::background_create_color, F_BackgroundCreateColor},
+    {BI::background_create_gradient, F_BackgroundCreateGradient},
+    {BI::background_add, F_BackgroundAdd},
+    {BI::background_replace, F_BackgroundReplace},
+    {BI::background_add_background, F_BackgroundAddBackground},
+    {BI::background_replace_background, F_BackgroundReplaceBackground},
+    {BI::background_delete, F_BackgroundDelete},
+    {BI::background_duplicate, F_BackgroundDuplicate},
+    {BI::background_assign, F_BackgroundAssign},
+    {BI::background_save, F_BackgroundSave},
 };
 
 }  // namespace

@@ -21,8 +21,6 @@ template <typename Field> void Property(const RValue& a0, RValue& r, Field field
     SetReal(r, f ? double(field(*f)) : -1);
 }
 
-BUILTIN_ROUTINE(F_FontExists) { Ret_Bool(r, Font_Exists(Arg_Int(a[0]))); }
-BUILTIN_ROUTINE(F_FontGetName) { Value_SetString(r, Font_GetName(Arg_Int(a[0]))); }
 
 // The face of a font that does not exist is the empty text, not "<undefined>".
 BUILTIN_ROUTINE(F_FontGetFontName)
@@ -92,20 +90,17 @@ BUILTIN_ROUTINE(F_FontDelete)
 }
 
 constexpr RBuiltinHandler kFontResourceHandlers[] = {
-    {"font_name", F_FontGetName},
-    {"font_exists", F_FontExists},
-    {"font_get_name", F_FontGetName},
-    {"font_get_fontname", F_FontGetFontName},
-    {"font_get_size", F_FontGetSize},
-    {"font_get_bold", F_FontGetBold},
-    {"font_get_italic", F_FontGetItalic},
-    {"font_get_first", F_FontGetFirst},
-    {"font_get_last", F_FontGetLast},
-    {"font_add", F_FontAdd},
-    {"font_replace", F_FontReplace},
-    {"font_add_sprite", F_FontAddSprite},
-    {"font_replace_sprite", F_FontReplaceSprite},
-    {"font_delete", F_FontDelete},
+    {BI::font_get_fontname, F_FontGetFontName},
+    {BI::font_get_size, F_FontGetSize},
+    {BI::font_get_bold, F_FontGetBold},
+    {BI::font_get_italic, F_FontGetItalic},
+    {BI::font_get_first, F_FontGetFirst},
+    {BI::font_get_last, F_FontGetLast},
+    {BI::font_add, F_FontAdd},
+    {BI::font_replace, F_FontReplace},
+    {BI::font_add_sprite, F_FontAddSprite},
+    {BI::font_replace_sprite, F_FontReplaceSprite},
+    {BI::font_delete, F_FontDelete},
 };
 
 }  // namespace

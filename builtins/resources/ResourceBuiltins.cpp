@@ -5,10 +5,10 @@
 #include "builtins/resources/ResourceGroups.h"
 #include "builtins/sound/SoundBuiltins.h"
 
-void Builtins_RegisterResources()
+bool Builtins_RegisterResources()
 {
     // The names of every kind come first: one routine answers them all.
-    Builtins_RegisterAreaGroups(kResourceFirstId, kParticlesFirstId,
+    return Builtins_RegisterArea(kResourceFirstId, kParticlesFirstId,
                                 {kResourceNameGroup, kSpriteResourceGroup, kBackgroundResourceGroup, kSoundResourceGroup,
                                  kFontResourceGroup, kScriptResourceGroup, kPathResourceGroup, kTimeLineResourceGroup,
                                  kObjectResourceGroup, kRoomResourceGroup});

@@ -2,4 +2,4 @@
 // The resource area (ids kResourceFirstId to kParticlesFirstId - 1): queries and
 // changes of the game's resources at run time. Each kind of resource hands over its
 // handlers from its own file; the names not handed over keep their stand-ins.
-void Builtins_RegisterResources();
+[[nodiscard]] bool Builtins_RegisterResources();

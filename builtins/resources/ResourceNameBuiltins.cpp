@@ -42,17 +42,17 @@ template <EResourceKind K> BUILTIN_ROUTINE(F_ResourceExists)
     Value_SetReal(r, Resource_Exists(K, Arg_Int(a[0])) ? 1 : 0);
 }
 
-#define RESOURCE_NAMES(word, kind)                          \
-    {word "_name", F_ResourceName<EResourceKind::kind>},    \
-    {word "_exists", F_ResourceExists<EResourceKind::kind>}, \
-    {word "_get_name", F_ResourceName<EResourceKind::kind>}
+#define RESOURCE_NAMES(word, kind)                              \
+    {BI::word##_name, F_ResourceName<EResourceKind::kind>},     \
+    {BI::word##_exists, F_ResourceExists<EResourceKind::kind>}, \
+    {BI::word##_get_name, F_ResourceName<EResourceKind::kind>}
 
 constexpr RBuiltinHandler kNameHandlers[] = {
-    RESOURCE_NAMES("sprite", Sprite),     RESOURCE_NAMES("background", Background),
-    RESOURCE_NAMES("sound", Sound),       RESOURCE_NAMES("font", Font),
-    RESOURCE_NAMES("script", Script),     RESOURCE_NAMES("path", Path),
-    RESOURCE_NAMES("timeline", TimeLine), RESOURCE_NAMES("object", Object),
-    RESOURCE_NAMES("room", Room),
+    RESOURCE_NAMES(sprite, Sprite),     RESOURCE_NAMES(background, Background),
+    RESOURCE_NAMES(sound, Sound),       RESOURCE_NAMES(font, Font),
+    RESOURCE_NAMES(script, Script),     RESOURCE_NAMES(path, Path),
+    RESOURCE_NAMES(timeline, TimeLine), RESOURCE_NAMES(object, Object),
+    RESOURCE_NAMES(room, Room),
 };
 
 #undef RESOURCE_NAMES

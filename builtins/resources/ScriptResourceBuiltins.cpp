@@ -34,8 +34,8 @@ BUILTIN_ROUTINE(F_ScriptExecute)
 }
 
 constexpr RBuiltinHandler kScriptHandlers[] = {
-    {"script_get_text", F_ScriptGetText},
-    {"script_execute", F_ScriptExecute},
+    {BI::script_get_text, F_ScriptGetText},
+    {BI::script_execute, F_ScriptExecute},
 };
 
 }  // namespace

@@ -35,8 +35,6 @@ template <typename Field> void SpriteProperty(const RValue& a0, RValue& r, Field
     SetReal(r, s ? double(field(*s)) : -1);
 }
 
-BUILTIN_ROUTINE(F_SpriteExists) { Ret_Bool(r, Sprite_Exists(Arg_Int(a[0]))); }
-BUILTIN_ROUTINE(F_SpriteGetName) { Value_SetString(r, Sprite_GetName(Arg_Int(a[0]))); }
 BUILTIN_ROUTINE(F_SpriteGetNumber) { SpriteProperty(a[0], r, [](const CSprite& s) { return s.Count(); }); }
 BUILTIN_ROUTINE(F_SpriteGetWidth) { SpriteProperty(a[0], r, [](const CSprite& s) { return s.GetWidth(); }); }
 BUILTIN_ROUTINE(F_SpriteGetHeight) { SpriteProperty(a[0], r, [](const CSprite& s) { return s.GetHeight(); }); }
@@ -264,37 +262,34 @@ BUILTIN_ROUTINE(F_SpriteCollisionMask)
 BUILTIN_ROUTINE(F_SpriteSetCacheSize) {}
 
 constexpr RBuiltinHandler kSpriteResourceHandlers[] = {
-    {"sprite_name", F_SpriteGetName},
-    {"sprite_exists", F_SpriteExists},
-    {"sprite_get_name", F_SpriteGetName},
-    {"sprite_get_number", F_SpriteGetNumber},
-    {"sprite_get_width", F_SpriteGetWidth},
-    {"sprite_get_height", F_SpriteGetHeight},
-    {"sprite_get_xoffset", F_SpriteGetXOffset},
-    {"sprite_get_yoffset", F_SpriteGetYOffset},
-    {"sprite_get_bbox_left", F_SpriteGetBboxLeft},
-    {"sprite_get_bbox_right", F_SpriteGetBboxRight},
-    {"sprite_get_bbox_top", F_SpriteGetBboxTop},
-    {"sprite_get_bbox_bottom", F_SpriteGetBboxBottom},
-    {"sprite_set_offset", F_SpriteSetOffset},
-    {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite},
-    {"sprite_create_from_screen", F_SpriteCreateFromScreen},
-    {"sprite_add_from_screen", F_SpriteAddFromScreen},
-    {"sprite_create_from_surface", F_SpriteCreateFromSurface},
-    {"sprite_add_from_surface", F_SpriteAddFromSurface},
-    {"sprite_add", F_SpriteAdd},
-    {"sprite_replace", F_SpriteReplace},
-    {"sprite_add_sprite", F_SpriteAddSprite},
-    {"sprite_replace_sprite", F_SpriteReplaceSprite},
-    {"sprite_delete", F_SpriteDelete},
-    {"sprite_duplicate", F_SpriteDuplicate},
-    {"sprite_assign", F_SpriteAssign},
-    {"sprite_merge", F_SpriteMerge},
-    {"sprite_save", F_SpriteSave},
-    {"sprite_save_strip", F_SpriteSaveStrip},
-    {"sprite_collision_mask", F_SpriteCollisionMask},
-    {"sprite_set_cache_size", F_SpriteSetCacheSize},
-    {"sprite_set_cache_size_ext", F_SpriteSetCacheSize},
+    {BI::sprite_get_number, F_SpriteGetNumber},
+    {BI::sprite_get_width, F_SpriteGetWidth},
+    {BI::sprite_get_height, F_SpriteGetHeight},
+    {BI::sprite_get_xoffset, F_SpriteGetXOffset},
+    {BI::sprite_get_yoffset, F_SpriteGetYOffset},
+    {BI::sprite_get_bbox_left, F_SpriteGetBboxLeft},
+    {BI::sprite_get_bbox_right, F_SpriteGetBboxRight},
+    {BI::sprite_get_bbox_top, F_SpriteGetBboxTop},
+    {BI::sprite_get_bbox_bottom, F_SpriteGetBboxBottom},
+    {BI::sprite_set_offset, F_SpriteSetOffset},
+    {BI::sprite_set_alpha_from_sprite, F_SpriteSetAlphaFromSprite},
+    {BI::sprite_create_from_screen, F_SpriteCreateFromScreen},
+    {BI::sprite_add_from_screen, F_SpriteAddFromScreen},
+    {BI::sprite_create_from_surface, F_SpriteCreateFromSurface},
+    {BI::sprite_add_from_surface, F_SpriteAddFromSurface},
+    {BI::sprite_add, F_SpriteAdd},
+    {BI::sprite_replace, F_SpriteReplace},
+    {BI::sprite_add_sprite, F_SpriteAddSprite},
+    {BI::sprite_replace_sprite, F_SpriteReplaceSprite},
+    {BI::sprite_delete, F_SpriteDelete},
+    {BI::sprite_duplicate, F_SpriteDuplicate},
+    {BI::sprite_assign, F_SpriteAssign},
+    {BI::sprite_merge, F_SpriteMerge},
+    {BI::sprite_save, F_SpriteSave},
+    {BI::sprite_save_strip, F_SpriteSaveStrip},
+    {BI::sprite_collision_mask, F_SpriteCollisionMask},
+    {BI::sprite_set_cache_size, F_SpriteSetCacheSize},
+    {BI::sprite_set_cache_size_ext, F_SpriteSetCacheSize},
 };
 
 }  // namespace

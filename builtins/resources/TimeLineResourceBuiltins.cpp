@@ -70,11 +70,11 @@ BUILTIN_ROUTINE(F_TimeLineMomentAdd)
 }
 
 constexpr RBuiltinHandler kTimeLineHandlers[] = {
-    {"timeline_add", F_TimeLineAdd},
-    {"timeline_delete", F_TimeLineDelete},
-    {"timeline_clear", F_TimeLineClear},
-    {"timeline_moment_clear", F_TimeLineMomentClear},
-    {"timeline_moment_add", F_TimeLineMomentAdd},
+    {BI::timeline_add, F_TimeLineAdd},
+    {BI::timeline_delete, F_TimeLineDelete},
+    {BI::timeline_clear, F_TimeLineClear},
+    {BI::timeline_moment_clear, F_TimeLineMomentClear},
+    {BI::timeline_moment_add, F_TimeLineMomentAdd},
 };
 
 }  // namespace

@@ -176,8 +176,6 @@ BUILTIN_ROUTINE(F_SoundEffectReverb)
 
 // The sound resources.
 
-BUILTIN_ROUTINE(F_SoundExists) { Value_SetReal(r, Sound_Exists(Arg_Int(a[0])) ? 1 : 0); }
-BUILTIN_ROUTINE(F_SoundGetName) { Value_SetString(r, Sound_GetName(Arg_Int(a[0]))); }
 
 BUILTIN_ROUTINE(F_SoundGetKind)
 {
@@ -230,49 +228,46 @@ BUILTIN_ROUTINE(F_SoundDelete)
 }
 
 constexpr RBuiltinHandler kSoundHandlers[] = {
-    {"sound_play", F_SoundPlay},
-    {"sound_loop", F_SoundLoop},
-    {"sound_stop", F_SoundStop},
-    {"sound_stop_all", F_SoundStopAll},
-    {"sound_isplaying", F_SoundIsPlaying},
-    {"sound_volume", F_SoundVolume},
-    {"sound_fade", F_SoundFade},
-    {"sound_pan", F_SoundPan},
-    {"sound_background_tempo", F_SoundBackgroundTempo},
-    {"sound_global_volume", F_SoundGlobalVolume},
-    {"sound_set_search_directory", F_SoundSetSearchDirectory},
-    {"sound_effect_set", F_SoundEffectSet},
-    {"sound_effect_chorus", F_SoundEffectChorus},
-    {"sound_effect_compressor", F_SoundEffectCompressor},
-    {"sound_effect_echo", F_SoundEffectEcho},
-    {"sound_effect_flanger", F_SoundEffectFlanger},
-    {"sound_effect_gargle", F_SoundEffectGargle},
-    {"sound_effect_equalizer", F_SoundEffectEqualizer},
-    {"sound_effect_reverb", F_SoundEffectReverb},
-    {"sound_3d_set_sound_position", F_Sound3DPosition},
-    {"sound_3d_set_sound_velocity", F_Sound3DVelocity},
-    {"sound_3d_set_sound_distance", F_Sound3DDistance},
-    {"sound_3d_set_sound_cone", F_Sound3DCone},
+    {BI::sound_play, F_SoundPlay},
+    {BI::sound_loop, F_SoundLoop},
+    {BI::sound_stop, F_SoundStop},
+    {BI::sound_stop_all, F_SoundStopAll},
+    {BI::sound_isplaying, F_SoundIsPlaying},
+    {BI::sound_volume, F_SoundVolume},
+    {BI::sound_fade, F_SoundFade},
+    {BI::sound_pan, F_SoundPan},
+    {BI::sound_background_tempo, F_SoundBackgroundTempo},
+    {BI::sound_global_volume, F_SoundGlobalVolume},
+    {BI::sound_set_search_directory, F_SoundSetSearchDirectory},
+    {BI::sound_effect_set, F_SoundEffectSet},
+    {BI::sound_effect_chorus, F_SoundEffectChorus},
+    {BI::sound_effect_compressor, F_SoundEffectCompressor},
+    {BI::sound_effect_echo, F_SoundEffectEcho},
+    {BI::sound_effect_flanger, F_SoundEffectFlanger},
+    {BI::sound_effect_gargle, F_SoundEffectGargle},
+    {BI::sound_effect_equalizer, F_SoundEffectEqualizer},
+    {BI::sound_effect_reverb, F_SoundEffectReverb},
+    {BI::sound_3d_set_sound_position, F_Sound3DPosition},
+    {BI::sound_3d_set_sound_velocity, F_Sound3DVelocity},
+    {BI::sound_3d_set_sound_distance, F_Sound3DDistance},
+    {BI::sound_3d_set_sound_cone, F_Sound3DCone},
 };
 
 constexpr RBuiltinHandler kSoundResourceHandlers[] = {
-    {"sound_name", F_SoundGetName},
-    {"sound_exists", F_SoundExists},
-    {"sound_get_name", F_SoundGetName},
-    {"sound_get_kind", F_SoundGetKind},
-    {"sound_get_preload", F_SoundGetPreload},
-    {"sound_discard", F_SoundDiscard},
-    {"sound_restore", F_SoundRestore},
-    {"sound_add", F_SoundAdd},
-    {"sound_replace", F_SoundReplace},
-    {"sound_delete", F_SoundDelete},
+    {BI::sound_get_kind, F_SoundGetKind},
+    {BI::sound_get_preload, F_SoundGetPreload},
+    {BI::sound_discard, F_SoundDiscard},
+    {BI::sound_restore, F_SoundRestore},
+    {BI::sound_add, F_SoundAdd},
+    {BI::sound_replace, F_SoundReplace},
+    {BI::sound_delete, F_SoundDelete},
 };
 
 }  // namespace
 
-void Builtins_RegisterSound()
+bool Builtins_RegisterSound()
 {
-    Builtins_RegisterAreaGroups(kSoundFirstId, k3DFirstId, {kSoundHandlers, kCdGroup});
+    return Builtins_RegisterArea(kSoundFirstId, k3DFirstId, {kSoundHandlers, kCdGroup});
 }
 
 const RHandlerGroup kSoundResourceGroup{kSoundResourceHandlers};

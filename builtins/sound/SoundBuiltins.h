@@ -7,8 +7,8 @@
 #include "builtins/Registration.h"
 
 // The sound and CD area (ids kSoundFirstId to k3DFirstId - 1).
-void Builtins_RegisterSound();
-// The CD and media-command handlers (builtins/CdBuiltins.cpp), registered with the area.
+[[nodiscard]] bool Builtins_RegisterSound();
+// The CD and media-command handlers (builtins/sound/CdBuiltins.cpp), registered with the area.
 extern const RHandlerGroup kCdGroup;
 // The sound resources' handlers, registered with the resource area.
 extern const RHandlerGroup kSoundResourceGroup;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "builtins/BuiltinKit.h"
+#include "builtins/Registration.h"
 #include "builtins/text_drawing/TextLayout.h"
 #include "core/Numeric.h"
 #include "script/Function.h"
@@ -76,35 +77,28 @@ BUILTIN_ROUTINE(F_DrawTextExtTransformedColor)
                               a[12].val);
 }
 
-struct RTextBuiltin {
-    const char* name;
-    TRoutine routine;
-    int32_t argnumb;
-};
-
-const RTextBuiltin kTextBuiltins[] = {
-    {"draw_set_font", F_DrawSetFont, 1},
-    {"draw_set_halign", F_DrawSetHAlign, 1},
-    {"draw_set_valign", F_DrawSetVAlign, 1},
-    {"string_width", F_StringWidth, 1},
-    {"string_height", F_StringHeight, 1},
-    {"string_width_ext", F_StringWidthExt, 3},
-    {"string_height_ext", F_StringHeightExt, 3},
-    {"draw_text", F_DrawText, 3},
-    {"draw_text_ext", F_DrawTextExt, 5},
-    {"draw_text_transformed", F_DrawTextTransformed, 6},
-    {"draw_text_ext_transformed", F_DrawTextExtTransformed, 8},
-    {"draw_text_color", F_DrawTextColor, 8},
-    {"draw_text_transformed_color", F_DrawTextTransformedColor, 11},
-    {"draw_text_ext_color", F_DrawTextExtColor, 10},
-    {"draw_text_ext_transformed_color", F_DrawTextExtTransformedColor, 13},
+const RBuiltinHandler kTextBuiltins[] = {
+    {BI::draw_set_font, F_DrawSetFont},
+    {BI::draw_set_halign, F_DrawSetHAlign},
+    {BI::draw_set_valign, F_DrawSetVAlign},
+    {BI::string_width, F_StringWidth},
+    {BI::string_height, F_StringHeight},
+    {BI::string_width_ext, F_StringWidthExt},
+    {BI::string_height_ext, F_StringHeightExt},
+    {BI::draw_text, F_DrawText},
+    {BI::draw_text_ext, F_DrawTextExt},
+    {BI::draw_text_transformed, F_DrawTextTransformed},
+    {BI::draw_text_ext_transformed, F_DrawTextExtTransformed},
+    {BI::draw_text_color, F_DrawTextColor},
+    {BI::draw_text_transformed_color, F_DrawTextTransformedColor},
+    {BI::draw_text_ext_color, F_DrawTextExtColor},
+    {BI::draw_text_ext_transformed_color, F_DrawTextExtTransformedColor},
 };
 static_assert(std::size(kTextBuiltins) == kTextDrawingBuiltinCount);
 
 }  // namespace
 
-void Builtins_RegisterTextDrawing()
+bool Builtins_RegisterTextDrawing()
 {
-    for (const auto& b : kTextBuiltins)
-        Function_Register(b.name, b.routine, b.argnumb);
+    return Builtins_RegisterArea(kTextDrawingFirstId, kTextDrawingEndId, {kTextBuiltins});
 }

@@ -47,5 +47,5 @@ std::string Text_ShownValue(const RValue& v);
 void Text_Reset();
 
 // The 15 text built-ins, in their fixed order (within the graphics area).
-void Builtins_RegisterTextDrawing();
+[[nodiscard]] bool Builtins_RegisterTextDrawing();
 constexpr int32_t kTextDrawingBuiltinCount = 15;

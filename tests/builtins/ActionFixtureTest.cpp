@@ -4,6 +4,7 @@
 
 #include "builtins/variables/BuiltinVariables.h"
 #include "builtins/Random.h"
+#include "builtins/Builtins.h"
 #include "builtins/Registration.h"
 #include "core/Numeric.h"
 #include "core/Settings.h"

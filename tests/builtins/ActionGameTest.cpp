@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "builtins/Builtins.h"
 #include "builtins/Registration.h"
 #include "script/Function.h"
 #include "tests/builtins/ActionCall.h"

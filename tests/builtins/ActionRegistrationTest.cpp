@@ -110,11 +110,10 @@ TEST_F(ActionRegistrationTest, BuiltHandlersReplaceTheirStandIns)
     };
     for (const auto& group : groups) {
         for (int32_t k = 0; k < group.count; ++k) {
-            int32_t id = -1;
-            ASSERT_TRUE(Function_Resolve(group.handlers[k].name, id)) << group.handlers[k].name;
+            const int32_t id = static_cast<int32_t>(group.handlers[k].id);
             EXPECT_GE(id, kActionFirstId);
             EXPECT_LT(id, kMathsFirstId);
-            EXPECT_FALSE(Placeholder_Is(id)) << group.handlers[k].name;
+            EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
             EXPECT_EQ(FunctionTable[static_cast<size_t>(id)].f_routine, group.handlers[k].routine);
         }
     }

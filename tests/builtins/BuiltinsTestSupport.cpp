@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "builtins/Builtins.h"
 #include "builtins/Registration.h"
 #include "core/Settings.h"
 #include "script/CodeError.h"

@@ -6,6 +6,7 @@
 
 #include "builtins/FunctionCatalogue.h"
 #include "builtins/Placeholder.h"
+#include "builtins/Builtins.h"
 #include "builtins/Registration.h"
 #include "graphics/D3DDraw.h"
 #include "graphics/Model.h"

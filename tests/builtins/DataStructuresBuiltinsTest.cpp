@@ -20,7 +20,7 @@ const std::string kMissing = "Data structure with index does not exist.";
 TEST_F(DataStructuresBuiltinsTest, RegistersOneBlockInItsOrder)
 {
     Function_ResetTable();
-    Builtins_RegisterDataStructures();
+    EXPECT_TRUE(Builtins_RegisterDataStructures());
     ASSERT_EQ(FunctionTable.size(), static_cast<size_t>(kDsBuiltinCount));
 
     // Every name with its argument count, in registration order.
@@ -54,7 +54,7 @@ TEST_F(DataStructuresBuiltinsTest, RegistersOneBlockInItsOrder)
     EXPECT_EQ(id, 104);
 
     Function_ResetTable();
-    Builtins_RegisterDates();
+    EXPECT_TRUE(Builtins_RegisterDates());
     EXPECT_EQ(FunctionTable.size(), static_cast<size_t>(kDateBuiltinCount));
     EXPECT_EQ(FunctionTable.front().f_name, "date_current_datetime");
     EXPECT_EQ(FunctionTable.back().f_name, "date_is_today");

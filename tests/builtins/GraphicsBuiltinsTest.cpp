@@ -9,6 +9,7 @@
 #include "builtins/graphics/GraphicsBuiltins.h"
 #include "builtins/images/ImageBuiltins.h"
 #include "builtins/Placeholder.h"
+#include "builtins/Builtins.h"
 #include "builtins/Registration.h"
 #include "core/Settings.h"
 #include "graphics/Device.h"
@@ -32,10 +33,11 @@ TEST_F(GraphicsBuiltinsTest, NoIdOfTheGraphicsAreaIsAStandIn)
     // Every handler found its id: none is named wrongly.
     EXPECT_EQ(kDisplayHandlerCount + kDrawHandlerCount, kTextDrawingFirstId - kGraphicsFirstId);
     Function_ResetTable();
-    EXPECT_EQ(Builtins_RegisterArea(kGraphicsFirstId, kTextDrawingFirstId, kDisplayHandlers, kDisplayHandlerCount),
-              kDisplayHandlerCount);
+    EXPECT_TRUE(Builtins_RegisterArea(kGraphicsFirstId, kTextDrawingFirstId,
+                                      {RHandlerGroup(kDisplayHandlers, size_t(kDisplayHandlerCount))}));
     Function_ResetTable();
-    EXPECT_EQ(Builtins_RegisterArea(kGraphicsFirstId, kTextDrawingFirstId, kDrawHandlers, kDrawHandlerCount), kDrawHandlerCount);
+    EXPECT_TRUE(Builtins_RegisterArea(kGraphicsFirstId, kTextDrawingFirstId,
+                                      {RHandlerGroup(kDrawHandlers, size_t(kDrawHandlerCount))}));
     // Sprites, backgrounds, tiles and surfaces: one handler for each of their ids.
     const size_t images = kImageDrawGroup.size() + kTileGroup.size() + kSurfaceGroup.size();
     EXPECT_EQ(images, size_t(kActionFirstId - kTextDrawingEndId));
@@ -43,7 +45,7 @@ TEST_F(GraphicsBuiltinsTest, NoIdOfTheGraphicsAreaIsAStandIn)
         Function_ResetTable();
         while (FunctionTable.size() < size_t(kTextDrawingEndId))
             Placeholder_RegisterNext();
-        EXPECT_EQ(Builtins_RegisterAreaGroups(kTextDrawingEndId, kActionFirstId, {group}), int32_t(group.size()));
+        EXPECT_TRUE(Builtins_RegisterArea(kTextDrawingEndId, kActionFirstId, {group}));
     }
     Builtins_RegisterAll();
     // make_color and make_color_rgb are one handler under two names.

@@ -11,6 +11,7 @@
 
 #include "builtins/images/ImageBuiltins.h"
 #include "builtins/Placeholder.h"
+#include "builtins/Builtins.h"
 #include "builtins/Registration.h"
 #include "core/SecureMode.h"
 #include "graphics/Background.h"
@@ -104,9 +105,9 @@ TEST_F(ImageResourceBuiltinsTest, EveryResourceIdOfTheThreeKindsHasItsHandler)
         RHandlerGroup group;
     };
     const RRange ranges[] = {
-        {"sprite_name", "sprite_set_cache_size_ext", kSpriteResourceGroup},
-        {"background_name", "background_save", kBackgroundResourceGroup},
-        {"font_name", "font_delete", kFontResourceGroup},
+        {"sprite_get_number", "sprite_set_cache_size_ext", kSpriteResourceGroup},
+        {"background_get_width", "background_save", kBackgroundResourceGroup},
+        {"font_get_fontname", "font_delete", kFontResourceGroup},
     };
     for (const RRange& range : ranges) {
         int32_t first = -1, last = -1;
@@ -119,7 +120,7 @@ TEST_F(ImageResourceBuiltinsTest, EveryResourceIdOfTheThreeKindsHasItsHandler)
         Function_ResetTable();
         while (FunctionTable.size() < size_t(kResourceFirstId))
             Placeholder_RegisterNext();
-        EXPECT_EQ(Builtins_RegisterAreaGroups(kResourceFirstId, kParticlesFirstId, {range.group}), int32_t(range.group.size()));
+        EXPECT_TRUE(Builtins_RegisterArea(kResourceFirstId, kParticlesFirstId, {range.group}));
         Builtins_RegisterAll();
     }
     // The aliases share one handler.

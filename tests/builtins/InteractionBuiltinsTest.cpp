@@ -181,11 +181,10 @@ TEST_F(InteractionBuiltinsTest, MissingPicturesAreReported)
 TEST_F(InteractionBuiltinsTest, TheAreaHasItsHandlersTheSplashIncluded)
 {
     for (int32_t k = 0; k < kInteractionMessageHandlerCount; ++k) {
-        int32_t id = -1;
-        ASSERT_TRUE(Function_Resolve(kInteractionMessageHandlers[k].name, id));
+        const int32_t id = static_cast<int32_t>(kInteractionMessageHandlers[k].id);
         EXPECT_GE(id, kInteractionFirstId);
         EXPECT_LT(id, kInputFirstId);
-        EXPECT_FALSE(Placeholder_Is(id)) << kInteractionMessageHandlers[k].name;
+        EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     }
     int32_t id = -1;
     ASSERT_TRUE(Function_Resolve("show_message", id));
@@ -193,7 +192,7 @@ TEST_F(InteractionBuiltinsTest, TheAreaHasItsHandlersTheSplashIncluded)
     ASSERT_TRUE(Function_Resolve("get_directory_alt", id));
     EXPECT_EQ(id, kInputFirstId - 1);
     for (int32_t k = 0; k < kInteractionSplashHandlerCount; ++k) {
-        ASSERT_TRUE(Function_Resolve(kInteractionSplashHandlers[k].name, id));
+        id = static_cast<int32_t>(kInteractionSplashHandlers[k].id);
         EXPECT_GE(id, kInteractionFirstId);
         EXPECT_LT(id, kInteractionFirstId + 22);
         EXPECT_EQ(FunctionTable[static_cast<size_t>(id)].f_routine, kInteractionSplashHandlers[k].routine);

@@ -5,6 +5,7 @@
 
 #include "builtins/FunctionCatalogue.h"
 #include "builtins/Placeholder.h"
+#include "builtins/Builtins.h"
 #include "builtins/Registration.h"
 #include "script/Function.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
@@ -33,6 +34,33 @@ TEST_F(RegistrationTest, EveryIdHoldsItsCataloguedNameAndCount)
         EXPECT_NE(f.f_routine, nullptr) << f.f_name;
         EXPECT_TRUE(names.insert(f.f_name).second) << "twice: " << f.f_name;
     }
+}
+
+void Registration_Nothing(CInstance*, CInstance*, int32_t, RValue*, RValue&) {}
+
+TEST_F(RegistrationTest, EveryAreaPlacesEachHandlerAtTheOneIdItNames)
+{
+    Builtins_RegisterAll();
+    EXPECT_TRUE(Builtins_RegisteredWhole());
+    // A handler outside its area's range, or two for one id, make the area's registration
+    // fail, while the range is still filled so that no later id moves.
+    const RBuiltinHandler outside[] = {{BI::draw_text, Registration_Nothing}};
+    const RBuiltinHandler twice[] = {{BI::is_real, Registration_Nothing}, {BI::is_real, Registration_Nothing}};
+    const RBuiltinHandler fits[] = {{BI::is_real, Registration_Nothing}};
+    for (RHandlerGroup group : {RHandlerGroup(outside), RHandlerGroup(twice)}) {
+        Function_ResetTable();
+        while (FunctionTable.size() < size_t(kMathsFirstId))
+            Placeholder_RegisterNext();
+        EXPECT_FALSE(Builtins_RegisterArea(kMathsFirstId, kMovementFirstId, {group}));
+        EXPECT_EQ(static_cast<int32_t>(FunctionTable.size()), kMovementFirstId);
+    }
+    Function_ResetTable();
+    while (FunctionTable.size() < size_t(kMathsFirstId))
+        Placeholder_RegisterNext();
+    EXPECT_TRUE(Builtins_RegisterArea(kMathsFirstId, kMovementFirstId, {fits}));
+    EXPECT_EQ(FunctionTable[size_t(kMathsFirstId)].f_name, "is_real");
+    EXPECT_EQ(FunctionTable[size_t(kMathsFirstId)].f_routine, Registration_Nothing);
+    Builtins_RegisterAll();
 }
 
 TEST_F(RegistrationTest, AreasStartAndEndAtTheirFixedIds)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "builtins/Builtins.h"
 #include "builtins/Registration.h"
 #include "builtins/maths/StringBuiltins.h"
 #include "core/Utf16.h"

@@ -128,7 +128,7 @@ protected:
         platform::Font_SetRasterizer(&fake);
         ImageTexture_SetMaker({[](const TBitmap32& b) { return GR_Texture_Create_From_Bitmap(&b); }, GR_Texture_Free});
         Function_ResetTable();
-        Builtins_RegisterTextDrawing();
+        EXPECT_TRUE(Builtins_RegisterTextDrawing());
         Draw_SetColor(0xFFFFFF);  // the frames' own colours
         // Characters 'A' and 'B' as solid 4 x 5 frames, advancing 6.
         auto spr = std::make_unique<CSprite>();
