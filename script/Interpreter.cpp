@@ -225,7 +225,7 @@ bool Owner_Write(RExecContext& ctx, const RVarRef& ref, const RValue& value, int
 int32_t Missing_Variable(RExecContext& ctx, const RVarRef& ref, int32_t position, RValue& out)
 {
     if (Variable_UninitializedAsZero()) {
-        Value_SetReal(out, 0);
+        Value_PutReal(out, 0);
         return kRunNormal;
     }
     std::string text = "Unknown variable " + Variable_GetName(ref.id);
@@ -372,7 +372,7 @@ inline bool Real_Ne(double l, double r)
 inline void Value_Take(RValue& dst, RValue& src)
 {
     if (Value_IsReal(src))
-        Value_SetReal(dst, src.val);
+        Value_PutReal(dst, src.val);
     else
         std::swap(dst, src);
 }
@@ -439,7 +439,7 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
     RCallFrame frame(argc);
     Frame_Take(frame, args, argc);
     RArgumentScope scope(frame, argc, index);
-    Value_SetReal(out, 0);
+    Value_PutReal(out, 0);
     Code_ErrorFlag = false;
     const bool ran = Run_Program(ctx.self, ctx.other, code, out, frame.values);
     if (!ran) [[unlikely]]
@@ -493,7 +493,7 @@ inline const CCode* Script_Callee(const RExecContext& ctx, int32_t id)
     if (script)
         return Script_CallFrame(*script, id - kScriptIdBase, ctx.self, ctx.other, out, true, frame, argc);
     // The handler gets a fresh result, the real 0, that nothing else refers to.
-    Value_SetReal(out, 0);
+    Value_PutReal(out, 0);
     FunctionTable[static_cast<size_t>(id)].f_routine(ctx.self, ctx.other, argc, frame.values, out);
     return true;
 }
@@ -568,7 +568,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
 #define BV_ARGUMENT(k) A[k]
 #define BV_FLUSH                              \
     if (resPending) {                         \
-        Value_SetReal(result, resReal);       \
+        Value_PutReal(result, resReal);       \
         resPending = false;                   \
     }
 #define BV_RESULT_REAL(v)             \
@@ -627,8 +627,8 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
     }                                          \
     BV_ARITH_VK(L_##name##SK, S[ip->b], expr, F[ip->a] = v) \
     BV_ARITH_VK(L_##name##AK, BV_ARGUMENT(ip->b), expr, F[ip->a] = v) \
-    BV_ARITH_VK(L_##name##SKV, S[ip->b], expr, Value_SetReal(S[ip->a], v)) \
-    BV_ARITH_VK(L_##name##AKV, BV_ARGUMENT(ip->b), expr, Value_SetReal(S[ip->a], v)) \
+    BV_ARITH_VK(L_##name##SKV, S[ip->b], expr, Value_PutReal(S[ip->a], v)) \
+    BV_ARITH_VK(L_##name##AKV, BV_ARGUMENT(ip->b), expr, Value_PutReal(S[ip->a], v)) \
     L_##name##RS : {                           \
         const RValue& s = S[ip->c];            \
         if (s.kind != kValueReal)              \
@@ -755,14 +755,14 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         BV_COMPARE(Eq, Real_Eq)
         BV_COMPARE(Ne, Real_Ne)
     L_SetSlot:
-        Value_SetReal(S[ip->a], F[ip->b]);
+        Value_PutReal(S[ip->a], F[ip->b]);
         BV_RESULT_REAL(F[ip->b]);
         BV_STEP;
     L_SetVar : {
         RValue* cell = User_Cell(ctx, ip->c, ip->a, ip->hint);
         if (!cell)
             BV_FAST_FAIL;
-        Value_SetReal(*cell, F[ip->b]);
+        Value_PutReal(*cell, F[ip->b]);
         BV_RESULT_REAL(F[ip->b]);
         BV_STEP;
     }
@@ -813,7 +813,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
             BV_STEP;
         }
         resPending = false;
-        Value_SetReal(result, F[ip->b + ip->c]);
+        Value_PutReal(result, F[ip->b + ip->c]);
         list->SetVar(ip->a, flat, result);
         BV_STEP;
     }
@@ -841,7 +841,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         Value_Copy(S[ip->a], ip->node->value);
         BV_STEP;
     L_VReal:
-        Value_SetReal(S[ip->a], F[ip->b]);
+        Value_PutReal(S[ip->a], F[ip->b]);
         BV_STEP;
     L_VSlot : {
         const RValue& local = S[ip->b];
@@ -867,14 +867,14 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
             Fail(ctx, ip->node->position, "Wrong type of variable index");
             goto error;
         }
-        Value_SetReal(v, Real_RoundToInt32(v.val));
+        Value_PutReal(v, Real_RoundToInt32(v.val));
         BV_STEP;
     }
     L_VIndex : {
         int32_t i = 0;
         if (Index_Check(ctx, *ip->node, S[ip->a], i) != kRunNormal)
             goto error;
-        Value_SetReal(S[ip->a], i);
+        Value_PutReal(S[ip->a], i);
         BV_STEP;
     }
     L_VIndexed : {
@@ -951,7 +951,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
     L_VSetSlot : {
         RValue& v = S[ip->b];
         if (Value_IsReal(v)) {
-            Value_SetReal(S[ip->a], v.val);
+            Value_PutReal(S[ip->a], v.val);
             BV_RESULT_REAL(v.val);
         } else if (ip->x & kToScratch) {
             Value_Take(S[ip->a], v);

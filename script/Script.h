@@ -47,6 +47,16 @@ extern CResourceList<CScript> Scripts;
 
 class RCallFrame;
 
+// Value_SetReal for the paths every call and instruction takes: most values there are
+// already reals with no text, and the test keeps the text's release off the path.
+[[gnu::always_inline]] inline void Value_PutReal(RValue& v, double number)
+{
+    v.kind = kValueReal;
+    v.val = number;
+    if (!v.str.empty()) [[unlikely]]
+        v.str.clear();
+}
+
 namespace frame_stack {
 // Where the next frame goes, the end of its chunk, and the newest frame in use.
 struct RState {
@@ -90,7 +100,7 @@ public:
     ~RCallFrame()
     {
         for (uint32_t w = m_written; w != 0; w &= w - 1)
-            Value_SetReal(values[std::countr_zero(w)], 0);
+            Value_PutReal(values[std::countr_zero(w)], 0);
         frame_stack::RState& s = frame_stack::State;
         s.next = values;
         s.end = m_end;
