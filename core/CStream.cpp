@@ -2,46 +2,74 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 constexpr size_t kZlibChunk = 32 * 1024;
+// The least room a compressed field is first given to inflate into.
+constexpr size_t kInflateFirst = 4 * 1024;
 // No stored field can describe more than this; it bounds what a damaged or hostile
 // compressed field can make us allocate.
 constexpr size_t kMaxInflatedSize = size_t(1) << 31;
 
+// The room a field that has filled `produced` bytes from `used` of its `n` packed bytes
+// is given next: what the rate so far makes of the whole, a little more, and at least a
+// quarter more than now, so that a field of uneven rate still grows geometrically.
+size_t InflateRoom(size_t produced, size_t used, size_t n)
+{
+    const double whole = used ? double(produced) * double(n) / double(used) : 2.0 * double(produced);
+    const double next = std::max(whole * 1.0625 + double(kZlibChunk), double(produced) * 1.25);
+    return next >= double(kMaxInflatedSize) ? kMaxInflatedSize : static_cast<size_t>(next);
+}
+
+// Inflates straight into the result, every byte written once. It starts at a few times
+// the packed size and grows by the rate seen so far, so a large field is moved at most a
+// few times on its way to its size, never appended piece by piece.
 std::vector<uint8_t> Inflate(const uint8_t* data, size_t n)
 {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         throw EDecompressionError("zlib: cannot start inflating");
-    std::vector<uint8_t> out;
+    std::vector<uint8_t> out(std::clamp(n * 4, kInflateFirst, kMaxInflatedSize));
+    size_t produced = 0;
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = static_cast<uInt>(n);
     int rc = Z_OK;
-    uint8_t chunk[kZlibChunk];
     while (rc != Z_STREAM_END) {
-        zs.next_out = chunk;
-        zs.avail_out = sizeof chunk;
+        if (produced == out.size()) {
+            if (out.size() == kMaxInflatedSize) {
+                inflateEnd(&zs);
+                throw EDecompressionError("zlib: compressed data is too large");
+            }
+            out.resize(InflateRoom(produced, n - zs.avail_in, n));
+        }
+        // zlib counts in 32 bits; a larger room is offered a piece at a time.
+        const size_t room = std::min<size_t>(out.size() - produced, UINT32_MAX);
+        zs.next_out = out.data() + produced;
+        zs.avail_out = static_cast<uInt>(room);
         rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) {
+        // Z_BUF_ERROR only says that no progress was possible: the input ran out.
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
             inflateEnd(&zs);
             throw EDecompressionError("zlib: compressed data is damaged");
         }
-        size_t produced = sizeof chunk - zs.avail_out;
-        if (out.size() + produced > kMaxInflatedSize) {
-            inflateEnd(&zs);
-            throw EDecompressionError("zlib: compressed data is too large");
-        }
-        out.insert(out.end(), chunk, chunk + produced);
-        if (rc == Z_OK && produced == 0 && zs.avail_in == 0) {
+        const size_t step = room - zs.avail_out;
+        produced += step;
+        if (rc != Z_STREAM_END && step == 0 && (zs.avail_in == 0 || rc == Z_BUF_ERROR)) {
             inflateEnd(&zs);
             throw EDecompressionError("zlib: compressed data is truncated");
         }
     }
     inflateEnd(&zs);
+    out.resize(produced);
+    // Most fields live only while their record is read, so spare room is given back (a
+    // copy) only when it is more than the field itself: data that hardly packed.
+    if (out.capacity() - produced > produced + kInflateFirst)
+        out.shrink_to_fit();
     return out;
 }
 

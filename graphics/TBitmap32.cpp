@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "core/CStream.h"
 #include "core/Numeric.h"
@@ -10,6 +11,35 @@
 #include "platform/Files.h"
 
 namespace {
+
+// Stored pixels (bytes b, g, r, a) read as colours: with it a pixel vector is built
+// straight from the stream's bytes, written once, instead of cleared and copied over.
+class StoredPixels {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TColor32;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const TColor32*;
+    using reference = TColor32;
+
+    explicit StoredPixels(const uint8_t* at) : m_at(at) {}
+    TColor32 operator*() const { return {m_at[0], m_at[1], m_at[2], m_at[3]}; }
+    StoredPixels& operator++()
+    {
+        m_at += 4;
+        return *this;
+    }
+    StoredPixels operator++(int)
+    {
+        StoredPixels before = *this;
+        m_at += 4;
+        return before;
+    }
+    bool operator==(const StoredPixels& other) const { return m_at == other.m_at; }
+
+private:
+    const uint8_t* m_at;
+};
 
 // A rectangle copied from a source of size (sw, sh) to (x, y) of a target of size
 // (tw, th), clipped to both. The source side is clipped first, each shift moving the
@@ -269,8 +299,12 @@ bool TBitmap32::LoadFromStream(CStream& str)
         if (pixels > INT32_MAX / 4 || int64_t(n) != pixels * 4)
             return false;
         str.Require(size_t(n));
-        TBitmap32 image(w, h);
-        str.Read(image.s_data.data(), size_t(n));
+        const uint8_t* stored = str.Data() + str.Position();
+        TBitmap32 image;
+        image.s_data = std::vector<TColor32>(StoredPixels(stored), StoredPixels(stored + n));
+        image.s_w = w;
+        image.s_h = h;
+        str.Seek(str.Position() + size_t(n));
         *this = std::move(image);
         return true;
     } catch (const EStreamError&) {

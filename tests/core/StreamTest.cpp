@@ -155,6 +155,40 @@ TEST(StreamTest, DamagedCompressedDataThrowsTheDecompressionError)
     EXPECT_THROW(t.ReadStreamC(), EDecompressionError);
 }
 
+// Fields that inflate to far more, about as much and far less than a few times their
+// packed size, so that the result grows several times, fits at once or gives room back;
+// each comes back whole, and cut short anywhere it is an error, never a shorter field.
+TEST(StreamTest, CompressedFieldsOfEveryRateComeBackWholeAndCutShortAreAnError)
+{
+    std::vector<uint8_t> zeros(3 << 20, 0);
+    std::vector<uint8_t> noise(300000);
+    uint32_t seed = 99;
+    for (auto& b : noise) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 24);
+    }
+    std::vector<uint8_t> mixed;
+    for (size_t i = 0; i < 400000; ++i)
+        mixed.push_back(static_cast<uint8_t>(i % 7 == 0 ? noise[i % noise.size()] : i / 1000));
+    const std::pair<const char*, const std::vector<uint8_t>*> cases[] = {
+        {"zeros", &zeros}, {"noise", &noise}, {"mixed", &mixed}};
+    for (const auto& [name, plain] : cases) {
+        CStream s;
+        s.WriteStreamC(CStream(*plain));
+        s.Seek(0);
+        EXPECT_EQ(s.ReadStreamC()->Bytes(), *plain) << name;
+
+        const size_t packed = s.Size() - 4;
+        for (size_t keep : {packed / 3, packed - 5}) {
+            std::vector<uint8_t> cut(s.Data(), s.Data() + 4 + keep);
+            const int32_t n = static_cast<int32_t>(keep);
+            std::memcpy(cut.data(), &n, 4);
+            CStream t(cut);
+            EXPECT_THROW(t.ReadStreamC(), EDecompressionError) << name << " cut to " << keep;
+        }
+    }
+}
+
 TEST(StreamTest, BitmapThatDoesNotDecodeReadsAsNothingPastTheField)
 {
     CStream s;

@@ -1,0 +1,145 @@
+// Loading a game of twelve 1024 x 1024 backgrounds (48 MB of pixels) from its file,
+// against zlib inflating the same compressed pictures into buffers of their size. The
+// game is built with the game-data writer; the load is the runner's own, from reading
+// the file through unscrambling and inflating to the pictures in memory (textures are
+// made later, at the start of the game, and are not part of it). The run ends with the
+// fastest time of both and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/CStream.h"
+#include "graphics/Background.h"
+#include "platform/Files.h"
+#include "runner/GameData.h"
+#include "runner/Startup.h"
+#include "world/Room.h"
+#include "tools/writer/GameWriter.h"
+
+namespace {
+
+constexpr int kPictures = 12;
+constexpr int kSide = 1024;
+
+// A picture with the mix of smooth areas and detail of a drawn background: gradients,
+// a pattern and a little noise, each picture a little different.
+TBitmap32 Picture(int k)
+{
+    TBitmap32 image(kSide, kSide);
+    uint32_t noise = 12345u + uint32_t(k);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            TColor32& p = image.Data()[size_t(y) * kSide + size_t(x)];
+            p.b = uint8_t((x + k * 17) / 4);
+            p.g = uint8_t(((x ^ y) & 0x40) ? y / 4 : 255 - y / 4);
+            p.r = uint8_t((x * y >> 12) + ((noise >> 28) & 3));
+            p.a = 255;
+        }
+    return image;
+}
+
+struct RLoadGame {
+    std::string path;
+    // Each picture's record as the background list stores it, compressed.
+    std::vector<std::vector<uint8_t>> packed;
+};
+
+const RLoadGame& Game()
+{
+    static const RLoadGame game = [] {
+        RLoadGame g;
+        GameDescription description;
+        for (int k = 0; k < kPictures; ++k) {
+            CBackground back;
+            back.i_bitmap = Picture(k);
+            CStream record;
+            back.SaveToStream(record);
+            CStream field;
+            field.WriteStreamC(record);
+            field.Seek(4);
+            g.packed.emplace_back(field.Data() + 4, field.Data() + field.Size());
+            description.graphics.AddBackground("picture" + std::to_string(k), std::move(back));
+        }
+        description.world.AddRoom("room", CRoom());
+        g.path = (std::filesystem::temp_directory_path() / ("bv_bench_load_" + std::to_string(getpid()))).string();
+        const std::vector<uint8_t> file = GameWriter_Pack({'b', 'v'}, description);
+        if (!platform::File_WriteAll(g.path, file.data(), file.size()))
+            std::fprintf(stderr, "the bench cannot write its game to %s\n", g.path.c_str());
+        return g;
+    }();
+    return game;
+}
+
+double g_load = 0, g_inflate = 0;
+
+void Record(double& best, std::chrono::steady_clock::time_point start)
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (best == 0 || seconds < best)
+        best = seconds;
+}
+
+void Bench_LoadGame(benchmark::State& state)
+{
+    const RLoadGame& game = Game();
+    Startup_InitModules();
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (!Runner_LoadExecutable(game.path)) {
+            state.SkipWithError("the game does not load");
+            break;
+        }
+        Record(g_load, start);
+        state.PauseTiming();
+        GameData_Reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(kPictures) * kSide * kSide * 4);
+}
+
+// What loading the pictures needs at the least: each compressed record inflated into a
+// new buffer of its size.
+void Bench_ZlibInflate(benchmark::State& state)
+{
+    const RLoadGame& game = Game();
+    const size_t size = size_t(kSide) * kSide * 4 + 64;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (const auto& packed : game.packed) {
+            std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
+            uLongf length = size;
+            if (uncompress(out.get(), &length, packed.data(), packed.size()) != Z_OK)
+                state.SkipWithError("a picture does not inflate");
+            benchmark::DoNotOptimize(out.get());
+        }
+        Record(g_inflate, start);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(kPictures) * kSide * kSide * 4);
+}
+
+}  // namespace
+
+BENCHMARK(Bench_LoadGame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Bench_ZlibInflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove(Game().path);
+    std::printf("\n%-22s %10s %10s %8s\n", "work", "ours (ms)", "zlib (ms)", "ratio");
+    std::printf("%-22s %10.1f %10.1f %8.2f\n", "load 48 MB of pictures", g_load * 1e3, g_inflate * 1e3,
+                g_load / g_inflate);
+    return 0;
+}
