@@ -11,6 +11,7 @@
 #include "graphics/Font.h"
 #include "graphics/Sprite.h"
 #include "platform/Files.h"
+#include "platform/QuitRequest.h"
 #include "platform/Window.h"
 #include "runner/LibraryInit.h"
 #include "runner/LoadWindow.h"
@@ -40,7 +41,12 @@ std::string PlainLibraryName(const std::string& stored)
     return name.empty() ? "D3DX8.dll" : name;
 }
 
-void ShowLoadError(const char* text) { platform::MessageBox_Show(Run_ApplicationTitle, text); }
+// A load stopped by a quit request has failed only as asked: no box for it.
+void ShowLoadError(const char* text)
+{
+    if (!platform::Quit_Requested())
+        platform::MessageBox_Show(Run_ApplicationTitle, text);
+}
 
 struct Section {
     int percent;

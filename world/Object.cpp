@@ -1,5 +1,6 @@
 #include "world/Object.h"
 
+#include "platform/QuitRequest.h"
 #include "world/EventDispatch.h"
 
 #include "core/CStream.h"
@@ -242,6 +243,8 @@ bool Object_Delete(int index)
 bool Object_CompileAll()
 {
     for (int i = 0; i < Objects.Count(); ++i) {
+        if (platform::Quit_Requested())
+            return false;  // the game ends unplayed
         if (!Objects.Exists(i))
             continue;
         Event_CurrentObject = i;
