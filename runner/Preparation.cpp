@@ -14,7 +14,6 @@
 #include "graphics/TBitmap32.h"
 #include "graphics/Texture.h"
 #include "platform/Process.h"
-#include "platform/QuitRequest.h"
 #include "platform/Window.h"
 #include "runner/GameData.h"
 #include "runner/LoadWindow.h"
@@ -161,8 +160,7 @@ bool Runner_PrepareCode()
     for (const RPreparationStep& step : kSteps) {
         Loading_ShowProgress(step.percent, step.text);
         if (!step.run()) {
-            if (!platform::Quit_Requested())  // a step stopped by a quit request has not failed
-                platform::MessageBox_Show(Run_ApplicationTitle, step.failure);
+            Loading_NoteFailure(step.failure);
             return false;
         }
     }

@@ -133,11 +133,11 @@ bool Runner_LoadAndRun()
     // Loading and preparation stop between resources once the system asks the program to
     // end; the game then ends unplayed, as asked, not as a failed load.
     if (!Runner_LoadExecutable(Run_ExecutablePath))
-        return platform::Quit_Requested();
+        return Loading_StoppedByQuit();
     platform::Display_AllowScreenSaver(!Game_Settings.NoScreenSaver);
     try {
         if (!Runner_PrepareGame())
-            return platform::Quit_Requested();
+            return Loading_StoppedByQuit();
         // In debug mode the debugger shows beside the game, where there is a display; a
         // request to end that came while loading is honoured before play starts.
         if (Run_DebugMode && !platform::App_Terminated())
