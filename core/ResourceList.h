@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/CStream.h"
+#include "platform/QuitRequest.h"
 
 constexpr int32_t kResourceListVersion = 800;
 
@@ -25,7 +26,8 @@ public:
     }
 
     // Reads the whole list. A failing record stops the reading at once; the slots read
-    // so far stay. Stream errors pass through to the loader above.
+    // so far stay. Stream errors pass through to the loader above. A quit request stops
+    // it between records: the player who asked is not kept waiting for the rest.
     [[nodiscard]] bool LoadAll(CStream& stream)
     {
         ClearAll();
@@ -36,6 +38,8 @@ public:
         if (n < 0 || static_cast<size_t>(n) > stream.Remaining() / 4)
             return false;
         for (int32_t i = 0; i < n; ++i) {
+            if (platform::Quit_Requested())
+                return false;
             std::unique_ptr<CStream> slot = stream.ReadStreamC();
             m_items.emplace_back();
             m_names.emplace_back();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/ResourceList.h"
+#include "platform/QuitRequest.h"
 
 // Appends a new slot and loads it; a failed load gives the slot back and -1.
 template <typename T, typename Load> int ResourceList_AddLoaded(CResourceList<T>& list, Load load)
@@ -30,7 +31,8 @@ template <typename T, typename Load> bool ResourceList_ReplaceLoaded(CResourceLi
 
 template <typename T> void ResourceList_InitTextures(CResourceList<T>& list)
 {
-    for (int i = 0; i < list.Count(); ++i)
+    // A quit request leaves the rest without textures: the game will not be drawn.
+    for (int i = 0; i < list.Count() && !platform::Quit_Requested(); ++i)
         if (T* item = list.Get(i))
             item->InitTexture();
 }

@@ -26,5 +26,13 @@ bool BM32_EncodePng(const TBitmap32* image, std::vector<uint8_t>& out)
 bool BM32_SavePng(const TBitmap32* image, const std::string& fileName)
 {
     std::vector<uint8_t> bytes;
-    return BM32_EncodePng(image, bytes) && platform::File_WriteAll(fileName, bytes.data(), bytes.size());
+    return BM32_EncodePng(image, bytes) && platform::File_WriteAtomic(fileName, bytes.data(), bytes.size(), 0666);
+}
+
+bool BM32_SaveBmp(const platform::Image& image, const std::string& fileName)
+{
+    if (image.width <= 0 || image.height <= 0)
+        return false;
+    const std::vector<uint8_t> bmp = platform::Image_EncodeBmp(image);
+    return platform::File_WriteAtomic(fileName, bmp.data(), bmp.size(), 0666);
 }

@@ -36,6 +36,20 @@ platform::GpuTexture* Level0(int id)
     return s ? GR_Texture_Get_Surface(s->tex) : nullptr;
 }
 
+// Whether a surface of w x h fits beside the ones there: at most kSurfaceCountBound of
+// them, and kSurfacePixelsBound pixels together (a gigabyte of colour, and their depth).
+bool Surface_Fits(int w, int h)
+{
+    int64_t pixels = int64_t(w) * int64_t(h);
+    size_t count = 0;
+    for (const RSurface& s : Surface_Items)
+        if (s.used) {
+            pixels += int64_t(s.w) * int64_t(s.h);
+            ++count;
+        }
+    return count < kSurfaceCountBound && pixels <= kSurfacePixelsBound;
+}
+
 // Cuts a copy of (start, size) to 0 .. limit, moving the other side's start along.
 void Clip(int& start, int& other, int& size, int limit)
 {
@@ -53,7 +67,7 @@ int Surface_Count() { return int(Surface_Items.size()); }
 
 int Surface_Create(int w, int h)
 {
-    if (!GR_D3D_Device || w <= 0 || h <= 0)
+    if (!GR_D3D_Device || w <= 0 || h <= 0 || !Surface_Fits(w, h))
         return -1;
     // Render targets do not survive a device reset, so every surface goes before one.
     GR_D3D_SetBeforeResetHook(Surface_FreeAll);

@@ -2,6 +2,7 @@
 // Surfaces: off-screen pictures game code draws into and then draws, copies or reads
 // back. Each is a render-target texture of the texture table with a depth buffer of its
 // own, addressed by a surface id; freed slots stay and are reused.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,6 +38,9 @@ inline int& Surface_Target = g_surfaces.Surface_Target;
 int Surface_Count();
 
 // A new surface of w x h, or -1.
+// Surfaces alive at once, and their pixels together: past either a create gives -1.
+inline constexpr size_t kSurfaceCountBound = 65536;
+inline constexpr int64_t kSurfacePixelsBound = int64_t(256) << 20;
 int Surface_Create(int w, int h);
 [[nodiscard]] bool Surface_Exists(int id);
 // Invalid ids are ignored; drawing returns to the screen first when it is the target.

@@ -37,4 +37,12 @@ void Process_SetPriorityClass(int priority);
 // A dump of the calling stack, one frame per line.
 std::string StackTrace_Current();
 
+// Memory set aside at start for the last words of a program that has run out: the
+// handler of an unhandled exception gives it back (StackTrace_ReleaseReserve) before it
+// writes its lines, shows its message and cleans up, so that these find memory. Setting
+// aside also loads what the stack dump needs, which would otherwise be loaded (and
+// allocated) only at the first dump.
+void StackTrace_SetAside();
+void StackTrace_ReleaseReserve();
+
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -61,6 +62,10 @@ public:
     // Creates the key (and its parents) as needed. False when the store cannot be
     // written; the store then holds what it held before.
     [[nodiscard]] bool Write(RegistryRoot root, const std::string& key, const std::string& name, const RegistryValue& value);
+    // Several values of one key as one change: the store holds all of them or, when it
+    // cannot be written, none.
+    [[nodiscard]] bool WriteAll(RegistryRoot root, const std::string& key,
+                                const std::vector<std::pair<std::string, RegistryValue>>& values);
     // False when the value or key does not exist or the change cannot be written.
     [[nodiscard]] bool DeleteValue(RegistryRoot root, const std::string& key, const std::string& name);
     // Removes the key with its values and subkeys.
@@ -88,6 +93,9 @@ std::optional<RegistryValue> Registry_Read(RegistryRoot root, const std::string&
 [[nodiscard]] bool Registry_CreateKey(RegistryRoot root, const std::string& key);
 // Creates the key (and its parents) as needed. False when the store cannot be written.
 [[nodiscard]] bool Registry_Write(RegistryRoot root, const std::string& key, const std::string& name, const RegistryValue& value);
+// Several values of one key as one change (RegistryStore::WriteAll).
+[[nodiscard]] bool Registry_WriteAll(RegistryRoot root, const std::string& key,
+                                     const std::vector<std::pair<std::string, RegistryValue>>& values);
 [[nodiscard]] bool Registry_DeleteValue(RegistryRoot root, const std::string& key, const std::string& name);
 // Removes the key with its values and subkeys.
 [[nodiscard]] bool Registry_DeleteKey(RegistryRoot root, const std::string& key);

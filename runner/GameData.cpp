@@ -11,6 +11,7 @@
 #include "graphics/Font.h"
 #include "graphics/Sprite.h"
 #include "platform/Files.h"
+#include "platform/QuitRequest.h"
 #include "platform/Window.h"
 #include "runner/LibraryInit.h"
 #include "runner/LoadWindow.h"
@@ -40,7 +41,9 @@ std::string PlainLibraryName(const std::string& stored)
     return name.empty() ? "D3DX8.dll" : name;
 }
 
-void ShowLoadError(const char* text) { platform::MessageBox_Show(Run_ApplicationTitle, text); }
+bool g_stoppedByQuit = false;
+
+void ShowLoadError(const char* text) { Loading_NoteFailure(text); }
 
 struct Section {
     int percent;
@@ -98,6 +101,16 @@ bool ReadGameData(CStream& file, size_t base)
 }
 
 }  // namespace
+
+void Loading_NoteFailure(const char* text)
+{
+    if (platform::Quit_Requested())
+        g_stoppedByQuit = true;
+    else
+        platform::MessageBox_Show(Run_ApplicationTitle, text);
+}
+
+bool Loading_StoppedByQuit() { return g_stoppedByQuit; }
 
 void Loading_ShowProgress(int percent, const std::string& text)
 {
@@ -209,6 +222,7 @@ bool Runner_LoadExecutable(const std::string& path)
 
 void GameData_Reset()
 {
+    g_stoppedByQuit = false;
     Loading_CloseWindow();
     // The language, sounds and graphics forget the game's resources but keep their
     // tables; the world and the windows go back to the start of the program.

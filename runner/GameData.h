@@ -30,6 +30,11 @@ inline constexpr const char* kErrorCorrupted = "Failed to load the game data. Fi
 
 // The progress of loading: percent and text, traced and shown in the loading window.
 void Loading_ShowProgress(int percent, const std::string& text);
+// A failure of loading or preparation that a quit request caused (the loaders stop between
+// resources once it comes): noted instead of a box. The game then ends as asked, with
+// status 0; a failure shown before the request stays a failed start.
+void Loading_NoteFailure(const char* text);
+[[nodiscard]] bool Loading_StoppedByQuit();
 
 // Reads the executable at `path` with the game appended: its trailer, then only the data
 // that the trailer names. On failure the player has

@@ -165,7 +165,7 @@ bool Runner_PrepareCode()
             // The box waits for the player without drawing anything else: the loading
             // window would keep whatever the error window left on it until then.
             Loading_CloseWindow();
-            platform::MessageBox_Show(Run_ApplicationTitle, step.failure);
+            Loading_NoteFailure(step.failure);
             return false;
         }
     }

@@ -115,28 +115,49 @@ void TRunnerForm::EndTimerTimer()
     platform::App_Terminate();
 }
 
+namespace {
+
+// The box after an unhandled exception, which may have been the end of the memory: a box
+// that cannot be shown any more leaves the program to end as it would after it.
+void Runner_ShowUnexpectedError()
+{
+    try {
+        platform::MessageBox_Show(Run_ApplicationTitle, "Unexpected error occured when running the game.");
+    } catch (...) {
+        std::fputs("Unexpected error occured when running the game.\n", stderr);
+    }
+}
+
+}  // namespace
+
 bool Runner_LoadAndRun()
 {
+    // Loading and preparation stop between resources once the system asks the program to
+    // end; the game then ends unplayed, as asked, not as a failed load.
     if (!Runner_LoadExecutable(Run_ExecutablePath))
-        return false;
+        return Loading_StoppedByQuit();
     platform::Display_AllowScreenSaver(!Game_Settings.NoScreenSaver);
     try {
         if (!Runner_PrepareGame())
-            return false;
+            return Loading_StoppedByQuit();
         // In debug mode the debugger shows beside the game, where there is a display; a
         // request to end that came while loading is honoured before play starts.
         if (Run_DebugMode && !platform::App_Terminated())
             (void)DebugWindow_Open();
-        if (!platform::App_Terminated())
+        if (!platform::App_Terminated() && !platform::Quit_Requested())
             Game_Run();
         return true;
     } catch (const std::exception& e) {
         KXExceptionHandler(e);
-        platform::MessageBox_Show(Run_ApplicationTitle, "Unexpected error occured when running the game.");
+        Runner_ShowUnexpectedError();
         return false;
     } catch (...) {
-        Trace_Write("Unhandled Exception - not a standard exception");
-        platform::MessageBox_Show(Run_ApplicationTitle, "Unexpected error occured when running the game.");
+        platform::StackTrace_ReleaseReserve();
+        try {
+            Trace_Write("Unhandled Exception - not a standard exception");
+        } catch (...) {
+        }
+        Runner_ShowUnexpectedError();
         return false;
     }
 }
@@ -176,10 +197,18 @@ void Runner_ResetAll()
 
 void KXExceptionHandler(const std::exception& e)
 {
-    Trace_Write(std::string("Unhandled Exception - ") + e.what());
-    Trace_Write("Stack Trace");
-    Trace_Write(platform::StackTrace_Current());
-    platform::MessageBox_Show(Run_ApplicationTitle, e.what());
+    // The exception may be the end of the memory: what was set aside for this moment is
+    // given back first, and nothing here may throw again, or the program would abort
+    // without its message and clean-up.
+    platform::StackTrace_ReleaseReserve();
+    try {
+        Trace_Write(std::string("Unhandled Exception - ") + e.what());
+        Trace_Write("Stack Trace");
+        Trace_Write(platform::StackTrace_Current());
+        platform::MessageBox_Show(Run_ApplicationTitle, e.what());
+    } catch (...) {
+        std::fputs("Unhandled Exception - out of memory\n", stderr);  // unbuffered: takes no memory
+    }
 }
 
 namespace {
@@ -223,6 +252,7 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath)
     DLL_SetGameFolder(platform::Path_Directory(Run_ExecutablePath));
     Run_Parameters.assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
 
+    platform::StackTrace_SetAside();
     Run_TraceOn = Trace_SwitchFromEnvironment(argc, argv);
     Trace_Write("Brontavel runner: start");
     SecureMode_Read();

@@ -8,6 +8,7 @@
 
 #include "core/CStream.h"
 #include "core/Settings.h"
+#include "platform/QuitRequest.h"
 #include "script/CodeError.h"
 #include "script/ErrorReport.h"
 #include "script/Function.h"
@@ -135,6 +136,8 @@ void Script_ClearAll() { Scripts.ClearAll(); }
 bool Script_CompileAll()
 {
     for (int32_t i = 0; i < Scripts.Count(); ++i) {
+        if (platform::Quit_Requested())
+            return false;  // the game ends unplayed
         CScript* script = Scripts.Get(i);
         if (!script || script->Compile())
             continue;

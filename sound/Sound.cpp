@@ -1,8 +1,11 @@
 #include "sound/Sound.h"
 
+#include <map>
+
 #include "core/ResourceList.h"
 #include "core/TempFolder.h"
 #include "platform/Files.h"
+#include "platform/QuitRequest.h"
 #include "sound/CdAudio.h"
 #include "sound/MediaDevice.h"
 #include "sound/SoundEngine.h"
@@ -162,17 +165,62 @@ int32_t CSound::GetSoundId()
     return s_soundid;
 }
 
+namespace {
+
+// What the sounds added at run time hold in memory, each by its index: a game that adds
+// sounds without end gets the failure result past the bound, not the machine's end.
+struct RAddedSounds {
+    std::map<int32_t, uint64_t> bytes;
+    uint64_t total = 0;
+};
+
+RAddedSounds& Added()
+{
+    static RAddedSounds* added = new RAddedSounds();  // nothing to do at exit
+    return *added;
+}
+
+void Added_Forget(int32_t index)
+{
+    auto it = Added().bytes.find(index);
+    if (it == Added().bytes.end())
+        return;
+    Added().total -= it->second;
+    Added().bytes.erase(it);
+}
+
+// The data a sound keeps in memory (one that plays from a file of its own keeps none),
+// counted when it fits beside the others.
+bool Added_Take(int32_t index, const CSound& sound)
+{
+    const uint64_t held = sound.s_sound ? sound.s_sound->Size() : 0;
+    if (Added().bytes.size() >= kSoundAddedCountBound || Added().total + held > kSoundAddedBytesBound)
+        return false;
+    Added().bytes[index] = held;
+    Added().total += held;
+    return true;
+}
+
+}  // namespace
+
 bool Sound_LoadAll(CStream& stream) { return Items().LoadAll(stream); }
 
 bool Sound_PrepareAll()
 {
-    for (int32_t i = 0; i < Items().Count(); ++i)
+    for (int32_t i = 0; i < Items().Count(); ++i) {
+        if (platform::Quit_Requested())
+            return false;  // the game ends unplayed
         if (CSound* s = Items().Get(i))
             s->Prepare();
+    }
     return true;
 }
 
-void Sound_ClearAll() { Items().ClearAll(); }
+void Sound_ClearAll()
+{
+    Items().ClearAll();
+    Added() = RAddedSounds();
+}
 int32_t Sound_GetCount() { return Items().Count(); }
 
 int32_t Sound_CountExisting()
@@ -188,10 +236,13 @@ std::string Sound_GetName(int32_t index) { return Items().GetName(index); }
 int32_t Sound_Find(const std::string& name) { return Items().Find(name); }
 CSound* Sound_Get(int32_t index) { return Items().Get(index); }
 
+
 int32_t Sound_Add(const std::string& fname, int32_t kind, bool preload)
 {
+    if (Added().bytes.size() >= kSoundAddedCountBound)
+        return -1;
     const int32_t index = Items().Add();
-    if (!Items().Get(index)->LoadFromFile(fname, kind, preload)) {
+    if (!Items().Get(index)->LoadFromFile(fname, kind, preload) || !Added_Take(index, *Items().Get(index))) {
         Items().RemoveLast();
         return -1;
     }
@@ -201,10 +252,24 @@ int32_t Sound_Add(const std::string& fname, int32_t kind, bool preload)
 bool Sound_Replace(int32_t index, const std::string& fname, int32_t kind, bool preload)
 {
     CSound* s = Items().Ensure(index);
-    return s && s->LoadFromFile(fname, kind, preload);
+    if (!s)
+        return false;
+    Added_Forget(index);
+    if (!s->LoadFromFile(fname, kind, preload))
+        return false;
+    if (Added_Take(index, *s))
+        return true;
+    // Past the bound: the slot keeps nothing of the new data.
+    s->Discard();
+    s->s_sound.reset();
+    return false;
 }
 
-bool Sound_Delete(int32_t index) { return Items().Delete(index); }
+bool Sound_Delete(int32_t index)
+{
+    Added_Forget(index);
+    return Items().Delete(index);
+}
 
 int32_t Sound_Append(std::unique_ptr<CSound> sound, const std::string& name)
 {

@@ -2,6 +2,7 @@
 // Sound resources: the bytes of a sound's source file and the settings chosen for it,
 // and the game's list of them. A resource plays once it is restored into a slot of the
 // sound engine; everything reaches a sound through the list by index.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +56,11 @@ public:
 
 // The list. Indices never shift: a deleted entry stays empty, an added one is appended.
 // Sound_LoadAll is the reader of the game data's sound section (outside input).
+// Sounds added at run time (sound_add, sound_replace) hold at most this many, and at most
+// this much data in memory together; past either the built-in gives its failure result.
+inline constexpr size_t kSoundAddedCountBound = 65536;
+inline constexpr uint64_t kSoundAddedBytesBound = uint64_t(1) << 30;
+
 [[nodiscard]] bool Sound_LoadAll(CStream& stream);
 [[nodiscard]] bool Sound_PrepareAll();
 void Sound_ClearAll();

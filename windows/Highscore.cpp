@@ -1,6 +1,8 @@
 #include "windows/Highscore.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "core/Utf16.h"
 #include "graphics/Background.h"
@@ -105,13 +107,33 @@ int32_t Highscore_ReadValue(int rank)
     return score;
 }
 
+namespace {
+
+struct RScoreEntry {
+    std::string name;
+    int32_t score = 0;
+};
+
+// The ranks from `first` on, written as one change of the store: after a kill or on a
+// full disk the table is the old one or the new, never a mix. A store that cannot be
+// written keeps the table as it was; the game goes on.
+void Highscore_WriteRanks(int first, const std::vector<RScoreEntry>& entries)
+{
+    std::vector<std::pair<std::string, platform::RegistryValue>> values;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const int rank = first + static_cast<int>(k);
+        if (ValidRank(rank))
+            values.emplace_back(RankName(rank), platform::RegistryValue::MakeString(
+                                                    Highscore_Encode(entries[k].name, entries[k].score, Run_GameId)));
+    }
+    (void)platform::Registry_WriteAll(kRoot, Highscore_Key(), values);
+}
+
+}  // namespace
+
 void Highscore_WriteEntry(int rank, const std::string& name, int32_t score)
 {
-    if (!ValidRank(rank))
-        return;
-    // A store that cannot be written keeps the table as it was; the game goes on.
-    (void)platform::Registry_WriteString(kRoot, Highscore_Key(), RankName(rank),
-                                         Highscore_Encode(name, score, Run_GameId));
+    Highscore_WriteRanks(rank, {RScoreEntry{name, score}});
 }
 
 int Highscore_Insert(const std::string& name, int32_t score)
@@ -124,13 +146,13 @@ int Highscore_Insert(const std::string& name, int32_t score)
         }
     if (rank < 0)
         return -1;
-    for (int r = kHighscoreRanks - 1; r >= rank; --r) {
-        std::string movedName;
-        int32_t movedScore = 0;
-        Highscore_ReadEntry(r, movedName, movedScore);
-        Highscore_WriteEntry(r + 1, movedName, movedScore);
+    std::vector<RScoreEntry> entries(1, RScoreEntry{name, score});
+    for (int r = rank; r < kHighscoreRanks; ++r) {
+        RScoreEntry moved;
+        Highscore_ReadEntry(r, moved.name, moved.score);
+        entries.push_back(std::move(moved));
     }
-    Highscore_WriteEntry(rank, name, score);
+    Highscore_WriteRanks(rank, entries);
     return rank;
 }
 
@@ -138,8 +160,7 @@ void Highscore_Add(const std::string& name, int32_t score) { (void)Highscore_Ins
 
 void Highscore_Clear()
 {
-    for (int r = 1; r <= kHighscoreRanks; ++r)
-        Highscore_WriteEntry(r, Score_Settings.nobodyText, 0);
+    Highscore_WriteRanks(1, std::vector<RScoreEntry>(kHighscoreRanks, RScoreEntry{Score_Settings.nobodyText, 0}));
 }
 
 int32_t Highscore_GetValue(int rank) { return ValidRank(rank) ? Highscore_ReadValue(rank) : 0; }

@@ -1,5 +1,6 @@
 #include "world/Object.h"
 
+#include "platform/QuitRequest.h"
 
 #include "core/CStream.h"
 #include "world/EventState.h"
@@ -241,6 +242,8 @@ bool Object_Delete(int index)
 bool Object_CompileAll()
 {
     for (int i = 0; i < Objects.Count(); ++i) {
+        if (platform::Quit_Requested())
+            return false;  // the game ends unplayed
         if (!Objects.Exists(i))
             continue;
         Event_CurrentObject = i;

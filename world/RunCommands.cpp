@@ -426,21 +426,19 @@ void Room_Restart(int32_t transition) { Room_Goto(Run_CurrentRoomIndex, transiti
 
 namespace {
 
-void Screen_WriteImage(const std::string& fileName, platform::Image& screen)
+bool Screen_WriteImage(const std::string& fileName, platform::Image& screen)
 {
     const std::string path = platform::Path_FromGame(fileName, "");
     if (path.empty())
-        return;
+        return false;
     // What is on screen is opaque, whatever alpha drawing left in the back buffer.
     for (size_t i = 3; i < screen.bgra.size(); i += 4)
         screen.bgra[i] = 255;
     if (LowerExtension(fileName) == ".png") {
         TBitmap32 image(screen, false);
-        (void)BM32_SavePng(&image, path);  // a file that cannot be written is not reported
-        return;
+        return BM32_SavePng(&image, path);
     }
-    const std::vector<uint8_t> bmp = platform::Image_EncodeBmp(screen);
-    (void)platform::File_WriteAll(path, bmp.data(), bmp.size());  // as above
+    return BM32_SaveBmp(screen, path);
 }
 
 // False, after reporting why, for a name the screen may not be saved to.
@@ -459,20 +457,15 @@ bool Screen_MayWrite(const std::string& fileName)
 
 }  // namespace
 
-void Screen_SaveToFile(const std::string& fileName)
+bool Screen_SaveToFile(const std::string& fileName)
 {
-    if (!Screen_MayWrite(fileName))
-        return;
     platform::Image screen;
-    if (GR_D3D_Read_Screen(screen))
-        Screen_WriteImage(fileName, screen);
+    return Screen_MayWrite(fileName) && GR_D3D_Read_Screen(screen) && Screen_WriteImage(fileName, screen);
 }
 
-void Screen_SavePartToFile(const std::string& fileName, int x, int y, int w, int h)
+bool Screen_SavePartToFile(const std::string& fileName, int x, int y, int w, int h)
 {
-    if (!Screen_MayWrite(fileName))
-        return;
     platform::Image screen;
-    if (GR_D3D_Read_Screen_Part(x, y, w, h, screen))
-        Screen_WriteImage(fileName, screen);
+    return Screen_MayWrite(fileName) && GR_D3D_Read_Screen_Part(x, y, w, h, screen) &&
+           Screen_WriteImage(fileName, screen);
 }

@@ -66,7 +66,8 @@ void Room_GotoNext(int32_t transition);
 void Room_Restart(int32_t transition);
 
 // The whole drawing area: PNG when the name ends in ".png" (any case), else a Windows
-// bitmap; every pixel opaque. An empty name is reported; a failure to write is not.
-void Screen_SaveToFile(const std::string& fileName);
+// bitmap; every pixel opaque. An empty name is reported. True when the file was written
+// whole; otherwise (a full disk) the file there before is left as it was.
+bool Screen_SaveToFile(const std::string& fileName);
 // The same for a rectangle of the drawing area, cut to it; nothing outside it.
-void Screen_SavePartToFile(const std::string& fileName, int x, int y, int w, int h);
+bool Screen_SavePartToFile(const std::string& fileName, int x, int y, int w, int h);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CStream.h"
+#include "platform/QuitRequest.h"
 #include "world/EventState.h"
 
 namespace {
@@ -130,6 +131,8 @@ bool TimeLine_Delete(int index) { return TimeLines.Delete(index); }
 bool TimeLine_CompileAll()
 {
     for (int i = 0; i < TimeLines.Count(); ++i) {
+        if (platform::Quit_Requested())
+            return false;  // the game ends unplayed
         if (!TimeLines.Exists(i))
             continue;
         Event_CurrentObject = i;

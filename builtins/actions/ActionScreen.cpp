@@ -82,7 +82,7 @@ BUILTIN_ROUTINE(Action_Fullscreen)
     Window_SetFullScreen(mode == 1 ? false : mode == 2 ? true : !Window_GetFullScreen());
 }
 
-BUILTIN_ROUTINE(Action_Snapshot) { Screen_SaveToFile(a[0].str); }
+BUILTIN_ROUTINE(Action_Snapshot) { (void)Screen_SaveToFile(a[0].str); }
 
 // The sprite drawn at the mouse, and the system's arrow shown or hidden.
 BUILTIN_ROUTINE(Action_SetCursor)

@@ -141,10 +141,10 @@ BUILTIN_ROUTINE(Screen_RedrawBuiltin)
 }
 BUILTIN_ROUTINE(Screen_RefreshBuiltin) { (void)GR_D3D_Refresh(); }
 BUILTIN_ROUTINE(Screen_WaitVsync) { Sync_WaitForVerticalBlank(); }
-BUILTIN_ROUTINE(Screen_SaveBuiltin) { Screen_SaveToFile(a[0].str); }
+BUILTIN_ROUTINE(Screen_SaveBuiltin) { SetFlag(r, Screen_SaveToFile(a[0].str)); }
 BUILTIN_ROUTINE(Screen_SavePartBuiltin)
 {
-    Screen_SavePartToFile(a[0].str, Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]));
+    SetFlag(r, Screen_SavePartToFile(a[0].str, Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4])));
 }
 
 }  // namespace

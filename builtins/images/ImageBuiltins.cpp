@@ -42,32 +42,22 @@ bool Image_IsPngName(const std::string& fname)
     return ext == ".png";
 }
 
-void Image_WriteFile(const std::string& fname, const TBitmap32& image, bool forcePng)
+bool Image_WriteFile(const std::string& fname, const TBitmap32& image, bool forcePng)
 {
     const std::string path = platform::Path_FromGame(fname, "");
     if (path.empty())
-        return;
-    if (forcePng || Image_IsPngName(fname)) {
-        (void)BM32_SavePng(&image, path);  // not reported, as above
-        return;
-    }
-    if (image.Empty())
-        return;
-    const std::vector<uint8_t> bmp = platform::Image_EncodeBmp(image.CreateBitmap());
-    (void)platform::File_WriteAll(path, bmp.data(), bmp.size());
+        return false;
+    if (forcePng || Image_IsPngName(fname))
+        return BM32_SavePng(&image, path);
+    return !image.Empty() && BM32_SaveBmp(image.CreateBitmap(), path);
 }
 
-void Image_WriteFile(const std::string& fname, const platform::Image& image)
+bool Image_WriteFile(const std::string& fname, const platform::Image& image)
 {
-    if (Image_IsPngName(fname)) {
-        Image_WriteFile(fname, TBitmap32(image, false), true);
-        return;
-    }
+    if (Image_IsPngName(fname))
+        return Image_WriteFile(fname, TBitmap32(image, false), true);
     const std::string path = platform::Path_FromGame(fname, "");
-    if (path.empty() || image.width <= 0 || image.height <= 0)
-        return;
-    const std::vector<uint8_t> bmp = platform::Image_EncodeBmp(image);
-    (void)platform::File_WriteAll(path, bmp.data(), bmp.size());
+    return !path.empty() && BM32_SaveBmp(image, path);
 }
 
 bool Image_RefuseWrite(const std::string& fname)

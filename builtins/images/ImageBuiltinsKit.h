@@ -38,9 +38,10 @@ bool Image_IsPngName(const std::string& fname);
 
 // Writes a picture under a file name from game code: a PNG with its alpha when the name
 // ends in ".png" (or always, with forcePng), otherwise a Windows bitmap whatever the
-// extension. Failures to write are not reported: game code learns nothing of them.
-void Image_WriteFile(const std::string& fname, const TBitmap32& image, bool forcePng);
-void Image_WriteFile(const std::string& fname, const platform::Image& image);
+// extension. True when the file was written whole; otherwise the file there before is
+// left as it was. The save built-ins give that as their result (1 or 0).
+bool Image_WriteFile(const std::string& fname, const TBitmap32& image, bool forcePng);
+bool Image_WriteFile(const std::string& fname, const platform::Image& image);
 
 // In secure mode a name with a folder part may not be written: reports the refusal and
 // answers true.

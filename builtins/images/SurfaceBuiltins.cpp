@@ -108,7 +108,7 @@ BUILTIN_ROUTINE(F_SurfaceSave)
 {
     platform::Image image;
     if (MaySave(a[0], a[1].str) && Surface_GetBitmap(Arg_Int(a[0]), image))
-        Image_WriteFile(a[1].str, image);
+        SetReal(r, Image_WriteFile(a[1].str, image) ? 1 : 0);
 }
 
 BUILTIN_ROUTINE(F_SurfaceSavePart)
@@ -116,7 +116,7 @@ BUILTIN_ROUTINE(F_SurfaceSavePart)
     platform::Image image;
     if (MaySave(a[0], a[1].str) &&
         Surface_GetBitmapPart(Arg_Int(a[0]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), Pixel(a[5]), image))
-        Image_WriteFile(a[1].str, image);
+        SetReal(r, Image_WriteFile(a[1].str, image) ? 1 : 0);
 }
 
 BUILTIN_ROUTINE(F_SurfaceGetPixel)

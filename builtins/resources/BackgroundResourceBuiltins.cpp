@@ -161,7 +161,7 @@ BUILTIN_ROUTINE(F_BackgroundSave)
         return;
     }
     if (!Image_RefuseWrite(a[1].str))
-        Image_WriteFile(a[1].str, b->i_bitmap, false);
+        SetReal(r, Image_WriteFile(a[1].str, b->i_bitmap, false) ? 1 : 0);
 }
 
 constexpr RBuiltinHandler kBackgroundResourceHandlers[] = {

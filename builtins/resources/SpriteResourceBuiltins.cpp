@@ -226,7 +226,7 @@ BUILTIN_ROUTINE(F_SpriteSave)
         return;
     const int64_t frame = Real_Round(a[1].val);
     if (frame >= 0 && frame < s->Count())
-        Image_WriteFile(a[2].str, s->i_bitmap[size_t(frame)], false);
+        SetReal(r, Image_WriteFile(a[2].str, s->i_bitmap[size_t(frame)], false) ? 1 : 0);
 }
 
 // All frames side by side, copied as they are, always as PNG.
@@ -244,7 +244,7 @@ BUILTIN_ROUTINE(F_SpriteSaveStrip)
         return;
     for (int i = 0; i < s->Count(); ++i)
         strip.Draw(i * w, 0, &s->i_bitmap[size_t(i)], kBlendCopy);
-    Image_WriteFile(a[1].str, strip, true);
+    SetReal(r, Image_WriteFile(a[1].str, strip, true) ? 1 : 0);
 }
 
 BUILTIN_ROUTINE(F_SpriteCollisionMask)

@@ -186,7 +186,6 @@ bool Fd_ReadAll(int fd, Bytes& out, uint64_t bound)
         return false;
     try {
         out.clear();
-        out.reserve(size_t(st.st_size));
         size_t have = 0;
         for (;;) {
             if (have == out.size()) {
@@ -197,7 +196,10 @@ bool Fd_ReadAll(int fd, Bytes& out, uint64_t bound)
                     }
                     return n == 0;  // one byte more than the bound is a file too large
                 }
-                out.resize(size_t(std::min<uint64_t>(out.size() + kPiece, bound)));
+                // First the size seen and a byte to find the end by; a piece more each
+                // time only for a file that grows while it is read.
+                const uint64_t want = out.empty() ? uint64_t(st.st_size) + 1 : out.size() + kPiece;
+                out.resize(size_t(std::min<uint64_t>(want, bound)));
             }
             ssize_t n = ::read(fd, out.data() + have, out.size() - have);
             if (n < 0 && errno == EINTR)
@@ -209,6 +211,9 @@ bool Fd_ReadAll(int fd, Bytes& out, uint64_t bound)
             have += size_t(n);
         }
         out.resize(have);
+        // What is kept costs what it holds: a file that grew leaves no spare piece.
+        if (out.capacity() > have + have / 8)
+            out.shrink_to_fit();
         return true;
     } catch (const std::bad_alloc&) {
         out.clear();

@@ -17,9 +17,34 @@ namespace platform {
 namespace {
 
 constexpr int kIoBufferSize = 32768;
-constexpr int kMaxSide = 8192;      // larger pictures are refused: a splash never needs them
+// What a splash can show, checked before anything is decoded: a video past it is refused
+// whole. The largest picture is the largest screen a splash fills (8K), each side at most
+// 8192; the pictures it keeps (the one decoded, the one ahead, the one drawn) and the sound
+// track stay within a few hundred megabytes.
+constexpr int kMaxSide = 8192;
+constexpr int64_t kMaxPixels = 7680 * 4320;
 constexpr int kMaxPacketsPerFrame = 4096;
 constexpr int kSoundRate = 44100;
+// Sound past the rates and channels any recording uses only ever costs memory: the
+// resampler's buffers grow with the rate a stream declares.
+constexpr int kMaxSourceRate = 384000;
+constexpr int kMaxSourceChannels = 8;
+// One decoded block of sound at most this long (a second at the highest rate).
+constexpr int kMaxBlockSamples = kMaxSourceRate;
+// More pictures a second than any screen shows, or more pictures than ten hours of them.
+constexpr int kMaxFramesPerSecond = 1000;
+constexpr int64_t kMaxFrames = int64_t(10) * 3600 * 240;
+
+bool Picture_Fits(int width, int height)
+{
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           int64_t(width) * int64_t(height) <= kMaxPixels;
+}
+
+bool Sound_Fits(int rate, int channels)
+{
+    return rate > 0 && rate <= kMaxSourceRate && channels > 0 && channels <= kMaxSourceChannels;
+}
 
 // Where the bytes come from: a file by name, or a copy in memory read through our own
 // reader, so that damaged bytes never reach a file of their own.
@@ -165,6 +190,28 @@ public:
     AVCodecContext* Codec() const { return m_codec; }
     AVRational TimeBase() const { return m_format->streams[m_stream]->time_base; }
 
+    // The pictures the stream declares: no more of them, and no faster, than a splash shows.
+    bool FrameCountFits() const
+    {
+        const AVStream* stream = m_format->streams[m_stream];
+        const AVRational rate = stream->avg_frame_rate;
+        return stream->nb_frames >= 0 && stream->nb_frames <= kMaxFrames &&
+               (rate.num <= 0 || rate.den <= 0 || rate.num / rate.den <= kMaxFramesPerSecond);
+    }
+
+    // No sound stream of the file past the rates and channels a splash plays (one that
+    // declares none is only left silent).
+    bool SoundFits() const
+    {
+        for (unsigned k = 0; k < m_format->nb_streams; ++k) {
+            const AVCodecParameters* p = m_format->streams[k]->codecpar;
+            if (p->codec_type == AVMEDIA_TYPE_AUDIO &&
+                (p->sample_rate > kMaxSourceRate || p->ch_layout.nb_channels > kMaxSourceChannels))
+                return false;
+        }
+        return true;
+    }
+
 private:
     AVFormatContext* m_format = nullptr;
     AVIOContext* m_io = nullptr;
@@ -226,7 +273,7 @@ public:
             return false;
         m_width = m_video.Codec()->width;
         m_height = m_video.Codec()->height;
-        return m_width > 0 && m_height > 0 && m_width <= kMaxSide && m_height <= kMaxSide;
+        return Picture_Fits(m_width, m_height) && m_video.FrameCountFits() && m_video.SoundFits();
     }
 
     int Width() const override { return m_width; }
@@ -238,7 +285,7 @@ public:
             return false;
         // The picture is drawn at the size the stream declared; a frame of another size
         // (a damaged or changing stream) is scaled to it.
-        if (m_frame->width <= 0 || m_frame->height <= 0 || m_frame->width > kMaxSide || m_frame->height > kMaxSide)
+        if (!Picture_Fits(m_frame->width, m_frame->height))
             return false;
         m_scaler = sws_getCachedContext(m_scaler, m_frame->width, m_frame->height,
                                         static_cast<AVPixelFormat>(m_frame->format), m_width, m_height,
@@ -284,7 +331,7 @@ public:
         if (!audio.Open(m_source, AVMEDIA_TYPE_AUDIO))
             return {};
         AVCodecContext* codec = audio.Codec();
-        if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)
+        if (!Sound_Fits(codec->sample_rate, codec->ch_layout.nb_channels))
             return {};
         SwrContext* resampler = nullptr;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
@@ -299,8 +346,10 @@ public:
         AVFrame* frame = av_frame_alloc();
         std::vector<int16_t> block;
         while (frame && samples.size() < limit && audio.Next(frame)) {
-            const int room = swr_get_out_samples(resampler, frame->nb_samples);
-            if (room > 0) {
+            const int room = frame->nb_samples > kMaxBlockSamples || frame->ch_layout.nb_channels > kMaxSourceChannels
+                                 ? 0
+                                 : swr_get_out_samples(resampler, frame->nb_samples);
+            if (room > 0 && room <= kMaxBlockSamples * 2) {
                 block.resize(static_cast<size_t>(room) * 2);
                 uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(block.data())};
                 const int made = swr_convert(resampler, outPlanes, room, const_cast<const uint8_t**>(frame->extended_data),

@@ -115,6 +115,30 @@ bool Shell_Open(const std::string& target, const std::vector<std::string>& argum
     return Process_Run("xdg-open", {opened}, folder, false, nullptr);
 }
 
+namespace {
+
+// Large enough for the handler's text, the message box's process and the clean-up; a
+// block this size is mapped of its own, so freeing it gives its address space back.
+constexpr size_t kReserveBytes = size_t(8) << 20;
+void* g_reserve = nullptr;
+
+}  // namespace
+
+void StackTrace_SetAside()
+{
+    if (!g_reserve) {
+        g_reserve = std::malloc(kReserveBytes);
+    }
+    void* frames[4];
+    (void)backtrace(frames, 4);
+}
+
+void StackTrace_ReleaseReserve()
+{
+    std::free(g_reserve);
+    g_reserve = nullptr;
+}
+
 std::string StackTrace_Current()
 {
     void* frames[64];

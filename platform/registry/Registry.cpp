@@ -145,6 +145,12 @@ bool Registry_Write(RegistryRoot root, const std::string& key, const std::string
     return Store().Write(root, key, name, value);
 }
 
+bool Registry_WriteAll(RegistryRoot root, const std::string& key,
+                       const std::vector<std::pair<std::string, RegistryValue>>& values)
+{
+    return Store().WriteAll(root, key, values);
+}
+
 bool Registry_DeleteValue(RegistryRoot root, const std::string& key, const std::string& name)
 {
     return Store().DeleteValue(root, key, name);

@@ -242,22 +242,41 @@ bool RegistryStore::CreateKey(RegistryRoot root, const std::string& key)
     });
 }
 
+namespace {
+
+// Sets one value of a key; false when it already held that value.
+bool Key_SetValue(RegistryKey& k, const std::string& name, const RegistryValue& value)
+{
+    std::string folded = RegistryName_Fold(name);
+    auto it = k.values.find(folded);
+    if (it == k.values.end()) {
+        k.values.emplace(folded, std::make_pair(name, value));
+        return true;
+    }
+    // A game that writes the same value every step costs no disk write.
+    if (it->second.second.SameAs(value))
+        return false;
+    it->second.second = value;  // the name keeps the case it was first written with
+    return true;
+}
+
+}  // namespace
+
 bool RegistryStore::Write(RegistryRoot root, const std::string& key, const std::string& name, const RegistryValue& value)
 {
+    return WriteAll(root, key, {{name, value}});
+}
+
+bool RegistryStore::WriteAll(RegistryRoot root, const std::string& key,
+                             const std::vector<std::pair<std::string, RegistryValue>>& values)
+{
     std::vector<std::string> path = RegistryPath_Split(key);
-    std::string folded = RegistryName_Fold(name);
     return m_impl->Change(root, [&](RegistryKey& tree) {
         RegistryKey& k = RegistryKey_Make(tree, path);
-        auto it = k.values.find(folded);
-        if (it == k.values.end()) {
-            k.values.emplace(folded, std::make_pair(name, value));
-            return Edit::Changed;
-        }
-        // A game that writes the same value every step costs no disk write.
-        if (it->second.second.SameAs(value))
-            return Edit::Unchanged;
-        it->second.second = value;  // the name keeps the case it was first written with
-        return Edit::Changed;
+        bool changed = false;
+        for (const auto& [name, value] : values)
+            changed = Key_SetValue(k, name, value) || changed;
+        return changed ? Edit::Changed : Edit::Unchanged;
     });
 }
 

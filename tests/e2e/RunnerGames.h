@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runner/StepEvents.h"
+#include "tests/support/Harness.h"
 #include "tools/writer/GameWriter.h"
 #include "world/Event.h"
 #include "world/Object.h"
@@ -65,6 +67,29 @@ inline std::array<uint8_t, 16> RandomGameGuid()
 inline std::string LoopbackInit(uint16_t port)
 {
     return "mplay_init_tcpip(\"127.0.0.1:" + std::to_string(port) + "\");";
+}
+
+// The status, the time and the start of the output of a run, for a failed expectation.
+inline std::string RunDescription(const ProcessResult& r)
+{
+    return "exit " + std::to_string(r.exitCode) + ", signal " + std::to_string(r.signal) + ", after " +
+           std::to_string(r.elapsedMs) + " ms:\n" + r.output.substr(0, 3000);
+}
+
+// `game` with one instance, in one room at 30 steps a second, of an object whose create
+// event runs `create`, packed behind the runner as `exe`.
+inline void PackCreateGame(const std::string& exe, GameDescription game, const std::string& create)
+{
+    auto object = std::make_unique<CObject>();
+    object->CreateEvent(kEventCreate, 0)->AddCodeAction(create);
+    const int index = game.world.AddObject("actor", std::move(object));
+    CRoom room;
+    room.r_speed = 30;
+    Writer_PlaceInstance(room, 0, 0, index, 100001);
+    game.world.AddRoom("only", std::move(room));
+    std::string error;
+    if (!GameWriter_PackFile(RunnerPath(), exe, game, error))
+        throw std::runtime_error("the game cannot be packed: " + error);
 }
 
 }  // namespace bvtest

@@ -107,4 +107,68 @@ TEST(MovieTest, DataThatIsNoVideoOpensNothing)
     EXPECT_TRUE(silent->SoundTrack(10).empty());
 }
 
+std::vector<uint8_t> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The 32-bit field `offset` bytes into the stream header whose type is `kind` ("vids",
+// "auds"), counted from that type, or into the format chunk ("strf") after it, set to
+// `value`; false when the file has none.
+bool PatchStream(std::vector<uint8_t>& avi, const std::string& kind, bool format, size_t offset, uint32_t value)
+{
+    const std::string text(avi.begin(), avi.end());
+    size_t at = text.find(kind);
+    if (format && at != std::string::npos) {
+        at = text.find("strf", at);
+        at = at == std::string::npos ? at : at + 8;
+    }
+    if (at == std::string::npos || at + offset + 4 > avi.size())
+        return false;
+    for (int k = 0; k < 4; ++k)
+        avi[at + offset + size_t(k)] = uint8_t(value >> (8 * k));
+    return true;
+}
+
+// Streams that declare more than a splash can show are refused before anything is
+// decoded: a sound track at 1,313,818,203 Hz (which once took two gigabytes in the
+// resampler), more channels than any recording has, pictures past any screen's rate,
+// more pictures than hours of them.
+TEST(MovieTest, AVideoThatDeclaresMoreThanASplashShowsIsRefused)
+{
+    bvtest::TempDir dir;
+    RMovieRecipe recipe;
+    recipe.colors = {kRed, kGreen, kBlue};
+    recipe.sound = true;
+    ASSERT_TRUE(Movie_Write(dir.File("clip.avi"), recipe));
+    const std::vector<uint8_t> good = ReadAll(dir.File("clip.avi"));
+    ASSERT_TRUE(platform::Movie::OpenMemory(good));
+    struct RCase {
+        const char* name;
+        const char* kind;
+        bool format;    // WAVEFORMATEX, else the stream header from its type on
+        size_t offset;
+        uint32_t value;
+    } const cases[] = {
+        {"sample rate", "auds", true, 4, 1313818203u},
+        {"channels", "auds", true, 0, 0x00400001u},  // the format tag 1 (PCM) kept, 64 channels beside it
+        {"picture rate", "vids", false, 24, 1000000u},  // over a scale of 1
+        {"picture count", "vids", false, 32, 0x7FFFFFFFu},
+    };
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> hostile = good;
+        ASSERT_TRUE(PatchStream(hostile, c.kind, c.format, c.offset, c.value));
+        if (!c.format) {  // the scale beside the rate
+            ASSERT_TRUE(PatchStream(hostile, c.kind, false, 20, 1));
+        }
+        EXPECT_FALSE(platform::Movie::OpenMemory(hostile));
+        const std::string path = dir.File(std::string(c.name) + ".avi");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(hostile.data()),
+                                                    std::streamsize(hostile.size()));
+        EXPECT_FALSE(platform::Movie::OpenFile(path));
+    }
+}
+
 }  // namespace

@@ -13,9 +13,13 @@
 #include "builtins/data_structures/containers/DsQueue.h"
 #include "builtins/data_structures/containers/DsStack.h"
 
+// Containers of one kind alive at once: past it a create gives -1.
+inline constexpr size_t kDsHandleBound = size_t(1) << 20;
+
 template <class T> class CDS_HandleTable {
 public:
-    // Stores the container in the lowest free slot, or a new one at the end; its handle.
+    // Stores the container in the lowest free slot, or a new one at the end; its handle,
+    // or -1 when every slot of the bound is taken.
     int32_t Add(std::unique_ptr<T> item)
     {
         for (size_t i = 0; i < m_slots.size(); ++i) {
@@ -24,6 +28,8 @@ public:
                 return static_cast<int32_t>(i);
             }
         }
+        if (m_slots.size() >= kDsHandleBound)
+            return -1;
         if (m_slots.size() == m_slots.capacity())
             m_slots.reserve(m_slots.size() + 16);
         m_slots.push_back(std::move(item));

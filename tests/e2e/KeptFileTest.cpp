@@ -1,0 +1,275 @@
+// Every file a game writes whole and keeps (pictures, models, INI files, the registry, the
+// high-score table, saved games) holds its old whole content or its new one, whatever
+// moment the game is killed at, and a write that does not fit on the disk is reported to
+// the game and leaves the old file as it was.
+//
+// Each writer runs in a game that writes its file again and again, with two contents in
+// turn, and says so after each write; the game is killed (SIGKILL) at a random moment once
+// it has said so a random number of times. A first run writes each content once and keeps
+// a copy of it, which the killed runs' files are compared with. BV_KILL_ROUNDS sets the
+// kills per writer (a few by default; 200 when the test is run to show the property).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+
+#include "platform/Registry.h"
+#include "tests/e2e/RunnerGames.h"
+#include "tests/support/Harness.h"
+#include "windows/Highscore.h"
+#include "world/RunState.h"
+
+namespace fs = std::filesystem;
+
+namespace bvtest {
+namespace kept_file {
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int KillRounds()
+{
+    const char* text = std::getenv("BV_KILL_ROUNDS");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 6;
+}
+
+struct RWriterCase {
+    const char* name;
+    // Run once before the writes; then `write` with v, the content's number (0 or 1), and
+    // cc, its colour.
+    std::string setUp;
+    std::string write;
+    // The kept file, in the working folder; empty: the high-score table.
+    std::string kept;
+    // The built-in's result reports the write (1 written, 0 not).
+    bool reports = false;
+    // Two whole writes of one content may differ (a saved game holds the time; an INI file
+    // read back and written again in another run came out with other bytes of the same
+    // length): compared by length.
+    bool sameLengthOnly = false;
+};
+
+std::vector<RWriterCase> Writers()
+{
+    const std::string surface = "s = surface_create(256, 256); ";
+    const std::string paint = "surface_set_target(s); draw_clear(cc); surface_reset_target(); ";
+    return {
+        {"screen_save png", "", "draw_clear(cc); draw_circle(100 + 50 * v, 100, 40, false); r = screen_save(\"kept.png\");",
+         "kept.png", true},
+        {"screen_save bmp", "", "draw_clear(cc); r = screen_save(\"kept.bmp\");", "kept.bmp", true},
+        {"screen_save_part", "", "draw_clear(cc); r = screen_save_part(\"kept.bmp\", 0, 0, 300, 200);", "kept.bmp",
+         true},
+        {"surface_save", surface, paint + "r = surface_save(s, \"kept.png\");", "kept.png", true},
+        {"surface_save_part bmp", surface, paint + "r = surface_save_part(s, \"kept.bmp\", 0, 0, 200, 100);",
+         "kept.bmp", true},
+        {"sprite_save", surface,
+         paint + "p = sprite_create_from_surface(s, 0, 0, 256, 256, false, false, 0, 0); "
+                 "r = sprite_save(p, 0, \"kept.bmp\"); sprite_delete(p);",
+         "kept.bmp", true},
+        {"sprite_save_strip", surface,
+         paint + "p = sprite_create_from_surface(s, 0, 0, 256, 256, false, false, 0, 0); "
+                 "r = sprite_save_strip(p, \"kept.png\"); sprite_delete(p);",
+         "kept.png", true},
+        {"background_save", "",
+         "b = background_create_color(300, 300, cc); r = background_save(b, \"kept.bmp\"); background_delete(b);",
+         "kept.bmp", true},
+        {"d3d_model_save", "m = d3d_model_create(); ",
+         "d3d_model_clear(m); for (k = 0; k < 3000; k += 1) d3d_model_block(m, k, v, 0, k + 1, 1, 1, 1, 1); "
+         "d3d_model_save(m, \"kept.model\");",
+         "kept.model"},
+        {"ini_close", "",
+         "ini_open(\"kept.ini\"); for (k = 0; k < 400; k += 1) ini_write_real(\"values\", \"key\" + string(k), v); "
+         "ini_close();",
+         "kept.ini", false, true},
+        {"game_save", "for (k = 0; k < 20000; k += 1) big[k] = k; ", "global.v = v; game_save(\"kept.sav\");",
+         "kept.sav", false, true},
+        {"highscore_add", "", "highscore_add(\"p\" + string(1000 + i), 1000 + i);", ""},
+    };
+}
+
+// The game: `setUp`, then `rounds` writes (content i mod 2), each followed by a line, a
+// copy of the file as "ref<v>" when `copies` is on; it ends after them.
+std::string PackWriter(const TempDir& dir, const RWriterCase& c, int rounds, bool copies)
+{
+    std::string loop = c.setUp + "for (i = 0; i < " + std::to_string(rounds) +
+                       "; i += 1) { v = i mod 2; if (v == 0) cc = 255 else cc = 16711680; " + c.write;
+    // The copies of the last two writes: the first write of a run may differ from the
+    // ones that find the file there (an INI file read back and written again).
+    if (copies && !c.kept.empty())
+        loop += " if (i >= " + std::to_string(rounds - 2) + ") file_copy(\"" + c.kept + "\", \"ref\" + string(v));";
+    if (c.reports)
+        loop += " show_debug_message(\"result \" + string(r));";
+    loop += " show_debug_message(\"wrote \" + string(i)); } game_end();";
+    const std::string exe = dir.File("game");
+    PackCreateGame(exe, GameDescription(), loop);
+    return exe;
+}
+
+std::vector<std::string> WriterEnvironment(const std::string& temp, const std::string& config)
+{
+    std::vector<std::string> env = HeadlessEnvironment(temp);
+    env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+    env.push_back("GALLIUM_DRIVER=llvmpipe");
+    env.push_back("HOME=" + config);
+    env.push_back("XDG_CONFIG_HOME=" + config);
+    return env;
+}
+
+struct RScore {
+    std::string name;
+    int32_t score = 0;
+};
+
+// The table as the store in `config` holds it.
+std::vector<RScore> ReadTable(const std::string& config)
+{
+    platform::RegistryStore store(config + "/brontavel-runner/registry");
+    std::vector<RScore> table;
+    for (int rank = 1; rank <= kHighscoreRanks; ++rank) {
+        RScore entry;
+        auto text = store.Read(platform::RegistryRoot::CurrentUser, Highscore_Key(), "Rank" + std::to_string(rank));
+        if (text && text->kind == platform::RegistryValue::String)
+            Highscore_Decode(text->text, Run_GameId, entry.name, entry.score);
+        table.push_back(entry);
+    }
+    return table;
+}
+
+// A table after some number of whole additions of p<n> with n = 1000, 1001, ...: the
+// latest first, one less at each rank, the names those of their scores, then nobody.
+std::string TableFault(const std::vector<RScore>& table)
+{
+    const int32_t top = table.empty() ? 0 : table[0].score;
+    for (size_t r = 0; r < table.size(); ++r) {
+        const int32_t expected = top - int32_t(r);
+        const RScore& e = table[r];
+        if (top >= 1000 && expected >= 1000) {
+            if (e.score != expected || e.name != "p" + std::to_string(expected))
+                return "rank " + std::to_string(r + 1) + " holds " + e.name + " " + std::to_string(e.score);
+        } else if (e.score != 0) {
+            return "rank " + std::to_string(r + 1) + " holds " + e.name + " " + std::to_string(e.score);
+        }
+    }
+    return "";
+}
+
+TEST(KeptFileTest, AKilledWriterLeavesTheOldContentOrTheNew)
+{
+    std::mt19937 random(20261217u);
+    const int rounds = KillRounds();
+    for (const RWriterCase& c : Writers()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, temp, work, config;
+        const auto env = WriterEnvironment(temp.path(), config.path());
+        // The two contents, each written once whole.
+        const auto first = RunProgramWatched(PackWriter(dir, c, 4, true), {}, env, kProgramLimitSeconds, {}, work.path());
+        ASSERT_EQ(first.exitCode, 0) << RunDescription(first);
+        ASSERT_NE(first.output.find("wrote 3"), std::string::npos) << RunDescription(first);
+        std::string refs[2];
+        if (!c.kept.empty()) {
+            refs[0] = ReadBytes(work.File("ref0"));
+            refs[1] = ReadBytes(work.File("ref1"));
+            ASSERT_FALSE(refs[0].empty());
+            ASSERT_NE(refs[0], refs[1]);
+        }
+        const std::string exe = PackWriter(dir, c, 1000000, false);
+        int cut = 0;
+        for (int round = 0; round < rounds; ++round) {
+            // After 1 to 4 whole writes, and then at a random moment of the next ones.
+            const int after = 1 + int(random() % 4);
+            const int delayUs = int(random() % 20000);
+            const std::string sign = "wrote " + std::to_string(after);
+            // Each run adds its scores to an empty table.
+            if (c.kept.empty())
+                fs::remove_all(config.File("brontavel-runner"));
+            bool sent = false;
+            const auto result = RunProgramWatched(
+                exe, {}, env, kProgramLimitSeconds,
+                [&](pid_t pid, const std::string& output) {
+                    if (sent || output.find(sign) == std::string::npos)
+                        return;
+                    sent = true;
+                    ::usleep(useconds_t(delayUs));  // the random moment, not a wait for the game
+                    ::kill(pid, SIGKILL);
+                },
+                work.path());
+            ASSERT_TRUE(sent) << RunDescription(result);
+            ASSERT_EQ(result.signal, SIGKILL) << RunDescription(result);
+            if (c.kept.empty()) {
+                const std::string fault = TableFault(ReadTable(config.path()));
+                EXPECT_EQ(fault, "") << "round " << round;
+                cut += fault.empty() ? 0 : 1;
+            } else {
+                const std::string kept = ReadBytes(work.File(c.kept));
+                const bool whole = c.sameLengthOnly ? kept.size() == refs[0].size() || kept.size() == refs[1].size()
+                                                    : kept == refs[0] || kept == refs[1];
+                EXPECT_TRUE(whole) << "round " << round << ": " << kept.size() << " bytes, not " << refs[0].size()
+                                   << " or " << refs[1].size();
+                cut += whole ? 0 : 1;
+            }
+        }
+        std::printf("%s: %d kills, %d files cut\n", c.name, rounds, cut);
+    }
+}
+
+// A 1 MB file system as the working folder, nearly full: every writer fails, says so
+// where its built-in has a result, and the file there before stays as it was.
+TEST(KeptFileTest, AWriteThatDoesNotFitLeavesTheOldFileAndIsReported)
+{
+    TempDir dir, temp, config, mountPoint;
+    if (::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    struct RUnmount {
+        std::string path;
+        ~RUnmount() { (void)::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mountPoint.path()};
+    const auto env = WriterEnvironment(temp.path(), config.path());
+    for (const RWriterCase& c : Writers()) {
+        if (c.kept.empty())
+            continue;  // the table is in the settings' folder, not the working folder
+        SCOPED_TRACE(c.name);
+        const std::string work = mountPoint.path();
+        for (const auto& entry : fs::directory_iterator(work))
+            fs::remove_all(entry.path());
+        const std::string old = "the old content of " + std::string(c.name);
+        std::ofstream(work + "/" + c.kept, std::ios::binary) << old;
+        // What is left after the filler is less than any of the files.
+        {
+            std::ofstream filler(work + "/filler", std::ios::binary);
+            const std::string block(4096, 'f');
+            while (filler.write(block.data(), block.size()) && filler.flush())
+                ;
+        }
+        std::error_code ignored;
+        fs::resize_file(work + "/filler", fs::file_size(work + "/filler") - 2048, ignored);
+        const auto result = RunProgramWatched(PackWriter(dir, c, 1, false), {}, env, kProgramLimitSeconds, {}, work);
+        EXPECT_EQ(result.exitCode, 0) << RunDescription(result);
+        EXPECT_NE(result.output.find("wrote 0"), std::string::npos) << RunDescription(result);
+        if (c.reports) {
+            EXPECT_NE(result.output.find("result 0"), std::string::npos) << RunDescription(result);
+        }
+        EXPECT_EQ(ReadBytes(work + "/" + c.kept), old);
+        // No temporary file is left beside it.
+        for (const auto& entry : fs::directory_iterator(work)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == c.kept || name == "filler") << name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kept_file
+}  // namespace bvtest

@@ -1,0 +1,125 @@
+// Run-time resources within bounds, and a game that runs out of memory: sounds added at
+// run time cost memory in proportion to their data and stop at their bound with the
+// built-in's failure result; a program whose memory ends still ends with status 1, its
+// message, and its temporary folder removed.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <fstream>
+
+#include "tests/e2e/RunnerGames.h"
+#include "tests/support/Harness.h"
+
+namespace bvtest {
+namespace resource_bound {
+namespace {
+
+// A RIFF WAVE of 16-bit mono samples at 22050 Hz with `samples` samples of silence.
+void WriteWave(const std::string& path, uint32_t samples)
+{
+    std::vector<uint8_t> w;
+    auto put32 = [&](uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            w.push_back(uint8_t(v >> (8 * k)));
+    };
+    auto put16 = [&](uint16_t v) {
+        w.push_back(uint8_t(v));
+        w.push_back(uint8_t(v >> 8));
+    };
+    const uint32_t data = samples * 2;
+    w.insert(w.end(), {'R', 'I', 'F', 'F'});
+    put32(36 + data);
+    w.insert(w.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(22050);
+    put32(44100);
+    put16(2);
+    put16(16);
+    w.insert(w.end(), {'d', 'a', 't', 'a'});
+    put32(data);
+    w.resize(w.size() + data, 0);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(w.data()), std::streamsize(w.size()));
+}
+
+std::string PackGame(const TempDir& dir, const std::string& code)
+{
+    const std::string exe = dir.File("game");
+    PackCreateGame(exe, GameDescription(), code);
+    return exe;
+}
+
+// The resident memory of a process in kilobytes, 0 when it cannot be read.
+long ResidentKb(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+TEST(ResourceBoundTest, AddedSoundsCostTheirDataAndStopAtTheirBound)
+{
+    TempDir dir, temp, work;
+    WriteWave(work.File("big.wav"), 4096);  // about 8 KB
+    WriteWave(work.File("small.wav"), 4);
+    const std::string exe = PackGame(
+        dir, "show_debug_message(\"before\"); while (!file_exists(\"go\")) sleep(5); "
+             "for (k = 0; k < 2000; k += 1) last = sound_add(\"big.wav\", 0, true); "
+             "show_debug_message(\"added \" + string(last >= 0)); while (!file_exists(\"on\")) sleep(5); "
+             "for (k = 0; k < 2000; k += 1) sound_delete(k); "
+             "n = 0; while (sound_add(\"small.wav\", 0, false) >= 0 && n < 70000) n += 1; "
+             "show_debug_message(\"bound \" + string(n)); sound_delete(2000 + 17); "
+             "show_debug_message(\"again \" + string(sound_add(\"small.wav\", 0, false) >= 0)); game_end();");
+    long before = 0, after = 0;
+    const auto result = RunProgramWatched(
+        exe, {}, HeadlessEnvironment(temp.path()), kProgramLimitSeconds,
+        [&](pid_t pid, const std::string& output) {
+            if (!before && output.find("before") != std::string::npos) {
+                before = ResidentKb(pid);
+                std::ofstream(work.File("go")) << "go";
+            }
+            if (!after && output.find("added 1") != std::string::npos) {
+                after = ResidentKb(pid);
+                std::ofstream(work.File("on")) << "on";
+            }
+        },
+        work.path());
+    EXPECT_EQ(result.exitCode, 0) << RunDescription(result);
+    ASSERT_GT(before, 0) << RunDescription(result);
+    ASSERT_GT(after, 0) << RunDescription(result);
+    // 2,000 sounds of 8 KB: their data, a copy for the mixer and their records, far
+    // below a megabyte each.
+    EXPECT_LT(after - before, 2000L * 64) << before << " KB before, " << after << " KB after";
+    // The count bound of added sounds, less the 2,000 still counted... none: those were
+    // deleted, so the whole bound is there; past it, -1; a deleted one makes room.
+    EXPECT_NE(result.output.find("bound 65536"), std::string::npos) << RunDescription(result);
+    EXPECT_NE(result.output.find("again 1"), std::string::npos) << RunDescription(result);
+}
+
+// Memory that runs out in small pieces, under an address-space limit: the game ends with
+// the message of what ran out, by itself (no abort) and with no temporary folder left.
+// (The unhandled exception of a library that runs out is ExceptionHandlerTest's.)
+TEST(ResourceBoundTest, AGameThatRunsOutOfMemoryEndsWithItsMessage)
+{
+    TempDir dir, temp, work;
+    const std::string exe = PackGame(
+        dir, "while (true) { l = ds_list_create(); for (k = 0; k < 500; k += 1) ds_list_add(l, string_repeat(\"y\", "
+             "2000) + string(k)); }");
+    const auto result = RunProgramWatched(exe, {}, HeadlessEnvironment(temp.path()), kProgramLimitSeconds, {}, work.path(),
+                                          uint64_t(1536) << 20);
+    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << RunDescription(result);
+    EXPECT_EQ(result.signal, 0) << RunDescription(result);
+    EXPECT_TRUE(result.output.find("Out of memory") != std::string::npos ||
+                result.output.find("Unexpected error occured when running the game.") != std::string::npos)
+        << RunDescription(result);
+    EXPECT_FALSE(HasTempFolders(temp.path())) << RunDescription(result);
+}
+
+}  // namespace
+}  // namespace resource_bound
+}  // namespace bvtest
