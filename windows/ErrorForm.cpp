@@ -139,6 +139,11 @@ void TErrorForm::SetMemo(const std::vector<std::string>& lines, bool allowIgnore
     SyncBar();
 }
 
+bool TErrorForm::ShowsIgnore() const
+{
+    return std::find(m_buttons.begin(), m_buttons.end(), EErrorButton::Ignore) != m_buttons.end();
+}
+
 void TErrorForm::Scroll(int lines, int columns)
 {
     const int lastTop = std::max(0, static_cast<int>(m_lines.size()) - VisibleLines());

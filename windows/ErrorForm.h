@@ -32,6 +32,7 @@ public:
     void Scroll(int lines, int columns);
     int TopLine() const { return m_topLine; }
     int LeftColumn() const { return m_leftColumn; }
+    bool ShowsIgnore() const;
     // Lines and columns the text area shows at once.
     int VisibleLines() const;
     int VisibleColumns() const;

@@ -27,18 +27,23 @@ std::string Memo_Text(const std::vector<std::string>& memo)
 
 }  // namespace
 
-bool ErrorWindow_Press(EErrorButton button, bool& ignored)
+bool ErrorWindow_Press(TErrorForm& form, EErrorButton button, bool& ignored)
 {
     switch (button) {
     case EErrorButton::Ignore:
         ignored = true;
         return true;
-    case EErrorButton::Copy:
+    case EErrorButton::Copy: {
+        // The player goes on reading where they were: the copy moves nothing.
+        const int topLine = form.TopLine();
         // Without a clipboard there is nothing to copy to and nothing to tell.
         (void)platform::Clipboard_SetText(Memo_Text(ErrorForm_Memo));
+        form.Scroll(topLine - form.TopLine(), 0);
         return false;
+    }
     case EErrorButton::Clear:
         ErrorForm_Memo.clear();
+        form.SetMemo(ErrorForm_Memo, form.ShowsIgnore());
         return false;
     case EErrorButton::Abort:
     default:
@@ -106,12 +111,13 @@ void ErrorWindow_Mouse(TErrorForm& form, const platform::InputEvent& e, RErrorWi
     }
 }
 
-// Shows the window until a button is pressed (closing it is Abort) and gives the button.
-EErrorButton ErrorWindow_Choose(TErrorForm& form)
+// Shows the window until a button that closes it is pressed (closing it is Abort); Copy
+// and Clear do their work in the open window. True unless the player chose Ignore.
+bool ErrorWindow_Run(TErrorForm& form)
 {
     auto window = platform::Window::Create(kTitle, false);
     if (!window)
-        return EErrorButton::Abort;
+        return true;
     window->SetSize(TErrorForm::kClientWidth, TErrorForm::kClientHeight);
     window->SetResizable(false);
     window->SetPosition((platform::Display_GetWidth() - TErrorForm::kClientWidth) / 2,
@@ -137,7 +143,14 @@ EErrorButton ErrorWindow_Choose(TErrorForm& form)
     });
     (void)window->ShowPicture(form.Compose());
     bool watched = false;
-    while (!in.pressed && !platform::App_Ending()) {
+    bool ignored = false;
+    while (!platform::App_Ending()) {
+        if (in.pressed) {
+            if (ErrorWindow_Press(form, in.button, ignored))
+                break;
+            in = RErrorWindowInput{};
+            in.changed = true;
+        }
         platform::Events_Pump();
         if (!watched && !in.pressed)
             watched = ModalWindow_Watch(*window);
@@ -154,7 +167,8 @@ EErrorButton ErrorWindow_Choose(TErrorForm& form)
     platform::Input_RemoveListener(inputListener);
     platform::Events_RemoveListener(eventListener);
     window->Hide();
-    return in.pressed ? in.button : EErrorButton::Abort;
+    // A game ending while the window is open aborts.
+    return !ignored;
 }
 
 }  // namespace
@@ -165,12 +179,8 @@ bool ErrorWindow_Show(const std::vector<std::string>& memo, bool allowIgnore)
         return ErrorReport_HeadlessShow(memo, allowIgnore);
     std::fprintf(stderr, "%s\n", Memo_Text(memo).c_str());
     TErrorForm form;
-    bool ignored = false;
-    for (;;) {
-        form.SetMemo(ErrorForm_Memo, allowIgnore);
-        if (ErrorWindow_Press(ErrorWindow_Choose(form), ignored))
-            return !ignored;
-    }
+    form.SetMemo(ErrorForm_Memo, allowIgnore);
+    return ErrorWindow_Run(form);
 }
 
 void ErrorWindow_Install() { ErrorReport_SetForm(ErrorWindow_Show); }

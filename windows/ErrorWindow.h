@@ -4,15 +4,19 @@
 #include <string>
 #include <vector>
 
+class TErrorForm;
+
 // Makes the error reporter show errors in this window.
 void ErrorWindow_Install();
 
 // One showing of the window; true unless the player chose Ignore. Copy and Clear do
-// their work and show the window again. Without a display the text goes to standard
+// their work and the window stays open. Without a display the text goes to standard
 // error and the reporter's headless answer is given.
 [[nodiscard]] bool ErrorWindow_Show(const std::vector<std::string>& memo, bool allowIgnore);
 
 // The buttons in the order shown, for the choice the window makes.
 enum class EErrorButton { Abort, Ignore, Copy, Clear };
-// What the window does with one press; true when it closes. Exposed for tests.
-[[nodiscard]] bool ErrorWindow_Press(EErrorButton button, bool& ignored);
+// What the window does with one press, the form following the messages; true when it
+// closes. Copy leaves the messages where they were scrolled to, Clear empties them.
+// Exposed for tests.
+[[nodiscard]] bool ErrorWindow_Press(TErrorForm& form, EErrorButton button, bool& ignored);

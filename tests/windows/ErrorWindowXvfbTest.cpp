@@ -1,6 +1,7 @@
 // The error window opened for real on an X server (Xvfb): its buttons show their
 // underlined letters, the pointer resting on Ignore shows that button's hint, the memo
-// shows its scroll bar, and Alt+I ignores the error. The test runs itself again under
+// shows its scroll bar, Alt+C copies the messages with the window left open where it was
+// scrolled to, and Alt+I ignores the error. The test runs itself again under
 // xvfb-run; without xvfb-run it is skipped. BV_XVFB_KEEP names a folder that keeps the
 // screenshot.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clipboard.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "script/ErrorReport.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr int32_t kHintPaper = 0xE1FFFF;
 constexpr int kTurnLimit = 3000;
+constexpr int32_t kVkPageDown = 34, kVkHome = 36;
 
 // Black pixels in the row just under the baseline of the button's caption, under the
 // letter at `index`.
@@ -41,12 +44,23 @@ int UnderlinePixels(const bvtest::RScreenShot& shot, const TErrorForm& form, EEr
     return black;
 }
 
+void Alt_Press(int32_t letter)
+{
+    EXPECT_TRUE(platform::Input_InjectKey(platform::kVkMenu, true));
+    EXPECT_TRUE(platform::Input_InjectKey(letter, true));
+    EXPECT_TRUE(platform::Input_InjectKey(letter, false));
+    EXPECT_TRUE(platform::Input_InjectKey(platform::kVkMenu, false));
+}
+
 void RunErrorWindowOnTheServer()
 {
     ASSERT_NO_FATAL_FAILURE(bvtest::Display_StartOnServer());
     ErrorForm_Memo.clear();
-    for (int k = 0; k < 60; ++k)
+    std::string copied;
+    for (int k = 0; k < 60; ++k) {
         ErrorForm_Memo.push_back("ERROR in action number " + std::to_string(k + 1));
+        copied += (k ? "\n" : "") + ErrorForm_Memo.back();
+    }
     TErrorForm layout;
     layout.SetMemo(ErrorForm_Memo, true);
     int left = 0, top = 0, width = 0, height = 0;
@@ -54,8 +68,24 @@ void RunErrorWindowOnTheServer()
     ASSERT_GT(width, 0);
     const int ignoreX = left + width / 2, ignoreY = top + height / 2;
 
+    // Where the thumb's middle stands a page below the first line: outside the thumb at the
+    // first line and at the end, so the screen shows it only once Page Down after Copy
+    // scrolled on from the first line.
+    const int lastTop = layout.TopLine();
+    const int thumbEnd = layout.ScrollBar().ThumbTop() + layout.ScrollBar().ThumbHeight() / 2;
+    layout.Scroll(-lastTop, 0);
+    const int firstThumbBottom = layout.ScrollBar().ThumbTop() + layout.ScrollBar().ThumbHeight();
+    layout.Scroll(layout.VisibleLines(), 0);
+    const int thumbPage = layout.ScrollBar().ThumbTop() + layout.ScrollBar().ThumbHeight() / 2;
+    layout.Scroll(lastTop, 0);
+    ASSERT_EQ(layout.TopLine(), lastTop);
+    ASSERT_LT(layout.VisibleLines(), lastTop);
+    ASSERT_GT(thumbPage, firstThumbBottom + 2);
+    ASSERT_LT(thumbPage, layout.ScrollBar().ThumbTop() - 2);
+
     int phase = 0, turns = 0;
-    bool hintSeen = false;
+    bool hintSeen = false, copySeen = false;
+    int32_t thumb = -1;
     ModalWindow_SetShownHook([&](platform::Window& window) {
         int x = 0, y = 0, w = 0, h = 0;
         window.GetPosition(x, y);
@@ -72,6 +102,24 @@ void RunErrorWindowOnTheServer()
             phase = 1;
             return false;
         }
+        const RFormRect bar = layout.ScrollBar().Rect();
+        const int barMiddle = bar.x + bar.w / 2, trackTop = bar.y + bar.w + 2;
+        if (phase == 2) {
+            // Copied: Page Down goes on from where the window was.
+            if (platform::Clipboard_GetText() != copied)
+                return false;
+            EXPECT_TRUE(platform::Input_InjectKey(kVkPageDown, true));
+            EXPECT_TRUE(platform::Input_InjectKey(kVkPageDown, false));
+            phase = 3;
+            return false;
+        }
+        if (phase == 3) {
+            if (shot.At(barMiddle, thumbPage) != thumb)
+                return false;
+            copySeen = true;
+            Alt_Press('I');
+            return true;
+        }
         // The hint shows once the pointer has rested.
         if (shot.Count(0, 0, shot.width, shot.height, [](int32_t c) { return c == kHintPaper; }) < 1000)
             return false;
@@ -85,35 +133,35 @@ void RunErrorWindowOnTheServer()
         EXPECT_EQ(UnderlinePixels(shot, layout, EErrorButton::Clear, 1), layout.CharWidth());
         EXPECT_LT(UnderlinePixels(shot, layout, EErrorButton::Clear, 0), layout.CharWidth());
         // ...and the memo's scroll bar, its thumb at the end (the list opens at its end).
-        const RFormRect bar = layout.ScrollBar().Rect();
-        EXPECT_NE(shot.At(bar.x + bar.w / 2, bar.y + bar.h / 3), 0xFFFFFF);
-        EXPECT_NE(shot.At(bar.x + bar.w / 2, layout.ScrollBar().ThumbTop() + 2),
-                  shot.At(bar.x + bar.w / 2, bar.y + bar.w + 2));
-        // Alt+I presses Ignore.
-        EXPECT_TRUE(platform::Input_InjectKey(platform::kVkMenu, true));
-        EXPECT_TRUE(platform::Input_InjectKey('I', true));
-        EXPECT_TRUE(platform::Input_InjectKey('I', false));
-        EXPECT_TRUE(platform::Input_InjectKey(platform::kVkMenu, false));
-        return true;
+        EXPECT_NE(shot.At(barMiddle, bar.y + bar.h / 3), 0xFFFFFF);
+        thumb = shot.At(barMiddle, thumbEnd);
+        EXPECT_NE(thumb, shot.At(barMiddle, trackTop));
+        // Home scrolls to the first line and Alt+C copies; later Alt+I presses Ignore.
+        EXPECT_TRUE(platform::Input_InjectKey(kVkHome, true));
+        EXPECT_TRUE(platform::Input_InjectKey(kVkHome, false));
+        Alt_Press('C');
+        phase = 2;
+        return false;
     });
     testing::internal::CaptureStderr();
     const bool aborted = ErrorWindow_Show(ErrorForm_Memo, true);
     (void)testing::internal::GetCapturedStderr();
     ModalWindow_SetShownHook(nullptr);
     EXPECT_TRUE(hintSeen) << "the hint never showed";
+    EXPECT_TRUE(copySeen) << "Copy did not copy, or the window did not stay at the first line";
     EXPECT_LT(turns, kTurnLimit);
     EXPECT_FALSE(aborted) << "Alt+I did not ignore the error";
     ErrorForm_Memo.clear();
     Windows_ResetAll();
 }
 
-TEST(ErrorWindowXvfb, TheButtonsShowTheirLettersAndHintsAndAltIIgnores)
+TEST(ErrorWindowXvfb, TheButtonsShowTheirLettersAndHintsAltCCopiesAndAltIIgnores)
 {
     if (std::getenv("BV_XVFB_FOLDER")) {
         RunErrorWindowOnTheServer();
         return;
     }
-    bvtest::Xvfb_ExpectPassed("ErrorWindowXvfb.TheButtonsShowTheirLettersAndHintsAndAltIIgnores", "lsan-mesa.supp");
+    bvtest::Xvfb_ExpectPassed("ErrorWindowXvfb.TheButtonsShowTheirLettersAndHintsAltCCopiesAndAltIIgnores", "lsan-mesa.supp");
 }
 
 }  // namespace
