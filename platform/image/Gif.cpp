@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/Image.h"
 
@@ -84,11 +85,18 @@ bool ReadIndices(GifFileType* gif, int w, int h, std::vector<GifPixelType>& idx)
     return true;
 }
 
-bool ReadImage(GifFileType* gif, RControl& control, GifFile& out)
+// One byte of LZW data holds at most eight codes (none is shorter than a bit), and no
+// code stands for more than 4096 pixels: an image that declares more pixels than its
+// data can hold is damaged, and is refused before its pixels are allocated.
+constexpr int64_t kPixelsPerCodeByte = 8 * 4096;
+
+bool ReadImage(GifFileType* gif, size_t codeBytes, RControl& control, GifFile& out)
 {
     if (DGifGetImageDesc(gif) != GIF_OK)
         return false;
     const GifImageDesc& d = gif->Image;
+    if (int64_t(std::max(d.Width, 0)) * std::max(d.Height, 0) > kPixelsPerCodeByte * int64_t(codeBytes))
+        return false;
     GifFrame frame;
     frame.left = d.Left;
     frame.top = d.Top;
@@ -120,8 +128,10 @@ bool ReadImage(GifFileType* gif, RControl& control, GifFile& out)
 }
 
 // Walks the file's records without decoding a pixel and tells whether the frames, each
-// as large as the screen or its own image, stay within the bound of one picture.
-bool FramesWithinBound(const uint8_t* data, size_t size)
+// as large as the screen or its own image, stay within the bound of one picture. It
+// notes how many bytes of LZW data each image has (for one cut short, the bytes left in
+// the file), as far as the records can be read.
+bool FramesWithinBound(const uint8_t* data, size_t size, std::vector<size_t>& codeBytes)
 {
     RGifSource source{data, size, 0};
     int error = 0;
@@ -146,11 +156,14 @@ bool FramesWithinBound(const uint8_t* data, size_t size)
             bytes += 4 * std::max(screen, own);
             if (bytes > kImageMaxFramesBytes)
                 return false;
+            const size_t start = source.pos;
+            codeBytes.push_back(size - start);
             if (DGifGetCode(gif, &code, &block) != GIF_OK)
                 return true;
             while (block)
                 if (DGifGetCodeNext(gif, &block) != GIF_OK)
                     return true;
+            codeBytes.back() = source.pos - start;
         } else if (type == EXTENSION_RECORD_TYPE) {
             if (DGifGetExtension(gif, &code, &block) != GIF_OK)
                 return true;
@@ -167,7 +180,8 @@ bool FramesWithinBound(const uint8_t* data, size_t size)
 
 bool Image_DecodeGif(const uint8_t* data, size_t size, GifFile& out)
 {
-    if (!data || size < 6 || !FramesWithinBound(data, size))
+    std::vector<size_t> codeBytes;
+    if (!data || size < 6 || !FramesWithinBound(data, size, codeBytes))
         return false;
     RGifSource source{data, size, 0};
     int error = 0;
@@ -188,12 +202,16 @@ bool Image_DecodeGif(const uint8_t* data, size_t size, GifFile& out)
         if (type == TERMINATE_RECORD_TYPE)
             break;
         bool ok = true;
-        if (type == IMAGE_DESC_RECORD_TYPE)
-            ok = ReadImage(gif, control, file);
-        else if (type == EXTENSION_RECORD_TYPE)
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            // The walk above stops where the records cannot be read; an image beyond has
+            // at most the rest of the file.
+            const size_t index = file.frames.size();
+            ok = ReadImage(gif, index < codeBytes.size() ? codeBytes[index] : size - source.pos, control, file);
+        } else if (type == EXTENSION_RECORD_TYPE) {
             ok = ReadExtension(gif, control);
-        else
+        } else {
             ok = false;
+        }
         if (!ok)
             return false;
     }

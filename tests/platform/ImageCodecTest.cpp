@@ -3,12 +3,20 @@
 // hand; and damaged or cut-off files of every format, which must fail without harm.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 
 #include "platform/Image.h"
 #include "tests/platform/TestImageFiles.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Sanitizers.h"
 
 using bvtest::Pixel;
 using platform::Image;
@@ -438,6 +446,74 @@ TEST(GifTest, AllFramesTogetherAreBoundedBeforeAnyIsMade)
     const auto fine = bvtest::MakeGif(64, 64, colors, std::vector<bvtest::RGifImage>(40, dot));
     ASSERT_TRUE(platform::Image_DecodeGif(fine.data(), fine.size(), gif));
     EXPECT_EQ(gif.frames.size(), 40u);
+}
+
+// Decodes in a child whose address space may grow by `bytes` only, so that a decoder
+// that allocates what a header declares fails there (the sanitizer's own reservations
+// do not allow the limit, so under it the decode runs as it is).
+namespace {
+
+bool DecodesGifWithinBytes(const std::vector<uint8_t>& file, uint64_t bytes)
+{
+    if (BV_ADDRESS_SANITIZER)
+        return true;
+    const pid_t child = fork();
+    if (child == 0) {
+        long pages = 0;
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
+            _exit(3);
+        std::fclose(statm);
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + bytes;
+        const rlimit r{limit, limit};
+        if (setrlimit(RLIMIT_AS, &r) != 0)
+            _exit(3);
+        try {
+            platform::GifFile gif;
+            (void)platform::Image_DecodeGif(file.data(), file.size(), gif);
+        } catch (const std::bad_alloc&) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+// An image's pixels come from its LZW data, eight codes a byte at most and 4096 pixels a
+// code: one that declares more than its few bytes can hold is refused before its pixels
+// are made, whether it is the first or comes after a good one, while a large image of one
+// colour, whose data is a hundredth of its pixels, still decodes.
+TEST(GifTest, ImageLargerThanItsDataCanHoldIsRefused)
+{
+    const std::vector<GifColorType> colors = {{0, 0, 0}, {255, 255, 255}};
+    const bvtest::RGifImage dot{0, 0, 1, 1, {1}, -1, 1, false};
+    for (size_t images : {1, 2}) {
+        auto file = bvtest::MakeGif(8192, 8192, colors, std::vector<bvtest::RGifImage>(images, dot));
+        // The last image's descriptor follows the last graphic control block.
+        const uint8_t control[] = {0x21, 0xF9, 0x04};
+        const size_t at = size_t(std::find_end(file.begin(), file.end(), control, control + 3) - file.begin()) + 8;
+        ASSERT_EQ(file.at(at), 0x2C) << images;
+        for (size_t i : {5u, 7u}) {  // width and height, little-endian: 8192
+            file[at + i] = 0x00;
+            file[at + i + 1] = 0x20;
+        }
+        platform::GifFile gif;
+        EXPECT_FALSE(platform::Image_DecodeGif(file.data(), file.size(), gif)) << images;
+        EXPECT_TRUE(gif.frames.empty()) << images;
+        EXPECT_TRUE(DecodesGifWithinBytes(file, 128 << 20)) << images;
+    }
+    const int side = 1024;
+    const bvtest::RGifImage plain{0, 0, side, side, std::vector<uint8_t>(size_t(side) * side, 1), -1, 1, false};
+    const auto file = bvtest::MakeGif(side, side, colors, {plain});
+    ASSERT_LT(file.size() * 100, size_t(side) * side);
+    platform::GifFile gif;
+    ASSERT_TRUE(platform::Image_DecodeGif(file.data(), file.size(), gif));
+    ASSERT_EQ(gif.frames.size(), 1u);
+    EXPECT_EQ(gif.frames[0].image.width, side);
+    EXPECT_EQ(Pixel(gif.frames[0].image, side - 1, side - 1), 0xFFFFFFFFu);
 }
 
 TEST(GifTest, InterlacedImageComesOutInRowOrder)
