@@ -101,6 +101,36 @@ TEST(ResourceBoundTest, AddedSoundsCostTheirDataAndStopAtTheirBound)
     EXPECT_NE(result.output.find("again 1"), std::string::npos) << RunDescription(result);
 }
 
+// Sprites and backgrounds made at run time share one bound of their number and one of
+// their pixels: past either, every builder gives -1; a deleted one makes room again.
+TEST(ResourceBoundTest, AddedSpritesAndBackgroundsStopAtTheirBound)
+{
+    TempDir dir, temp, work;
+    const std::string exe = PackGame(
+        dir, "s = surface_create(64, 64); p = sprite_create_from_surface(s, 0, 0, 64, 64, false, false, 0, 0); "
+             "n = 0; while (background_create_color(1, 1, c_red) >= 0 && n < 70000) n += 1; "
+             "show_debug_message(\"count \" + string(n)); "
+             "show_debug_message(\"full \" + string(sprite_duplicate(p)) + \" \" + "
+             "string(sprite_create_from_surface(s, 0, 0, 64, 64, false, false, 0, 0)) + \" \" + "
+             "string(background_duplicate(0)) + \" \" + string(background_create_gradient(2, 2, 0, 255, 0)) + \" \" + "
+             "string(sprite_create_from_screen(0, 0, 8, 8, false, false, 0, 0))); "
+             "background_delete(17); show_debug_message(\"again \" + string(background_create_color(1, 1, c_red) >= 0)); "
+             "for (k = 0; k < n; k += 1) background_delete(k); "
+             "b = background_create_color(4096, 4096, c_red); "
+             "show_debug_message(\"pixels \" + string(b >= 0) + \" \" + string(background_create_color(16384, 15361, c_red))); "
+             "background_delete(b); "
+             "show_debug_message(\"room \" + string(background_create_color(64, 64, c_red) >= 0)); game_end();");
+    const auto result = RunProgramWatched(exe, {}, HeadlessEnvironment(temp.path()), kProgramLimitSeconds, {}, work.path());
+    EXPECT_EQ(result.exitCode, 0) << RunDescription(result);
+    // The surface's sprite is one of the 65,536.
+    EXPECT_NE(result.output.find("count 65535"), std::string::npos) << RunDescription(result);
+    EXPECT_NE(result.output.find("full -1 -1 -1 -1 -1"), std::string::npos) << RunDescription(result);
+    EXPECT_NE(result.output.find("again 1"), std::string::npos) << RunDescription(result);
+    // 16384 x 15361 alone is within the 268,435,456 pixels, not beside 4096 x 4096.
+    EXPECT_NE(result.output.find("pixels 1 -1"), std::string::npos) << RunDescription(result);
+    EXPECT_NE(result.output.find("room 1"), std::string::npos) << RunDescription(result);
+}
+
 // Memory that runs out in small pieces, under an address-space limit: the game ends with
 // the message of what ran out, by itself (no abort) and with no temporary folder left.
 // (The unhandled exception of a library that runs out is ExceptionHandlerTest's.)
