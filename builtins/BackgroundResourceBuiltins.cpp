@@ -23,7 +23,7 @@ CBackground* Existing(const RValue& a0) { return Background_Get(Arg_Int(a0)); }
 
 // Whether one more background of w x h stays within the bound of all pictures; past
 // it the builder gives -1.
-bool Fits(int64_t w, int64_t h, RValue& r)
+bool BackgroundFits(int64_t w, int64_t h, RValue& r)
 {
     if (Image_WithinBound(Image_Pixels(w, h), 1))
         return true;
@@ -33,7 +33,7 @@ bool Fits(int64_t w, int64_t h, RValue& r)
 
 // A background just loaded from a file is kept only within the bound (its size is known
 // only once it is read); past it, it goes again and the index is -1.
-int KeptWithinBound(int ind)
+int BackgroundKeptWithinBound(int ind)
 {
     if (ind >= 0 && !Image_WithinBound(0, 0)) {
         (void)Background_Delete(ind);
@@ -69,7 +69,7 @@ BUILTIN_ROUTINE(F_BackgroundCreateFromScreen)
 {
     platform::Image part;
     const bool read = GR_D3D_Read_Screen_Part(Pixel(a[0]), Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), part);
-    if (!Fits(part.width, part.height, r))
+    if (!BackgroundFits(part.width, part.height, r))
         return;
     const int ind = Background_AddEmpty();
     if (read)
@@ -88,7 +88,7 @@ BUILTIN_ROUTINE(F_BackgroundCreateFromSurface)
     }
     platform::Image part;
     const bool read = Surface_GetBitmapPart(id, Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), part);
-    if (!Fits(part.width, part.height, r))
+    if (!BackgroundFits(part.width, part.height, r))
         return;
     const int ind = Background_AddEmpty();
     if (read)
@@ -99,7 +99,7 @@ BUILTIN_ROUTINE(F_BackgroundCreateFromSurface)
 // A size of 0 or less, or beyond what a picture may hold, gives an empty background.
 BUILTIN_ROUTINE(F_BackgroundCreateColor)
 {
-    if (!Fits(Arg_Int(a[0]), Arg_Int(a[1]), r))
+    if (!BackgroundFits(Arg_Int(a[0]), Arg_Int(a[1]), r))
         return;
     const int ind = Background_AddEmpty();
     Background_Get(ind)->CreateColor(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]));
@@ -108,7 +108,7 @@ BUILTIN_ROUTINE(F_BackgroundCreateColor)
 
 BUILTIN_ROUTINE(F_BackgroundCreateGradient)
 {
-    if (!Fits(Arg_Int(a[0]), Arg_Int(a[1]), r))
+    if (!BackgroundFits(Arg_Int(a[0]), Arg_Int(a[1]), r))
         return;
     const int ind = Background_AddEmpty();
     Background_Get(ind)->CreateGradient(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]));
@@ -118,7 +118,7 @@ BUILTIN_ROUTINE(F_BackgroundCreateGradient)
 BUILTIN_ROUTINE(F_BackgroundAdd)
 {
     const int ind = !Image_WithinBound(0, 1) ? -1
-                                              : KeptWithinBound(Background_Add(FileOf(a[0]), Arg_Flag(a[1]), Arg_Flag(a[2])));
+                                              : BackgroundKeptWithinBound(Background_Add(FileOf(a[0]), Arg_Flag(a[1]), Arg_Flag(a[2])));
     if (ind < 0)
         ReportUnloaded(a[0].str);
     SetReal(r, ind);
@@ -139,7 +139,7 @@ BUILTIN_ROUTINE(F_BackgroundReplace)
 
 BUILTIN_ROUTINE(F_BackgroundAddBackground)
 {
-    const int ind = !Image_WithinBound(0, 1) ? -1 : KeptWithinBound(Background_AddBackground(FileOf(a[0])));
+    const int ind = !Image_WithinBound(0, 1) ? -1 : BackgroundKeptWithinBound(Background_AddBackground(FileOf(a[0])));
     if (ind < 0)
         ReportUnloaded(a[0].str);
     SetReal(r, ind);
@@ -171,7 +171,7 @@ BUILTIN_ROUTINE(F_BackgroundDelete)
 BUILTIN_ROUTINE(F_BackgroundDuplicate)
 {
     const CBackground* from = Existing(a[0]);
-    if (from && !Fits(from->Width(), from->Height(), r))
+    if (from && !BackgroundFits(from->Width(), from->Height(), r))
         return;
     const int ind = Background_Duplicate(Arg_Int(a[0]));
     if (ind < 0)

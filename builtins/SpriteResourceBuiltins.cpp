@@ -34,7 +34,7 @@ int64_t FramePixels(const CSprite& s, int n) { return int64_t(n) * Image_Pixels(
 
 // A sprite just loaded from a file is kept only within the bound of all pictures (its
 // size is known only once it is read); past it, it goes again and the index is -1.
-int KeptWithinBound(int ind)
+int SpriteKeptWithinBound(int ind)
 {
     if (ind >= 0 && !Image_WithinBound(0, 0)) {
         (void)Sprite_Delete(ind);
@@ -151,7 +151,7 @@ std::string SpriteFileOf(const RValue& v) { return platform::Path_FromGame(v.str
 BUILTIN_ROUTINE(F_SpriteAdd)
 {
     const int ind = !Image_WithinBound(0, 1) ? -1
-                                              : KeptWithinBound(Sprite_Add(SpriteFileOf(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]),
+                                              : SpriteKeptWithinBound(Sprite_Add(SpriteFileOf(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]),
                                                                            Arg_Flag(a[3]), Arg_Int(a[4]), Arg_Int(a[5])));
     if (ind < 0)
         ReportSpriteUnloaded(a[0].str);
@@ -174,7 +174,7 @@ BUILTIN_ROUTINE(F_SpriteReplace)
 
 BUILTIN_ROUTINE(F_SpriteAddSprite)
 {
-    const int ind = !Image_WithinBound(0, 1) ? -1 : KeptWithinBound(Sprite_AddSprite(SpriteFileOf(a[0])));
+    const int ind = !Image_WithinBound(0, 1) ? -1 : SpriteKeptWithinBound(Sprite_AddSprite(SpriteFileOf(a[0])));
     if (ind < 0)
         ReportSpriteUnloaded(a[0].str);
     SetReal(r, ind);
