@@ -6,6 +6,7 @@
 #include "builtins/images/ImageBuiltinsKit.h"
 #include "graphics/Background.h"
 #include "graphics/Device.h"
+#include "graphics/ImageBound.h"
 #include "graphics/Surface.h"
 #include "platform/PathTranslate.h"
 #include "script/ErrorReport.h"
@@ -20,6 +21,26 @@ std::string FileOf(const RValue& v) { return platform::Path_FromGame(v.str, "");
 
 CBackground* Existing(const RValue& a0) { return Background_Get(Arg_Int(a0)); }
 
+// Whether one more background of w x h stays within the bound of all pictures; past
+// it the builder gives -1.
+bool BackgroundFits(int64_t w, int64_t h, RValue& r)
+{
+    if (Image_WithinBound(Image_Pixels(w, h), 1))
+        return true;
+    SetReal(r, -1);
+    return false;
+}
+
+// A background just loaded from a file is kept only within the bound (its size is known
+// only once it is read); past it, it goes again and the index is -1.
+int BackgroundKeptWithinBound(int ind)
+{
+    if (ind >= 0 && !Image_WithinBound(0, 0)) {
+        (void)Background_Delete(ind);
+        return -1;
+    }
+    return ind;
+}
 
 BUILTIN_ROUTINE(F_BackgroundGetWidth)
 {
@@ -43,9 +64,12 @@ BUILTIN_ROUTINE(F_BackgroundSetAlphaFromBackground)
 
 BUILTIN_ROUTINE(F_BackgroundCreateFromScreen)
 {
-    const int ind = Background_AddEmpty();
     platform::Image part;
-    if (GR_D3D_Read_Screen_Part(Pixel(a[0]), Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), part))
+    const bool read = GR_D3D_Read_Screen_Part(Pixel(a[0]), Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), part);
+    if (!BackgroundFits(part.width, part.height, r))
+        return;
+    const int ind = Background_AddEmpty();
+    if (read)
         Background_Get(ind)->CreateFromBitmap(part, Arg_Flag(a[4]), Arg_Flag(a[5]));
     SetReal(r, ind);
 }
@@ -59,9 +83,12 @@ BUILTIN_ROUTINE(F_BackgroundCreateFromSurface)
         SetReal(r, -1);
         return;
     }
-    const int ind = Background_AddEmpty();
     platform::Image part;
-    if (Surface_GetBitmapPart(id, Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), part))
+    const bool read = Surface_GetBitmapPart(id, Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), part);
+    if (!BackgroundFits(part.width, part.height, r))
+        return;
+    const int ind = Background_AddEmpty();
+    if (read)
         Background_Get(ind)->CreateFromBitmap(part, Arg_Flag(a[5]), Arg_Flag(a[6]));
     SetReal(r, ind);
 }
@@ -69,6 +96,8 @@ BUILTIN_ROUTINE(F_BackgroundCreateFromSurface)
 // A size of 0 or less, or beyond what a picture may hold, gives an empty background.
 BUILTIN_ROUTINE(F_BackgroundCreateColor)
 {
+    if (!BackgroundFits(Arg_Int(a[0]), Arg_Int(a[1]), r))
+        return;
     const int ind = Background_AddEmpty();
     Background_Get(ind)->CreateColor(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]));
     SetReal(r, ind);
@@ -76,6 +105,8 @@ BUILTIN_ROUTINE(F_BackgroundCreateColor)
 
 BUILTIN_ROUTINE(F_BackgroundCreateGradient)
 {
+    if (!BackgroundFits(Arg_Int(a[0]), Arg_Int(a[1]), r))
+        return;
     const int ind = Background_AddEmpty();
     Background_Get(ind)->CreateGradient(Arg_Int(a[0]), Arg_Int(a[1]), Arg_Int(a[2]), Arg_Int(a[3]), Arg_Int(a[4]));
     SetReal(r, ind);
@@ -83,7 +114,8 @@ BUILTIN_ROUTINE(F_BackgroundCreateGradient)
 
 BUILTIN_ROUTINE(F_BackgroundAdd)
 {
-    const int ind = Background_Add(FileOf(a[0]), Arg_Flag(a[1]), Arg_Flag(a[2]));
+    const int ind = !Image_WithinBound(0, 1) ? -1
+                                              : BackgroundKeptWithinBound(Background_Add(FileOf(a[0]), Arg_Flag(a[1]), Arg_Flag(a[2])));
     if (ind < 0)
         ReportUnloaded(a[0].str);
     SetReal(r, ind);
@@ -104,7 +136,7 @@ BUILTIN_ROUTINE(F_BackgroundReplace)
 
 BUILTIN_ROUTINE(F_BackgroundAddBackground)
 {
-    const int ind = Background_AddBackground(FileOf(a[0]));
+    const int ind = !Image_WithinBound(0, 1) ? -1 : BackgroundKeptWithinBound(Background_AddBackground(FileOf(a[0])));
     if (ind < 0)
         ReportUnloaded(a[0].str);
     SetReal(r, ind);
@@ -135,6 +167,9 @@ BUILTIN_ROUTINE(F_BackgroundDelete)
 // A background that does not exist has no copy: the error, and -1 for no index.
 BUILTIN_ROUTINE(F_BackgroundDuplicate)
 {
+    const CBackground* from = Existing(a[0]);
+    if (from && !BackgroundFits(from->Width(), from->Height(), r))
+        return;
     const int ind = Background_Duplicate(Arg_Int(a[0]));
     if (ind < 0)
         Builtin_Report("Trying to duplicate non-existing background.");

@@ -5,6 +5,7 @@
 #include "builtins/images/ImageBuiltins.h"
 #include "builtins/images/ImageBuiltinsKit.h"
 #include "graphics/Device.h"
+#include "graphics/ImageBound.h"
 #include "graphics/Sprite.h"
 #include "graphics/Surface.h"
 #include "platform/PathTranslate.h"
@@ -27,6 +28,20 @@ int RemoveBackMode(const RValue& v)
 
 // The existing sprite a0, or null.
 CSprite* ExistingSprite(const RValue& a0) { return Sprite_Get(Arg_Int(a0)); }
+
+// The pixels of n frames of sprite s.
+int64_t FramePixels(const CSprite& s, int n) { return int64_t(n) * Image_Pixels(s.GetWidth(), s.GetHeight()); }
+
+// A sprite just loaded from a file is kept only within the bound of all pictures (its
+// size is known only once it is read); past it, it goes again and the index is -1.
+int SpriteKeptWithinBound(int ind)
+{
+    if (ind >= 0 && !Image_WithinBound(0, 0)) {
+        (void)Sprite_Delete(ind);
+        return -1;
+    }
+    return ind;
+}
 
 // A property of an existing sprite, -1 for one that does not exist.
 template <typename Field> void SpriteProperty(const RValue& a0, RValue& r, Field field)
@@ -63,9 +78,14 @@ BUILTIN_ROUTINE(F_SpriteSetAlphaFromSprite)
 
 BUILTIN_ROUTINE(F_SpriteCreateFromScreen)
 {
-    const int ind = Sprite_AddEmpty();
     platform::Image part;
-    if (GR_D3D_Read_Screen_Part(Pixel(a[0]), Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), part))
+    const bool read = GR_D3D_Read_Screen_Part(Pixel(a[0]), Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), part);
+    if (!Image_WithinBound(Image_Pixels(part.width, part.height), 1)) {
+        SetReal(r, -1);
+        return;
+    }
+    const int ind = Sprite_AddEmpty();
+    if (read)
         Sprite_Get(ind)->CreateFromBitmap(part, RemoveBackMode(a[4]), Arg_FlagAboveHalf(a[5]), Arg_Int(a[6]),
                                           Arg_Int(a[7]));
     SetReal(r, ind);
@@ -79,7 +99,8 @@ BUILTIN_ROUTINE(F_SpriteAddFromScreen)
         return;
     }
     platform::Image part;
-    if (GR_D3D_Read_Screen_Part(Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), part))
+    if (Image_WithinBound(FramePixels(*s, 1), 0) &&
+        GR_D3D_Read_Screen_Part(Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), part))
         s->AddFromBitmap(part, Arg_FlagAboveHalf(a[5]) ? 1 : 0, Arg_FlagAboveHalf(a[6]));
 }
 
@@ -92,9 +113,14 @@ BUILTIN_ROUTINE(F_SpriteCreateFromSurface)
         SetReal(r, -1);
         return;
     }
-    const int ind = Sprite_AddEmpty();
     platform::Image part;
-    if (Surface_GetBitmapPart(id, Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), part))
+    const bool read = Surface_GetBitmapPart(id, Pixel(a[1]), Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), part);
+    if (!Image_WithinBound(Image_Pixels(part.width, part.height), 1)) {
+        SetReal(r, -1);
+        return;
+    }
+    const int ind = Sprite_AddEmpty();
+    if (read)
         Sprite_Get(ind)->CreateFromBitmap(part, RemoveBackMode(a[5]), Arg_FlagAboveHalf(a[6]), Arg_Int(a[7]),
                                           Arg_Int(a[8]));
     SetReal(r, ind);
@@ -113,7 +139,8 @@ BUILTIN_ROUTINE(F_SpriteAddFromSurface)
         return;
     }
     platform::Image part;
-    if (Surface_GetBitmapPart(id, Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), Pixel(a[5]), part))
+    if (Image_WithinBound(FramePixels(*s, 1), 0) &&
+        Surface_GetBitmapPart(id, Pixel(a[2]), Pixel(a[3]), Pixel(a[4]), Pixel(a[5]), part))
         s->AddFromBitmap(part, Arg_FlagAboveHalf(a[6]) ? 1 : 0, Arg_FlagAboveHalf(a[7]));
 }
 
@@ -121,8 +148,9 @@ std::string SpriteFileOf(const RValue& v) { return platform::Path_FromGame(v.str
 
 BUILTIN_ROUTINE(F_SpriteAdd)
 {
-    const int ind =
-        Sprite_Add(SpriteFileOf(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]), Arg_Flag(a[3]), Arg_Int(a[4]), Arg_Int(a[5]));
+    const int ind = !Image_WithinBound(0, 1) ? -1
+                                              : SpriteKeptWithinBound(Sprite_Add(SpriteFileOf(a[0]), Arg_Int(a[1]), Arg_Flag(a[2]),
+                                                                           Arg_Flag(a[3]), Arg_Int(a[4]), Arg_Int(a[5])));
     if (ind < 0)
         ReportSpriteUnloaded(a[0].str);
     SetReal(r, ind);
@@ -144,7 +172,7 @@ BUILTIN_ROUTINE(F_SpriteReplace)
 
 BUILTIN_ROUTINE(F_SpriteAddSprite)
 {
-    const int ind = Sprite_AddSprite(SpriteFileOf(a[0]));
+    const int ind = !Image_WithinBound(0, 1) ? -1 : SpriteKeptWithinBound(Sprite_AddSprite(SpriteFileOf(a[0])));
     if (ind < 0)
         ReportSpriteUnloaded(a[0].str);
     SetReal(r, ind);
@@ -175,6 +203,11 @@ BUILTIN_ROUTINE(F_SpriteDelete)
 // A sprite that does not exist has no copy: the error, and -1 for no index.
 BUILTIN_ROUTINE(F_SpriteDuplicate)
 {
+    const CSprite* from = ExistingSprite(a[0]);
+    if (from && !Image_WithinBound(FramePixels(*from, from->Count()), 1)) {
+        SetReal(r, -1);
+        return;
+    }
     const int ind = Sprite_Duplicate(Arg_Int(a[0]));
     if (ind < 0)
         Builtin_Report("Trying to duplicate non-existing sprite.");
@@ -201,7 +234,9 @@ BUILTIN_ROUTINE(F_SpriteMerge)
         Builtin_Report("Trying to merge from non-existing sprite.");
         return;
     }
-    to->AddFromSprite(*from);
+    // The frames come stretched to the sprite's size.
+    if (Image_WithinBound(FramePixels(*to, from->Count()), 0))
+        to->AddFromSprite(*from);
 }
 
 // The checks of both savers; the sprite, or null when it may not be saved.

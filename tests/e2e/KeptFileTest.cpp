@@ -7,7 +7,8 @@
 // turn, and says so after each write; the game is killed (SIGKILL) at a random moment once
 // it has said so a random number of times. A first run writes each content once and keeps
 // a copy of it, which the killed runs' files are compared with. BV_KILL_ROUNDS sets the
-// kills per writer (a few by default; 200 when the test is run to show the property).
+// kills per writer (a few by default; 200 when the test is run to show the property),
+// BV_KILL_WRITER the one writer to run.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -20,7 +21,9 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <set>
 
+#include "builtins/files/IniFile.h"
 #include "platform/Registry.h"
 #include "tests/e2e/RunnerGames.h"
 #include "tests/support/Harness.h"
@@ -56,10 +59,10 @@ struct RWriterCase {
     std::string kept;
     // The built-in's result reports the write (1 written, 0 not).
     bool reports = false;
-    // Two whole writes of one content may differ (a saved game holds the time; an INI file
-    // read back and written again in another run came out with other bytes of the same
-    // length): compared by length.
-    bool sameLengthOnly = false;
+    // Each built-in call of `write` writes the whole file (an INI write writes the file at
+    // once): the file passes through every state between the two contents, each key set
+    // in turn, and may be killed at any of them.
+    bool keyByKey = false;
 };
 
 std::vector<RWriterCase> Writers()
@@ -95,7 +98,7 @@ std::vector<RWriterCase> Writers()
          "ini_close();",
          "kept.ini", false, true},
         {"game_save", "for (k = 0; k < 20000; k += 1) big[k] = k; ", "global.v = v; game_save(\"kept.sav\");",
-         "kept.sav", false, true},
+         "kept.sav"},
         {"highscore_add", "", "highscore_add(\"p\" + string(1000 + i), 1000 + i);", ""},
     };
 }
@@ -104,7 +107,9 @@ std::vector<RWriterCase> Writers()
 // copy of the file as "ref<v>" when `copies` is on; it ends after them.
 std::string PackWriter(const TempDir& dir, const RWriterCase& c, int rounds, bool copies)
 {
-    std::string loop = c.setUp + "for (i = 0; i < " + std::to_string(rounds) +
+    // The loop's counters are the script's own: a saved game holds the instance's
+    // variables, and the contents are compared byte for byte.
+    std::string loop = "var i, v, k; " + c.setUp + "for (i = 0; i < " + std::to_string(rounds) +
                        "; i += 1) { v = i mod 2; if (v == 0) cc = 255 else cc = 16711680; " + c.write;
     // The copies of the last two writes: the first write of a run may differ from the
     // ones that find the file there (an INI file read back and written again).
@@ -126,6 +131,25 @@ std::vector<std::string> WriterEnvironment(const std::string& temp, const std::s
     env.push_back("HOME=" + config);
     env.push_back("XDG_CONFIG_HOME=" + config);
     return env;
+}
+
+// The whole texts an INI file goes through from one content to the other, a key set at a
+// time in the order of the file: the first n keys of one, the rest of the other.
+std::set<std::string> IniStates(const std::string& text0, const std::string& text1)
+{
+    std::set<std::string> states;
+    const RIniFile ini[2] = {IniFile_Parse(text0), IniFile_Parse(text1)};
+    for (int to = 0; to < 2; ++to) {
+        const RIniSection& target = ini[to].sections.at(0);
+        RIniFile state = ini[1 - to];
+        RIniSection& keys = state.sections.at(0);
+        states.insert(IniFile_Format(state));
+        for (size_t n = 0; n < target.keys.size(); ++n) {
+            keys.keys.at(n) = target.keys[n];
+            states.insert(IniFile_Format(state));
+        }
+    }
+    return states;
 }
 
 struct RScore {
@@ -170,7 +194,11 @@ TEST(KeptFileTest, AKilledWriterLeavesTheOldContentOrTheNew)
 {
     std::mt19937 random(20261217u);
     const int rounds = KillRounds();
+    // BV_KILL_WRITER names one writer alone, so that long runs of several go side by side.
+    const char* only = std::getenv("BV_KILL_WRITER");
     for (const RWriterCase& c : Writers()) {
+        if (only && *only && std::string(only) != c.name)
+            continue;
         SCOPED_TRACE(c.name);
         TempDir dir, temp, work, config;
         const auto env = WriterEnvironment(temp.path(), config.path());
@@ -185,6 +213,12 @@ TEST(KeptFileTest, AKilledWriterLeavesTheOldContentOrTheNew)
             ASSERT_FALSE(refs[0].empty());
             ASSERT_NE(refs[0], refs[1]);
         }
+        // The whole contents a killed run may leave.
+        std::set<std::string> wholes = {refs[0], refs[1]};
+        if (c.keyByKey) {
+            wholes = IniStates(refs[0], refs[1]);
+            ASSERT_EQ(wholes.size(), 2 * 400u);
+        }
         const std::string exe = PackWriter(dir, c, 1000000, false);
         int cut = 0;
         for (int round = 0; round < rounds; ++round) {
@@ -192,9 +226,12 @@ TEST(KeptFileTest, AKilledWriterLeavesTheOldContentOrTheNew)
             const int after = 1 + int(random() % 4);
             const int delayUs = int(random() % 20000);
             const std::string sign = "wrote " + std::to_string(after);
-            // Each run adds its scores to an empty table.
+            // Each run adds its scores to an empty table, or finds the second content whole
+            // and writes the first over it.
             if (c.kept.empty())
                 fs::remove_all(config.File("brontavel-runner"));
+            else
+                fs::copy_file(work.File("ref1"), work.File(c.kept), fs::copy_options::overwrite_existing);
             bool sent = false;
             const auto result = RunProgramWatched(
                 exe, {}, env, kProgramLimitSeconds,
@@ -214,8 +251,7 @@ TEST(KeptFileTest, AKilledWriterLeavesTheOldContentOrTheNew)
                 cut += fault.empty() ? 0 : 1;
             } else {
                 const std::string kept = ReadBytes(work.File(c.kept));
-                const bool whole = c.sameLengthOnly ? kept.size() == refs[0].size() || kept.size() == refs[1].size()
-                                                    : kept == refs[0] || kept == refs[1];
+                const bool whole = wholes.count(kept) != 0;
                 EXPECT_TRUE(whole) << "round " << round << ": " << kept.size() << " bytes, not " << refs[0].size()
                                    << " or " << refs[1].size();
                 cut += whole ? 0 : 1;

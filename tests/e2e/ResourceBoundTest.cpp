@@ -10,6 +10,7 @@
 
 #include "tests/e2e/RunnerGames.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Sanitizers.h"
 
 namespace bvtest {
 namespace resource_bound {
@@ -99,6 +100,41 @@ TEST(ResourceBoundTest, AddedSoundsCostTheirDataAndStopAtTheirBound)
     // deleted, so the whole bound is there; past it, -1; a deleted one makes room.
     EXPECT_NE(result.output.find("bound 65536"), std::string::npos) << RunDescription(result);
     EXPECT_NE(result.output.find("again 1"), std::string::npos) << RunDescription(result);
+}
+
+// Sprites and backgrounds made at run time share one bound of their number and one of
+// their pixels: past either, every builder gives -1; a deleted one makes room again.
+TEST(ResourceBoundTest, AddedSpritesAndBackgroundsStopAtTheirBound)
+{
+    // Reaching the bound makes 65,536 pictures one by one, each checked against all the
+    // others: about a minute of its own, many times that under the sanitizers, which add
+    // nothing to what this test checks.
+    if (BV_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "65,536 pictures one by one take too long under the sanitizers";
+    TempDir dir, temp, work;
+    const std::string exe = PackGame(
+        dir, "s = surface_create(64, 64); p = sprite_create_from_surface(s, 0, 0, 64, 64, false, false, 0, 0); "
+             "n = 0; while (background_create_color(1, 1, c_red) >= 0 && n < 70000) n += 1; "
+             "show_debug_message(\"count \" + string(n)); "
+             "show_debug_message(\"full \" + string(sprite_duplicate(p)) + \" \" + "
+             "string(sprite_create_from_surface(s, 0, 0, 64, 64, false, false, 0, 0)) + \" \" + "
+             "string(background_duplicate(0)) + \" \" + string(background_create_gradient(2, 2, 0, 255, 0)) + \" \" + "
+             "string(sprite_create_from_screen(0, 0, 8, 8, false, false, 0, 0))); "
+             "background_delete(17); show_debug_message(\"again \" + string(background_create_color(1, 1, c_red) >= 0)); "
+             "for (k = 0; k < n; k += 1) background_delete(k); "
+             "b = background_create_color(4096, 4096, c_red); "
+             "show_debug_message(\"pixels \" + string(b >= 0) + \" \" + string(background_create_color(16384, 15361, c_red))); "
+             "background_delete(b); "
+             "show_debug_message(\"room \" + string(background_create_color(64, 64, c_red) >= 0)); game_end();");
+    const auto result = RunProgramWatched(exe, {}, HeadlessEnvironment(temp.path()), kProgramLimitSeconds, {}, work.path());
+    EXPECT_EQ(result.exitCode, 0) << RunDescription(result);
+    // The surface's sprite is one of the 65,536.
+    EXPECT_NE(result.output.find("count 65535"), std::string::npos) << RunDescription(result);
+    EXPECT_NE(result.output.find("full -1 -1 -1 -1 -1"), std::string::npos) << RunDescription(result);
+    EXPECT_NE(result.output.find("again 1"), std::string::npos) << RunDescription(result);
+    // 16384 x 15361 alone is within the 268,435,456 pixels, not beside 4096 x 4096.
+    EXPECT_NE(result.output.find("pixels 1 -1"), std::string::npos) << RunDescription(result);
+    EXPECT_NE(result.output.find("room 1"), std::string::npos) << RunDescription(result);
 }
 
 // Memory that runs out in small pieces, under an address-space limit: the game ends with
