@@ -1,5 +1,7 @@
 #include "script/CodeError.h"
 
+#include <new>
+
 #include <algorithm>
 
 #include "core/Utf16.h"
@@ -49,23 +51,29 @@ void Code_SetError(const CCode& code, int32_t position, std::string_view message
 {
     if (Code_ErrorFlag)
         return;
-    Code_ErrorFlag = true;
-    Code_ErrorMessage.clear();
-
-    std::u16string text = Utf8_ToUtf16(code.GetText());
-    int64_t pos = std::max<int64_t>(position, 1);
-    pos = std::min<int64_t>(pos, static_cast<int64_t>(text.size()));
-    RTextPlace place = Text_Locate(text, static_cast<size_t>(pos));
-
-    std::string& out = Code_ErrorMessage;
-    if (code.Kind() == kCodeProgram) {
-        out = "Error in code at line " + std::to_string(place.line) + ":\r   " + Utf16_ToUtf8(place.sourceLine) +
-              "\r" + std::string(static_cast<size_t>(place.column) + 1, ' ') + "^\rat position " +
-              std::to_string(place.column) + ": ";
-    } else {
-        out = "Error in expression:" + code.GetText() + "\r position " + std::to_string(place.column) + ": ";
+    // Built aside and set at the end: an error that memory running out interrupts must not
+    // leave the flag set with an empty message, which every later report would then show.
+    std::string out;
+    try {
+        std::u16string text = Utf8_ToUtf16(code.GetText());
+        int64_t pos = std::max<int64_t>(position, 1);
+        pos = std::min<int64_t>(pos, static_cast<int64_t>(text.size()));
+        RTextPlace place = Text_Locate(text, static_cast<size_t>(pos));
+        if (code.Kind() == kCodeProgram) {
+            out = "Error in code at line " + std::to_string(place.line) + ":\r   " + Utf16_ToUtf8(place.sourceLine) +
+                  "\r" + std::string(static_cast<size_t>(place.column) + 1, ' ') + "^\rat position " +
+                  std::to_string(place.column) + ": ";
+        } else {
+            out = "Error in expression:" + code.GetText() + "\r position " + std::to_string(place.column) + ": ";
+        }
+        out += message;
+        Code_ErrorMessage.assign(out);
+    } catch (const std::bad_alloc&) {
+        // No memory to place the error in its code: the message alone still says what went
+        // wrong, and fits the room the recorded text keeps.
+        Code_ErrorMessage.assign(message.substr(0, std::max(Code_ErrorMessage.capacity(), size_t(1)) - 1));
     }
-    out += message;
+    Code_ErrorFlag = true;
 }
 
 void Code_ClearError() { Code_ErrorFlag = false; }

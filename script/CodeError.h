@@ -11,6 +11,10 @@ class CCode;
 struct RCodeErrorState {
     bool Code_ErrorFlag = false;    // an error is recorded
     std::string Code_ErrorMessage;  // the recorded text, with line and position
+    // Room for a message made ready while memory is there, so that an error met when it has
+    // run out can still be recorded in it.
+    RCodeErrorState() { Code_ErrorMessage.reserve(kCodeErrorRoom); }
+    static constexpr size_t kCodeErrorRoom = 1024;
 };
 inline RCodeErrorState g_codeError;
 inline bool& Code_ErrorFlag = g_codeError.Code_ErrorFlag;
