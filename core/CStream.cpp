@@ -10,19 +10,24 @@
 namespace {
 
 constexpr size_t kZlibChunk = 32 * 1024;
-// The least room a compressed field is first given to inflate into.
+// The least and the most room a compressed field is first given to inflate into: a
+// large field starts no larger than this and grows by what it turns out to hold.
 constexpr size_t kInflateFirst = 4 * 1024;
+constexpr size_t kInflateFirstMost = 64 * 1024 * 1024;
 // No stored field can describe more than this; it bounds what a damaged or hostile
 // compressed field can make us allocate.
 constexpr size_t kMaxInflatedSize = size_t(1) << 31;
 
 // The room a field that has filled `produced` bytes from `used` of its `n` packed bytes
-// is given next: what the rate so far makes of the whole, a little more, and at least a
-// quarter more than now, so that a field of uneven rate still grows geometrically.
+// is given next: what the rate so far makes of the whole, a little more, kept between a
+// quarter more than now (so that growth stays geometric) and twice as much (so that a
+// field whose start packs far better than its rest never asks for more than twice what
+// it has shown).
 size_t InflateRoom(size_t produced, size_t used, size_t n)
 {
-    const double whole = used ? double(produced) * double(n) / double(used) : 2.0 * double(produced);
-    const double next = std::max(whole * 1.0625 + double(kZlibChunk), double(produced) * 1.25);
+    const double now = double(produced);
+    const double whole = used ? now * double(n) / double(used) : 2.0 * now;
+    const double next = std::clamp(whole * 1.0625 + double(kZlibChunk), now * 1.25, now * 2.0);
     return next >= double(kMaxInflatedSize) ? kMaxInflatedSize : static_cast<size_t>(next);
 }
 
@@ -34,7 +39,7 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t n)
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         throw EDecompressionError("zlib: cannot start inflating");
-    std::vector<uint8_t> out(std::clamp(n * 4, kInflateFirst, kMaxInflatedSize));
+    std::vector<uint8_t> out(std::clamp(n * 4, kInflateFirst, kInflateFirstMost));
     size_t produced = 0;
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = static_cast<uInt>(n);
