@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -108,24 +107,21 @@ int HexDigit(char c)
     return -1;
 }
 
-const std::array<uint32_t, 256>& CrcTable()
-{
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
 // Each key-stream byte is the top byte of the next draw: the low bits of these
 // generators are the weakest.
-uint8_t KeyByte(LocalRandom& rng) { return static_cast<uint8_t>(rng.Next() >> 24); }
+inline uint8_t KeyByte(LocalRandom& rng) { return static_cast<uint8_t>(rng.Next() >> 24); }
+
+// Writes `in` mixed with the key stream of `rng` to `out` (which may be `in`). The
+// loop works on plain pointers so that no store is taken to change the buffer's own.
+void MixKey(LocalRandom& rng, const uint8_t* in, uint8_t* out, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(in[i] ^ KeyByte(rng));
+}
+
+// The bytes a scrambled block is unscrambled and checked in at a time: the check value
+// then runs over bytes that are still in the cache.
+constexpr size_t kMixChunk = 16 * 1024;
 
 }  // namespace
 
@@ -308,13 +304,21 @@ std::unique_ptr<CStream> CStream::ReadStreamE()
     if (n < 0)
         throw EStreamError("Stream read error");
     Require(static_cast<size_t>(n) + 4);
-    auto payload = std::make_unique<CStream>(m_data.data() + m_pos, static_cast<size_t>(n));
+    // Unscrambled while copied, and checked a piece at a time behind the copy.
+    std::vector<uint8_t> plain(static_cast<size_t>(n));
+    LocalRandom rng(seed);
+    uint32_t crc = static_cast<uint32_t>(crc32_z(0, nullptr, 0));
+    const uint8_t* in = m_data.data() + m_pos;
+    for (size_t at = 0; at < plain.size(); at += kMixChunk) {
+        const size_t piece = std::min(kMixChunk, plain.size() - at);
+        MixKey(rng, in + at, plain.data() + at, piece);
+        crc = static_cast<uint32_t>(crc32_z(crc, plain.data() + at, piece));
+    }
     m_pos += static_cast<size_t>(n);
     uint32_t check = static_cast<uint32_t>(ReadInteger());
-    payload->Decrypt(seed, 0, payload->Size());
-    if (CalcCRC(payload->Data(), payload->Size()) != check)
+    if (crc != check)
         throw EStreamError("Scrambled data is damaged");
-    return payload;
+    return std::make_unique<CStream>(std::move(plain));
 }
 
 void CStream::WriteStreamE(const CStream& source, uint32_t seed)
@@ -330,8 +334,8 @@ void CStream::Encrypt(uint32_t key, size_t from, size_t to)
 {
     LocalRandom rng(key);
     to = std::min(to, m_data.size());
-    for (size_t i = from; i < to; ++i)
-        m_data[i] ^= KeyByte(rng);
+    if (from < to)
+        MixKey(rng, m_data.data() + from, m_data.data() + from, to - from);
 }
 
 void CStream::Decrypt(uint32_t key, size_t from, size_t to) { Encrypt(key, from, to); }
@@ -341,9 +345,10 @@ void CStream::Encrypt2(uint32_t key, size_t from, size_t to)
     LocalRandom rng(key);
     to = std::min(to, m_data.size());
     uint8_t previous = 0;
+    uint8_t* const p = m_data.data();
     for (size_t i = from; i < to; ++i) {
-        uint8_t plain = m_data[i];
-        m_data[i] = static_cast<uint8_t>(plain + KeyByte(rng) + previous);
+        const uint8_t plain = p[i];
+        p[i] = static_cast<uint8_t>(plain + KeyByte(rng) + previous);
         previous = plain;
     }
 }
@@ -353,9 +358,10 @@ void CStream::Decrypt2(uint32_t key, size_t from, size_t to)
     LocalRandom rng(key);
     to = std::min(to, m_data.size());
     uint8_t previous = 0;
+    uint8_t* const p = m_data.data();
     for (size_t i = from; i < to; ++i) {
-        uint8_t plain = static_cast<uint8_t>(m_data[i] - KeyByte(rng) - previous);
-        m_data[i] = plain;
+        const uint8_t plain = static_cast<uint8_t>(p[i] - KeyByte(rng) - previous);
+        p[i] = plain;
         previous = plain;
     }
 }
@@ -378,13 +384,10 @@ void CStream::EncryptWad(size_t base, size_t end)
     Encrypt2(key, base + 4, end);
 }
 
-void CStream::InitFastCRC() { (void)CrcTable(); }
+// zlib's tables are built when it is compiled; nothing is left to set up.
+void CStream::InitFastCRC() { (void)crc32_z(0, nullptr, 0); }
 
 uint32_t CStream::CalcCRC(const uint8_t* data, size_t n)
 {
-    const auto& table = CrcTable();
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i)
-        c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return static_cast<uint32_t>(crc32_z(0, data, n));
 }

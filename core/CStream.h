@@ -93,7 +93,8 @@ public:
     // The writer's side of DecryptWad.
     void EncryptWad(size_t base, size_t end);
 
-    // Table-driven check value (CRC-32) of a byte range.
+    // The standard CRC-32 check value of a byte range (reflected 0xEDB88320, starting
+    // and ending with all bits set).
     static void InitFastCRC();
     static uint32_t CalcCRC(const uint8_t* data, size_t n);
 

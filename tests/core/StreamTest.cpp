@@ -252,6 +252,28 @@ TEST(StreamTest, CheckValueIsTheStandardCrc32)
 {
     const char* text = "123456789";
     EXPECT_EQ(CStream::CalcCRC(reinterpret_cast<const uint8_t*>(text), 9), 0xCBF43926u);
+    EXPECT_EQ(CStream::CalcCRC(nullptr, 0), 0u);
+
+    // Against the plain bit-at-a-time form over data of every length up to a few
+    // machine words, and a long run, so that any fast path and its tail are covered.
+    auto slow = [](const uint8_t* data, size_t n) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (size_t i = 0; i < n; ++i) {
+            c ^= data[i];
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    std::vector<uint8_t> data(100003);
+    uint32_t x = 2463534242u;
+    for (uint8_t& b : data) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        b = static_cast<uint8_t>(x >> 11);
+    }
+    for (size_t n = 0; n <= 70; ++n)
+        EXPECT_EQ(CStream::CalcCRC(data.data() + 3, n), slow(data.data() + 3, n)) << n;
+    EXPECT_EQ(CStream::CalcCRC(data.data(), data.size()), slow(data.data(), data.size()));
 }
 
 }  // namespace
