@@ -111,11 +111,27 @@ int HexDigit(char c)
 // generators are the weakest.
 inline uint8_t KeyByte(LocalRandom& rng) { return static_cast<uint8_t>(rng.Next() >> 24); }
 
-// Writes `in` mixed with the key stream of `rng` to `out` (which may be `in`). The
-// loop works on plain pointers so that no store is taken to change the buffer's own.
+// Writes `in` mixed with the key stream of `rng` to `out` (which may be `in`). Four
+// generators, each skipped to the start of its quarter, run side by side: one
+// generator's draws wait on each other, four do not.
 void MixKey(LocalRandom& rng, const uint8_t* in, uint8_t* out, size_t n)
 {
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+    const size_t quarter = n / 4;
+    if (quarter >= 64) {
+        LocalRandom lane[4] = {rng, rng, rng, rng};
+        bool skipped = true;
+        for (size_t j = 1; j < 4 && skipped; ++j)
+            skipped = lane[j].Skip(j * quarter);
+        if (skipped) {
+            for (size_t k = 0; k < quarter; ++k)
+                for (size_t j = 0; j < 4; ++j)
+                    out[j * quarter + k] = static_cast<uint8_t>(in[j * quarter + k] ^ KeyByte(lane[j]));
+            rng = lane[3];
+            i = 4 * quarter;
+        }
+    }
+    for (; i < n; ++i)
         out[i] = static_cast<uint8_t>(in[i] ^ KeyByte(rng));
 }
 
@@ -138,6 +154,29 @@ uint32_t LocalRandom::Next()
     m_a = 36969u * (m_a & 0xFFFFu) + (m_a >> 16);
     m_b = 18000u * (m_b & 0xFFFFu) + (m_b >> 16);
     return (m_a << 16) + m_b;
+}
+
+// A multiply-with-carry step by `a` in base 2^16 is, for a state s in [1, a*2^16 - 2],
+// s -> s * a mod (a*2^16 - 1), and it stays in that range; k steps multiply by a^k.
+bool LocalRandom::Skip(uint64_t k)
+{
+    auto skip = [k](uint32_t s, uint64_t a) -> uint64_t {
+        const uint64_t m = (a << 16) - 1;
+        if (s == 0 || s >= m)
+            return UINT64_MAX;
+        uint64_t r = 1, base = a;
+        for (uint64_t e = k; e; e >>= 1) {
+            if (e & 1) r = r * base % m;
+            base = base * base % m;
+        }
+        return uint64_t(s) * r % m;
+    };
+    const uint64_t a = skip(m_a, 36969u), b = skip(m_b, 18000u);
+    if (a == UINT64_MAX || b == UINT64_MAX)
+        return false;
+    m_a = static_cast<uint32_t>(a);
+    m_b = static_cast<uint32_t>(b);
+    return true;
 }
 
 CStream::CStream(const void* data, size_t size)
@@ -357,12 +396,22 @@ void CStream::Decrypt2(uint32_t key, size_t from, size_t to)
 {
     LocalRandom rng(key);
     to = std::min(to, m_data.size());
+    // The key stream is drawn a piece ahead by MixKey's side-by-side generators; the
+    // chaining to the byte before is what stays one byte after the other.
+    static constexpr uint8_t zeros[kMixChunk] = {};
+    std::vector<uint8_t> stream(kMixChunk);
     uint8_t previous = 0;
     uint8_t* const p = m_data.data();
-    for (size_t i = from; i < to; ++i) {
-        const uint8_t plain = static_cast<uint8_t>(p[i] - KeyByte(rng) - previous);
-        p[i] = plain;
-        previous = plain;
+    for (size_t at = from; at < to; at += kMixChunk) {
+        const size_t piece = std::min(kMixChunk, to - at);
+        MixKey(rng, zeros, stream.data(), piece);
+        const uint8_t* const k = stream.data();
+        uint8_t* const q = p + at;
+        for (size_t i = 0; i < piece; ++i) {
+            const uint8_t plain = static_cast<uint8_t>(q[i] - k[i] - previous);
+            q[i] = plain;
+            previous = plain;
+        }
     }
 }
 

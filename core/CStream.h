@@ -111,6 +111,10 @@ class LocalRandom {
 public:
     explicit LocalRandom(uint32_t seed);
     uint32_t Next();
+    // Moves the generator `k` draws on at the cost of a few multiplications, when its
+    // states are past the start-up values that lie outside their cycle; false (and
+    // nothing changed) otherwise.
+    bool Skip(uint64_t k);
 
 private:
     uint32_t m_a;

@@ -234,6 +234,32 @@ TEST(StreamTest, ScrambledFieldDetectsDamage)
     EXPECT_THROW(damaged.ReadStreamE(), EStreamError);
 }
 
+TEST(StreamTest, ScramblingALongRangeMatchesTheKeyStreamDrawnOneByOne)
+{
+    // Long ranges are scrambled by generators skipped ahead; the bytes must be those
+    // of the one generator drawn in order, for seeds whose start lies off the cycle too.
+    for (uint32_t seed : {0u, 1u, 99u, 0xFFFFFFFFu, 0x9E3779B9u, 2422800383u, 1179647999u}) {
+        for (size_t n : {size_t(255), size_t(256), size_t(1000), size_t(40003)}) {
+            std::vector<uint8_t> plain(n);
+            for (size_t i = 0; i < n; ++i)
+                plain[i] = static_cast<uint8_t>(i * 31 + seed);
+            CStream s(plain);
+            s.Encrypt(seed, 0, n);
+            LocalRandom rng(seed);
+            size_t wrong = 0;
+            for (size_t i = 0; i < n; ++i)
+                wrong += s.Data()[i] != static_cast<uint8_t>(plain[i] ^ (rng.Next() >> 24));
+            EXPECT_EQ(wrong, 0u) << seed << " " << n;
+        }
+        LocalRandom skipped(seed), stepped(seed);
+        skipped.Next(), skipped.Next(), stepped.Next(), stepped.Next();
+        ASSERT_TRUE(skipped.Skip(5000)) << seed;
+        for (int i = 0; i < 5000; ++i)
+            stepped.Next();
+        EXPECT_EQ(skipped.Next(), stepped.Next()) << seed;
+    }
+}
+
 TEST(StreamTest, WadScramblingIsUndoneByItsInverse)
 {
     std::vector<uint8_t> plain(300);
