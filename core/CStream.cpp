@@ -3,26 +3,30 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
 constexpr size_t kZlibChunk = 32 * 1024;
-// The least room a compressed field is first given to inflate into.
+// The least and the most room a compressed field is first given to inflate into: a
+// large field starts no larger than this and grows by what it turns out to hold.
 constexpr size_t kInflateFirst = 4 * 1024;
+constexpr size_t kInflateFirstMost = 64 * 1024 * 1024;
 // No stored field can describe more than this; it bounds what a damaged or hostile
 // compressed field can make us allocate.
 constexpr size_t kMaxInflatedSize = size_t(1) << 31;
 
 // The room a field that has filled `produced` bytes from `used` of its `n` packed bytes
-// is given next: what the rate so far makes of the whole, a little more, and at least a
-// quarter more than now, so that a field of uneven rate still grows geometrically.
+// is given next: what the rate so far makes of the whole, a little more, kept between a
+// quarter more than now (so that growth stays geometric) and twice as much (so that a
+// field whose start packs far better than its rest never asks for more than twice what
+// it has shown).
 size_t InflateRoom(size_t produced, size_t used, size_t n)
 {
-    const double whole = used ? double(produced) * double(n) / double(used) : 2.0 * double(produced);
-    const double next = std::max(whole * 1.0625 + double(kZlibChunk), double(produced) * 1.25);
+    const double now = double(produced);
+    const double whole = used ? now * double(n) / double(used) : 2.0 * now;
+    const double next = std::clamp(whole * 1.0625 + double(kZlibChunk), now * 1.25, now * 2.0);
     return next >= double(kMaxInflatedSize) ? kMaxInflatedSize : static_cast<size_t>(next);
 }
 
@@ -34,7 +38,7 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t n)
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         throw EDecompressionError("zlib: cannot start inflating");
-    std::vector<uint8_t> out(std::clamp(n * 4, kInflateFirst, kMaxInflatedSize));
+    std::vector<uint8_t> out(std::clamp(n * 4, kInflateFirst, kInflateFirstMost));
     size_t produced = 0;
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = static_cast<uInt>(n);
@@ -103,24 +107,37 @@ int HexDigit(char c)
     return -1;
 }
 
-const std::array<uint32_t, 256>& CrcTable()
-{
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
 // Each key-stream byte is the top byte of the next draw: the low bits of these
 // generators are the weakest.
-uint8_t KeyByte(LocalRandom& rng) { return static_cast<uint8_t>(rng.Next() >> 24); }
+inline uint8_t KeyByte(LocalRandom& rng) { return static_cast<uint8_t>(rng.Next() >> 24); }
+
+// Writes `in` mixed with the key stream of `rng` to `out` (which may be `in`). Four
+// generators, each skipped to the start of its quarter, run side by side: one
+// generator's draws wait on each other, four do not.
+void MixKey(LocalRandom& rng, const uint8_t* in, uint8_t* out, size_t n)
+{
+    size_t i = 0;
+    const size_t quarter = n / 4;
+    if (quarter >= 64) {
+        LocalRandom lane[4] = {rng, rng, rng, rng};
+        bool skipped = true;
+        for (size_t j = 1; j < 4 && skipped; ++j)
+            skipped = lane[j].Skip(j * quarter);
+        if (skipped) {
+            for (size_t k = 0; k < quarter; ++k)
+                for (size_t j = 0; j < 4; ++j)
+                    out[j * quarter + k] = static_cast<uint8_t>(in[j * quarter + k] ^ KeyByte(lane[j]));
+            rng = lane[3];
+            i = 4 * quarter;
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = static_cast<uint8_t>(in[i] ^ KeyByte(rng));
+}
+
+// The bytes a scrambled block is unscrambled and checked in at a time: the check value
+// then runs over bytes that are still in the cache.
+constexpr size_t kMixChunk = 16 * 1024;
 
 }  // namespace
 
@@ -137,6 +154,29 @@ uint32_t LocalRandom::Next()
     m_a = 36969u * (m_a & 0xFFFFu) + (m_a >> 16);
     m_b = 18000u * (m_b & 0xFFFFu) + (m_b >> 16);
     return (m_a << 16) + m_b;
+}
+
+// A multiply-with-carry step by `a` in base 2^16 is, for a state s in [1, a*2^16 - 2],
+// s -> s * a mod (a*2^16 - 1), and it stays in that range; k steps multiply by a^k.
+bool LocalRandom::Skip(uint64_t k)
+{
+    auto skip = [k](uint32_t s, uint64_t a) -> uint64_t {
+        const uint64_t m = (a << 16) - 1;
+        if (s == 0 || s >= m)
+            return UINT64_MAX;
+        uint64_t r = 1, base = a;
+        for (uint64_t e = k; e; e >>= 1) {
+            if (e & 1) r = r * base % m;
+            base = base * base % m;
+        }
+        return uint64_t(s) * r % m;
+    };
+    const uint64_t a = skip(m_a, 36969u), b = skip(m_b, 18000u);
+    if (a == UINT64_MAX || b == UINT64_MAX)
+        return false;
+    m_a = static_cast<uint32_t>(a);
+    m_b = static_cast<uint32_t>(b);
+    return true;
 }
 
 CStream::CStream(const void* data, size_t size)
@@ -303,13 +343,21 @@ std::unique_ptr<CStream> CStream::ReadStreamE()
     if (n < 0)
         throw EStreamError("Stream read error");
     Require(static_cast<size_t>(n) + 4);
-    auto payload = std::make_unique<CStream>(m_data.data() + m_pos, static_cast<size_t>(n));
+    // Unscrambled while copied, and checked a piece at a time behind the copy.
+    std::vector<uint8_t> plain(static_cast<size_t>(n));
+    LocalRandom rng(seed);
+    uint32_t crc = static_cast<uint32_t>(crc32_z(0, nullptr, 0));
+    const uint8_t* in = m_data.data() + m_pos;
+    for (size_t at = 0; at < plain.size(); at += kMixChunk) {
+        const size_t piece = std::min(kMixChunk, plain.size() - at);
+        MixKey(rng, in + at, plain.data() + at, piece);
+        crc = static_cast<uint32_t>(crc32_z(crc, plain.data() + at, piece));
+    }
     m_pos += static_cast<size_t>(n);
     uint32_t check = static_cast<uint32_t>(ReadInteger());
-    payload->Decrypt(seed, 0, payload->Size());
-    if (CalcCRC(payload->Data(), payload->Size()) != check)
+    if (crc != check)
         throw EStreamError("Scrambled data is damaged");
-    return payload;
+    return std::make_unique<CStream>(std::move(plain));
 }
 
 void CStream::WriteStreamE(const CStream& source, uint32_t seed)
@@ -325,8 +373,8 @@ void CStream::Encrypt(uint32_t key, size_t from, size_t to)
 {
     LocalRandom rng(key);
     to = std::min(to, m_data.size());
-    for (size_t i = from; i < to; ++i)
-        m_data[i] ^= KeyByte(rng);
+    if (from < to)
+        MixKey(rng, m_data.data() + from, m_data.data() + from, to - from);
 }
 
 void CStream::Decrypt(uint32_t key, size_t from, size_t to) { Encrypt(key, from, to); }
@@ -336,9 +384,10 @@ void CStream::Encrypt2(uint32_t key, size_t from, size_t to)
     LocalRandom rng(key);
     to = std::min(to, m_data.size());
     uint8_t previous = 0;
+    uint8_t* const p = m_data.data();
     for (size_t i = from; i < to; ++i) {
-        uint8_t plain = m_data[i];
-        m_data[i] = static_cast<uint8_t>(plain + KeyByte(rng) + previous);
+        const uint8_t plain = p[i];
+        p[i] = static_cast<uint8_t>(plain + KeyByte(rng) + previous);
         previous = plain;
     }
 }
@@ -347,11 +396,22 @@ void CStream::Decrypt2(uint32_t key, size_t from, size_t to)
 {
     LocalRandom rng(key);
     to = std::min(to, m_data.size());
+    // The key stream is drawn a piece ahead by MixKey's side-by-side generators; the
+    // chaining to the byte before is what stays one byte after the other.
+    static constexpr uint8_t zeros[kMixChunk] = {};
+    std::vector<uint8_t> stream(kMixChunk);
     uint8_t previous = 0;
-    for (size_t i = from; i < to; ++i) {
-        uint8_t plain = static_cast<uint8_t>(m_data[i] - KeyByte(rng) - previous);
-        m_data[i] = plain;
-        previous = plain;
+    uint8_t* const p = m_data.data();
+    for (size_t at = from; at < to; at += kMixChunk) {
+        const size_t piece = std::min(kMixChunk, to - at);
+        MixKey(rng, zeros, stream.data(), piece);
+        const uint8_t* const k = stream.data();
+        uint8_t* const q = p + at;
+        for (size_t i = 0; i < piece; ++i) {
+            const uint8_t plain = static_cast<uint8_t>(q[i] - k[i] - previous);
+            q[i] = plain;
+            previous = plain;
+        }
     }
 }
 
@@ -373,13 +433,10 @@ void CStream::EncryptWad(size_t base, size_t end)
     Encrypt2(key, base + 4, end);
 }
 
-void CStream::InitFastCRC() { (void)CrcTable(); }
+// zlib's tables are built when it is compiled; nothing is left to set up.
+void CStream::InitFastCRC() { (void)crc32_z(0, nullptr, 0); }
 
 uint32_t CStream::CalcCRC(const uint8_t* data, size_t n)
 {
-    const auto& table = CrcTable();
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i)
-        c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return static_cast<uint32_t>(crc32_z(0, data, n));
 }

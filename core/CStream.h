@@ -93,7 +93,8 @@ public:
     // The writer's side of DecryptWad.
     void EncryptWad(size_t base, size_t end);
 
-    // Table-driven check value (CRC-32) of a byte range.
+    // The standard CRC-32 check value of a byte range (reflected 0xEDB88320, starting
+    // and ending with all bits set).
     static void InitFastCRC();
     static uint32_t CalcCRC(const uint8_t* data, size_t n);
 
@@ -110,6 +111,10 @@ class LocalRandom {
 public:
     explicit LocalRandom(uint32_t seed);
     uint32_t Next();
+    // Moves the generator `k` draws on at the cost of a few multiplications, when its
+    // states are past the start-up values that lie outside their cycle; false (and
+    // nothing changed) otherwise.
+    bool Skip(uint64_t k);
 
 private:
     uint32_t m_a;

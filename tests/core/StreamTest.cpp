@@ -234,6 +234,32 @@ TEST(StreamTest, ScrambledFieldDetectsDamage)
     EXPECT_THROW(damaged.ReadStreamE(), EStreamError);
 }
 
+TEST(StreamTest, ScramblingALongRangeMatchesTheKeyStreamDrawnOneByOne)
+{
+    // Long ranges are scrambled by generators skipped ahead; the bytes must be those
+    // of the one generator drawn in order, for seeds whose start lies off the cycle too.
+    for (uint32_t seed : {0u, 1u, 99u, 0xFFFFFFFFu, 0x9E3779B9u, 2422800383u, 1179647999u}) {
+        for (size_t n : {size_t(255), size_t(256), size_t(1000), size_t(40003)}) {
+            std::vector<uint8_t> plain(n);
+            for (size_t i = 0; i < n; ++i)
+                plain[i] = static_cast<uint8_t>(i * 31 + seed);
+            CStream s(plain);
+            s.Encrypt(seed, 0, n);
+            LocalRandom rng(seed);
+            size_t wrong = 0;
+            for (size_t i = 0; i < n; ++i)
+                wrong += s.Data()[i] != static_cast<uint8_t>(plain[i] ^ (rng.Next() >> 24));
+            EXPECT_EQ(wrong, 0u) << seed << " " << n;
+        }
+        LocalRandom skipped(seed), stepped(seed);
+        skipped.Next(), skipped.Next(), stepped.Next(), stepped.Next();
+        ASSERT_TRUE(skipped.Skip(5000)) << seed;
+        for (int i = 0; i < 5000; ++i)
+            stepped.Next();
+        EXPECT_EQ(skipped.Next(), stepped.Next()) << seed;
+    }
+}
+
 TEST(StreamTest, WadScramblingIsUndoneByItsInverse)
 {
     std::vector<uint8_t> plain(300);
@@ -252,6 +278,28 @@ TEST(StreamTest, CheckValueIsTheStandardCrc32)
 {
     const char* text = "123456789";
     EXPECT_EQ(CStream::CalcCRC(reinterpret_cast<const uint8_t*>(text), 9), 0xCBF43926u);
+    EXPECT_EQ(CStream::CalcCRC(nullptr, 0), 0u);
+
+    // Against the plain bit-at-a-time form over data of every length up to a few
+    // machine words, and a long run, so that any fast path and its tail are covered.
+    auto slow = [](const uint8_t* data, size_t n) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (size_t i = 0; i < n; ++i) {
+            c ^= data[i];
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    std::vector<uint8_t> data(100003);
+    uint32_t x = 2463534242u;
+    for (uint8_t& b : data) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        b = static_cast<uint8_t>(x >> 11);
+    }
+    for (size_t n = 0; n <= 70; ++n)
+        EXPECT_EQ(CStream::CalcCRC(data.data() + 3, n), slow(data.data() + 3, n)) << n;
+    EXPECT_EQ(CStream::CalcCRC(data.data(), data.size()), slow(data.data(), data.size()));
 }
 
 }  // namespace
