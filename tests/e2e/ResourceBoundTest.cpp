@@ -142,6 +142,8 @@ TEST(ResourceBoundTest, AddedSpritesAndBackgroundsStopAtTheirBound)
 // (The unhandled exception of a library that runs out is ExceptionHandlerTest's.)
 TEST(ResourceBoundTest, AGameThatRunsOutOfMemoryEndsWithItsMessage)
 {
+    if (BV_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
     TempDir dir, temp, work;
     const std::string exe = PackGame(
         dir, "while (true) { l = ds_list_create(); for (k = 0; k < 500; k += 1) ds_list_add(l, string_repeat(\"y\", "
