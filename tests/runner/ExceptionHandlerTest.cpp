@@ -14,6 +14,7 @@
 
 #include "platform/Process.h"
 #include "runner/Runner.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ uint64_t MappedBytes()
 
 TEST(ExceptionHandlerTest, AProgramWithoutMemoryLeftStillWritesItsLastWords)
 {
+    // The address sanitizer keeps its own reserve and quarantine: under a limit of this size
+    // its allocator neither fails plainly nor lets the program's memory run out as it would.
+    if (BV_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the address sanitizer's allocator does not run out as the program's does";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
