@@ -27,6 +27,7 @@
 #include "platform/Registry.h"
 #include "tests/e2e/RunnerGames.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Sanitizers.h"
 #include "windows/Highscore.h"
 #include "world/RunState.h"
 
@@ -46,7 +47,9 @@ int KillRounds()
 {
     const char* text = std::getenv("BV_KILL_ROUNDS");
     const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 6;
+    // Under the sanitizers each run is several times slower and finds nothing the plain
+    // build's kills would not: fewer of them there keep the suite's time.
+    return n > 0 ? n : (BV_ADDRESS_SANITIZER ? 2 : 6);
 }
 
 struct RWriterCase {
