@@ -17,7 +17,7 @@ if ! [[ "$JOBS" =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   libsdl2-dev libx11-dev libxtst-dev libepoxy-dev libegl-mesa0 libgl1-mesa-dri
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libtiff-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2
