@@ -23,6 +23,7 @@ public:
     {
         m_items.clear();
         m_names.clear();
+        m_held = 0;
     }
 
     // Reads the whole list. A failing record stops the reading at once; the slots read
@@ -50,6 +51,7 @@ public:
             if (!item->LoadFromStream(*slot))
                 return false;
             m_items.back() = std::move(item);
+            ++m_held;
         }
         return true;
     }
@@ -70,6 +72,8 @@ public:
     }
 
     int Count() const { return static_cast<int>(m_items.size()); }
+    // The slots that hold an object.
+    int Held() const { return m_held; }
     bool Exists(int index) const { return index >= 0 && index < Count() && m_items[index] != nullptr; }
     std::string GetName(int index) const { return Exists(index) ? m_names[index] : "<undefined>"; }
 
@@ -87,6 +91,7 @@ public:
     {
         m_items.push_back(std::make_unique<T>());
         m_names.push_back(NewName(Count() - 1));
+        ++m_held;
         return Count() - 1;
     }
 
@@ -95,6 +100,7 @@ public:
     int Append(std::unique_ptr<T> item, std::string name)
     {
         m_names.push_back(item ? std::move(name) : std::string());
+        m_held += item ? 1 : 0;
         m_items.push_back(std::move(item));
         return Count() - 1;
     }
@@ -107,6 +113,7 @@ public:
         *copy = *m_items[index];
         m_items.push_back(std::move(copy));
         m_names.push_back(NewName(Count() - 1));
+        ++m_held;
         return Count() - 1;
     }
 
@@ -126,8 +133,10 @@ public:
     {
         if (index < 0 || index >= Count())
             return nullptr;
-        if (!m_items[index])
+        if (!m_items[index]) {
             m_items[index] = std::make_unique<T>();
+            ++m_held;
+        }
         return m_items[index].get();
     }
 
@@ -137,6 +146,7 @@ public:
             return false;
         m_items[index].reset();
         m_names[index].clear();
+        --m_held;
         return true;
     }
 
@@ -144,6 +154,7 @@ public:
     void RemoveLast()
     {
         if (!m_items.empty()) {
+            m_held -= m_items.back() ? 1 : 0;
             m_items.pop_back();
             m_names.pop_back();
         }
@@ -155,6 +166,7 @@ private:
     std::string m_word;
     std::vector<std::unique_ptr<T>> m_items;
     std::vector<std::string> m_names;
+    int m_held = 0;
 };
 
 // Reads a list section of a kind whose records this build does not read yet: only

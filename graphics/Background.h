@@ -74,6 +74,8 @@ void Background_ClearAll();
 [[nodiscard]] bool Background_LoadAll(CStream& stream);
 void Background_InitTextures();
 int Background_Count();
+// The slots that hold a background.
+int Background_Held();
 [[nodiscard]] bool Background_Exists(int ind);
 CBackground* Background_Get(int ind);
 // "<undefined>" when the background does not exist.

@@ -15,6 +15,7 @@ void Background_ClearAll() { Items().ClearAll(); }
 bool Background_LoadAll(CStream& stream) { return Items().LoadAll(stream); }
 void Background_InitTextures() { ResourceList_InitTextures(Items()); }
 int Background_Count() { return Items().Count(); }
+int Background_Held() { return Items().Held(); }
 bool Background_Exists(int ind) { return Items().Exists(ind); }
 CBackground* Background_Get(int ind) { return Items().Get(ind); }
 std::string Background_GetName(int ind) { return Items().GetName(ind); }

@@ -140,6 +140,8 @@ void Sprite_ClearAll();
 // Makes the textures of every sprite (at graphics start).
 void Sprite_InitTextures();
 int Sprite_Count();
+// The slots that hold a sprite.
+int Sprite_Held();
 [[nodiscard]] bool Sprite_Exists(int ind);
 CSprite* Sprite_Get(int ind);
 // "<undefined>" when the sprite does not exist.

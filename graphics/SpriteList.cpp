@@ -17,6 +17,7 @@ bool Sprite_LoadAll(CStream& stream) { return Sprites().LoadAll(stream); }
 void Sprite_InitTextures() { ResourceList_InitTextures(Sprites()); }
 
 int Sprite_Count() { return Sprites().Count(); }
+int Sprite_Held() { return Sprites().Held(); }
 bool Sprite_Exists(int ind) { return Sprites().Exists(ind); }
 CSprite* Sprite_Get(int ind) { return Sprites().Get(ind); }
 std::string Sprite_GetName(int ind) { return Sprites().GetName(ind); }

@@ -1,6 +1,7 @@
 #include "graphics/TBitmap32.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -9,6 +10,22 @@
 #include "core/Numeric.h"
 #include "graphics/PngWriter.h"
 #include "platform/Files.h"
+
+namespace {
+
+// Pictures are also made on the loading and decoding threads.
+std::atomic<int64_t> g_pixelsHeld{0};
+
+}  // namespace
+
+int64_t Bitmap32_PixelsHeld() { return g_pixelsHeld.load(std::memory_order_relaxed); }
+
+void bitmap32_detail::Hold(size_t pixels) noexcept { g_pixelsHeld.fetch_add(int64_t(pixels), std::memory_order_relaxed); }
+
+void bitmap32_detail::Release(size_t pixels) noexcept
+{
+    g_pixelsHeld.fetch_sub(int64_t(pixels), std::memory_order_relaxed);
+}
 
 namespace {
 
@@ -301,7 +318,7 @@ bool TBitmap32::LoadFromStream(CStream& str)
         str.Require(size_t(n));
         const uint8_t* stored = str.Data() + str.Position();
         TBitmap32 image;
-        image.s_data = std::vector<TColor32>(StoredPixels(stored), StoredPixels(stored + n));
+        image.s_data.assign(StoredPixels(stored), StoredPixels(stored + n));
         image.s_w = w;
         image.s_h = h;
         str.Seek(str.Position() + size_t(n));

@@ -9,6 +9,7 @@
 // always 32 bits per pixel.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,34 @@ enum : int {
     kBlendLighten = 6,
     kBlendSaturate = 7,
 };
+
+// The pixel memory every picture holds together, at any moment: the bound on the game's
+// sprites and backgrounds asks it first, instead of walking all of them each time.
+int64_t Bitmap32_PixelsHeld();
+
+namespace bitmap32_detail {
+void Hold(size_t pixels) noexcept;
+void Release(size_t pixels) noexcept;
+
+// The standard allocator, counting what it holds into Bitmap32_PixelsHeld.
+template <typename T> struct TCountedAllocator {
+    using value_type = T;
+    TCountedAllocator() = default;
+    template <typename U> TCountedAllocator(const TCountedAllocator<U>&) noexcept {}
+    T* allocate(size_t n)
+    {
+        T* p = std::allocator<T>().allocate(n);
+        Hold(n);
+        return p;
+    }
+    void deallocate(T* p, size_t n) noexcept
+    {
+        Release(n);
+        std::allocator<T>().deallocate(p, n);
+    }
+    friend bool operator==(const TCountedAllocator&, const TCountedAllocator&) { return true; }
+};
+}  // namespace bitmap32_detail
 
 class TBitmap32 {
 public:
@@ -132,7 +161,7 @@ private:
 
     int s_w = 0;
     int s_h = 0;
-    std::vector<TColor32> s_data;
+    std::vector<TColor32, bitmap32_detail::TCountedAllocator<TColor32>> s_data;
 };
 
 // When no pixel has an alpha other than 0, every alpha becomes 255.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "core/ResourceList.h"
 
 namespace {
@@ -107,3 +111,40 @@ TEST(ResourceListTest, ImpossibleCountIsRefusedBeforeAllocating)
 }
 
 }  // namespace
+
+// The count of held slots, kept as the list changes, agrees with the slots that exist
+// after every kind of change.
+TEST(ResourceListTest, TheHeldCountFollowsEveryChange)
+{
+    auto list = ThreeNotes();
+    const auto existing = [&list] {
+        int n = 0;
+        for (int i = 0; i < list.Count(); ++i)
+            n += list.Exists(i) ? 1 : 0;
+        return n;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"add", [&] { list.Add(); }},
+        {"append nothing", [&] { list.Append(nullptr, "x"); }},
+        {"ensure the empty slot", [&] { list.Ensure(4); }},
+        {"ensure a held slot", [&] { list.Ensure(0); }},
+        {"delete", [&] { (void)list.Delete(1); }},
+        {"delete again", [&] { (void)list.Delete(1); }},
+        {"duplicate", [&] { list.Duplicate(2); }},
+        {"duplicate an empty slot", [&] { list.Duplicate(1); }},
+        {"assign into the empty slot", [&] { (void)list.Assign(1, 0); }},
+        {"remove the last", [&] { list.RemoveLast(); }},
+        {"append nothing, then remove it", [&] { list.Append(nullptr, "y"); list.RemoveLast(); }},
+        {"load three", [&] {
+             CStream s;
+             ThreeNotes().SaveAll(s);
+             s.Seek(0);
+             ASSERT_TRUE(list.LoadAll(s));
+         }},
+        {"clear", [&] { list.ClearAll(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        EXPECT_EQ(list.Held(), existing()) << "after " << name;
+    }
+}

@@ -469,3 +469,30 @@ TEST(Bitmap32Test, MovedFromImageIsEmpty)
 }
 
 }  // namespace
+
+// Every picture's pixel memory is counted as it is made, copied, moved, resized and freed,
+// whatever way the picture goes (a picture made smaller keeps its memory).
+TEST(Bitmap32HeldTest, ThePixelsHeldFollowThePictures)
+{
+    const int64_t before = Bitmap32_PixelsHeld();
+    {
+        TBitmap32 a(10, 20);
+        EXPECT_EQ(Bitmap32_PixelsHeld() - before, 200);
+        TBitmap32 b = a;
+        EXPECT_EQ(Bitmap32_PixelsHeld() - before, 400);
+        TBitmap32 c = std::move(b);
+        EXPECT_EQ(Bitmap32_PixelsHeld() - before, 400);
+        c.Resize(30, 10);
+        EXPECT_EQ(Bitmap32_PixelsHeld() - before, 500);
+        c.Resize(3, 3);
+        EXPECT_EQ(Bitmap32_PixelsHeld() - before, 500);
+        a.Clear();
+        EXPECT_EQ(Bitmap32_PixelsHeld() - before, 300);
+        CStream s;
+        ASSERT_TRUE(c.SaveToStream(s));
+        s.Seek(0);
+        ASSERT_TRUE(a.LoadFromStream(s));
+        EXPECT_EQ(Bitmap32_PixelsHeld() - before, 309);
+    }
+    EXPECT_EQ(Bitmap32_PixelsHeld(), before);
+}
