@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "sound/CdAudio.h"
 
 namespace {
@@ -40,15 +41,14 @@ size_t Characters(const std::string& text)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void CdReplyTarget_Initialise()
 {
     bvfuzz::StartUp();
-    return 0;
 }
 
 // The input: a 4-byte argument for the operations that take one, then the replies, one
 // a line.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int CdReplyTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     int32_t argument = 0;
     if (size >= 4)
@@ -84,3 +84,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CD_SetDevice(nullptr);
     return 0;
 }
+
+BV_FUZZ_TARGET(cd_reply, CdReplyTarget_Initialise, CdReplyTarget_TestOneInput);

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "platform/MediaCommand.h"
 #include "sound/MediaFile.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void MediaFileTarget_Initialise()
 {
     bvfuzz::StartUp();
-    return 0;
 }
 
 // The input: a command line, then the file's bytes.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int MediaFileTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     const uint8_t* newline = static_cast<const uint8_t*>(std::memchr(data, '\n', size));
     const size_t split = newline ? size_t(newline - data) : size;
@@ -41,3 +41,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+BV_FUZZ_TARGET(media_file, MediaFileTarget_Initialise, MediaFileTarget_TestOneInput);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "graphics/Background.h"
 #include "graphics/ResourceFile.h"
 #include "graphics/Sprite.h"
@@ -18,15 +19,14 @@ namespace {
 std::string g_resourceFile;
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void ResourceFileTarget_Initialise()
 {
     bvfuzz::StartUp();
     const char* tmp = std::getenv("TMPDIR");
     g_resourceFile = std::string(tmp && *tmp ? tmp : "/tmp") + "/bv_fuzz_resource_" + std::to_string(getpid());
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int ResourceFileTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -50,3 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::remove(g_resourceFile.c_str());
     return 0;
 }
+
+BV_FUZZ_TARGET(resource_file, ResourceFileTarget_Initialise, ResourceFileTarget_TestOneInput);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "platform/Files.h"
 #include "runner/SavedGame.h"
 
@@ -37,7 +38,7 @@ bool LoadBytes(const uint8_t* data, size_t size)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void SavedGameTarget_Initialise()
 {
     bvfuzz::StartUp();
     if (!bvfuzz::StartSavedGameGame())
@@ -47,13 +48,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!Game_Save(g_saveFile) || !platform::File_ReadAll(g_saveFile, g_start))
         Fail("does not save");
     std::remove(g_saveFile.c_str());
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int SavedGameTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     if (LoadBytes(data, size) && !LoadBytes(g_start.data(), g_start.size()))
         Fail("no longer loads its own save");
     bvfuzz::ResetErrors();
     return 0;
 }
+
+BV_FUZZ_TARGET(saved_game, SavedGameTarget_Initialise, SavedGameTarget_TestOneInput);

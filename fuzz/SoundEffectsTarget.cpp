@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "sound/SoundEffects.h"
 
 namespace {
@@ -95,15 +96,14 @@ void Play(CSoundEffectChain& chain, const uint8_t* sound, size_t size, size_t& a
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void SoundEffectsTarget_Initialise()
 {
     bvfuzz::StartUp();
-    return 0;
 }
 
 // The input: the effect bits (4 bytes), records (a kind byte, then seven 4-byte words)
 // until a kind byte of 255, then the sound as signed bytes.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int SoundEffectsTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     CInput in(data, size);
     int32_t bits = 0;
@@ -137,3 +137,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)chain.Ringing();
     return 0;
 }
+
+BV_FUZZ_TARGET(sound_effects, SoundEffectsTarget_Initialise, SoundEffectsTarget_TestOneInput);
