@@ -2,13 +2,12 @@
 // operation reads them without fault, its numbers stay within what the replies can
 // make, and a media command's reply stays within its buffer.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "sound/CdAudio.h"
 
 namespace {
@@ -32,14 +31,6 @@ private:
     size_t m_next = 0;
 };
 
-void Check(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
-}
-
 size_t Characters(const std::string& text)
 {
     size_t n = 0;
@@ -50,15 +41,14 @@ size_t Characters(const std::string& text)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void CdReplyTarget_Initialise()
 {
     bvfuzz::StartUp();
-    return 0;
 }
 
 // The input: a 4-byte argument for the operations that take one, then the replies, one
 // a line.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int CdReplyTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     int32_t argument = 0;
     if (size >= 4)
@@ -69,15 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     constexpr int32_t kLongestPosition = 99 * 60000 + 99 * 1000;
     CD_Init();
     (void)CD_Present();
-    Check(CD_TrackCount() >= 0, "a negative track count");
+    bvfuzz::Check(CD_TrackCount() >= 0, "a negative track count");
     (void)CD_Playing();
     (void)CD_Paused();
-    Check(CD_CurrentTrack() >= 0 && CD_CurrentTrack() <= 99, "a current track beyond two digits");
-    Check(CD_Length() >= 0, "a negative length");
-    Check(CD_TrackLength(argument) >= 0, "a negative track length");
-    Check(CD_Position() >= 0, "a negative position");
+    bvfuzz::Check(CD_CurrentTrack() >= 0 && CD_CurrentTrack() <= 99, "a current track beyond two digits");
+    bvfuzz::Check(CD_Length() >= 0, "a negative length");
+    bvfuzz::Check(CD_TrackLength(argument) >= 0, "a negative track length");
+    bvfuzz::Check(CD_Position() >= 0, "a negative position");
     const int32_t within = CD_TrackPosition();
-    Check(within >= 0 && within <= kLongestPosition, "a track position beyond its digits");
+    bvfuzz::Check(within >= 0 && within <= kLongestPosition, "a track position beyond its digits");
     CD_Play(argument, argument / 2);
     CD_Play(argument / 2, argument);
     CD_Stop();
@@ -88,9 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CD_OpenDoor();
     CD_CloseDoor();
     const std::string reply = Media_SendCommand("status cdaudio mode", kMediaReplyBuffer);
-    Check(Characters(reply) < kMediaReplyBuffer && reply.find('\0') == std::string::npos,
+    bvfuzz::Check(Characters(reply) < kMediaReplyBuffer && reply.find('\0') == std::string::npos,
           "a reply beyond its buffer");
-    Check(Characters(CD_SendCommand("status cdaudio position")) < 20, "a CD reply beyond its buffer");
+    bvfuzz::Check(Characters(CD_SendCommand("status cdaudio position")) < 20, "a CD reply beyond its buffer");
     CD_SetDevice(nullptr);
     return 0;
 }
+
+BV_FUZZ_TARGET(cd_reply, CdReplyTarget_Initialise, CdReplyTarget_TestOneInput);

@@ -3,17 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/FuzzTarget.h"
 #include "fuzz/ScriptSupport.h"
 #include "script/Code.h"
 #include "script/TreePrinter.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void CompileTarget_Initialise()
 {
     bvfuzz::StartUp();
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int CompileTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -30,3 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bvfuzz::ResetCompile();
     return 0;
 }
+
+BV_FUZZ_TARGET(compile, CompileTarget_Initialise, CompileTarget_TestOneInput);

@@ -13,6 +13,7 @@
 #include "builtins/data_structures/containers/DsQueue.h"
 #include "builtins/data_structures/containers/DsStack.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 
 namespace {
 
@@ -40,13 +41,12 @@ void ReadGrid(std::string_view text)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void DsTextTarget_Initialise()
 {
     bvfuzz::StartUp();
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int DsTextTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -69,3 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+BV_FUZZ_TARGET(ds_text, DsTextTarget_Initialise, DsTextTarget_TestOneInput);

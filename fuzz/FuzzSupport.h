@@ -4,6 +4,8 @@
 // and nothing piles up), and the small game the seed maker writes its seeds from.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +43,15 @@ template <class TRead> void ReadGuarded(TRead&& read)
     } catch (const EStreamError&) {
     } catch (const EDecompressionError&) {
     } catch (const EConvertError&) {
+    }
+}
+
+// A broken invariant: said, then the fuzzer's fault.
+inline void Check(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "%s\n", what);
+        std::abort();
     }
 }
 

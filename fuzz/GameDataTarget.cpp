@@ -2,15 +2,15 @@
 // the library and the scrambled resources block with its check value. Damage here is
 // not spread by the scrambling of the whole file, so it reaches these readers.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "runner/GameData.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void GameDataTarget_Initialise()
 {
     bvfuzz::StartUp();
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int GameDataTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     CStream stream(data, size);
     bvfuzz::ReadGuarded([&] {
@@ -21,3 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bvfuzz::ResetGame();
     return 0;
 }
+
+BV_FUZZ_TARGET(game_data, GameDataTarget_Initialise, GameDataTarget_TestOneInput);

@@ -5,9 +5,10 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "windows/Highscore.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int HighscoreTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4)
         return 0;
@@ -29,3 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+BV_FUZZ_TARGET(highscore, nullptr, HighscoreTarget_TestOneInput);

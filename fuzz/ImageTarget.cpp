@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "platform/Image.h"
 
 namespace {
@@ -20,13 +21,12 @@ void CheckSize(const platform::Image& image)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void ImageTarget_Initialise()
 {
     bvfuzz::StartUp();
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int ImageTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -57,3 +57,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CheckSize(image);
     return 0;
 }
+
+BV_FUZZ_TARGET(image, ImageTarget_Initialise, ImageTarget_TestOneInput);

@@ -6,8 +6,9 @@
 
 #include "builtins/files/IniFile.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int IniTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     const RIniFile ini = IniFile_Parse(std::string(bvfuzz::AsText(data, size)));
     const std::string written = IniFile_Format(ini);
@@ -39,3 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+BV_FUZZ_TARGET(ini, nullptr, IniTarget_TestOneInput);

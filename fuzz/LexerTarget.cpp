@@ -1,15 +1,15 @@
 // The first phase of every compile: any text becomes tokens or one recorded error.
+#include "fuzz/FuzzTarget.h"
 #include "fuzz/ScriptSupport.h"
 #include "script/Code.h"
 #include "script/Lexer.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void LexerTarget_Initialise()
 {
     bvfuzz::StartUp();
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int LexerTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -21,3 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bvfuzz::ResetCompile();
     return 0;
 }
+
+BV_FUZZ_TARGET(lexer, LexerTarget_Initialise, LexerTarget_TestOneInput);

@@ -3,6 +3,7 @@
 // exist, so a value taken from a file fails as a missing file would; fonts are asked of
 // a rasteriser that has no faces, so no installed font is opened.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "platform/SystemFonts.h"
 #include "tools/pack/Manifest.h"
 #include "tools/pack/PackGame.h"
@@ -18,14 +19,13 @@ NoFaces g_noFaces;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void ManifestTarget_Initialise()
 {
     bvfuzz::StartUp();
     platform::Font_SetRasterizer(&g_noFaces);
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int ManifestTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     Manifest manifest;
     manifest.folder = "/nonexistent/bv-fuzz-game";
@@ -37,3 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Pack_BuildGame(manifest, context, error);
     return 0;
 }
+
+BV_FUZZ_TARGET(manifest, ManifestTarget_Initialise, ManifestTarget_TestOneInput);

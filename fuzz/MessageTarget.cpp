@@ -5,9 +5,10 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "multiplayer/MessageCodec.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int MessageTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     TMess message;
     if (!MPlay_DecodeMessage(data, size, message))
@@ -26,3 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+BV_FUZZ_TARGET(message, nullptr, MessageTarget_TestOneInput);

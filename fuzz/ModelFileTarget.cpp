@@ -5,9 +5,10 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "graphics/Model.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int ModelFileTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(bvfuzz::AsText(data, size));
     C3D_Model model;
@@ -28,3 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+BV_FUZZ_TARGET(model_file, nullptr, ModelFileTarget_TestOneInput);

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/Movie.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int MovieTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     std::unique_ptr<platform::Movie> movie = platform::Movie::OpenMemory(std::vector<uint8_t>(data, data + size));
     if (!movie)
@@ -30,3 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+BV_FUZZ_TARGET(movie, nullptr, MovieTarget_TestOneInput);

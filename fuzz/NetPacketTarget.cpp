@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/NetPacket.h"
 
 namespace {
@@ -60,9 +61,11 @@ void NetFuzz_Search(const uint8_t* data, size_t size)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int NetPacketTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     NetFuzz_Packet(data, size);
     NetFuzz_Search(data, size);
     return 0;
 }
+
+BV_FUZZ_TARGET(net_packet, nullptr, NetPacketTarget_TestOneInput);

@@ -1,17 +1,17 @@
 // Tokens classified against the runner's names and parsed into the tree, without the
 // tree pass, so that the parser meets trees the optimizer would have folded away.
+#include "fuzz/FuzzTarget.h"
 #include "fuzz/ScriptSupport.h"
 #include "script/Code.h"
 #include "script/Lexer.h"
 #include "script/Parser.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void ParserTarget_Initialise()
 {
     bvfuzz::StartUp();
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int ParserTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -27,3 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bvfuzz::ResetCompile();
     return 0;
 }
+
+BV_FUZZ_TARGET(parser, ParserTarget_Initialise, ParserTarget_TestOneInput);

@@ -4,6 +4,7 @@
 // clear to reach the fields, the images and the masks inside them.
 #include "core/Settings.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "graphics/Background.h"
 #include "graphics/Font.h"
 #include "graphics/Sprite.h"
@@ -59,13 +60,12 @@ void ReadKind(bvfuzz::RecordKind kind, CStream& s)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void RecordTarget_Initialise()
 {
     bvfuzz::StartUp();
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int RecordTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -75,3 +75,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bvfuzz::ResetGame();
     return 0;
 }
+
+BV_FUZZ_TARGET(record, RecordTarget_Initialise, RecordTarget_TestOneInput);

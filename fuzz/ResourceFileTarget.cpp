@@ -9,24 +9,24 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "graphics/Background.h"
 #include "graphics/ResourceFile.h"
 #include "graphics/Sprite.h"
 #include "platform/Files.h"
 
 namespace {
-std::string g_file;
+std::string g_resourceFile;
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void ResourceFileTarget_Initialise()
 {
     bvfuzz::StartUp();
     const char* tmp = std::getenv("TMPDIR");
-    g_file = std::string(tmp && *tmp ? tmp : "/tmp") + "/bv_fuzz_resource_" + std::to_string(getpid());
-    return 0;
+    g_resourceFile = std::string(tmp && *tmp ? tmp : "/tmp") + "/bv_fuzz_resource_" + std::to_string(getpid());
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int ResourceFileTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -37,16 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file.WriteInteger(kResourceFileMagic);
         file.WriteStreamC(CStream(data + 1, size - 1));
     }
-    if (!platform::File_WriteAll(g_file, file.Data(), file.Size()))
+    if (!platform::File_WriteAll(g_resourceFile, file.Data(), file.Size()))
         return 0;
     // Both readers refuse damage themselves: nothing may escape them.
     if (data[0] & 1) {
         CBackground background;
-        (void)background.LoadFromBackgroundFile(g_file);
+        (void)background.LoadFromBackgroundFile(g_resourceFile);
     } else {
         CSprite sprite;
-        (void)sprite.LoadFromSpriteFile(g_file);
+        (void)sprite.LoadFromSpriteFile(g_resourceFile);
     }
-    std::remove(g_file.c_str());
+    std::remove(g_resourceFile.c_str());
     return 0;
 }
+
+BV_FUZZ_TARGET(resource_file, ResourceFileTarget_Initialise, ResourceFileTarget_TestOneInput);

@@ -5,10 +5,11 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "windows/RtfReader.h"
 #include "windows/RtfView.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int RtfTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     RRtfDocument document = Rtf_Read(bvfuzz::AsText(data, size));
     size_t bytes = 0;
@@ -29,3 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+BV_FUZZ_TARGET(rtf, nullptr, RtfTarget_TestOneInput);

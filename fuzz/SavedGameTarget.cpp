@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "platform/Files.h"
 #include "runner/SavedGame.h"
 
 namespace {
 
-std::string g_file;
+std::string g_saveFile;
 std::vector<uint8_t> g_start;
 
 [[noreturn]] void Fail(const char* what)
@@ -27,33 +28,34 @@ std::vector<uint8_t> g_start;
 // Game_Load takes a file name; the file lives only while it is read.
 bool LoadBytes(const uint8_t* data, size_t size)
 {
-    if (!platform::File_WriteAll(g_file, data, size))
+    if (!platform::File_WriteAll(g_saveFile, data, size))
         return false;
     // Game_Load refuses damage itself: nothing may escape it.
-    const bool loaded = Game_Load(g_file);
-    std::remove(g_file.c_str());
+    const bool loaded = Game_Load(g_saveFile);
+    std::remove(g_saveFile.c_str());
     return loaded;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void SavedGameTarget_Initialise()
 {
     bvfuzz::StartUp();
     if (!bvfuzz::StartSavedGameGame())
         Fail("does not start");
     const char* tmp = std::getenv("TMPDIR");
-    g_file = std::string(tmp && *tmp ? tmp : "/tmp") + "/bv_fuzz_save_" + std::to_string(getpid()) + ".sav";
-    if (!Game_Save(g_file) || !platform::File_ReadAll(g_file, g_start))
+    g_saveFile = std::string(tmp && *tmp ? tmp : "/tmp") + "/bv_fuzz_save_" + std::to_string(getpid()) + ".sav";
+    if (!Game_Save(g_saveFile) || !platform::File_ReadAll(g_saveFile, g_start))
         Fail("does not save");
-    std::remove(g_file.c_str());
-    return 0;
+    std::remove(g_saveFile.c_str());
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int SavedGameTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     if (LoadBytes(data, size) && !LoadBytes(g_start.data(), g_start.size()))
         Fail("no longer loads its own save");
     bvfuzz::ResetErrors();
     return 0;
 }
+
+BV_FUZZ_TARGET(saved_game, SavedGameTarget_Initialise, SavedGameTarget_TestOneInput);

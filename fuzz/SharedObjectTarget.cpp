@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/Dll.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int SharedObjectTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     std::string error;
     const bool whole = platform::SharedObject_IsWhole(data, size, "fuzzed.so", error);
@@ -31,3 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+BV_FUZZ_TARGET(shared_object, nullptr, SharedObjectTarget_TestOneInput);

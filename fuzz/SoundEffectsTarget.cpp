@@ -2,12 +2,11 @@
 // when every field is in its range, and whatever the chain takes, what it plays stays a
 // finite sound.
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "sound/SoundEffects.h"
 
 namespace {
@@ -32,14 +31,6 @@ private:
     size_t m_at = 0;
 };
 
-void Check(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
-}
-
 // Seven words, each read as a real and as a whole number, fill the record of the kind.
 bool Apply(CSoundEffectChain& chain, uint8_t kind, const float* f, const int32_t* w)
 {
@@ -47,43 +38,43 @@ bool Apply(CSoundEffectChain& chain, uint8_t kind, const float* f, const int32_t
     case 0: {
         const RChorusParams p{f[0], f[1], f[2], f[3], w[4], f[5], w[6]};
         const bool taken = chain.Set(p);
-        Check(!taken || SoundEffect_InRange(p), "a chorus out of range was taken");
+        bvfuzz::Check(!taken || SoundEffect_InRange(p), "a chorus out of range was taken");
         return taken;
     }
     case 1: {
         const REchoParams p{f[0], f[1], f[2], f[3], w[4]};
         const bool taken = chain.Set(p);
-        Check(!taken || SoundEffect_InRange(p), "an echo out of range was taken");
+        bvfuzz::Check(!taken || SoundEffect_InRange(p), "an echo out of range was taken");
         return taken;
     }
     case 2: {
         const RFlangerParams p{f[0], f[1], f[2], f[3], w[4], f[5], w[6]};
         const bool taken = chain.Set(p);
-        Check(!taken || SoundEffect_InRange(p), "a flanger out of range was taken");
+        bvfuzz::Check(!taken || SoundEffect_InRange(p), "a flanger out of range was taken");
         return taken;
     }
     case 3: {
         const RGargleParams p{w[0], w[1]};
         const bool taken = chain.Set(p);
-        Check(!taken || SoundEffect_InRange(p), "a gargle out of range was taken");
+        bvfuzz::Check(!taken || SoundEffect_InRange(p), "a gargle out of range was taken");
         return taken;
     }
     case 4: {
         const REqualizerParams p{f[0], f[1], f[2]};
         const bool taken = chain.Set(p);
-        Check(!taken || SoundEffect_InRange(p), "an equaliser out of range was taken");
+        bvfuzz::Check(!taken || SoundEffect_InRange(p), "an equaliser out of range was taken");
         return taken;
     }
     case 5: {
         const RReverbParams p{f[0], f[1], f[2], f[3]};
         const bool taken = chain.Set(p);
-        Check(!taken || SoundEffect_InRange(p), "a reverb out of range was taken");
+        bvfuzz::Check(!taken || SoundEffect_InRange(p), "a reverb out of range was taken");
         return taken;
     }
     default: {
         const RCompressorParams p{f[0], f[1], f[2], f[3], f[4], f[5]};
         const bool taken = chain.Set(p);
-        Check(!taken || SoundEffect_InRange(p), "a compressor out of range was taken");
+        bvfuzz::Check(!taken || SoundEffect_InRange(p), "a compressor out of range was taken");
         return taken;
     }
     }
@@ -100,27 +91,26 @@ void Play(CSoundEffectChain& chain, const uint8_t* sound, size_t size, size_t& a
         frames[k] = size > 0 ? float(int8_t(sound[at++ % size])) / 128.0f : (k < 2 && at++ == 0 ? 1.0f : 0.0f);
     chain.Process(frames.data(), kBlock);
     for (float v : frames)
-        Check(std::isfinite(v), "the chain played a sample that is not a finite number");
+        bvfuzz::Check(std::isfinite(v), "the chain played a sample that is not a finite number");
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void SoundEffectsTarget_Initialise()
 {
     bvfuzz::StartUp();
-    return 0;
 }
 
 // The input: the effect bits (4 bytes), records (a kind byte, then seven 4-byte words)
 // until a kind byte of 255, then the sound as signed bytes.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int SoundEffectsTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     CInput in(data, size);
     int32_t bits = 0;
     if (!in.Take(&bits, 4))
         return 0;
     CSoundEffectChain chain(bits);
-    Check(chain.Kinds() == SoundEffect_ChainOrder(bits), "the chain is not the one its bits give");
+    bvfuzz::Check(chain.Kinds() == SoundEffect_ChainOrder(bits), "the chain is not the one its bits give");
     std::vector<std::vector<uint8_t>> records;
     uint8_t kind = 0;
     while (in.Take(&kind, 1) && kind != 255) {
@@ -147,3 +137,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)chain.Ringing();
     return 0;
 }
+
+BV_FUZZ_TARGET(sound_effects, SoundEffectsTarget_Initialise, SoundEffectsTarget_TestOneInput);

@@ -5,6 +5,7 @@
 #include "core/Value.h"
 #include "core/VariableList.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "fuzz/StreamOps.h"
 
 namespace {
@@ -67,15 +68,16 @@ void ReadFields(CStream& s, int depth)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+static void StreamTarget_Initialise()
 {
     bvfuzz::StartUp();
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int StreamTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     CStream stream(data, size);
     bvfuzz::ReadGuarded([&] { ReadFields(stream, 0); });
     return 0;
 }
+
+BV_FUZZ_TARGET(stream, StreamTarget_Initialise, StreamTarget_TestOneInput);

@@ -5,10 +5,11 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
 #include "script/Code.h"
 #include "windows/DebugForm.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static int WatchListTarget_TestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<std::string> lines = Debug_WatchLines(bvfuzz::AsText(data, size));
     if (Debug_WatchLines(Debug_WatchFileText(lines)) != lines) {
@@ -21,3 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+BV_FUZZ_TARGET(watch_list, nullptr, WatchListTarget_TestOneInput);
