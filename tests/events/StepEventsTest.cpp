@@ -7,6 +7,7 @@
 #include "script/Code.h"
 #include "script/CodeError.h"
 #include "script/ErrorReport.h"
+#include "script/Function.h"
 #include "script/Interpreter.h"
 #include "tests/events/EventsFixture.h"
 #include "world/Action.h"
