@@ -12,6 +12,13 @@ const std::string& CText::EmptyString() noexcept
     return *empty;
 }
 
+void CText::Drop() noexcept
+{
+    if (--m_block->refs == 0)
+        delete m_block;
+    m_block = nullptr;
+}
+
 bool CText::Bytes_AreAscii(std::string_view bytes) noexcept
 {
     const char* p = bytes.data();

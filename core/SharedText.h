@@ -155,12 +155,14 @@ private:
         if (!text.empty())
             m_block = new RBlock{1, std::move(text), kAsciiUnknown};
     }
-    void Release() noexcept
+    // Most texts the interpreter lets go of hold nothing: that test stays in place, the
+    // rest is a call.
+    [[gnu::always_inline]] void Release() noexcept
     {
-        if (m_block && --m_block->refs == 0)
-            delete m_block;
-        m_block = nullptr;
+        if (m_block) [[unlikely]]
+            Drop();
     }
+    void Drop() noexcept;
 
     RBlock* m_block = nullptr;
 };

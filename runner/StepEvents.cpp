@@ -16,34 +16,10 @@ namespace {
 
 bool Code_Pending() { return Run_PendingCode != kPendingNone; }
 
-// Visits each unmarked instance of the objects listed for the event: objects in
-// ascending order, each one's own instances by position with the count taken when its
-// turn begins. An instance made meanwhile for a later object is visited in the same
-// pass; one made for an object already done waits. The list and the instance lists are
-// looked up again at every position, as events may rebuild them.
+// Event_ForEachListed for visits that need only the instance and its list position.
 template <typename Visit> void Listed_ForEach(int32_t kind, int32_t number, Visit visit)
 {
-    const CRoom* room = Run_CurrentRoom;
-    if (!room)
-        return;
-    for (size_t k = 0; k < Event_ListObjects(kind, number).size() && !Code_Pending(); ++k) {
-        const int32_t object = Event_ListObjects(kind, number)[k];
-        const int count = room->Obj_Number(object);
-        for (int i = 0; i < count && !Code_Pending(); ++i) {
-            CInstance* instance = room->Obj_Instance(object, i);
-            if (instance && !instance->i_marked)
-                visit(instance, k);
-        }
-    }
-}
-
-// The event each listed object resolved to when the lists were built runs without a
-// walk of the parent chain per instance.
-void Listed_Perform(int32_t kind, int32_t number)
-{
-    if (Event_ListObjects(kind, number).empty())
-        return;
-    Listed_ForEach(kind, number, [=](CInstance* i, size_t k) { Event_PerformListedAt(i, kind, number, k); });
+    Event_ForEachListed(kind, number, [&](CInstance* i, size_t k, const CRoom&, int32_t, int) { visit(i, k); });
 }
 
 // The condition's truth for the instance; a failed run is shown and counts as false.
@@ -197,7 +173,9 @@ void Collision_Pair(const CRoom& room, TColPair pair)
 void Handle_Step(int32_t moment)
 {
     Triggers_Test(moment);
-    Listed_Perform(kEventStep, moment);
+    // The event each listed object resolved to when the lists were built runs without a
+    // walk of the parent chain per instance.
+    Event_PerformListedAll(kEventStep, moment);
 }
 
 void Handle_TimeLines()

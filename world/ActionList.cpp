@@ -219,9 +219,20 @@ int32_t ActionList_SkipBlock(const CEvent& event, int32_t index)
     return Block_Walk(event, index, [&](int32_t i) { return ActionList_SkipItem(event, i); });
 }
 
+const CAction* ActionList_LoneCode(const CEvent& event)
+{
+    const CAction* action = event.Count() == 1 ? event.GetAction(0) : nullptr;
+    return action && Action_IsPlain(*action) && Action_Who(*action) == -1 && Action_IsCodeAlone(*action) ? action
+                                                                                                         : nullptr;
+}
+
 void ActionList_Run(CInstance* self, CInstance* other, const CEvent& event)
 {
-    int32_t index = 0;
+    ActionList_RunFrom(self, other, event, 0);
+}
+
+void ActionList_RunFrom(CInstance* self, CInstance* other, const CEvent& event, int32_t index)
+{
     while (index != kActionListStop) {
         // Most actions are plain ones (no block, repeat, question or exit), which
         // ActionList_RunItem would hand to ActionList_RunNormal: they run here directly.

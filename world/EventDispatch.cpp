@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "script/Interpreter.h"
+#include "world/Action.h"
 #include "world/EventState.h"
 #include "world/Object.h"
 #include "world/Room.h"
@@ -222,6 +224,44 @@ void Event_PerformListedAt(CInstance* instance, int32_t kind, int32_t number, si
         }
     }
     Event_Perform(instance, instance, instance->i_objectindex, kind, number);
+}
+
+void Event_PerformListedAll(int32_t kind, int32_t number)
+{
+    // The event last found to be one code action, and that action.
+    const CEvent* loneEvent = nullptr;
+    const CAction* lone = nullptr;
+    Event_ForEachListed(kind, number, [&](CInstance* instance, size_t k, const CRoom&, int32_t, int) {
+        // Most listed events are one code action: it runs here as ActionList_Run would
+        // run it, without the calls in between, as this is done for every instance in
+        // every step. The event is asked again for each instance, as the one before may
+        // have changed or rebuilt the lists, or changed the event's actions (an action
+        // itself never changes while it is in an event).
+        const auto& resolved = Event_ListResolved(kind, number);
+        const RResolvedEvent* found = k < resolved.size() ? &resolved[k] : nullptr;
+        const CEvent* event = found && instance->i_objectindex == found->object ? found->event : nullptr;
+        if (event != loneEvent || !event || event->Count() != 1 || event->GetAction(0) != lone) {
+            loneEvent = event;
+            lone = event ? ActionList_LoneCode(*event) : nullptr;
+        }
+        if (!lone) {
+            Event_PerformListedAt(instance, kind, number, k);
+            return;
+        }
+        REventIdentity saved;
+        Event_CurrentObject = found->foundIn;
+        Event_CurrentType = kind;
+        Event_CurrentNumber = number;
+        Event_CurrentAction = 0;
+        {
+            RRelativeScope relative(lone->act_userelative && lone->act_relative);
+            RValue result;
+            (void)Code_ExecuteShowError(instance, instance, *lone->act_codecode, result);  // the error was shown
+        }
+        // The code may have given its event more actions, which the list runs on to.
+        if (event->Count() > 1)
+            ActionList_RunFrom(instance, instance, *event, 1);
+    });
 }
 
 void Event_PerformListed(CInstance* instance, int32_t kind, int32_t number)

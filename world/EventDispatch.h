@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "world/Event.h"
+#include "world/Room.h"
+#include "world/RunState.h"
 
 class CAction;
 class CEvent;
@@ -81,6 +83,20 @@ void Event_PerformResolved(CInstance* instance, int32_t kind, int32_t number, co
 // an instance of the object listed there; past the resolved events (they were
 // forgotten), Event_PerformInstance.
 void Event_PerformListedAt(CInstance* instance, int32_t kind, int32_t number, size_t k);
+// Visits each unmarked instance of the objects listed for the event: objects in
+// ascending order, each one's own instances by position with the count taken when its
+// turn begins. An instance made meanwhile for a later object is visited in the same
+// pass; one made for an object already done waits. The list and the instance lists are
+// looked up again at every position, as events may rebuild them. The visit is told the
+// list position k of the object and the instance's position i among its instances.
+template <typename Visit> void Event_ForEachListed(int32_t kind, int32_t number, Visit visit);
+
+// Event_PerformListedAt for each unmarked instance of each object of the event's list:
+// objects in ascending order, each one's own instances by position with the count taken
+// when its turn begins, so that an instance made meanwhile for a later object is visited
+// in the same pass and one made for an object already done waits. The lists are looked
+// up again at every position, as events may rebuild them; it stops once a code is pending.
+void Event_PerformListedAll(int32_t kind, int32_t number);
 // The objects (ascending) that have the event, directly or inherited; empty for a kind
 // or number outside the covered ranges.
 const std::vector<int32_t>& Event_ListObjects(int32_t kind, int32_t number);
@@ -121,6 +137,28 @@ int32_t ActionList_SkipItem(const CEvent& event, int32_t index);
 int32_t ActionList_SkipBlock(const CEvent& event, int32_t index);
 // Runs the list from its first action until it reports the end.
 void ActionList_Run(CInstance* self, CInstance* other, const CEvent& event);
+// The list from the item at the index on, as ActionList_Run goes on from there.
+void ActionList_RunFrom(CInstance* self, CInstance* other, const CEvent& event, int32_t index);
+// The action of an event that is one code action without arguments applied to self,
+// which ActionList_Run runs as Code_ExecuteShowError under its relative flag; else none.
+// Should the code add actions to its own event, ActionList_RunFrom(.., 1) runs them next.
+const CAction* ActionList_LoneCode(const CEvent& event);
 
 // Empty lists, no running action (for tests and restarts of the runner).
 void EventDispatch_Reset();
+
+template <typename Visit> void Event_ForEachListed(int32_t kind, int32_t number, Visit visit)
+{
+    const CRoom* room = Run_CurrentRoom;
+    if (!room)
+        return;
+    for (size_t k = 0; k < Event_ListObjects(kind, number).size() && Run_PendingCode == kPendingNone; ++k) {
+        const int32_t object = Event_ListObjects(kind, number)[k];
+        const int count = room->Obj_Number(object);
+        for (int i = 0; i < count && Run_PendingCode == kPendingNone; ++i) {
+            CInstance* instance = room->Obj_Instance(object, i);
+            if (instance && !instance->i_marked)
+                visit(instance, k, *room, object, i);
+        }
+    }
+}

@@ -443,6 +443,11 @@ void CRoom::SortTiles()
 
 void CRoom::RemoveMarked()
 {
+    // Most steps destroy nothing: one look at each instance tells.
+    const auto firstMarked =
+        std::find_if(r_instance.begin(), r_instance.end(), [](const auto& i) { return i->i_marked; });
+    if (firstMarked == r_instance.end())
+        return;
     const size_t before = r_instance.size();
     if (m_byIdValid && !m_sharedIds && m_byIdCount == before) {
         for (const auto& i : r_instance) {

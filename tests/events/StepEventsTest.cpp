@@ -7,10 +7,14 @@
 #include "script/Code.h"
 #include "script/CodeError.h"
 #include "script/ErrorReport.h"
+#include "script/Function.h"
 #include "script/Interpreter.h"
 #include "tests/events/EventsFixture.h"
+#include "world/Action.h"
 #include "world/EventDispatch.h"
+#include "world/EventState.h"
 #include "world/Object.h"
+#include "world/Retired.h"
 #include "world/RunState.h"
 #include "world/TimeLine.h"
 #include "world/Trigger.h"
@@ -354,6 +358,119 @@ TEST_F(StepEventsTest, PhasesWithoutARoomDoNothing)
     Handle_OtherEvents();
     Handle_Collisions();
     EXPECT_EQ(Log, "");
+}
+
+// Test functions for step events that are one code action each: the instance the test
+// names leads, and the others follow what its code did to them and to their event.
+CInstance* g_lead = nullptr;
+
+void Fn_Lead(CInstance* self, CInstance*, int32_t, RValue*, RValue& result) { Value_SetReal(result, self == g_lead); }
+
+void Fn_MarkRest(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+{
+    for (const auto& instance : Run_CurrentRoom->r_instance)
+        if (instance.get() != self)
+            instance->i_marked = true;
+}
+
+void Fn_Make(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+{
+    Run_CurrentRoom->AddInstance(0, 0, self->i_objectindex);
+}
+
+// As the game's own event functions do: the running actions are kept until the step
+// ends, and the lists are built again.
+void Fn_ClearStep(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+{
+    CEvent* event = Object_Get(self->i_objectindex)->GetEventDirect(kEventStep, kStepNormal);
+    for (auto& action : event->e_actions)
+        Retired_Keep(std::move(action));
+    event->Clear();
+    Object_Lists_Build();
+}
+
+void Fn_AddNote(CInstance* self, CInstance*, int32_t, RValue*, RValue&)
+{
+    CEvent* event = Object_Get(self->i_objectindex)->GetEventDirect(kEventStep, kStepNormal);
+    event->AddCodeAction("note('added')");
+    (void)event->GetAction(event->Count() - 1)->Compile();
+    Object_Lists_Build();
+}
+
+void RegisterLeadFunctions()
+{
+    Function_Register("lead", Fn_Lead, 0);
+    Function_Register("mark_rest", Fn_MarkRest, 0);
+    Function_Register("make", Fn_Make, 0);
+    Function_Register("clear_step", Fn_ClearStep, 0);
+    Function_Register("add_note", Fn_AddNote, 0);
+}
+
+TEST_F(StepEventsTest, OneCodeActionStepsFollowWhatTheInstancesBeforeThemDid)
+{
+    struct Case {
+        const char* lead;  // what the leading instance's code does
+        const char* first;
+        const char* second;  // the logs of two steps
+    };
+    const Case cases[] = {
+        {"", "s s s ", "s s s "},
+        // Marked instances take no part; one made meanwhile for the same object waits.
+        {"mark_rest()", "s ", "s "},
+        {"make()", "s s s ", "s s s s "},
+        // An emptied event runs nothing more; actions added to it run, for the leading
+        // instance too, after its code.
+        {"clear_step()", "s ", ""},
+        {"add_note()", "s added s added s added ", "s added added s added added s added added "},
+        // A pending room change ends the phase.
+        {"pend(0)", "s ", "s "},
+    };
+    RegisterLeadFunctions();
+    for (const Case& c : cases) {
+        m_room.ClearInstances();
+        Object_ClearAll();
+        const int32_t obj = AddObject();
+        Event(obj, kEventStep, kStepNormal)->AddCodeAction(std::string("note('s'); if (lead()) {") + c.lead + "}");
+        Prepare();
+        g_lead = Add(obj);
+        Add(obj);
+        Add(obj);
+        std::vector<std::string> logs;
+        for (int step = 0; step < 2; ++step) {
+            Log.clear();
+            Run_PendingCode = kPendingNone;
+            Handle_Step(kStepNormal);
+            logs.push_back(Log);
+        }
+        Run_PendingCode = kPendingNone;
+        EXPECT_EQ(logs, (std::vector<std::string>{c.first, c.second})) << c.lead << m_stderr;
+    }
+}
+
+// A code action inherited from the parent runs as the parent's event, under its own
+// relative flag; the event before comes back afterwards.
+TEST_F(StepEventsTest, OneCodeActionStepsRunAsTheirEvent)
+{
+    const int32_t parent = AddObject();
+    const int32_t child = AddObject(parent);
+    CEvent* step = Event(parent, kEventStep, kStepNormal);
+    step->AddCodeAction("ident(); note_relative()");
+    step->GetAction(0)->act_userelative = true;
+    step->GetAction(0)->act_relative = true;
+    Prepare();
+    Add(child);
+    Add(parent);
+    Event_CurrentObject = 7;
+    Event_CurrentType = 8;
+    Event_CurrentNumber = 9;
+    Handle_Step(kStepNormal);
+    const std::string ident =
+        std::to_string(parent) + ":" + std::to_string(kEventStep) + ":" + std::to_string(kStepNormal) + ":0 relative ";
+    EXPECT_EQ(Log, ident + ident);
+    EXPECT_EQ(Event_CurrentObject, 7);
+    EXPECT_EQ(Event_CurrentType, 8);
+    EXPECT_EQ(Event_CurrentNumber, 9);
+    EXPECT_FALSE(Action_Relative);
 }
 
 }  // namespace
