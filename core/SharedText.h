@@ -155,9 +155,16 @@ private:
         if (!text.empty())
             m_block = new RBlock{1, std::move(text), kAsciiUnknown};
     }
+    // The test for no block stays where the text is let go of: most texts of values are
+    // empty, and their release is that test alone.
     void Release() noexcept
     {
-        if (m_block && --m_block->refs == 0)
+        if (m_block)
+            Drop();
+    }
+    void Drop() noexcept
+    {
+        if (--m_block->refs == 0)
             delete m_block;
         m_block = nullptr;
     }
