@@ -3,8 +3,8 @@
 // read, instances made and destroyed, `with` over many instances (five times a step, so
 // that the work stands well above the step around it), scripts called from
 // step events, a recursive script called from a step event, and a plain step of many
-// instances. Each side keeps its fastest run; the
-// run ends with the ratio of each (ours / Lua).
+// instances. Each side keeps its fastest run, over rounds through every work; the run
+// ends with the ratio of each (ours / Lua).
 //
 // The language workloads run as one piece of code in a live room. A world workload is
 // one step of a room with the work against one step of the same room without it, and
@@ -300,12 +300,19 @@ void Bench_LuaCode(benchmark::State& state, const RWork* w)
     }
 }
 
+// A world workload's two Lua steps run in one state, made once: each state seeds its own
+// hashing of texts, so the instances' tables of two states lay their fields out apart and
+// a step of one costs more or less than the same step of the other by more than the work
+// itself. In one state the two steps differ only by the work.
+std::map<const RWork*, lua_State*> g_luaRooms;
+
 void Bench_LuaRoom(benchmark::State& state, const RWork* w, bool withWork)
 {
-    if (lua_State* L = Lua_Open(w->luaSetup, state)) {
+    lua_State*& L = g_luaRooms[w];
+    if (!L)
+        L = Lua_Open(w->luaSetup, state);
+    if (L)
         Lua_Time(state, L, withWork ? w->luaStep : w->luaBase, std::string(w->name) + (withWork ? "" : "/base"));
-        lua_close(L);
-    }
 }
 
 double Difference(const std::map<std::string, double>& side, const RWork& w)
@@ -320,26 +327,44 @@ double Difference(const std::map<std::string, double>& side, const RWork& w)
 
 }  // namespace
 
+// Each side keeps its fastest run of each work over all rounds. The machine's load comes
+// and goes over seconds: had each work one long run, a run with the work and the run
+// without it could meet different loads, and their difference would be more the load's
+// than the work's. Short runs in rounds through every work give each a quiet moment.
+constexpr int kRounds = 5;
+constexpr double kRoundSeconds = 0.1;
+
 int main(int argc, char** argv)
 {
-    for (const RWork& w : kWorks) {
-        const std::string name = w.name;
-        if (w.ours) {
-            benchmark::RegisterBenchmark(("ours/" + name).c_str(), Bench_OursCode, &w)->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("lua/" + name).c_str(), Bench_LuaCode, &w)->Unit(benchmark::kMicrosecond);
-            continue;
-        }
-        for (bool withWork : {true, false}) {
-            const std::string suffix = withWork ? "" : "/base";
-            benchmark::RegisterBenchmark(("ours/" + name + suffix).c_str(), Bench_OursRoom, &w, withWork)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("lua/" + name + suffix).c_str(), Bench_LuaRoom, &w, withWork)
-                ->Unit(benchmark::kMicrosecond);
+    for (int round = 0; round < kRounds; ++round) {
+        for (const RWork& w : kWorks) {
+            const std::string name = w.name;
+            if (w.ours) {
+                benchmark::RegisterBenchmark(("ours/" + name).c_str(), Bench_OursCode, &w)
+                    ->Unit(benchmark::kMicrosecond)
+                    ->MinTime(kRoundSeconds);
+                benchmark::RegisterBenchmark(("lua/" + name).c_str(), Bench_LuaCode, &w)
+                    ->Unit(benchmark::kMicrosecond)
+                    ->MinTime(kRoundSeconds);
+                continue;
+            }
+            for (bool withWork : {true, false}) {
+                const std::string suffix = withWork ? "" : "/base";
+                benchmark::RegisterBenchmark(("ours/" + name + suffix).c_str(), Bench_OursRoom, &w, withWork)
+                    ->Unit(benchmark::kMicrosecond)
+                    ->MinTime(kRoundSeconds);
+                benchmark::RegisterBenchmark(("lua/" + name + suffix).c_str(), Bench_LuaRoom, &w, withWork)
+                    ->Unit(benchmark::kMicrosecond)
+                    ->MinTime(kRoundSeconds);
+            }
         }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (auto& [work, L] : g_luaRooms)
+        if (L)
+            lua_close(L);
 
     std::printf("\n%-16s %12s %12s %8s\n", "work", "ours (us)", "lua (us)", "ratio");
     for (const RWork& w : kWorks) {

@@ -139,6 +139,18 @@ inline void Locals_Free(RExecContext& ctx)
         Locals_Return(ctx);
 }
 
+// dst := src on the paths every statement takes: between two values with no text, as
+// most are, only the kind and the real move, with no text's count to touch.
+[[gnu::always_inline]] inline void Value_Put(RValue& dst, const RValue& src)
+{
+    if (src.str.empty() && dst.str.empty()) [[likely]] {
+        dst.kind = src.kind;
+        dst.val = src.val;
+        return;
+    }
+    Value_Copy(dst, src);
+}
+
 // argument0..argument15 are the running call's frame: read and written there directly,
 // with no instance or getter involved, when they are registered in their order. -1 for
 // any other variable, and for owners that name other instances than self or other.
@@ -162,7 +174,7 @@ bool Owner_Read(RExecContext& ctx, const RVarRef& ref, RValue& out, int32_t slot
         const RValue& local = Slot_Get(ctx, slot);
         if (local.kind == kSlotUnset)
             return false;
-        Value_Copy(out, local);
+        Value_Put(out, local);
         return true;
     }
     switch (ref.owner) {
@@ -188,14 +200,14 @@ bool Owner_Read(RExecContext& ctx, const RVarRef& ref, RValue& out, int32_t slot
 bool Owner_Write(RExecContext& ctx, const RVarRef& ref, const RValue& value, int32_t slot = -1)
 {
     if (slot >= 0) {
-        Value_Copy(Slot_Get(ctx, slot), value);
+        Value_Put(Slot_Get(ctx, slot), value);
         return true;
     }
     if (int32_t n = Argument_Index(ref.id, ref.owner); n >= 0 && ref.index == 0) {
         const RBuiltinVariable& entry = BuiltinVariables[static_cast<size_t>(ref.id)];
         if (!entry.settable || !entry.setter)
             return false;
-        Value_Copy(Code_Arguments[static_cast<size_t>(n)], value);
+        Value_Put(Code_Arguments[static_cast<size_t>(n)], value);
         return true;
     }
     switch (ref.owner) {
@@ -238,7 +250,7 @@ int32_t Missing_Variable(RExecContext& ctx, const RVarRef& ref, int32_t position
 int32_t Code_ReadVariable(RExecContext& ctx, const RToken& node, RValue& slot)
 {
     if (int32_t n = Argument_Index(node.ind, node.ind2); n >= 0 && BuiltinVariables[static_cast<size_t>(node.ind)].getter) {
-        Value_Copy(slot, std::as_const(Code_Arguments)[static_cast<size_t>(n)]);
+        Value_Put(slot, std::as_const(Code_Arguments)[static_cast<size_t>(n)]);
         return kRunNormal;
     }
     const RVarRef ref{node.ind2, node.ind, 0};
@@ -369,12 +381,15 @@ inline bool Real_Ne(double l, double r)
 }
 
 // dst := src, where src is not needed afterwards: a real is copied, a text handed over.
-inline void Value_Take(RValue& dst, RValue& src)
+[[gnu::always_inline]] inline void Value_Take(RValue& dst, RValue& src)
 {
-    if (Value_IsReal(src))
+    if (Value_IsReal(src)) {
         Value_PutReal(dst, src.val);
-    else
-        std::swap(dst, src);
+    } else {
+        std::swap(dst.kind, src.kind);
+        std::swap(dst.val, src.val);
+        dst.str.swap(src.str);
+    }
 }
 
 // The arguments args[0..argc) move into the frame just pushed. Its values are the real 0
@@ -838,7 +853,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         }
         BV_STEP;
     L_VConst:
-        Value_Copy(S[ip->a], ip->node->value);
+        Value_Put(S[ip->a], ip->node->value);
         BV_STEP;
     L_VReal:
         Value_PutReal(S[ip->a], F[ip->b]);
@@ -846,7 +861,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
     L_VSlot : {
         const RValue& local = S[ip->b];
         if (local.kind != kSlotUnset) {
-            Value_Copy(S[ip->a], local);
+            Value_Put(S[ip->a], local);
             BV_STEP;
         }
         const RVarRef ref{kOwnerLocal, ip->node->ind, 0};
@@ -933,7 +948,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
                 if (ip->x & kToScratch) {
                     Value_Take(*cell, v);
                 } else {
-                    Value_Copy(*cell, v);
+                    Value_Put(*cell, v);
                     resPending = false;
                     Value_Take(result, v);
                 }
@@ -956,7 +971,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         } else if (ip->x & kToScratch) {
             Value_Take(S[ip->a], v);
         } else {
-            Value_Copy(S[ip->a], v);
+            Value_Put(S[ip->a], v);
             resPending = false;
             Value_Take(result, v);
         }
