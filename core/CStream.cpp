@@ -111,24 +111,40 @@ int HexDigit(char c)
 // generators are the weakest.
 inline uint8_t KeyByte(LocalRandom& rng) { return static_cast<uint8_t>(rng.Next() >> 24); }
 
-// Writes `in` mixed with the key stream of `rng` to `out` (which may be `in`). Four
-// generators, each skipped to the start of its quarter, run side by side: one
-// generator's draws wait on each other, four do not.
+// Writes `in` mixed with the key stream of `rng` to `out` (which may be `in`). The range
+// is cut in as many lanes as generators run side by side, each generator skipped to the
+// start of its lane: one generator's draws wait on each other, many do not, and their
+// steps are the same operations on many values at once.
 void MixKey(LocalRandom& rng, const uint8_t* in, uint8_t* out, size_t n)
 {
+    constexpr size_t kLanes = LocalRandom::kSideBySide;
+    // Draws per lane put aside at a time: the key bytes stay in the first-level cache.
+    constexpr size_t kRun = 128;
     size_t i = 0;
-    const size_t quarter = n / 4;
-    if (quarter >= 64) {
-        LocalRandom lane[4] = {rng, rng, rng, rng};
+    const size_t lane = n / kLanes;
+    if (lane >= kRun / 2) {
+        LocalRandom gens[kLanes] = {rng, rng, rng, rng, rng, rng, rng, rng,
+                                    rng, rng, rng, rng, rng, rng, rng, rng};
+        const LocalRandom::Leap leap = LocalRandom::LeapOf(lane);
         bool skipped = true;
-        for (size_t j = 1; j < 4 && skipped; ++j)
-            skipped = lane[j].Skip(j * quarter);
+        for (size_t j = 1; j < kLanes && skipped; ++j) {
+            gens[j] = gens[j - 1];
+            skipped = gens[j].Skip(leap);
+        }
         if (skipped) {
-            for (size_t k = 0; k < quarter; ++k)
-                for (size_t j = 0; j < 4; ++j)
-                    out[j * quarter + k] = static_cast<uint8_t>(in[j * quarter + k] ^ KeyByte(lane[j]));
-            rng = lane[3];
-            i = 4 * quarter;
+            uint8_t keys[kRun * kLanes];
+            for (size_t at = 0; at < lane; at += kRun) {
+                const size_t run = std::min(kRun, lane - at);
+                LocalRandom::DrawTopBytes(gens, run, keys);
+                for (size_t j = 0; j < kLanes; ++j) {
+                    const uint8_t* const from = in + j * lane + at;
+                    uint8_t* const to = out + j * lane + at;
+                    for (size_t t = 0; t < run; ++t)
+                        to[t] = static_cast<uint8_t>(from[t] ^ keys[t * kLanes + j]);
+                }
+            }
+            rng = gens[kLanes - 1];
+            i = kLanes * lane;
         }
     }
     for (; i < n; ++i)
@@ -158,25 +174,63 @@ uint32_t LocalRandom::Next()
 
 // A multiply-with-carry step by `a` in base 2^16 is, for a state s in [1, a*2^16 - 2],
 // s -> s * a mod (a*2^16 - 1), and it stays in that range; k steps multiply by a^k.
-bool LocalRandom::Skip(uint64_t k)
+namespace {
+
+constexpr uint64_t kMultiplierA = 36969u, kMultiplierB = 18000u;
+constexpr uint64_t kModulusA = (kMultiplierA << 16) - 1, kModulusB = (kMultiplierB << 16) - 1;
+
+uint64_t PowerMod(uint64_t base, uint64_t e, uint64_t m)
 {
-    auto skip = [k](uint32_t s, uint64_t a) -> uint64_t {
-        const uint64_t m = (a << 16) - 1;
-        if (s == 0 || s >= m)
-            return UINT64_MAX;
-        uint64_t r = 1, base = a;
-        for (uint64_t e = k; e; e >>= 1) {
-            if (e & 1) r = r * base % m;
-            base = base * base % m;
-        }
-        return uint64_t(s) * r % m;
-    };
-    const uint64_t a = skip(m_a, 36969u), b = skip(m_b, 18000u);
-    if (a == UINT64_MAX || b == UINT64_MAX)
+    uint64_t r = 1;
+    for (base %= m; e; e >>= 1) {
+        if (e & 1) r = r * base % m;
+        base = base * base % m;
+    }
+    return r;
+}
+
+}  // namespace
+
+LocalRandom::Leap LocalRandom::LeapOf(uint64_t k)
+{
+    return {PowerMod(kMultiplierA, k, kModulusA), PowerMod(kMultiplierB, k, kModulusB)};
+}
+
+bool LocalRandom::Skip(const Leap& leap)
+{
+    if (m_a == 0 || m_a >= kModulusA || m_b == 0 || m_b >= kModulusB)
         return false;
-    m_a = static_cast<uint32_t>(a);
-    m_b = static_cast<uint32_t>(b);
+    m_a = static_cast<uint32_t>(uint64_t(m_a) * leap.a % kModulusA);
+    m_b = static_cast<uint32_t>(uint64_t(m_b) * leap.b % kModulusB);
     return true;
+}
+
+bool LocalRandom::Skip(uint64_t k) { return Skip(LeapOf(k)); }
+
+// The states are held as vectors for the run, so that each step is one operation over
+// all the generators. Processors with wide vectors do it in an instruction or two; the
+// plain build needs a few for each, so the wider forms are built beside it and the one
+// the processor has is chosen when the program starts.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void LocalRandom::DrawTopBytes(
+    LocalRandom (&gens)[kSideBySide], size_t draws, uint8_t* keys)
+{
+    typedef uint32_t States __attribute__((vector_size(4 * kSideBySide)));
+    typedef uint8_t TopBytes __attribute__((vector_size(kSideBySide)));
+    States a, b;
+    for (size_t j = 0; j < kSideBySide; ++j) {
+        a[j] = gens[j].m_a;
+        b[j] = gens[j].m_b;
+    }
+    for (size_t t = 0; t < draws; ++t) {
+        a = 36969u * (a & 0xFFFFu) + (a >> 16);
+        b = 18000u * (b & 0xFFFFu) + (b >> 16);
+        const TopBytes top = __builtin_convertvector(((a << 16) + b) >> 24, TopBytes);
+        std::memcpy(keys + t * kSideBySide, &top, sizeof top);
+    }
+    for (size_t j = 0; j < kSideBySide; ++j) {
+        gens[j].m_a = a[j];
+        gens[j].m_b = b[j];
+    }
 }
 
 CStream::CStream(const void* data, size_t size)

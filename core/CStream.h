@@ -115,6 +115,18 @@ public:
     // states are past the start-up values that lie outside their cycle; false (and
     // nothing changed) otherwise.
     bool Skip(uint64_t k);
+    // What `k` draws multiply each state by, worked out once for many generators.
+    struct Leap {
+        uint64_t a;
+        uint64_t b;
+    };
+    static Leap LeapOf(uint64_t k);
+    bool Skip(const Leap& leap);
+
+    // The generators run side by side, each `draws` times: keys[t * kSideBySide + j] is
+    // the top byte of draw t of generator j.
+    static constexpr size_t kSideBySide = 16;
+    static void DrawTopBytes(LocalRandom (&gens)[kSideBySide], size_t draws, uint8_t* keys);
 
 private:
     uint32_t m_a;

@@ -239,7 +239,7 @@ TEST(StreamTest, ScramblingALongRangeMatchesTheKeyStreamDrawnOneByOne)
     // Long ranges are scrambled by generators skipped ahead; the bytes must be those
     // of the one generator drawn in order, for seeds whose start lies off the cycle too.
     for (uint32_t seed : {0u, 1u, 99u, 0xFFFFFFFFu, 0x9E3779B9u, 2422800383u, 1179647999u}) {
-        for (size_t n : {size_t(255), size_t(256), size_t(1000), size_t(40003)}) {
+        for (size_t n : {size_t(255), size_t(256), size_t(1000), size_t(1024), size_t(2063), size_t(40003)}) {
             std::vector<uint8_t> plain(n);
             for (size_t i = 0; i < n; ++i)
                 plain[i] = static_cast<uint8_t>(i * 31 + seed);
@@ -262,16 +262,20 @@ TEST(StreamTest, ScramblingALongRangeMatchesTheKeyStreamDrawnOneByOne)
 
 TEST(StreamTest, WadScramblingIsUndoneByItsInverse)
 {
-    std::vector<uint8_t> plain(300);
-    for (size_t i = 0; i < plain.size(); ++i)
-        plain[i] = static_cast<uint8_t>(i * 7);
-    plain[0] = 0x11;  // the key, kept in clear
-    CStream s(plain);
-    s.EncryptWad(0, s.Size());
-    EXPECT_NE(s.Bytes(), plain);
-    EXPECT_EQ(s.Data()[0], 0x11);
-    s.DecryptWad(0, s.Size());
-    EXPECT_EQ(s.Bytes(), plain);
+    // The scrambling draws its key stream one byte at a time; the unscrambling draws it
+    // ahead, side by side, over long ranges and in pieces.
+    for (size_t n : {size_t(300), size_t(16 * 1024 + 5), size_t(100003)}) {
+        std::vector<uint8_t> plain(n);
+        for (size_t i = 0; i < plain.size(); ++i)
+            plain[i] = static_cast<uint8_t>(i * 7 + i / 251);
+        plain[0] = 0x11;  // the key, kept in clear
+        CStream s(plain);
+        s.EncryptWad(0, s.Size());
+        EXPECT_NE(s.Bytes(), plain);
+        EXPECT_EQ(s.Data()[0], 0x11);
+        s.DecryptWad(0, s.Size());
+        EXPECT_EQ(s.Bytes(), plain) << n;
+    }
 }
 
 TEST(StreamTest, CheckValueIsTheStandardCrc32)
