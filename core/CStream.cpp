@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/Files.h"
+
 namespace {
 
 constexpr size_t kZlibChunk = 32 * 1024;
@@ -33,12 +35,12 @@ size_t InflateRoom(size_t produced, size_t used, size_t n)
 // Inflates straight into the result, every byte written once. It starts at a few times
 // the packed size and grows by the rate seen so far, so a large field is moved at most a
 // few times on its way to its size, never appended piece by piece.
-std::vector<uint8_t> Inflate(const uint8_t* data, size_t n)
+CStreamBytes Inflate(const uint8_t* data, size_t n)
 {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         throw EDecompressionError("zlib: cannot start inflating");
-    std::vector<uint8_t> out(std::clamp(n * 4, kInflateFirst, kInflateFirstMost));
+    CStreamBytes out(std::clamp(n * 4, kInflateFirst, kInflateFirstMost));
     size_t produced = 0;
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = static_cast<uInt>(n);
@@ -238,6 +240,20 @@ CStream::CStream(const void* data, size_t size)
 {
 }
 
+bool CStream::LoadFromFile(const std::string& path, uint64_t bound)
+{
+    Clear();
+    platform::FileReader reader;
+    if (!reader.Open(path) || reader.Size() > bound)
+        return false;
+    m_data.resize(static_cast<size_t>(reader.Size()));
+    if (!reader.ReadAt(0, m_data.data(), m_data.size())) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
 void CStream::Clear()
 {
     m_data.clear();
@@ -260,6 +276,9 @@ void CStream::Read(void* out, size_t n)
 
 void CStream::Write(const void* data, size_t n)
 {
+    // A write past the end leaves zeros between the old end and the position.
+    if (m_pos > m_data.size())
+        m_data.insert(m_data.end(), m_pos - m_data.size(), uint8_t(0));
     if (m_pos + n > m_data.size())
         m_data.resize(m_pos + n);
     if (n)
@@ -398,7 +417,7 @@ std::unique_ptr<CStream> CStream::ReadStreamE()
         throw EStreamError("Stream read error");
     Require(static_cast<size_t>(n) + 4);
     // Unscrambled while copied, and checked a piece at a time behind the copy.
-    std::vector<uint8_t> plain(static_cast<size_t>(n));
+    CStreamBytes plain(static_cast<size_t>(n));
     LocalRandom rng(seed);
     uint32_t crc = static_cast<uint32_t>(crc32_z(0, nullptr, 0));
     const uint8_t* in = m_data.data() + m_pos;

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "core/CStream.h"
+#include "platform/Files.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -304,6 +306,37 @@ TEST(StreamTest, CheckValueIsTheStandardCrc32)
     for (size_t n = 0; n <= 70; ++n)
         EXPECT_EQ(CStream::CalcCRC(data.data() + 3, n), slow(data.data() + 3, n)) << n;
     EXPECT_EQ(CStream::CalcCRC(data.data(), data.size()), slow(data.data(), data.size()));
+}
+
+TEST(StreamTest, AWritePastTheEndLeavesZerosBefore)
+{
+    // The stream's room is not cleared when it grows; the gap a write leaves must be.
+    CStream s;
+    s.WriteInteger(-1);
+    s.Clear();
+    s.Seek(6);
+    s.WriteInteger(0x04030201);
+    EXPECT_EQ(s.Bytes(), Bytes({0, 0, 0, 0, 0, 0, 1, 2, 3, 4}));
+}
+
+TEST(StreamTest, ReadsARegularFileWithinItsBound)
+{
+    bvtest::TempDir dir;
+    const std::string path = dir.File("data.bin");
+    std::vector<uint8_t> bytes(70000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 13 + i / 256);
+    ASSERT_TRUE(platform::File_WriteAll(path, bytes.data(), bytes.size()));
+    CStream s;
+    ASSERT_TRUE(s.LoadFromFile(path, bytes.size()));
+    EXPECT_EQ(s.Bytes(), bytes);
+    EXPECT_EQ(s.Position(), 0u);
+    // A larger file than the bound, a folder and nothing at all leave the stream empty.
+    EXPECT_FALSE(s.LoadFromFile(path, bytes.size() - 1));
+    EXPECT_EQ(s.Size(), 0u);
+    EXPECT_FALSE(s.LoadFromFile(dir.path(), 1 << 20));
+    EXPECT_FALSE(s.LoadFromFile(dir.File("missing"), 1 << 20));
+    EXPECT_EQ(s.Size(), 0u);
 }
 
 }  // namespace
