@@ -113,6 +113,30 @@ int HexDigit(char c)
 // generators are the weakest.
 inline uint8_t KeyByte(LocalRandom& rng) { return static_cast<uint8_t>(rng.Next() >> 24); }
 
+// LocalRandom's steps over the states of its generators side by side, held as vectors
+// for the run so that each step is one operation over all of them. Processors with wide
+// vectors do it in an instruction or two; the plain build needs a few for each, so the
+// wider forms are built beside it and the one the processor has is chosen when the
+// program starts.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void DrawSideBySide(
+    uint32_t* statesA, uint32_t* statesB, size_t draws, uint8_t* keys)
+{
+    constexpr size_t kLanes = LocalRandom::kSideBySide;
+    typedef uint32_t States __attribute__((vector_size(4 * kLanes)));
+    typedef uint8_t TopBytes __attribute__((vector_size(kLanes)));
+    States a, b;
+    std::memcpy(&a, statesA, sizeof a);
+    std::memcpy(&b, statesB, sizeof b);
+    for (size_t t = 0; t < draws; ++t) {
+        a = 36969u * (a & 0xFFFFu) + (a >> 16);
+        b = 18000u * (b & 0xFFFFu) + (b >> 16);
+        const TopBytes top = __builtin_convertvector(((a << 16) + b) >> 24, TopBytes);
+        std::memcpy(keys + t * kLanes, &top, sizeof top);
+    }
+    std::memcpy(statesA, &a, sizeof a);
+    std::memcpy(statesB, &b, sizeof b);
+}
+
 // Writes `in` mixed with the key stream of `rng` to `out` (which may be `in`). The range
 // is cut in as many lanes as generators run side by side, each generator skipped to the
 // start of its lane: one generator's draws wait on each other, many do not, and their
@@ -209,26 +233,14 @@ bool LocalRandom::Skip(const Leap& leap)
 
 bool LocalRandom::Skip(uint64_t k) { return Skip(LeapOf(k)); }
 
-// The states are held as vectors for the run, so that each step is one operation over
-// all the generators. Processors with wide vectors do it in an instruction or two; the
-// plain build needs a few for each, so the wider forms are built beside it and the one
-// the processor has is chosen when the program starts.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void LocalRandom::DrawTopBytes(
-    LocalRandom (&gens)[kSideBySide], size_t draws, uint8_t* keys)
+void LocalRandom::DrawTopBytes(LocalRandom (&gens)[kSideBySide], size_t draws, uint8_t* keys)
 {
-    typedef uint32_t States __attribute__((vector_size(4 * kSideBySide)));
-    typedef uint8_t TopBytes __attribute__((vector_size(kSideBySide)));
-    States a, b;
+    uint32_t a[kSideBySide], b[kSideBySide];
     for (size_t j = 0; j < kSideBySide; ++j) {
         a[j] = gens[j].m_a;
         b[j] = gens[j].m_b;
     }
-    for (size_t t = 0; t < draws; ++t) {
-        a = 36969u * (a & 0xFFFFu) + (a >> 16);
-        b = 18000u * (b & 0xFFFFu) + (b >> 16);
-        const TopBytes top = __builtin_convertvector(((a << 16) + b) >> 24, TopBytes);
-        std::memcpy(keys + t * kSideBySide, &top, sizeof top);
-    }
+    DrawSideBySide(a, b, draws, keys);
     for (size_t j = 0; j < kSideBySide; ++j) {
         gens[j].m_a = a[j];
         gens[j].m_b = b[j];
