@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/Files.h"
+
 namespace {
 
 constexpr size_t kZlibChunk = 32 * 1024;
@@ -33,12 +35,12 @@ size_t InflateRoom(size_t produced, size_t used, size_t n)
 // Inflates straight into the result, every byte written once. It starts at a few times
 // the packed size and grows by the rate seen so far, so a large field is moved at most a
 // few times on its way to its size, never appended piece by piece.
-std::vector<uint8_t> Inflate(const uint8_t* data, size_t n)
+CStreamBytes Inflate(const uint8_t* data, size_t n)
 {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         throw EDecompressionError("zlib: cannot start inflating");
-    std::vector<uint8_t> out(std::clamp(n * 4, kInflateFirst, kInflateFirstMost));
+    CStreamBytes out(std::clamp(n * 4, kInflateFirst, kInflateFirstMost));
     size_t produced = 0;
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = static_cast<uInt>(n);
@@ -111,24 +113,64 @@ int HexDigit(char c)
 // generators are the weakest.
 inline uint8_t KeyByte(LocalRandom& rng) { return static_cast<uint8_t>(rng.Next() >> 24); }
 
-// Writes `in` mixed with the key stream of `rng` to `out` (which may be `in`). Four
-// generators, each skipped to the start of its quarter, run side by side: one
-// generator's draws wait on each other, four do not.
+// LocalRandom's steps over the states of its generators side by side, held as vectors
+// for the run so that each step is one operation over all of them. Processors with wide
+// vectors do it in an instruction or two; the plain build needs a few for each, so the
+// wider forms are built beside it and the one the processor has is chosen when the
+// program starts.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void DrawSideBySide(
+    uint32_t* statesA, uint32_t* statesB, size_t draws, uint8_t* keys)
+{
+    constexpr size_t kLanes = LocalRandom::kSideBySide;
+    typedef uint32_t States __attribute__((vector_size(4 * kLanes)));
+    typedef uint8_t TopBytes __attribute__((vector_size(kLanes)));
+    States a, b;
+    std::memcpy(&a, statesA, sizeof a);
+    std::memcpy(&b, statesB, sizeof b);
+    for (size_t t = 0; t < draws; ++t) {
+        a = 36969u * (a & 0xFFFFu) + (a >> 16);
+        b = 18000u * (b & 0xFFFFu) + (b >> 16);
+        const TopBytes top = __builtin_convertvector(((a << 16) + b) >> 24, TopBytes);
+        std::memcpy(keys + t * kLanes, &top, sizeof top);
+    }
+    std::memcpy(statesA, &a, sizeof a);
+    std::memcpy(statesB, &b, sizeof b);
+}
+
+// Writes `in` mixed with the key stream of `rng` to `out` (which may be `in`). The range
+// is cut in as many lanes as generators run side by side, each generator skipped to the
+// start of its lane: one generator's draws wait on each other, many do not, and their
+// steps are the same operations on many values at once.
 void MixKey(LocalRandom& rng, const uint8_t* in, uint8_t* out, size_t n)
 {
+    constexpr size_t kLanes = LocalRandom::kSideBySide;
+    // Draws per lane put aside at a time: the key bytes stay in the first-level cache.
+    constexpr size_t kRun = 128;
     size_t i = 0;
-    const size_t quarter = n / 4;
-    if (quarter >= 64) {
-        LocalRandom lane[4] = {rng, rng, rng, rng};
+    const size_t lane = n / kLanes;
+    if (lane >= kRun / 2) {
+        LocalRandom gens[kLanes] = {rng, rng, rng, rng, rng, rng, rng, rng,
+                                    rng, rng, rng, rng, rng, rng, rng, rng};
+        const LocalRandom::Leap leap = LocalRandom::LeapOf(lane);
         bool skipped = true;
-        for (size_t j = 1; j < 4 && skipped; ++j)
-            skipped = lane[j].Skip(j * quarter);
+        for (size_t j = 1; j < kLanes && skipped; ++j) {
+            gens[j] = gens[j - 1];
+            skipped = gens[j].Skip(leap);
+        }
         if (skipped) {
-            for (size_t k = 0; k < quarter; ++k)
-                for (size_t j = 0; j < 4; ++j)
-                    out[j * quarter + k] = static_cast<uint8_t>(in[j * quarter + k] ^ KeyByte(lane[j]));
-            rng = lane[3];
-            i = 4 * quarter;
+            uint8_t keys[kRun * kLanes];
+            for (size_t at = 0; at < lane; at += kRun) {
+                const size_t run = std::min(kRun, lane - at);
+                LocalRandom::DrawTopBytes(gens, run, keys);
+                for (size_t j = 0; j < kLanes; ++j) {
+                    const uint8_t* const from = in + j * lane + at;
+                    uint8_t* const to = out + j * lane + at;
+                    for (size_t t = 0; t < run; ++t)
+                        to[t] = static_cast<uint8_t>(from[t] ^ keys[t * kLanes + j]);
+                }
+            }
+            rng = gens[kLanes - 1];
+            i = kLanes * lane;
         }
     }
     for (; i < n; ++i)
@@ -158,30 +200,70 @@ uint32_t LocalRandom::Next()
 
 // A multiply-with-carry step by `a` in base 2^16 is, for a state s in [1, a*2^16 - 2],
 // s -> s * a mod (a*2^16 - 1), and it stays in that range; k steps multiply by a^k.
-bool LocalRandom::Skip(uint64_t k)
+namespace {
+
+constexpr uint64_t kMultiplierA = 36969u, kMultiplierB = 18000u;
+constexpr uint64_t kModulusA = (kMultiplierA << 16) - 1, kModulusB = (kMultiplierB << 16) - 1;
+
+uint64_t PowerMod(uint64_t base, uint64_t e, uint64_t m)
 {
-    auto skip = [k](uint32_t s, uint64_t a) -> uint64_t {
-        const uint64_t m = (a << 16) - 1;
-        if (s == 0 || s >= m)
-            return UINT64_MAX;
-        uint64_t r = 1, base = a;
-        for (uint64_t e = k; e; e >>= 1) {
-            if (e & 1) r = r * base % m;
-            base = base * base % m;
-        }
-        return uint64_t(s) * r % m;
-    };
-    const uint64_t a = skip(m_a, 36969u), b = skip(m_b, 18000u);
-    if (a == UINT64_MAX || b == UINT64_MAX)
+    uint64_t r = 1;
+    for (base %= m; e; e >>= 1) {
+        if (e & 1) r = r * base % m;
+        base = base * base % m;
+    }
+    return r;
+}
+
+}  // namespace
+
+LocalRandom::Leap LocalRandom::LeapOf(uint64_t k)
+{
+    return {PowerMod(kMultiplierA, k, kModulusA), PowerMod(kMultiplierB, k, kModulusB)};
+}
+
+bool LocalRandom::Skip(const Leap& leap)
+{
+    if (m_a == 0 || m_a >= kModulusA || m_b == 0 || m_b >= kModulusB)
         return false;
-    m_a = static_cast<uint32_t>(a);
-    m_b = static_cast<uint32_t>(b);
+    m_a = static_cast<uint32_t>(uint64_t(m_a) * leap.a % kModulusA);
+    m_b = static_cast<uint32_t>(uint64_t(m_b) * leap.b % kModulusB);
     return true;
+}
+
+bool LocalRandom::Skip(uint64_t k) { return Skip(LeapOf(k)); }
+
+void LocalRandom::DrawTopBytes(LocalRandom (&gens)[kSideBySide], size_t draws, uint8_t* keys)
+{
+    uint32_t a[kSideBySide], b[kSideBySide];
+    for (size_t j = 0; j < kSideBySide; ++j) {
+        a[j] = gens[j].m_a;
+        b[j] = gens[j].m_b;
+    }
+    DrawSideBySide(a, b, draws, keys);
+    for (size_t j = 0; j < kSideBySide; ++j) {
+        gens[j].m_a = a[j];
+        gens[j].m_b = b[j];
+    }
 }
 
 CStream::CStream(const void* data, size_t size)
     : m_data(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size)
 {
+}
+
+bool CStream::LoadFromFile(const std::string& path, uint64_t bound)
+{
+    Clear();
+    platform::FileReader reader;
+    if (!reader.Open(path) || reader.Size() > bound)
+        return false;
+    m_data.resize(static_cast<size_t>(reader.Size()));
+    if (!reader.ReadAt(0, m_data.data(), m_data.size())) {
+        Clear();
+        return false;
+    }
+    return true;
 }
 
 void CStream::Clear()
@@ -206,6 +288,9 @@ void CStream::Read(void* out, size_t n)
 
 void CStream::Write(const void* data, size_t n)
 {
+    // A write past the end leaves zeros between the old end and the position.
+    if (m_pos > m_data.size())
+        m_data.insert(m_data.end(), m_pos - m_data.size(), uint8_t(0));
     if (m_pos + n > m_data.size())
         m_data.resize(m_pos + n);
     if (n)
@@ -344,7 +429,7 @@ std::unique_ptr<CStream> CStream::ReadStreamE()
         throw EStreamError("Stream read error");
     Require(static_cast<size_t>(n) + 4);
     // Unscrambled while copied, and checked a piece at a time behind the copy.
-    std::vector<uint8_t> plain(static_cast<size_t>(n));
+    CStreamBytes plain(static_cast<size_t>(n));
     LocalRandom rng(seed);
     uint32_t crc = static_cast<uint32_t>(crc32_z(0, nullptr, 0));
     const uint8_t* in = m_data.data() + m_pos;

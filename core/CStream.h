@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Image.h"
@@ -31,11 +32,34 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An allocator whose new elements are left as they are instead of cleared: a stream's
+// room is always written before it is read (by a file read, an inflate, an unscrambling
+// copy), so clearing it first would be a pass over the whole buffer for nothing.
+template <typename T> class CUnclearedAllocator : public std::allocator<T> {
+public:
+    template <typename U> struct rebind {
+        using other = CUnclearedAllocator<U>;
+    };
+    CUnclearedAllocator() = default;
+    template <typename U> CUnclearedAllocator(const CUnclearedAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... A> void construct(U* p, A&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+};
+using CStreamBytes = std::vector<uint8_t, CUnclearedAllocator<uint8_t>>;
+
 class CStream {
 public:
     CStream() = default;
-    explicit CStream(std::vector<uint8_t> bytes) : m_data(std::move(bytes)) {}
+    explicit CStream(CStreamBytes bytes) : m_data(std::move(bytes)) {}
+    explicit CStream(const std::vector<uint8_t>& bytes) : CStream(bytes.data(), bytes.size()) {}
     CStream(const void* data, size_t size);
+
+    // Replaces the contents with those of a regular file of at most `bound` bytes, read
+    // straight into the stream's room; false (and the stream empty) otherwise.
+    [[nodiscard]] bool LoadFromFile(const std::string& path, uint64_t bound);
 
     // Raw access.
     size_t Size() const { return m_data.size(); }
@@ -45,7 +69,8 @@ public:
     void Clear();
     const uint8_t* Data() const { return m_data.data(); }
     uint8_t* Data() { return m_data.data(); }
-    const std::vector<uint8_t>& Bytes() const { return m_data; }
+    // A copy of the contents.
+    std::vector<uint8_t> Bytes() const { return {m_data.begin(), m_data.end()}; }
     void Read(void* out, size_t n);
     void Write(const void* data, size_t n);
     // Throws EStreamError unless n more bytes can be read.
@@ -102,7 +127,7 @@ private:
     template <typename T> T ReadRaw();
     template <typename T> void WriteRaw(T value);
 
-    std::vector<uint8_t> m_data;
+    CStreamBytes m_data;
     size_t m_pos = 0;
 };
 
@@ -115,6 +140,18 @@ public:
     // states are past the start-up values that lie outside their cycle; false (and
     // nothing changed) otherwise.
     bool Skip(uint64_t k);
+    // What `k` draws multiply each state by, worked out once for many generators.
+    struct Leap {
+        uint64_t a;
+        uint64_t b;
+    };
+    static Leap LeapOf(uint64_t k);
+    bool Skip(const Leap& leap);
+
+    // The generators run side by side, each `draws` times: keys[t * kSideBySide + j] is
+    // the top byte of draw t of generator j.
+    static constexpr size_t kSideBySide = 16;
+    static void DrawTopBytes(LocalRandom (&gens)[kSideBySide], size_t draws, uint8_t* keys);
 
 private:
     uint32_t m_a;

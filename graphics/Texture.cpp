@@ -169,8 +169,8 @@ int GR_Texture_Create_And_Fill(int w, int h, const uint8_t* pixels)
     int id, wt, ht;
     if (!BeginCreation(area, "", "D3DXCreateTextureFromFileInMemoryEx", w, h, id, wt, ht))
         return -1;
-    auto tex = GR_D3D_Device->CreateTexture(wt, ht, false);
-    if (!tex || !tex->Upload(0, 0, w, h, pixels, w * 4)) {
+    auto tex = GR_D3D_Device->CreateTextureFrom(wt, ht, w, h, pixels, w * 4);
+    if (!tex) {
         Trace_Write(area + D3DX_GetErrorString(-2005532292));
         return -1;
     }

@@ -177,6 +177,15 @@ public:
 
     // Textures: null selects none.
     virtual std::unique_ptr<GpuTexture> CreateTexture(int width, int height, bool renderTarget) = 0;
+    // A texture whose top-left w x h block holds `bgra` (`pitch` bytes from one row to the
+    // next) and whose rest is transparent black: what CreateTexture and an Upload give.
+    virtual std::unique_ptr<GpuTexture> CreateTextureFrom(int width, int height, int w, int h, const uint8_t* bgra, int pitch)
+    {
+        auto texture = CreateTexture(width, height, false);
+        if (!texture || !texture->Upload(0, 0, w, h, bgra, pitch))
+            return nullptr;
+        return texture;
+    }
     virtual void SetTexture(GpuTexture* texture) = 0;
     virtual std::unique_ptr<GpuDepthBuffer> CreateDepthBuffer(int width, int height, int format) = 0;
 

@@ -170,9 +170,9 @@ bool Runner_ReadResources(CStream& s)
     return true;
 }
 
-bool Runner_LoadGameBytes(std::vector<uint8_t> bytes)
+bool Runner_LoadGameBytes(const std::vector<uint8_t>& bytes)
 {
-    CStream file(std::move(bytes));
+    CStream file(bytes);
     const int64_t base =
         file.Size() < kGameTrailerSize ? -1 : TrailerBase(file.Data() + file.Size() - kGameTrailerSize, file.Size());
     if (base < 0) {
@@ -205,13 +205,13 @@ bool Runner_LoadExecutable(const std::string& path)
     }
     // The data with its trailer, as the stream reads it from a whole file.
     const uint64_t length = size - static_cast<uint64_t>(base);
-    std::vector<uint8_t> bytes;
     // At most the bound of a packed game, as any file read whole, trailer included.
     if (length > platform::kFileBoundGame) {
         ShowLoadError(kErrorCannotRead);
         return false;
     }
-    bytes.resize(static_cast<size_t>(length));
+    // Read into room that is not cleared first: the read fills all of it.
+    CStreamBytes bytes(static_cast<size_t>(length));
     if (!reader.ReadAt(static_cast<uint64_t>(base), bytes.data(), bytes.size())) {
         ShowLoadError(kErrorCannotRead);
         return false;

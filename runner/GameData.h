@@ -42,7 +42,7 @@ void Loading_NoteFailure(const char* text);
 // data) are reported as corrupt data.
 [[nodiscard]] bool Runner_LoadExecutable(const std::string& path);
 // The same from bytes already in memory (the test harness's way in).
-[[nodiscard]] bool Runner_LoadGameBytes(std::vector<uint8_t> bytes);
+[[nodiscard]] bool Runner_LoadGameBytes(const std::vector<uint8_t>& bytes);
 
 // The steps after locating the data, on a stream positioned at the header.
 [[nodiscard]] bool Runner_ReadGameHeader(CStream& stream);

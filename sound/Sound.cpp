@@ -98,12 +98,12 @@ void CSound::SaveToStream(CStream& stream) const
 bool CSound::LoadFromFile(const std::string& fname, int32_t kind, bool preload)
 {
     Clear();
-    std::vector<uint8_t> bytes;
-    if (!platform::File_Exists(fname) || !platform::File_ReadAll(fname, bytes, platform::kFileBoundSound))
+    auto bytes = std::make_unique<CStream>();
+    if (!platform::File_Exists(fname) || !bytes->LoadFromFile(fname, platform::kFileBoundSound))
         return false;
     s_extension = Sound_ExtensionOf(fname);
     s_origname = platform::Path_FileName(fname);
-    s_sound = std::make_unique<CStream>(std::move(bytes));
+    s_sound = std::move(bytes);
     s_kind = kind;
     s_preload = preload;
     Prepare();

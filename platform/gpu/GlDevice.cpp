@@ -141,6 +141,8 @@ public:
     // Every texel's alpha is 255: known from the uploads since the last time the texture
     // was drawn into or copied to, and false until a whole upload.
     bool IsOpaque() const { return m_opaque; }
+    // The storage was made with these pixels, all of it.
+    void Filled(const uint8_t* bgra, int pitch) { m_opaque = Opaque(m_w, m_h, bgra, pitch); }
     void Overwritten() { m_opaque = false; }
     void Preload() override
     {
@@ -402,6 +404,7 @@ public:
     void EndScene() override { Flush(); }
 
     std::unique_ptr<GpuTexture> CreateTexture(int width, int height, bool renderTarget) override;
+    std::unique_ptr<GpuTexture> CreateTextureFrom(int width, int height, int w, int h, const uint8_t* bgra, int pitch) override;
     void SetTexture(GpuTexture* texture) override;
     std::unique_ptr<GpuDepthBuffer> CreateDepthBuffer(int width, int height, int format) override;
     void SetVertexFormat(uint32_t fvf) override;
@@ -422,6 +425,7 @@ public:
     void WaitForVerticalBlank() override;
 
 private:
+    std::unique_ptr<GlTexture> NewTexture(int width, int height, bool renderTarget, const uint8_t* bgra, int pitch);
     bool MakeBackBuffer(const GpuPresentParams& params);
     bool MakeBackDepth();
     void ClearBackDepthLater(GLbitfield mask, float z, GLint stencil);
@@ -1030,7 +1034,9 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
     glDepthMask(m_states[size_t(GpuState::ZWriteEnable)] ? GL_TRUE : GL_FALSE);
 }
 
-std::unique_ptr<GpuTexture> GlDevice::CreateTexture(int width, int height, bool renderTarget)
+// A texture's storage, made with `bgra` (`pitch` bytes a row) as its pixels, or left as
+// it comes when that is null.
+std::unique_ptr<GlTexture> GlDevice::NewTexture(int width, int height, bool renderTarget, const uint8_t* bgra, int pitch)
 {
     if (width <= 0 || height <= 0 || width > m_caps.maxTextureSize || height > m_caps.maxTextureSize)
         return nullptr;
@@ -1040,17 +1046,49 @@ std::unique_ptr<GpuTexture> GlDevice::CreateTexture(int width, int height, bool 
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    // Fresh textures are transparent black, so what lies beside the image is defined.
-    std::vector<uint8_t> zero(size_t(width) * size_t(height) * 4, 0);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, bgra ? pitch / 4 : 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, zero.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glBindTexture(GL_TEXTURE_2D, m_texture ? m_texture->Name() : 0);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &name);
         return nullptr;
     }
-    return std::make_unique<GlTexture>(m_alive, name, width, height, renderTarget);
+    auto texture = std::make_unique<GlTexture>(m_alive, name, width, height, renderTarget);
+    if (bgra)
+        texture->Filled(bgra, pitch);
+    return texture;
+}
+
+std::unique_ptr<GpuTexture> GlDevice::CreateTexture(int width, int height, bool renderTarget)
+{
+    if (width <= 0 || height <= 0 || width > m_caps.maxTextureSize || height > m_caps.maxTextureSize)
+        return nullptr;
+    // Fresh textures are transparent black, so what lies beside the image is defined.
+    std::vector<uint8_t> zero(size_t(width) * size_t(height) * 4, 0);
+    return NewTexture(width, height, renderTarget, zero.data(), width * 4);
+}
+
+// A picture that fills its texture is the texture's storage as it is made; one that does
+// not has only what lies beside it cleared, and goes over the rest. Either way its texels
+// are written once.
+std::unique_ptr<GpuTexture> GlDevice::CreateTextureFrom(int width, int height, int w, int h, const uint8_t* bgra, int pitch)
+{
+    if (!bgra || w <= 0 || h <= 0 || w > width || h > height || pitch < w * 4 || pitch % 4)
+        return nullptr;
+    if (w == width && h == height)
+        return NewTexture(width, height, false, bgra, pitch);
+    auto texture = NewTexture(width, height, false, nullptr, 0);
+    if (!texture)
+        return nullptr;
+    const size_t strip = std::max(size_t(width - w) * size_t(h), size_t(width) * size_t(height - h));
+    const std::vector<uint8_t> zero(strip * 4, 0);
+    if ((w < width && !texture->Upload(w, 0, width - w, h, zero.data(), (width - w) * 4)) ||
+        (h < height && !texture->Upload(0, h, width, height - h, zero.data(), width * 4)) ||
+        !texture->Upload(0, 0, w, h, bgra, pitch))
+        return nullptr;
+    return texture;
 }
 
 // A texture or depth buffer about to go. The current texture becomes none, as GL's

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "core/CStream.h"
+#include "platform/Files.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -239,7 +241,7 @@ TEST(StreamTest, ScramblingALongRangeMatchesTheKeyStreamDrawnOneByOne)
     // Long ranges are scrambled by generators skipped ahead; the bytes must be those
     // of the one generator drawn in order, for seeds whose start lies off the cycle too.
     for (uint32_t seed : {0u, 1u, 99u, 0xFFFFFFFFu, 0x9E3779B9u, 2422800383u, 1179647999u}) {
-        for (size_t n : {size_t(255), size_t(256), size_t(1000), size_t(40003)}) {
+        for (size_t n : {size_t(255), size_t(256), size_t(1000), size_t(1024), size_t(2063), size_t(40003)}) {
             std::vector<uint8_t> plain(n);
             for (size_t i = 0; i < n; ++i)
                 plain[i] = static_cast<uint8_t>(i * 31 + seed);
@@ -262,16 +264,20 @@ TEST(StreamTest, ScramblingALongRangeMatchesTheKeyStreamDrawnOneByOne)
 
 TEST(StreamTest, WadScramblingIsUndoneByItsInverse)
 {
-    std::vector<uint8_t> plain(300);
-    for (size_t i = 0; i < plain.size(); ++i)
-        plain[i] = static_cast<uint8_t>(i * 7);
-    plain[0] = 0x11;  // the key, kept in clear
-    CStream s(plain);
-    s.EncryptWad(0, s.Size());
-    EXPECT_NE(s.Bytes(), plain);
-    EXPECT_EQ(s.Data()[0], 0x11);
-    s.DecryptWad(0, s.Size());
-    EXPECT_EQ(s.Bytes(), plain);
+    // The scrambling draws its key stream one byte at a time; the unscrambling draws it
+    // ahead, side by side, over long ranges and in pieces.
+    for (size_t n : {size_t(300), size_t(16 * 1024 + 5), size_t(100003)}) {
+        std::vector<uint8_t> plain(n);
+        for (size_t i = 0; i < plain.size(); ++i)
+            plain[i] = static_cast<uint8_t>(i * 7 + i / 251);
+        plain[0] = 0x11;  // the key, kept in clear
+        CStream s(plain);
+        s.EncryptWad(0, s.Size());
+        EXPECT_NE(s.Bytes(), plain);
+        EXPECT_EQ(s.Data()[0], 0x11);
+        s.DecryptWad(0, s.Size());
+        EXPECT_EQ(s.Bytes(), plain) << n;
+    }
 }
 
 TEST(StreamTest, CheckValueIsTheStandardCrc32)
@@ -300,6 +306,37 @@ TEST(StreamTest, CheckValueIsTheStandardCrc32)
     for (size_t n = 0; n <= 70; ++n)
         EXPECT_EQ(CStream::CalcCRC(data.data() + 3, n), slow(data.data() + 3, n)) << n;
     EXPECT_EQ(CStream::CalcCRC(data.data(), data.size()), slow(data.data(), data.size()));
+}
+
+TEST(StreamTest, AWritePastTheEndLeavesZerosBefore)
+{
+    // The stream's room is not cleared when it grows; the gap a write leaves must be.
+    CStream s;
+    s.WriteInteger(-1);
+    s.Clear();
+    s.Seek(6);
+    s.WriteInteger(0x04030201);
+    EXPECT_EQ(s.Bytes(), Bytes({0, 0, 0, 0, 0, 0, 1, 2, 3, 4}));
+}
+
+TEST(StreamTest, ReadsARegularFileWithinItsBound)
+{
+    bvtest::TempDir dir;
+    const std::string path = dir.File("data.bin");
+    std::vector<uint8_t> bytes(70000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 13 + i / 256);
+    ASSERT_TRUE(platform::File_WriteAll(path, bytes.data(), bytes.size()));
+    CStream s;
+    ASSERT_TRUE(s.LoadFromFile(path, bytes.size()));
+    EXPECT_EQ(s.Bytes(), bytes);
+    EXPECT_EQ(s.Position(), 0u);
+    // A larger file than the bound, a folder and nothing at all leave the stream empty.
+    EXPECT_FALSE(s.LoadFromFile(path, bytes.size() - 1));
+    EXPECT_EQ(s.Size(), 0u);
+    EXPECT_FALSE(s.LoadFromFile(dir.path(), 1 << 20));
+    EXPECT_FALSE(s.LoadFromFile(dir.File("missing"), 1 << 20));
+    EXPECT_EQ(s.Size(), 0u);
 }
 
 }  // namespace

@@ -305,6 +305,32 @@ TEST_F(GpuDeviceTest, CopyRectMovesPixelsWithoutBlending)
     EXPECT_FALSE(device->CopyRect(a.get(), 3, 3, 2, 2, b.get(), 0, 0));
 }
 
+TEST_F(GpuDeviceTest, ATextureMadeFromAPictureHoldsItAndTransparentBlackBesideIt)
+{
+    // A picture with rows further apart than its width, as a sub-picture would be.
+    const int pitch = 4 * 4;
+    std::array<uint32_t, 4 * 3> picture{};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            picture[size_t(y) * 4 + size_t(x)] = 0xFF000000u | uint32_t(y * 16 + x + 1) * 0x010203u;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(picture.data());
+    struct Case {
+        int width, height, w, h;
+    };
+    for (const Case c : {Case{4, 4, 3, 3}, Case{8, 4, 3, 2}, Case{4, 8, 4, 3}, Case{2, 2, 2, 2}}) {
+        auto tex = device->CreateTextureFrom(c.width, c.height, c.w, c.h, bytes, pitch);
+        ASSERT_TRUE(tex) << c.width << "x" << c.height;
+        std::vector<uint8_t> px;
+        ASSERT_TRUE(device->ReadTexture(tex.get(), 0, 0, c.width, c.height, px));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                EXPECT_EQ(At(px, x, y, c.width), x < c.w && y < c.h ? picture[size_t(y) * 4 + size_t(x)] : 0u)
+                    << c.width << "x" << c.height << " at " << x << "," << y;
+    }
+    EXPECT_FALSE(device->CreateTextureFrom(2, 2, 3, 2, bytes, pitch));
+    EXPECT_FALSE(device->CreateTextureFrom(4, 4, 4, 3, bytes, 8));
+}
+
 TEST_F(GpuDeviceTest, PresentKeepsTheBackBufferAndResetMakesItAnew)
 {
     Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFF00FF00);
