@@ -54,7 +54,11 @@ public:
                     List(s.name, t);
                 return;
             }
-        List(("?" + std::to_string(t.kind)).c_str(), t);
+        // Texts here are appended, not joined with a literal in front: gcc 12 at -O3 reports
+        // a false overlap in the joined form's insert.
+        std::string unknown = "?";
+        unknown += std::to_string(t.kind);
+        List(unknown.c_str(), t);
     }
 
     std::string Take() { return std::move(m_out); }
@@ -138,7 +142,7 @@ private:
     {
         m_out += "{";
         if (m_positions)
-            m_out += ":" + std::to_string(t.position) + (t.items.empty() ? "" : " ");
+            m_out.append(":").append(std::to_string(t.position)).append(t.items.empty() ? "" : " ");
         Separated(t, 0, " ");
         m_out += "}";
     }
