@@ -16,7 +16,9 @@ bool Variable_UninitializedAsZero() { return Game_Settings.UninitializedAsZero; 
 
 void CVariableList::Clear()
 {
-    v_vars.clear();
+    v_count = 0;
+    v_first = RVariable{};
+    v_rest.clear();
     v_index.clear();
 }
 
@@ -24,7 +26,9 @@ void CVariableList::Assign(const CVariableList& other)
 {
     if (this == &other)
         return;
-    v_vars = other.v_vars;
+    v_count = other.v_count;
+    v_first = other.v_first;
+    v_rest = other.v_rest;
     v_index = other.v_index;
 }
 
@@ -37,26 +41,30 @@ int32_t CVariableList::IndexedPosition(int32_t id) const
 void CVariableList::Reindex()
 {
     v_index.clear();
-    for (size_t k = 0; k < v_vars.size(); ++k)
-        v_index[v_vars[k].ind] = static_cast<int32_t>(k);
+    for (size_t k = 0; k < v_count; ++k)
+        v_index[At(k).ind] = static_cast<int32_t>(k);
 }
 
 RVariable& CVariableList::Variable(int32_t id)
 {
     int32_t pos = Position(id);
     if (pos >= 0)
-        return v_vars[static_cast<size_t>(pos)];
+        return At(static_cast<size_t>(pos));
     Append(RVariable{id, RValue{}, {}, 0});
-    return v_vars.back();
+    return At(v_count - 1);
 }
 
 void CVariableList::Append(RVariable&& var)
 {
-    v_vars.push_back(std::move(var));
-    if (v_vars.size() == kScanLimit + 1)
+    if (v_count == 0)
+        v_first = std::move(var);
+    else
+        v_rest.push_back(std::move(var));
+    ++v_count;
+    if (v_count == kScanLimit + 1)
         Reindex();
-    else if (v_vars.size() > kScanLimit)
-        v_index[v_vars.back().ind] = static_cast<int32_t>(v_vars.size() - 1);
+    else if (v_count > kScanLimit)
+        v_index[At(v_count - 1).ind] = static_cast<int32_t>(v_count - 1);
 }
 
 void CVariableList::SetVarSlow(int32_t id, int32_t index, const RValue& value)
@@ -103,8 +111,9 @@ void CVariableList::Init(int32_t id) { Variable(id); }
 void CVariableList::SaveToStream(CStream& s) const
 {
     s.WriteInteger(kVersion);
-    s.WriteInteger(static_cast<int32_t>(v_vars.size()));
-    for (const RVariable& var : v_vars) {
+    s.WriteInteger(static_cast<int32_t>(v_count));
+    for (size_t k = 0; k < v_count; ++k) {
+        const RVariable& var = At(k);
         s.WriteInteger(var.ind);
         Value_SaveToStream(var.simplevalue, s);
         s.WriteInteger(static_cast<int32_t>(var.value.size()));
@@ -162,7 +171,7 @@ bool CVariableList::LoadFromStream(CStream& s)
         if (pos < 0)
             Append(std::move(var));
         else
-            v_vars[static_cast<size_t>(pos)] = std::move(var);
+            At(static_cast<size_t>(pos)) = std::move(var);
     }
     return true;
 }

@@ -2,7 +2,9 @@
 // A list of game variables: the globals, one list per instance, the locals of a run.
 // Each variable holds its plain value (also index 0) and a two-level array of rows and
 // cells. Ids are unique in a list; an index keeps lookups fast while the list keeps the
-// order in which the variables were made (the stream form follows it).
+// order in which the variables were made (the stream form follows it). The first
+// variable lives in the list itself, so an instance's most used variable is read
+// without going to a second allocation.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -57,7 +59,7 @@ public:
         int32_t pos = Position(id);
         if (pos < 0)
             return nullptr;
-        const RVariable& var = v_vars[static_cast<size_t>(pos)];
+        const RVariable& var = At(static_cast<size_t>(pos));
         return index <= 0 ? &var.simplevalue : FindCell(var, index);
     }
     // The plain value (index 0) of the variable, to be changed in place; none when the
@@ -65,7 +67,7 @@ public:
     RValue* FindPlain(int32_t id)
     {
         int32_t pos = Position(id);
-        return pos < 0 ? nullptr : &v_vars[static_cast<size_t>(pos)].simplevalue;
+        return pos < 0 ? nullptr : &At(static_cast<size_t>(pos)).simplevalue;
     }
     // FindPlain that looks first at position `hint`, where the caller found the variable
     // last (in this list or another made the same way), and keeps there where it is found.
@@ -73,21 +75,25 @@ public:
     [[gnu::always_inline]] RValue* FindPlain(int32_t id, int32_t& hint)
     {
         const size_t h = static_cast<size_t>(hint);
-        if (h < v_vars.size() && v_vars[h].ind == id)
-            return &v_vars[h].simplevalue;
+        if (h < v_count) {
+            RVariable& at = At(h);
+            if (at.ind == id)
+                return &at.simplevalue;
+        }
         int32_t pos = Position(id);
         if (pos < 0)
             return nullptr;
         hint = pos;
-        return &v_vars[static_cast<size_t>(pos)].simplevalue;
+        return &At(static_cast<size_t>(pos)).simplevalue;
     }
     void Init(int32_t id);
     void SaveToStream(CStream& stream) const;
     // Clears first; another version leaves the list empty. False on damaged data.
     [[nodiscard]] bool LoadFromStream(CStream& stream);
 
-    int32_t v_numb() const { return static_cast<int32_t>(v_vars.size()); }
-    const std::vector<RVariable>& Vars() const { return v_vars; }
+    int32_t v_numb() const { return static_cast<int32_t>(v_count); }
+    // The variable at `k` (0 to v_numb() - 1), in the order they were made.
+    const RVariable& Var(int32_t k) const { return At(static_cast<size_t>(k)); }
 
 private:
     // Lists up to this long are scanned; the index pays off only beyond it.
@@ -95,9 +101,9 @@ private:
 
     int32_t Position(int32_t id) const
     {
-        if (v_vars.size() <= kScanLimit) {
-            for (size_t k = v_vars.size(); k-- > 0;)
-                if (v_vars[k].ind == id)
+        if (v_count <= kScanLimit) {
+            for (size_t k = v_count; k-- > 0;)
+                if (At(k).ind == id)
                     return static_cast<int32_t>(k);
             return -1;
         }
@@ -111,7 +117,13 @@ private:
     void Reindex();
     void Append(RVariable&& var);
 
-    std::vector<RVariable> v_vars;
+    RVariable& At(size_t k) { return k == 0 ? v_first : v_rest[k - 1]; }
+    const RVariable& At(size_t k) const { return k == 0 ? v_first : v_rest[k - 1]; }
+
+    // How many variables: v_first when at least one, v_rest the others.
+    size_t v_count = 0;
+    RVariable v_first;
+    std::vector<RVariable> v_rest;
     // id -> position, kept only once the list is long enough that a scan costs more.
     std::unordered_map<int32_t, int32_t> v_index;
 };

@@ -55,8 +55,10 @@ std::string BuiltinLines(CInstance* self, std::initializer_list<const char*> nam
 std::string VariableLines(const CVariableList& list)
 {
     std::string text;
-    for (const RVariable& var : list.Vars())
+    for (int32_t k = 0; k < list.v_numb(); ++k) {
+        const RVariable& var = list.Var(k);
         text += Debug_InfoLine(Variable_GetName(var.ind), Debug_FormatValue(var.simplevalue));
+    }
     return text;
 }
 

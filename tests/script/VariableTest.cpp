@@ -39,10 +39,58 @@ TEST_F(VariableTest, LongListsKeepTheirOrderAndFindEveryId)
         list.SetVar(100000 + 49 - k, 0, Value_Real(k));
     for (int32_t k = 0; k < 50; ++k)
         EXPECT_EQ(Cell(list, 100000 + 49 - k, 0), std::to_string(k));
-    EXPECT_EQ(list.Vars().front().ind, 100049);
+    EXPECT_EQ(list.Var(0).ind, 100049);
     CVariableList copy;
     copy.Assign(list);
     EXPECT_EQ(Cell(copy, 100010, 0), "39");
+}
+
+// The first variable of a list is kept apart from the others: it is found by its hint,
+// copied with its cells, and nothing of it outlives a clear.
+TEST_F(VariableTest, TheFirstVariableBehavesAsEveryOther)
+{
+    CVariableList list;
+    int32_t hint = 0;
+    EXPECT_EQ(list.FindPlain(100000, hint), nullptr);
+    list.SetVar(100000, 32000 + 4, Value_Real(3));
+    list.SetVar(100001, 0, Value_Real(8));
+    RValue* first = list.FindPlain(100000, hint);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(hint, 0);
+    Value_SetReal(*first, 6);
+    EXPECT_EQ(list.FindPlain(100001, hint), list.FindPlain(100001));
+    EXPECT_EQ(hint, 1);
+    EXPECT_EQ(list.Var(1).ind, 100001);
+
+    CVariableList copy;
+    copy.Assign(list);
+    list.SetVar(100000, 32000 + 4, Value_Real(1));
+    EXPECT_EQ(Cell(copy, 100000, 0), "6");
+    EXPECT_EQ(Cell(copy, 100000, 32004), "3");
+    EXPECT_EQ(Cell(copy, 100001, 0), "8");
+
+    list.Clear();
+    EXPECT_EQ(list.v_numb(), 0);
+    EXPECT_EQ(list.FindPlain(100000, hint), nullptr);
+    list.SetVar(100001, 0, Value_Real(2));
+    EXPECT_EQ(list.Var(0).ind, 100001);
+    EXPECT_EQ(Cell(list, 100000, 32004), "missing");
+    list.SetVar(100000, 0, Value_Real(0));
+    EXPECT_EQ(Cell(list, 100000, 32004), "missing");
+
+    // A saved list that names its first id twice keeps the later value in the first place.
+    CStream twice;
+    twice.WriteInteger(CVariableList::kVersion);
+    twice.WriteInteger(2);
+    for (double value : {4.0, 5.0}) {
+        twice.WriteInteger(100000);
+        Value_SaveToStream(Value_Real(value), twice);
+        twice.WriteInteger(0);
+    }
+    twice.Seek(0);
+    ASSERT_TRUE(list.LoadFromStream(twice));
+    EXPECT_EQ(list.v_numb(), 1);
+    EXPECT_EQ(Cell(list, 100000, 0), "5");
 }
 
 TEST_F(VariableTest, StreamFormRoundTripsAndRefusesDamagedCounts)
@@ -57,7 +105,7 @@ TEST_F(VariableTest, StreamFormRoundTripsAndRefusesDamagedCounts)
     ASSERT_TRUE(back.LoadFromStream(s));
     EXPECT_EQ(Cell(back, 100000, 0), "'a'");
     EXPECT_EQ(Cell(back, 100001, 64003), "7");
-    EXPECT_EQ(back.Vars()[1].value.size(), 3u);
+    EXPECT_EQ(back.Var(1).value.size(), 3u);
 
     CStream bad;
     bad.WriteInteger(440);
