@@ -623,6 +623,19 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         code = kRunExit;                       \
         goto done;                             \
     }
+// A register and a value that must be a real, into a register.
+#define BV_ARITH_RV(label, operand, expr)      \
+    label : {                                  \
+        const RValue& s = (operand);           \
+        if (s.kind != kValueReal)              \
+            BV_FAST_FAIL;                      \
+        const double l = F[ip->b], r = s.val;  \
+        const double v = (expr);               \
+        if (v - v != 0.0)                      \
+            BV_FAST_FAIL;                      \
+        F[ip->a] = v;                          \
+        BV_STEP;                               \
+    }
 #define BV_ARITH(name, expr)                   \
     L_##name##RR : {                           \
         const double l = F[ip->b], r = F[ip->c]; \
@@ -644,17 +657,8 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
     BV_ARITH_VK(L_##name##AK, BV_ARGUMENT(ip->b), expr, F[ip->a] = v) \
     BV_ARITH_VK(L_##name##SKV, S[ip->b], expr, Value_PutReal(S[ip->a], v)) \
     BV_ARITH_VK(L_##name##AKV, BV_ARGUMENT(ip->b), expr, Value_PutReal(S[ip->a], v)) \
-    L_##name##RS : {                           \
-        const RValue& s = S[ip->c];            \
-        if (s.kind != kValueReal)              \
-            BV_FAST_FAIL;                      \
-        const double l = F[ip->b], r = s.val;  \
-        const double v = (expr);               \
-        if (v - v != 0.0)                      \
-            BV_FAST_FAIL;                      \
-        F[ip->a] = v;                          \
-        BV_STEP;                               \
-    }
+    BV_ARITH_RV(L_##name##RS, S[ip->c], expr)  \
+    BV_ARITH_RV(L_##name##RA, BV_ARGUMENT(ip->c), expr)
 // A comparison of a value that must be a real and the constant k, with its branch.
 #define BV_COMPARE_VK(label, operand, fn)                             \
     label : {                                                         \
@@ -671,6 +675,13 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
     L_Br##name##SS : {                                                \
         const RValue& s = S[ip->b];                                   \
         const RValue& t = S[ip->c];                                   \
+        if (s.kind != kValueReal || t.kind != kValueReal)             \
+            BV_FAST_FAIL;                                             \
+        BV_BRANCH(fn(s.val, t.val))                                   \
+    }                                                                 \
+    L_Br##name##AA : {                                                \
+        const RValue& s = BV_ARGUMENT(ip->b);                         \
+        const RValue& t = BV_ARGUMENT(ip->c);                         \
         if (s.kind != kValueReal || t.kind != kValueReal)             \
             BV_FAST_FAIL;                                             \
         BV_BRANCH(fn(s.val, t.val))                                   \
@@ -1154,6 +1165,7 @@ done:
 #undef BV_BRANCH
 #undef BV_ARITH
 #undef BV_ARITH_VK
+#undef BV_ARITH_RV
 #undef BV_RETURN_VALUE
 #undef BV_COMPARE_VK
 #undef BV_COMPARE

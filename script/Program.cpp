@@ -226,7 +226,8 @@ private:
         }
     }
 
-    // The operator's instruction of a form (0 RR, 1 RK, 2 SK, 3 RS, 4 AK) and its operator.
+    // The operator's instruction of a form (0 RR, 1 RK, 2 SK, 3 RS, 4 AK, and for a sum, a
+    // difference or a product 5 RA) and its operator.
     static RInstr Arith(int32_t op, int32_t form)
     {
         uint16_t base = kOpOpRR;
@@ -269,6 +270,11 @@ private:
         } else if (Is_Slot(right)) {
             i = Arith(op, 3);
             i.c = right.slot;
+        } else if (const int32_t arg = Arg_Of(right); arg >= 0 && Arith(op, 0).op != kOpOpRR) {
+            // An argument on the right of a sum, difference or product is read in the
+            // same step.
+            i = Arith(op, 5);
+            i.c = arg;
         } else {
             if (!Real(right, r + 1))
                 return false;
@@ -333,7 +339,7 @@ private:
             return -1;
         const RToken& left = node.items[0];
         const RToken& right = node.items[1];
-        const uint16_t base = static_cast<uint16_t>(kOpBrLtRR + 5 * cmp);
+        const uint16_t base = static_cast<uint16_t>(kOpBrLtRR + 6 * cmp);
         const int32_t arg = Arg_Of(left);
         RInstr i{.x = flags};
         if (Is_Slot(left) && Is_RealConst(right)) {
@@ -348,6 +354,12 @@ private:
             i.op = base + 3;
             i.b = left.slot;
             i.c = right.slot;
+        } else if (const int32_t second = Arg_Of(right); arg >= 0 && second >= 0) {
+            // Two of the call's arguments, as in a max or a clamp, in one step with no
+            // register between.
+            i.op = base + 5;
+            i.b = arg;
+            i.c = second;
         } else {
             if (!Real(left, 0))
                 return -1;

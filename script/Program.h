@@ -14,7 +14,8 @@
 // Instructions. F is the file of real registers, S the run's slots (locals, then temps).
 // RR: both operands in registers; RK: a register and the constant k; SK: a slot and k;
 // RS: a register and a slot; SS: two slots; AK: value b of the running call's arguments
-// and k.
+// and k; RA: a register and value c of the arguments; AA: values b and c of the running
+// call's arguments.
 // Result codes of statements; the flat form's End ends a run with one of them.
 constexpr int32_t kRunNormal = 0;
 constexpr int32_t kRunError = -1;
@@ -37,18 +38,18 @@ constexpr int32_t kFrameValues = 16;
     X(RealElement)  /* F[a] = cell of variable b (read x) at the c indices in F[a..] */     \
     X(RealNeg)      /* F[a] = -F[a] */                                                      \
     X(RealNot)      /* F[a] = not F[a] */                                                   \
-    X(AddRR) X(AddRK) X(AddSK) X(AddRS) X(AddAK)                                            \
-    X(SubRR) X(SubRK) X(SubSK) X(SubRS) X(SubAK)                                            \
-    X(MulRR) X(MulRK) X(MulSK) X(MulRS) X(MulAK)                                            \
+    X(AddRR) X(AddRK) X(AddSK) X(AddRS) X(AddAK) X(AddRA)                                     \
+    X(SubRR) X(SubRK) X(SubSK) X(SubRS) X(SubAK) X(SubRA)                                     \
+    X(MulRR) X(MulRK) X(MulSK) X(MulRS) X(MulAK) X(MulRA)                                     \
     X(OpRR) X(OpRK) X(OpSK) X(OpRS) X(OpAK) /* any other operator x */                      \
     X(AddSKV) X(AddAKV) X(SubSKV) X(SubAKV) X(MulSKV) X(MulAKV) /* as SK, AK into V[a] */  \
     X(BrTrue)       /* branches on F[a]: see the flags below */                             \
-    X(BrLtRR) X(BrLtRK) X(BrLtSK) X(BrLtSS) X(BrLtAK)                                       \
-    X(BrLeRR) X(BrLeRK) X(BrLeSK) X(BrLeSS) X(BrLeAK)                                       \
-    X(BrGtRR) X(BrGtRK) X(BrGtSK) X(BrGtSS) X(BrGtAK)                                       \
-    X(BrGeRR) X(BrGeRK) X(BrGeSK) X(BrGeSS) X(BrGeAK)                                       \
-    X(BrEqRR) X(BrEqRK) X(BrEqSK) X(BrEqSS) X(BrEqAK)                                       \
-    X(BrNeRR) X(BrNeRK) X(BrNeSK) X(BrNeSS) X(BrNeAK)                                       \
+    X(BrLtRR) X(BrLtRK) X(BrLtSK) X(BrLtSS) X(BrLtAK) X(BrLtAA)                                \
+    X(BrLeRR) X(BrLeRK) X(BrLeSK) X(BrLeSS) X(BrLeAK) X(BrLeAA)                                \
+    X(BrGtRR) X(BrGtRK) X(BrGtSK) X(BrGtSS) X(BrGtAK) X(BrGtAA)                                \
+    X(BrGeRR) X(BrGeRK) X(BrGeSK) X(BrGeSS) X(BrGeAK) X(BrGeAA)                                \
+    X(BrEqRR) X(BrEqRK) X(BrEqSK) X(BrEqSS) X(BrEqAK) X(BrEqAA)                                \
+    X(BrNeRR) X(BrNeRK) X(BrNeSK) X(BrNeSS) X(BrNeAK) X(BrNeAA)                                \
     X(SetSlot)      /* S[a] = F[b] */                                                       \
     X(SetVar)       /* variable a (read c) = F[b], when its cell exists */                  \
     X(OpSetSlot)    /* S[a] = S[a] op(c) F[b] */                                            \

@@ -89,6 +89,11 @@ TEST_F(ScriptCallTest, AnArgumentWithANumberIsARealOrTheGeneralWay)
     AddScript("pass_on", "return less_one(argument0 * 3)");
     AddScript("first", "return argument0");
     AddScript("local", "var s; s = argument0; return s");
+    // Two arguments compared, and an argument on the right of a sum, a difference or a
+    // product, are read in the same step as their operator.
+    AddScript("larger", "if argument0 > argument1 return argument0; return argument1");
+    AddScript("clamp", "if argument0 < argument1 return argument1; if argument0 >= argument2 return argument2; return argument0");
+    AddScript("worked", "return argument0 * 2 + argument1 * argument1 - argument1");
     const RRunCase cases[] = {
         {"r = less(1)", "'small'"},
         {"r = less(5)", "'big'"},
@@ -96,6 +101,18 @@ TEST_F(ScriptCallTest, AnArgumentWithANumberIsARealOrTheGeneralWay)
         {"r = odd(7)", "1"},
         {"r = join(2, 3)", "5"},
         {"r = join('a', 'b')", "'ab'"},
+        {"r = join(2, 'b')", "error: In script join:\rError in code at line 1:\r   return argument0 + argument1"},
+        {"r = larger(3, 5)", "5"},
+        {"r = larger(5, 3)", "5"},
+        {"r = larger(5, 5)", "5"},
+        {"r = larger('a', 'b')", "'b'"},
+        {"r = larger(2, 'b')", "error: In script larger:\rError in code at line 1:\r   if argument0 > argument1"},
+        {"r = larger('b', 2)", "error: In script larger:\rError in code at line 1:\r   if argument0 > argument1"},
+        {"r = clamp(7, 0, 5)", "5"},
+        {"r = clamp(-1, 0, 5)", "0"},
+        {"r = clamp(3, 0, 5)", "3"},
+        {"r = worked(7, 2)", "16"},
+        {"r = worked(7, 'b')", "error: In script worked:\rError in code at line 1:\r   return argument0 * 2 + argument1 * argument1 - argument1"},
         {"r = less('a')", "error: In script less:\rError in code at line 1:\r   if argument0 < 2 return 'small'; return 'big'"},
         {"r = less_one('a')", "error: In script less_one:\rError in code at line 1:\r   return argument0 - 1"},
         {"r = odd('a')", "error: In script odd:\rError in code at line 1:\r   return argument0 mod 2"},
