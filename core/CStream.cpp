@@ -117,21 +117,50 @@ inline uint8_t KeyByte(LocalRandom& rng) { return static_cast<uint8_t>(rng.Next(
 // for the run so that each step is one operation over all of them. Processors with wide
 // vectors do it in an instruction or two; the plain build needs a few for each, so the
 // wider forms are built beside it and the one the processor has is chosen when the
-// program starts.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void DrawSideBySide(
-    uint32_t* statesA, uint32_t* statesB, size_t draws, uint8_t* keys)
+// program starts. Sixteen steps' top bytes (one generator to a column) are turned into
+// sixteen bytes for each generator and mixed into its run sixteen at a time, so the key
+// stream never goes through memory.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void MixSideBySide(
+    uint32_t* statesA, uint32_t* statesB, size_t draws, const uint8_t* in, uint8_t* out)
 {
     constexpr size_t kLanes = LocalRandom::kSideBySide;
     typedef uint32_t States __attribute__((vector_size(4 * kLanes)));
-    typedef uint8_t TopBytes __attribute__((vector_size(kLanes)));
+    typedef uint8_t Bytes __attribute__((vector_size(kLanes)));
+    static_assert(kLanes == 16, "the turn below is for sixteen generators");
     States a, b;
     std::memcpy(&a, statesA, sizeof a);
     std::memcpy(&b, statesB, sizeof b);
-    for (size_t t = 0; t < draws; ++t) {
-        a = 36969u * (a & 0xFFFFu) + (a >> 16);
-        b = 18000u * (b & 0xFFFFu) + (b >> 16);
-        const TopBytes top = __builtin_convertvector(((a << 16) + b) >> 24, TopBytes);
-        std::memcpy(keys + t * kLanes, &top, sizeof top);
+    for (size_t t = 0; t < draws; t += kLanes) {
+        const size_t steps = std::min(kLanes, draws - t);
+        Bytes rows[kLanes];
+        for (size_t k = 0; k < steps; ++k) {
+            a = 36969u * (a & 0xFFFFu) + (a >> 16);
+            b = 18000u * (b & 0xFFFFu) + (b >> 16);
+            rows[k] = __builtin_convertvector(((a << 16) + b) >> 24, Bytes);
+        }
+        if (steps < kLanes) {
+            for (size_t j = 0; j < kLanes; ++j)
+                for (size_t k = 0; k < steps; ++k)
+                    out[j * draws + t + k] = static_cast<uint8_t>(in[j * draws + t + k] ^ rows[k][j]);
+            break;
+        }
+        // Four perfect shuffles of sixteen rows of sixteen turn rows into columns.
+        for (int pass = 0; pass < 4; ++pass) {
+            Bytes next[kLanes];
+            for (size_t i = 0; i < kLanes / 2; ++i) {
+                next[2 * i] = __builtin_shufflevector(rows[i], rows[i + 8], 0, 16, 1, 17, 2, 18, 3, 19, 4,
+                                                      20, 5, 21, 6, 22, 7, 23);
+                next[2 * i + 1] = __builtin_shufflevector(rows[i], rows[i + 8], 8, 24, 9, 25, 10, 26, 11,
+                                                          27, 12, 28, 13, 29, 14, 30, 15, 31);
+            }
+            std::memcpy(rows, next, sizeof rows);
+        }
+        for (size_t j = 0; j < kLanes; ++j) {
+            Bytes data;
+            std::memcpy(&data, in + j * draws + t, sizeof data);
+            data ^= rows[j];
+            std::memcpy(out + j * draws + t, &data, sizeof data);
+        }
     }
     std::memcpy(statesA, &a, sizeof a);
     std::memcpy(statesB, &b, sizeof b);
@@ -144,11 +173,11 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void DrawSideBySide
 void MixKey(LocalRandom& rng, const uint8_t* in, uint8_t* out, size_t n)
 {
     constexpr size_t kLanes = LocalRandom::kSideBySide;
-    // Draws per lane put aside at a time: the key bytes stay in the first-level cache.
-    constexpr size_t kRun = 128;
+    // Below this many bytes a lane, skipping the generators costs more than it saves.
+    constexpr size_t kLeast = 64;
     size_t i = 0;
     const size_t lane = n / kLanes;
-    if (lane >= kRun / 2) {
+    if (lane >= kLeast) {
         LocalRandom gens[kLanes] = {rng, rng, rng, rng, rng, rng, rng, rng,
                                     rng, rng, rng, rng, rng, rng, rng, rng};
         const LocalRandom::Leap leap = LocalRandom::LeapOf(lane);
@@ -158,17 +187,7 @@ void MixKey(LocalRandom& rng, const uint8_t* in, uint8_t* out, size_t n)
             skipped = gens[j].Skip(leap);
         }
         if (skipped) {
-            uint8_t keys[kRun * kLanes];
-            for (size_t at = 0; at < lane; at += kRun) {
-                const size_t run = std::min(kRun, lane - at);
-                LocalRandom::DrawTopBytes(gens, run, keys);
-                for (size_t j = 0; j < kLanes; ++j) {
-                    const uint8_t* const from = in + j * lane + at;
-                    uint8_t* const to = out + j * lane + at;
-                    for (size_t t = 0; t < run; ++t)
-                        to[t] = static_cast<uint8_t>(from[t] ^ keys[t * kLanes + j]);
-                }
-            }
+            LocalRandom::MixTopBytes(gens, lane, in, out);
             rng = gens[kLanes - 1];
             i = kLanes * lane;
         }
@@ -233,14 +252,14 @@ bool LocalRandom::Skip(const Leap& leap)
 
 bool LocalRandom::Skip(uint64_t k) { return Skip(LeapOf(k)); }
 
-void LocalRandom::DrawTopBytes(LocalRandom (&gens)[kSideBySide], size_t draws, uint8_t* keys)
+void LocalRandom::MixTopBytes(LocalRandom (&gens)[kSideBySide], size_t draws, const uint8_t* in, uint8_t* out)
 {
     uint32_t a[kSideBySide], b[kSideBySide];
     for (size_t j = 0; j < kSideBySide; ++j) {
         a[j] = gens[j].m_a;
         b[j] = gens[j].m_b;
     }
-    DrawSideBySide(a, b, draws, keys);
+    MixSideBySide(a, b, draws, in, out);
     for (size_t j = 0; j < kSideBySide; ++j) {
         gens[j].m_a = a[j];
         gens[j].m_b = b[j];

@@ -34,6 +34,10 @@ void Process_SetPriority(int level);
 // 2 high, 3 the highest there is, anything else normal.
 void Process_SetPriorityClass(int priority);
 
+// Sets how the process's heap serves and gives back large blocks; called once at start,
+// before anything large is allocated.
+void Memory_SetUp();
+
 // A dump of the calling stack, one frame per line.
 std::string StackTrace_Current();
 

@@ -10,6 +10,7 @@
 #include "graphics/Background.h"
 #include "graphics/Font.h"
 #include "graphics/Sprite.h"
+#include "platform/Process.h"
 #include "runner/Game.h"
 #include "runner/WorldHooks.h"
 #include "script/BuiltinVariable.h"
@@ -76,6 +77,7 @@ void Constant_FreeInstance(CInstance* instance) { delete instance; }
 
 void Startup_InitModules()
 {
+    platform::Memory_SetUp();
     Language_Reset();
     Variable_Init();
     Constant_AddBuiltins();

@@ -4,7 +4,6 @@
 // and reads back the same whether a display is there or not.
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -1451,12 +1450,6 @@ std::unique_ptr<GpuDevice> Gpu_CreateDevice(Window& window, const GpuPresentPara
     // hold memory, and a game that opens its window again would load it anew.
     static const bool pinned = SDL_GL_LoadLibrary(nullptr) == 0;
     (void)pinned;
-    // A software rasteriser allocates a frame's storage as it bins the frame and frees it
-    // when the frame is drawn. Given back to the system at once, that storage is faulted
-    // in again, page by page, the next frame, which costs a busy 3-D frame more than its
-    // drawing; the heap keeps that much spare at its top instead.
-    static const bool padded = mallopt(M_TOP_PAD, 16 << 20) == 1;
-    (void)padded;
     SDL_GLContext context = SDL_GL_CreateContext(sdl);
     if (!context) {
         error = SDL_GetError();
