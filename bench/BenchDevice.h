@@ -14,6 +14,7 @@
 
 #include "graphics/Device.h"
 #include "graphics/GameWindow.h"
+#include "platform/Process.h"
 #include "platform/Window.h"
 
 // The raw sides' colour: the texel at v_uv of the texture on unit 0 (u_tex), as it is.
@@ -124,6 +125,8 @@ inline int Bench_RunOnDevice(int argc, char** argv, int width, int height, const
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    // The heap set up as the runner's start sets it, before the device's frame storage.
+    platform::Memory_SetUp();
     auto window = platform::Window::Create("bench", true);
     if (!window) {
         std::fprintf(stderr, "no window\n");
