@@ -439,11 +439,14 @@ RVarRef Ref_Of(const RToken& node, const RValue* v)
     return ref;
 }
 
-bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& result, const RValue* args);
+// `selfVars`, when given, is self's variable list, which the caller had at hand: the run
+// does not ask the world for it.
+bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& result, const RValue* args,
+                 CVariableList* selfVars = nullptr);
 // Run_Program in the next chunk of slots, for a run that the rest of the one in use cannot
 // hold.
 [[gnu::noinline]] bool Run_InNextChunk(CInstance* self, CInstance* other, const CCode& code, RValue& result,
-                                       const RValue* args);
+                                       const RValue* args, CVariableList* selfVars);
 
 // A call of script `index`, whose code is a compiled program, with the arguments in
 // args[0..argc): it enters that code from here as a call through Script_CallFrame and
@@ -1180,10 +1183,10 @@ struct RDepthGuard {
 // The run of compiled program or expression code, once nothing refuses it, on its slots
 // for locals and values, `slots` of them from `first`.
 [[gnu::always_inline]] inline bool Run_Slots(CInstance* self, CInstance* other, const CCode& code, RValue& result,
-                                             const RValue* args, RValue* first, size_t slots)
+                                             const RValue* args, RValue* first, size_t slots, CVariableList* selfVars)
 {
     RDepthGuard guard;
-    RExecContext ctx{self, other, nullptr, &code, first};
+    RExecContext ctx{self, other, nullptr, &code, first, selfVars ? self : nullptr, selfVars};
     int32_t r = kRunError;
     try {
         r = Program_Exec(ctx, *code.Program(), result, args);
@@ -1206,7 +1209,7 @@ struct RDepthGuard {
 // The arguments are handed in by the caller, which has them at hand, rather than read back
 // from the state it has just written.
 [[gnu::always_inline]] inline bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& result,
-                                               const RValue* args)
+                                               const RValue* args, CVariableList* selfVars)
 {
     const size_t slots = static_cast<size_t>(code.LocalSlots());
     const size_t top = g_slotTop;
@@ -1214,14 +1217,15 @@ struct RDepthGuard {
     // first run no chunk is in use (and its top is the end), and there is then nothing to
     // point into. That first run leaves its chunk in use, empty, for every run after it.
     if (kSlotChunk - top <= slots) [[unlikely]]
-        return Run_InNextChunk(self, other, code, result, args);
+        return Run_InNextChunk(self, other, code, result, args, selfVars);
     g_slotTop = top + slots;
-    const bool ran = Run_Slots(self, other, code, result, args, g_slotChunk + top, slots);
+    const bool ran = Run_Slots(self, other, code, result, args, g_slotChunk + top, slots, selfVars);
     g_slotTop = top;
     return ran;
 }
 
-bool Run_InNextChunk(CInstance* self, CInstance* other, const CCode& code, RValue& result, const RValue* args)
+bool Run_InNextChunk(CInstance* self, CInstance* other, const CCode& code, RValue& result, const RValue* args,
+                     CVariableList* selfVars)
 {
     const size_t slots = static_cast<size_t>(code.LocalSlots());
     RValue* const chunk = g_slotChunk;
@@ -1229,7 +1233,7 @@ bool Run_InNextChunk(CInstance* self, CInstance* other, const CCode& code, RValu
     g_slotChunk = Slots_NextChunk(slots);
     // A run bigger than a chunk fills its own: the runs inside it take the next one.
     g_slotTop = std::min(slots, kSlotChunk);
-    const bool ran = Run_Slots(self, other, code, result, args, g_slotChunk, slots);
+    const bool ran = Run_Slots(self, other, code, result, args, g_slotChunk, slots, selfVars);
     if (!chunk) {
         // The outermost run: the first chunk stays in use, so that the runs after it take
         // their slots there without coming here.
@@ -1260,7 +1264,8 @@ bool Run_Refused(CInstance* self, CInstance* other, const CCode& code)
 // The run behind the three entries, written once so that each has it in place: the
 // error flag cleared, a constant's value handed over, the checks, then the run with its
 // slots for locals.
-inline bool Run_Entry(CInstance* self, CInstance* other, const CCode& code, RValue& result)
+inline bool Run_Entry(CInstance* self, CInstance* other, const CCode& code, RValue& result,
+                      CVariableList* selfVars = nullptr)
 {
     Code_ErrorFlag = false;
     if (code.Compiled() && code.Kind() == kCodeConstant) {
@@ -1271,7 +1276,7 @@ inline bool Run_Entry(CInstance* self, CInstance* other, const CCode& code, RVal
         if (Run_Refused(self, other, code))
             return false;
     }
-    return Run_Program(self, other, code, result, argument_state::Current->frame);
+    return Run_Program(self, other, code, result, argument_state::Current->frame, selfVars);
 }
 
 }  // namespace
@@ -1284,6 +1289,15 @@ bool Code_Run(CInstance* self, CInstance* other, const CCode& code, RValue& resu
 bool Code_ExecuteShowError(CInstance* self, CInstance* other, const CCode& code, RValue& result)
 {
     if (Run_Entry(self, other, code, result))
+        return true;
+    Code_ReportActionError(Code_ErrorMessage, false);
+    Code_ClearError();
+    return false;
+}
+
+bool Code_ExecuteShowErrorWith(CInstance* self, CVariableList& selfVariables, const CCode& code, RValue& result)
+{
+    if (Run_Entry(self, self, code, result, &selfVariables))
         return true;
     Code_ReportActionError(Code_ErrorMessage, false);
     Code_ClearError();

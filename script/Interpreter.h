@@ -8,6 +8,7 @@
 #include "script/Program.h"
 
 class CInstance;
+class CVariableList;
 
 // Scripts, events and executed texts run inside each other; past this depth a run fails
 // with kErrorRunTooDeep instead of exhausting the stack.
@@ -18,6 +19,9 @@ constexpr const char* kErrorRunTooDeep = "Too many nested scripts, events or exe
 [[nodiscard]] bool Code_Run(CInstance* self, CInstance* other, const CCode& code, RValue& result);
 // Code_Run; a failure is shown as a non-fatal action error and the flag cleared.
 bool Code_ExecuteShowError(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+// Code_ExecuteShowError with self as other, for a caller that has self's variable list at
+// hand (the step's walks): the run does not ask the world for it.
+bool Code_ExecuteShowErrorWith(CInstance* self, CVariableList& selfVariables, const CCode& code, RValue& result);
 // Code_Run; on failure the result becomes "ERROR" and the error stays recorded.
 [[nodiscard]] bool Code_Execute(CInstance* self, CInstance* other, const CCode& code, RValue& result);
 

@@ -228,6 +228,11 @@ void Event_PerformListedAt(CInstance* instance, int32_t kind, int32_t number, si
 
 void Event_PerformListedAll(int32_t kind, int32_t number)
 {
+    // The identity of the running event and the relative flag are put back once the walk
+    // ends; each instance's run sets them afresh, and an event nested in it puts back what
+    // it found, so nothing is saved per instance.
+    REventIdentity saved;
+    RRelativeScope relative(Action_Relative);
     // The event last found to be one code action, and that action.
     const CEvent* loneEvent = nullptr;
     const CAction* lone = nullptr;
@@ -248,15 +253,15 @@ void Event_PerformListedAll(int32_t kind, int32_t number)
             Event_PerformListedAt(instance, kind, number, k);
             return;
         }
-        REventIdentity saved;
         Event_CurrentObject = found->foundIn;
         Event_CurrentType = kind;
         Event_CurrentNumber = number;
         Event_CurrentAction = 0;
+        Action_Relative = lone->act_userelative && lone->act_relative;
         {
-            RRelativeScope relative(lone->act_userelative && lone->act_relative);
             RValue result;
-            (void)Code_ExecuteShowError(instance, instance, *lone->act_codecode, result);  // the error was shown
+            // The error was shown.
+            (void)Code_ExecuteShowErrorWith(instance, instance->i_vars, *lone->act_codecode, result);
         }
         // The code may have given its event more actions, which the list runs on to.
         if (event->Count() > 1)
