@@ -157,6 +157,12 @@ template <typename Visit> void Event_ForEachListed(int32_t kind, int32_t number,
         const int count = room->Obj_Number(object);
         for (int i = 0; i < count && Run_PendingCode == kPendingNone; ++i) {
             CInstance* instance = room->Obj_Instance(object, i);
+            // The next instance is fetched while this one's event runs: the visit is far
+            // longer than the fetch, and a fetch of memory never read has no effect.
+            if (CInstance* next = room->Obj_Instance(object, i + 1)) {
+                __builtin_prefetch(&next->i_marked);
+                __builtin_prefetch(reinterpret_cast<const char*>(&next->i_vars) + 32);
+            }
             if (instance && !instance->i_marked)
                 visit(instance, k, *room, object, i);
         }
