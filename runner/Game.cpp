@@ -243,7 +243,10 @@ void AnimateWithoutEvents(const CRoom& room)
             sprite = instance->i_spriteindex;
             images = InstanceMask_ImageCount(sprite);
         }
-        if (Real_Floor(instance->i_imageindex) >= images)
+        // For a whole number of images, as counts are, the index's floor reaches the count
+        // exactly when the index does; an index that is not a number takes nothing away
+        // from a count of 0 either way, and a count is never below 0.
+        if (instance->i_imageindex >= images)
             instance->i_imageindex -= images;
     }
 }

@@ -92,5 +92,32 @@ TEST(SkippedPhasesTest, WithoutAnimationEndEventsEachInstanceWrapsByItsOwnImages
     }
 }
 
+// A fractional index wraps once it reaches the count, not before, whether or not some
+// object has an animation-end event (which takes the walk that runs them).
+TEST(SkippedPhasesTest, FractionalIndicesWrapAtTheCountWithAndWithoutAnimationEndEvents)
+{
+    for (const bool withEvents : {false, true}) {
+        GameHarness h;
+        GameDescription& g = h.Game();
+        const int three = AddFramedSprite(g, "three", 3);
+        const int a = AddObject(g, "a", {{kEventCreate, 0, "image_index = 2.5; image_speed = 0.25"}}, false, three);
+        if (withEvents)
+            AddObject(g, "ender", {{kEventOther, kOtherAnimationEnd, "x = 1"}});
+        CRoom room = MakeRoom();
+        Writer_PlaceInstance(room, 0, 0, a, 100001);
+        g.world.AddRoom("room", std::move(room));
+        ASSERT_TRUE(h.Load()) << h.LoadMessages();
+        h.Start();
+        const CInstance* i = h.InstanceById(100001);
+        ASSERT_NE(i, nullptr);
+        std::vector<double> seen;
+        for (int step = 0; step < 3; ++step) {
+            h.Step(1);
+            seen.push_back(i->i_imageindex);
+        }
+        EXPECT_EQ(seen, (std::vector<double>{2.75, 0, 0.25})) << withEvents;
+    }
+}
+
 }  // namespace
 }  // namespace bvtest
