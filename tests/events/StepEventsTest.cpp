@@ -23,7 +23,35 @@
 namespace eventtest {
 namespace {
 
-using StepEventsTest = EventsTest;
+class StepEventsTest : public EventsTest {
+protected:
+    // A parent whose relative step event is the one code action given, a child that
+    // inherits it, an instance of each, then the step events run with another event's
+    // identity around them, which must come back afterwards. The parent is returned.
+    int32_t RunInheritedRelativeStep(const std::string& code, const std::vector<std::string>& userActions = {})
+    {
+        const int32_t parent = AddObject();
+        const int32_t child = AddObject(parent);
+        CEvent* step = Event(parent, kEventStep, kStepNormal);
+        step->AddCodeAction(code);
+        step->GetAction(0)->act_userelative = true;
+        step->GetAction(0)->act_relative = true;
+        for (const std::string& action : userActions)
+            Event(parent, kEventOther, 10)->AddCodeAction(action);
+        Prepare();
+        Add(child);
+        Add(parent);
+        Event_CurrentObject = 7;
+        Event_CurrentType = 8;
+        Event_CurrentNumber = 9;
+        Handle_Step(kStepNormal);
+        EXPECT_EQ(Event_CurrentObject, 7);
+        EXPECT_EQ(Event_CurrentType, 8);
+        EXPECT_EQ(Event_CurrentNumber, 9);
+        EXPECT_FALSE(Action_Relative);
+        return parent;
+    }
+};
 
 std::string Id(const CInstance* i) { return std::to_string(i->i_id); }
 
@@ -451,58 +479,24 @@ TEST_F(StepEventsTest, OneCodeActionStepsFollowWhatTheInstancesBeforeThemDid)
 // relative flag; the event before comes back afterwards.
 TEST_F(StepEventsTest, OneCodeActionStepsRunAsTheirEvent)
 {
-    const int32_t parent = AddObject();
-    const int32_t child = AddObject(parent);
-    CEvent* step = Event(parent, kEventStep, kStepNormal);
-    step->AddCodeAction("ident(); note_relative()");
-    step->GetAction(0)->act_userelative = true;
-    step->GetAction(0)->act_relative = true;
-    Prepare();
-    Add(child);
-    Add(parent);
-    Event_CurrentObject = 7;
-    Event_CurrentType = 8;
-    Event_CurrentNumber = 9;
-    Handle_Step(kStepNormal);
+    const int32_t parent = RunInheritedRelativeStep("ident(); note_relative()");
     const std::string ident =
         std::to_string(parent) + ":" + std::to_string(kEventStep) + ":" + std::to_string(kStepNormal) + ":0 relative ";
     EXPECT_EQ(Log, ident + ident);
-    EXPECT_EQ(Event_CurrentObject, 7);
-    EXPECT_EQ(Event_CurrentType, 8);
-    EXPECT_EQ(Event_CurrentNumber, 9);
-    EXPECT_FALSE(Action_Relative);
 }
 
 // An event nested in one instance's step code leaves the next instance's step as it found
 // it: the step's identity, action index and relative flag, then the event before.
 TEST_F(StepEventsTest, OneCodeActionStepsAfterANestedEventRunAsTheirEventAgain)
 {
-    const int32_t parent = AddObject();
-    const int32_t child = AddObject(parent);
-    CEvent* step = Event(parent, kEventStep, kStepNormal);
-    step->AddCodeAction("ident(); note_relative(); user(0); ident(); note_relative()");
-    step->GetAction(0)->act_userelative = true;
-    step->GetAction(0)->act_relative = true;
-    CEvent* user = Event(parent, kEventOther, 10);
-    user->AddCodeAction("note_relative()");
-    user->AddCodeAction("ident()");
-    Prepare();
-    Add(child);
-    Add(parent);
-    Event_CurrentObject = 7;
-    Event_CurrentType = 8;
-    Event_CurrentNumber = 9;
-    Handle_Step(kStepNormal);
+    const int32_t parent = RunInheritedRelativeStep("ident(); note_relative(); user(0); ident(); note_relative()",
+                                                    {"note_relative()", "ident()"});
     const std::string p = std::to_string(parent) + ":";
     const std::string stepIdent = p + std::to_string(kEventStep) + ":" + std::to_string(kStepNormal);
     // After the nested event its last action's index stands until the step's list moves on.
     const std::string one =
         stepIdent + ":0 relative absolute " + p + std::to_string(kEventOther) + ":10:1 " + stepIdent + ":1 relative ";
     EXPECT_EQ(Log, one + one);
-    EXPECT_EQ(Event_CurrentObject, 7);
-    EXPECT_EQ(Event_CurrentType, 8);
-    EXPECT_EQ(Event_CurrentNumber, 9);
-    EXPECT_FALSE(Action_Relative);
 }
 
 }  // namespace
