@@ -36,9 +36,16 @@ function(bv_library folder)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# bv_test_suite(<name> DIR <dir> DEPS ... [EACH_TEST_ALONE]): one GoogleTest executable per
-# tested folder. DEPS list what the suite links; the light bv_test_main gives it main(), which
-# makes every run headless, so a suite links no more than the libraries it tests.
+# The tests' own code is compiled without optimisation and with line tables only: it runs
+# for seconds, and most of the build's time would otherwise go into optimising the test
+# framework's macros and describing their variables to a debugger.
+set(BV_TEST_COMPILE_OPTIONS -O0 -g1)
+
+# bv_test_suite(<name> DIR <dir> DEPS ... [HEADERS <target>] [EACH_TEST_ALONE]): one GoogleTest
+# executable per tested folder. DEPS list what the suite links; the light bv_test_main gives it
+# main(), which makes every run headless, so a suite links no more than the libraries it tests.
+# HEADERS names the target whose precompiled headers the suite's sources start with; that
+# target is compiled with the suite's options and definitions.
 #
 # Starting a test program (its libraries loaded and relocated, the graphics driver found, the
 # sanitizers set up) takes longer than most tests: one process per test would spend most of a
@@ -48,7 +55,7 @@ endfunction()
 # test, for suites whose tests each start programs of their own and run for seconds.
 set(BV_TESTS_PER_SHARE 30 CACHE STRING "Tests of a suite that run in one process")
 function(bv_test_suite name)
-  cmake_parse_arguments(ARG "EACH_TEST_ALONE" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_TEST_ALONE" "DIR;HEADERS" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -57,10 +64,10 @@ function(bv_test_suite name)
   add_executable(${target} ${sources})
   bv_compile_x_alone(${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} bv_test_main GTest::gtest GTest::gmock)
-  # The tests' own code is compiled without optimisation and with line tables only: it runs
-  # for seconds, and most of the build's time would otherwise go into optimising the test
-  # framework's macros and describing their variables to a debugger.
-  target_compile_options(${target} PRIVATE -O0 -g1)
+  target_compile_options(${target} PRIVATE ${BV_TEST_COMPILE_OPTIONS})
+  if(ARG_HEADERS)
+    target_precompile_headers(${target} REUSE_FROM ${ARG_HEADERS})
+  endif()
   set(environment "")
   if(BV_SANITIZE)
     # The leak check at exit stops every thread to look at it, and its tracer can crash on

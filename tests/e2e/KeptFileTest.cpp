@@ -7,14 +7,16 @@
 // turn, and says so after each write; the game is killed (SIGKILL) at a random moment once
 // it has said so a random number of times. A first run writes each content once and keeps
 // a copy of it, which the killed runs' files are compared with. BV_KILL_ROUNDS sets the
-// kills per writer (a few by default; 200 when the test is run to show the property),
-// BV_KILL_WRITER the one writer to run.
+// kills per writer (a few by default; 200 when the test is run to show the property). Each
+// writer is a test of its own, so that the writers' kills go side by side and one of them
+// can be run alone by its name.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -193,81 +195,104 @@ std::string TableFault(const std::vector<RScore>& table)
     return "";
 }
 
-TEST(KeptFileTest, AKilledWriterLeavesTheOldContentOrTheNew)
+// The parameter is the writer's place in `Writers()`, which also makes its random moments.
+class KeptFileKillTest : public testing::TestWithParam<size_t> {};
+
+TEST_P(KeptFileKillTest, AKilledWriterLeavesTheOldContentOrTheNew)
 {
-    std::mt19937 random(20261217u);
+    const RWriterCase c = Writers().at(GetParam());
+    std::mt19937 random(20261217u + uint32_t(GetParam()));
     const int rounds = KillRounds();
-    // BV_KILL_WRITER names one writer alone, so that long runs of several go side by side.
-    const char* only = std::getenv("BV_KILL_WRITER");
-    for (const RWriterCase& c : Writers()) {
-        if (only && *only && std::string(only) != c.name)
-            continue;
-        SCOPED_TRACE(c.name);
-        TempDir dir, temp, work, config;
-        const auto env = WriterEnvironment(temp.path(), config.path());
-        // The two contents, each written once whole.
-        const auto first = RunProgramWatched(PackWriter(dir, c, 4, true), {}, env, kProgramLimitSeconds, {}, work.path());
-        ASSERT_EQ(first.exitCode, 0) << RunDescription(first);
-        ASSERT_NE(first.output.find("wrote 3"), std::string::npos) << RunDescription(first);
-        std::string refs[2];
-        if (!c.kept.empty()) {
-            refs[0] = ReadBytes(work.File("ref0"));
-            refs[1] = ReadBytes(work.File("ref1"));
-            ASSERT_FALSE(refs[0].empty());
-            ASSERT_NE(refs[0], refs[1]);
-        }
-        // The whole contents a killed run may leave.
-        std::set<std::string> wholes = {refs[0], refs[1]};
-        if (c.keyByKey) {
-            wholes = IniStates(refs[0], refs[1]);
-            ASSERT_EQ(wholes.size(), 2 * 400u);
-        }
-        const std::string exe = PackWriter(dir, c, 1000000, false);
-        int cut = 0;
-        for (int round = 0; round < rounds; ++round) {
-            // After 1 to 4 whole writes, and then at a random moment of the next ones.
-            const int after = 1 + int(random() % 4);
-            const int delayUs = int(random() % 20000);
-            const std::string sign = "wrote " + std::to_string(after);
-            // Each run adds its scores to an empty table, or finds the second content whole
-            // and writes the first over it.
-            if (c.kept.empty())
-                fs::remove_all(config.File("brontavel-runner"));
-            else
-                fs::copy_file(work.File("ref1"), work.File(c.kept), fs::copy_options::overwrite_existing);
-            bool sent = false;
-            const auto result = RunProgramWatched(
-                exe, {}, env, kProgramLimitSeconds,
-                [&](pid_t pid, const std::string& output) {
-                    if (sent || output.find(sign) == std::string::npos)
-                        return;
-                    sent = true;
-                    ::usleep(useconds_t(delayUs));  // the random moment, not a wait for the game
-                    ::kill(pid, SIGKILL);
-                },
-                work.path());
-            ASSERT_TRUE(sent) << RunDescription(result);
-            ASSERT_EQ(result.signal, SIGKILL) << RunDescription(result);
-            if (c.kept.empty()) {
-                const std::string fault = TableFault(ReadTable(config.path()));
-                EXPECT_EQ(fault, "") << "round " << round;
-                cut += fault.empty() ? 0 : 1;
-            } else {
-                const std::string kept = ReadBytes(work.File(c.kept));
-                const bool whole = wholes.count(kept) != 0;
-                EXPECT_TRUE(whole) << "round " << round << ": " << kept.size() << " bytes, not " << refs[0].size()
-                                   << " or " << refs[1].size();
-                cut += whole ? 0 : 1;
-            }
-        }
-        std::printf("%s: %d kills, %d files cut\n", c.name, rounds, cut);
+    TempDir dir, temp, work, config;
+    const auto env = WriterEnvironment(temp.path(), config.path());
+    // The two contents, each written once whole.
+    const auto first = RunProgramWatched(PackWriter(dir, c, 4, true), {}, env, kProgramLimitSeconds, {}, work.path());
+    ASSERT_EQ(first.exitCode, 0) << RunDescription(first);
+    ASSERT_NE(first.output.find("wrote 3"), std::string::npos) << RunDescription(first);
+    std::string refs[2];
+    if (!c.kept.empty()) {
+        refs[0] = ReadBytes(work.File("ref0"));
+        refs[1] = ReadBytes(work.File("ref1"));
+        ASSERT_FALSE(refs[0].empty());
+        ASSERT_NE(refs[0], refs[1]);
     }
+    // The whole contents a killed run may leave.
+    std::set<std::string> wholes = {refs[0], refs[1]};
+    if (c.keyByKey) {
+        wholes = IniStates(refs[0], refs[1]);
+        ASSERT_EQ(wholes.size(), 2 * 400u);
+    }
+    const std::string exe = PackWriter(dir, c, 1000000, false);
+    int cut = 0;
+    for (int round = 0; round < rounds; ++round) {
+        // After 1 to 4 whole writes, and then at a random moment of the next ones.
+        const int after = 1 + int(random() % 4);
+        const int delayUs = int(random() % 20000);
+        const std::string sign = "wrote " + std::to_string(after);
+        // Each run adds its scores to an empty table, or finds the second content whole
+        // and writes the first over it.
+        if (c.kept.empty())
+            fs::remove_all(config.File("brontavel-runner"));
+        else
+            fs::copy_file(work.File("ref1"), work.File(c.kept), fs::copy_options::overwrite_existing);
+        bool sent = false;
+        const auto result = RunProgramWatched(
+            exe, {}, env, kProgramLimitSeconds,
+            [&](pid_t pid, const std::string& output) {
+                if (sent || output.find(sign) == std::string::npos)
+                    return;
+                sent = true;
+                ::usleep(useconds_t(delayUs));  // the random moment, not a wait for the game
+                ::kill(pid, SIGKILL);
+            },
+            work.path());
+        ASSERT_TRUE(sent) << RunDescription(result);
+        ASSERT_EQ(result.signal, SIGKILL) << RunDescription(result);
+        if (c.kept.empty()) {
+            const std::string fault = TableFault(ReadTable(config.path()));
+            EXPECT_EQ(fault, "") << "round " << round;
+            cut += fault.empty() ? 0 : 1;
+        } else {
+            const std::string kept = ReadBytes(work.File(c.kept));
+            const bool whole = wholes.count(kept) != 0;
+            EXPECT_TRUE(whole) << "round " << round << ": " << kept.size() << " bytes, not " << refs[0].size()
+                               << " or " << refs[1].size();
+            cut += whole ? 0 : 1;
+        }
+    }
+    std::printf("%s: %d kills, %d files cut\n", c.name, rounds, cut);
 }
 
-// A 1 MB file system as the working folder, nearly full: every writer fails, says so
-// where its built-in has a result, and the file there before stays as it was.
-TEST(KeptFileTest, AWriteThatDoesNotFitLeavesTheOldFileAndIsReported)
+// The writers whose file is in the working folder: the table is in the settings' folder.
+std::vector<size_t> FolderWriters()
 {
+    std::vector<size_t> writers;
+    const auto all = Writers();
+    for (size_t n = 0; n < all.size(); ++n)
+        if (!all[n].kept.empty())
+            writers.push_back(n);
+    return writers;
+}
+
+// Each writer by its name, spaces and other signs as underscores.
+std::string WriterName(const testing::TestParamInfo<size_t>& info)
+{
+    std::string name = Writers().at(info.param).name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, KeptFileKillTest, testing::Range(size_t(0), Writers().size()), WriterName);
+
+class KeptFileFullDiskTest : public testing::TestWithParam<size_t> {};
+
+// A 1 MB file system as the working folder, nearly full: the writer fails, says so where
+// its built-in has a result, and the file there before stays as it was.
+TEST_P(KeptFileFullDiskTest, AWriteThatDoesNotFitLeavesTheOldFileAndIsReported)
+{
+    const RWriterCase c = Writers().at(GetParam());
     TempDir dir, temp, config, mountPoint;
     if (::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=1m") != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
@@ -276,38 +301,33 @@ TEST(KeptFileTest, AWriteThatDoesNotFitLeavesTheOldFileAndIsReported)
         ~RUnmount() { (void)::umount2(path.c_str(), MNT_DETACH); }
     } unmount{mountPoint.path()};
     const auto env = WriterEnvironment(temp.path(), config.path());
-    for (const RWriterCase& c : Writers()) {
-        if (c.kept.empty())
-            continue;  // the table is in the settings' folder, not the working folder
-        SCOPED_TRACE(c.name);
-        const std::string work = mountPoint.path();
-        for (const auto& entry : fs::directory_iterator(work))
-            fs::remove_all(entry.path());
-        const std::string old = "the old content of " + std::string(c.name);
-        std::ofstream(work + "/" + c.kept, std::ios::binary) << old;
-        // What is left after the filler is less than any of the files.
-        {
-            std::ofstream filler(work + "/filler", std::ios::binary);
-            const std::string block(4096, 'f');
-            while (filler.write(block.data(), block.size()) && filler.flush())
-                ;
-        }
-        std::error_code ignored;
-        fs::resize_file(work + "/filler", fs::file_size(work + "/filler") - 2048, ignored);
-        const auto result = RunProgramWatched(PackWriter(dir, c, 1, false), {}, env, kProgramLimitSeconds, {}, work);
-        EXPECT_EQ(result.exitCode, 0) << RunDescription(result);
-        EXPECT_NE(result.output.find("wrote 0"), std::string::npos) << RunDescription(result);
-        if (c.reports) {
-            EXPECT_NE(result.output.find("result 0"), std::string::npos) << RunDescription(result);
-        }
-        EXPECT_EQ(ReadBytes(work + "/" + c.kept), old);
-        // No temporary file is left beside it.
-        for (const auto& entry : fs::directory_iterator(work)) {
-            const std::string name = entry.path().filename().string();
-            EXPECT_TRUE(name == c.kept || name == "filler") << name;
-        }
+    const std::string work = mountPoint.path();
+    const std::string old = "the old content of " + std::string(c.name);
+    std::ofstream(work + "/" + c.kept, std::ios::binary) << old;
+    // What is left after the filler is less than any of the files.
+    {
+        std::ofstream filler(work + "/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size()) && filler.flush())
+            ;
+    }
+    std::error_code ignored;
+    fs::resize_file(work + "/filler", fs::file_size(work + "/filler") - 2048, ignored);
+    const auto result = RunProgramWatched(PackWriter(dir, c, 1, false), {}, env, kProgramLimitSeconds, {}, work);
+    EXPECT_EQ(result.exitCode, 0) << RunDescription(result);
+    EXPECT_NE(result.output.find("wrote 0"), std::string::npos) << RunDescription(result);
+    if (c.reports) {
+        EXPECT_NE(result.output.find("result 0"), std::string::npos) << RunDescription(result);
+    }
+    EXPECT_EQ(ReadBytes(work + "/" + c.kept), old);
+    // No temporary file is left beside it.
+    for (const auto& entry : fs::directory_iterator(work)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == c.kept || name == "filler") << name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, KeptFileFullDiskTest, testing::ValuesIn(FolderWriters()), WriterName);
 
 }  // namespace
 }  // namespace kept_file
