@@ -311,8 +311,8 @@ void Sdl_PinGlLibrary()
         // The video system's record of the driver is then kept on purpose, and the
         // program's end (SDL_Quit) drops the last pointer to it. Under the leak checker it
         // is marked as kept: a leak found at exit, even one the suppressions cover, has
-        // the checker start a symbolizer process, which would cost every run of the
-        // runner a third of a second.
+        // the checker start a symbolizer process, which would cost every leak-checked run of
+        // the runner a third of a second.
 #if BV_LEAK_CHECKER
         __lsan::ScopedDisabler kept;
 #endif
