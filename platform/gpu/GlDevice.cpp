@@ -19,6 +19,7 @@
 #include "platform/Gpu.h"
 #include "platform/gpu/GlShader.h"
 #include "platform/Window.h"
+#include "platform/window/DisplayModeSdl.h"
 
 namespace platform {
 namespace gl {
@@ -1448,8 +1449,7 @@ std::unique_ptr<GpuDevice> Gpu_CreateDevice(Window& window, const GpuPresentPara
     // The GL library stays loaded for the rest of the process once a device was made:
     // unloading it with the last window would drop the driver while its own caches still
     // hold memory, and a game that opens its window again would load it anew.
-    static const bool pinned = SDL_GL_LoadLibrary(nullptr) == 0;
-    (void)pinned;
+    Sdl_PinGlLibrary();
     SDL_GLContext context = SDL_GL_CreateContext(sdl);
     if (!context) {
         error = SDL_GetError();

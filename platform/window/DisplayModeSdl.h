@@ -1,5 +1,6 @@
 #pragma once
-// What the window code shares with the display modes inside the video backend.
+// What the window code shares with the display modes and the graphics device inside the
+// video backend.
 #include <SDL.h>
 
 namespace platform {
@@ -8,5 +9,7 @@ namespace platform {
 [[nodiscard]] bool Sdl_HeadlessVideo();
 // A window that goes away no longer holds the game's display mode.
 void DisplayMode_ForgetWindow(SDL_Window* window);
+// Loads the GL driver once for the rest of the process (later calls do nothing).
+void Sdl_PinGlLibrary();
 
 }  // namespace platform

@@ -14,6 +14,17 @@
 #include "platform/QuitRequest.h"
 #include "platform/window/DisplayModeSdl.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BV_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define BV_LEAK_CHECKER 1
+#endif
+#endif
+#if BV_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -294,9 +305,19 @@ void Timer_Destroy(int id)
 // Keeps the GL driver loaded for the rest of the process: unloading it with the last
 // window drops the driver while its own caches still hold memory. Windows drawn by the
 // program load it too on some video drivers, so every window pins it.
-static void PinGlLibrary()
+void Sdl_PinGlLibrary()
 {
-    static const bool pinned = SDL_GL_LoadLibrary(nullptr) == 0;
+    static const bool pinned = [] {
+        // The video system's record of the driver is then kept on purpose, and the
+        // program's end (SDL_Quit) drops the last pointer to it. Under the leak checker it
+        // is marked as kept: a leak found at exit, even one the suppressions cover, has
+        // the checker start a symbolizer process, which would cost every leak-checked run of
+        // the runner a third of a second.
+#if BV_LEAK_CHECKER
+        __lsan::ScopedDisabler kept;
+#endif
+        return SDL_GL_LoadLibrary(nullptr) == 0;
+    }();
     (void)pinned;
 }
 
@@ -315,7 +336,7 @@ std::unique_ptr<Window> Window::Create(const std::string& title, bool forGraphic
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         flags |= SDL_WINDOW_OPENGL;
     }
-    PinGlLibrary();
+    Sdl_PinGlLibrary();
     SDL_Window* w = SDL_CreateWindow(title.c_str(), 0, 0, 1, 1, flags);
     if (!w) {
         std::fprintf(stderr, "Video: %s\n", SDL_GetError());
@@ -354,7 +375,7 @@ std::unique_ptr<Window> Window::CreateShaped(const std::string& title, int width
 {
     if (!Video_Init())
         return nullptr;
-    PinGlLibrary();
+    Sdl_PinGlLibrary();
     int w = std::max(1, width), h = std::max(1, height);
     SDL_Window* shaped = SDL_CreateShapedWindow(title.c_str(), 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (shaped)
