@@ -119,51 +119,60 @@ inline uint8_t KeyByte(LocalRandom& rng) { return static_cast<uint8_t>(rng.Next(
 // wider forms are built beside it and the one the processor has is chosen when the
 // program starts. Sixteen steps' top bytes (one generator to a column) are turned into
 // sixteen bytes for each generator and mixed into its run sixteen at a time, so the key
-// stream never goes through memory.
+// stream never goes through memory. A step waits on the multiplication of the one
+// before it, so the generators are held as several groups of sixteen whose steps are
+// interleaved: while one group's multiplications run, the next group's start.
 __attribute__((target_clones("avx512f", "avx2", "default"))) void MixSideBySide(
     uint32_t* statesA, uint32_t* statesB, size_t draws, const uint8_t* in, uint8_t* out)
 {
-    constexpr size_t kLanes = LocalRandom::kSideBySide;
+    constexpr size_t kLanes = 16;
+    constexpr size_t kGroups = LocalRandom::kSideBySide / kLanes;
+    static_assert(kGroups * kLanes == LocalRandom::kSideBySide, "the generators come in groups of sixteen");
     typedef uint32_t States __attribute__((vector_size(4 * kLanes)));
     typedef uint8_t Bytes __attribute__((vector_size(kLanes)));
-    static_assert(kLanes == 16, "the turn below is for sixteen generators");
-    States a, b;
-    std::memcpy(&a, statesA, sizeof a);
-    std::memcpy(&b, statesB, sizeof b);
+    States a[kGroups], b[kGroups];
+    std::memcpy(a, statesA, sizeof a);
+    std::memcpy(b, statesB, sizeof b);
     for (size_t t = 0; t < draws; t += kLanes) {
         const size_t steps = std::min(kLanes, draws - t);
-        Bytes rows[kLanes];
-        for (size_t k = 0; k < steps; ++k) {
-            a = 36969u * (a & 0xFFFFu) + (a >> 16);
-            b = 18000u * (b & 0xFFFFu) + (b >> 16);
-            rows[k] = __builtin_convertvector(((a << 16) + b) >> 24, Bytes);
-        }
-        if (steps < kLanes) {
-            for (size_t j = 0; j < kLanes; ++j)
-                for (size_t k = 0; k < steps; ++k)
-                    out[j * draws + t + k] = static_cast<uint8_t>(in[j * draws + t + k] ^ rows[k][j]);
-            break;
-        }
-        // Four perfect shuffles of sixteen rows of sixteen turn rows into columns.
-        for (int pass = 0; pass < 4; ++pass) {
-            Bytes next[kLanes];
-            for (size_t i = 0; i < kLanes / 2; ++i) {
-                next[2 * i] = __builtin_shufflevector(rows[i], rows[i + 8], 0, 16, 1, 17, 2, 18, 3, 19, 4,
-                                                      20, 5, 21, 6, 22, 7, 23);
-                next[2 * i + 1] = __builtin_shufflevector(rows[i], rows[i + 8], 8, 24, 9, 25, 10, 26, 11,
-                                                          27, 12, 28, 13, 29, 14, 30, 15, 31);
+        Bytes rows[kGroups][kLanes];
+        for (size_t k = 0; k < steps; ++k)
+            for (size_t g = 0; g < kGroups; ++g) {
+                a[g] = 36969u * (a[g] & 0xFFFFu) + (a[g] >> 16);
+                b[g] = 18000u * (b[g] & 0xFFFFu) + (b[g] >> 16);
+                rows[g][k] = __builtin_convertvector(((a[g] << 16) + b[g]) >> 24, Bytes);
             }
-            std::memcpy(rows, next, sizeof rows);
-        }
-        for (size_t j = 0; j < kLanes; ++j) {
-            Bytes data;
-            std::memcpy(&data, in + j * draws + t, sizeof data);
-            data ^= rows[j];
-            std::memcpy(out + j * draws + t, &data, sizeof data);
+        for (size_t g = 0; g < kGroups; ++g) {
+            const uint8_t* const gin = in + g * kLanes * draws;
+            uint8_t* const gout = out + g * kLanes * draws;
+            if (steps < kLanes) {
+                for (size_t j = 0; j < kLanes; ++j)
+                    for (size_t k = 0; k < steps; ++k)
+                        gout[j * draws + t + k] = static_cast<uint8_t>(gin[j * draws + t + k] ^ rows[g][k][j]);
+                continue;
+            }
+            // Four perfect shuffles of sixteen rows of sixteen turn rows into columns.
+            Bytes* r = rows[g];
+            for (int pass = 0; pass < 4; ++pass) {
+                Bytes next[kLanes];
+                for (size_t i = 0; i < kLanes / 2; ++i) {
+                    next[2 * i] = __builtin_shufflevector(r[i], r[i + 8], 0, 16, 1, 17, 2, 18, 3, 19, 4, 20,
+                                                          5, 21, 6, 22, 7, 23);
+                    next[2 * i + 1] = __builtin_shufflevector(r[i], r[i + 8], 8, 24, 9, 25, 10, 26, 11, 27,
+                                                              12, 28, 13, 29, 14, 30, 15, 31);
+                }
+                std::memcpy(r, next, sizeof next);
+            }
+            for (size_t j = 0; j < kLanes; ++j) {
+                Bytes data;
+                std::memcpy(&data, gin + j * draws + t, sizeof data);
+                data ^= r[j];
+                std::memcpy(gout + j * draws + t, &data, sizeof data);
+            }
         }
     }
-    std::memcpy(statesA, &a, sizeof a);
-    std::memcpy(statesB, &b, sizeof b);
+    std::memcpy(statesA, a, sizeof a);
+    std::memcpy(statesB, b, sizeof b);
 }
 
 // Writes `in` mixed with the key stream of `rng` to `out` (which may be `in`). The range
@@ -178,8 +187,7 @@ void MixKey(LocalRandom& rng, const uint8_t* in, uint8_t* out, size_t n)
     size_t i = 0;
     const size_t lane = n / kLanes;
     if (lane >= kLeast) {
-        LocalRandom gens[kLanes] = {rng, rng, rng, rng, rng, rng, rng, rng,
-                                    rng, rng, rng, rng, rng, rng, rng, rng};
+        std::vector<LocalRandom> gens(kLanes, rng);
         const LocalRandom::Leap leap = LocalRandom::LeapOf(lane);
         bool skipped = true;
         for (size_t j = 1; j < kLanes && skipped; ++j) {
@@ -187,13 +195,53 @@ void MixKey(LocalRandom& rng, const uint8_t* in, uint8_t* out, size_t n)
             skipped = gens[j].Skip(leap);
         }
         if (skipped) {
-            LocalRandom::MixTopBytes(gens, lane, in, out);
+            LocalRandom::MixTopBytes(gens.data(), lane, in, out);
             rng = gens[kLanes - 1];
             i = kLanes * lane;
         }
     }
     for (; i < n; ++i)
         out[i] = static_cast<uint8_t>(in[i] ^ KeyByte(rng));
+}
+
+// Undoes the chaining of `n` bytes at `q` in place, the key stream `key` beside them:
+// plain[i] = q[i] - key[i] - plain[i - 1], the byte before the first being `previous`.
+// Returns the last plain byte. Each byte waits on the one before it, so it is worked
+// out sixteen at a time as a running sum instead: with every other byte negated the
+// chain is plain sums, whose running total a vector builds in four shifted adds, the
+// total so far carried from one vector to the next in one add.
+uint8_t Unchain(const uint8_t* key, uint8_t* q, size_t n, uint8_t previous)
+{
+    typedef uint8_t Bytes __attribute__((vector_size(16)));
+    const Bytes odd = {0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF};
+    const Bytes zero = {};
+    // Negates the bytes at odd places.
+    auto alternate = [&odd](Bytes v) { return (v ^ odd) - odd; };
+    // The running sum from place 0 to place i, negated at odd places, of the run so far:
+    // one vector's sum, its last byte carried (the runs are even, so the signs line up).
+    Bytes total = zero - previous;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Bytes c, k;
+        std::memcpy(&c, q + i, 16);
+        std::memcpy(&k, key + i, 16);
+        Bytes e = alternate(c - k);
+        e += __builtin_shufflevector(zero, e, 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
+        e += __builtin_shufflevector(zero, e, 0, 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29);
+        e += __builtin_shufflevector(zero, e, 0, 0, 0, 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27);
+        e += __builtin_shufflevector(zero, e, 0, 0, 0, 0, 0, 0, 0, 0, 16, 17, 18, 19, 20, 21, 22, 23);
+        e += total;
+        total = __builtin_shufflevector(e, e, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15);
+        const Bytes plain = alternate(e);
+        std::memcpy(q + i, &plain, 16);
+    }
+    if (i)
+        previous = q[i - 1];
+    for (; i < n; ++i) {
+        q[i] = static_cast<uint8_t>(q[i] - key[i] - previous);
+        previous = q[i];
+    }
+    return previous;
 }
 
 // The bytes a scrambled block is unscrambled and checked in at a time: the check value
@@ -252,7 +300,7 @@ bool LocalRandom::Skip(const Leap& leap)
 
 bool LocalRandom::Skip(uint64_t k) { return Skip(LeapOf(k)); }
 
-void LocalRandom::MixTopBytes(LocalRandom (&gens)[kSideBySide], size_t draws, const uint8_t* in, uint8_t* out)
+void LocalRandom::MixTopBytes(LocalRandom* gens, size_t draws, const uint8_t* in, uint8_t* out)
 {
     uint32_t a[kSideBySide], b[kSideBySide];
     for (size_t j = 0; j < kSideBySide; ++j) {
@@ -509,13 +557,7 @@ void CStream::Decrypt2(uint32_t key, size_t from, size_t to)
     for (size_t at = from; at < to; at += kMixChunk) {
         const size_t piece = std::min(kMixChunk, to - at);
         MixKey(rng, zeros, stream.data(), piece);
-        const uint8_t* const k = stream.data();
-        uint8_t* const q = p + at;
-        for (size_t i = 0; i < piece; ++i) {
-            const uint8_t plain = static_cast<uint8_t>(q[i] - k[i] - previous);
-            q[i] = plain;
-            previous = plain;
-        }
+        previous = Unchain(stream.data(), p + at, piece, previous);
     }
 }
 
