@@ -1,5 +1,6 @@
 #include "core/CStream.h"
 
+#include <immintrin.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -244,9 +245,68 @@ uint8_t Unchain(const uint8_t* key, uint8_t* q, size_t n, uint8_t previous)
     return previous;
 }
 
+// The check value over long runs, by folding: the running remainder is kept as 512 bits
+// in four 128-bit parts, each multiplied on (carry-less) past the next 64 bytes and
+// added to them, so that four products run at once and the division by the polynomial
+// is done only at the end. The constants are x^k mod P for the distances folded over,
+// bit-reflected as the check value is. `crc` is the running value before its final
+// inversion; `n` is a multiple of 16 and at least 64.
+inline __m128i Load128(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+// One part carried 128 bits on by `k` (its two halves' distances), onto `next`.
+__attribute__((target("pclmul"))) inline __m128i Fold128(__m128i part, __m128i k, __m128i next)
+{
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(part, k, 0x00), _mm_clmulepi64_si128(part, k, 0x11)),
+                         next);
+}
+
+__attribute__((target("pclmul,sse4.1"))) uint32_t FoldCrc(uint32_t crc, const uint8_t* data, size_t n)
+{
+    const __m128i k512 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+    const __m128i k128 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+    const __m128i k64 = _mm_set_epi64x(0, 0x0163cd6124);
+    const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+    const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+    __m128i x1 = _mm_xor_si128(Load128(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x2 = Load128(data + 16), x3 = Load128(data + 32), x4 = Load128(data + 48);
+    data += 64;
+    n -= 64;
+    for (; n >= 64; data += 64, n -= 64) {
+        x1 = Fold128(x1, k512, Load128(data));
+        x2 = Fold128(x2, k512, Load128(data + 16));
+        x3 = Fold128(x3, k512, Load128(data + 32));
+        x4 = Fold128(x4, k512, Load128(data + 48));
+    }
+    x1 = Fold128(x1, k128, x2);
+    x1 = Fold128(x1, k128, x3);
+    x1 = Fold128(x1, k128, x4);
+    for (; n >= 16; data += 16, n -= 16)
+        x1 = Fold128(x1, k128, Load128(data));
+    // 128 bits to 64, then to 32 by Barrett reduction.
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k128, 0x10));
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k64, 0x00));
+    __m128i q = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), barrett, 0x10);
+    q = _mm_clmulepi64_si128(_mm_and_si128(q, low32), barrett, 0x00);
+    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, q), 1));
+}
+
+// The check value of `n` more bytes on a value so far, as crc32_z gives it: long runs
+// by folding where the processor multiplies without carries, the rest by zlib.
+uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t n)
+{
+    static const bool kFolds = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    if (kFolds && n >= 64) {
+        const size_t bulk = n & ~size_t(15);
+        crc = ~FoldCrc(~crc, data, bulk);
+        data += bulk;
+        n -= bulk;
+    }
+    return static_cast<uint32_t>(crc32_z(crc, data, n));
+}
+
 // The bytes a scrambled block is unscrambled and checked in at a time: the check value
 // then runs over bytes that are still in the cache.
-constexpr size_t kMixChunk = 16 * 1024;
+constexpr size_t kMixChunk = 64 * 1024;
 
 }  // namespace
 
@@ -503,7 +563,7 @@ std::unique_ptr<CStream> CStream::ReadStreamE()
     for (size_t at = 0; at < plain.size(); at += kMixChunk) {
         const size_t piece = std::min(kMixChunk, plain.size() - at);
         MixKey(rng, in + at, plain.data() + at, piece);
-        crc = static_cast<uint32_t>(crc32_z(crc, plain.data() + at, piece));
+        crc = Crc32(crc, plain.data() + at, piece);
     }
     m_pos += static_cast<size_t>(n);
     uint32_t check = static_cast<uint32_t>(ReadInteger());
@@ -584,5 +644,5 @@ void CStream::InitFastCRC() { (void)crc32_z(0, nullptr, 0); }
 
 uint32_t CStream::CalcCRC(const uint8_t* data, size_t n)
 {
-    return static_cast<uint32_t>(crc32_z(0, data, n));
+    return Crc32(0, data, n);
 }

@@ -270,7 +270,7 @@ TEST(StreamTest, WadScramblingIsUndoneByItsInverse)
     // the chain sixteen bytes at a time, so ranges that start at an odd place and end
     // short of a whole vector are among them.
     for (size_t base : {size_t(0), size_t(3)})
-        for (size_t n : {size_t(9), size_t(21), size_t(300), size_t(16 * 1024 + 5), size_t(100003)}) {
+        for (size_t n : {size_t(9), size_t(21), size_t(300), size_t(64 * 1024 + 5), size_t(100003)}) {
             std::vector<uint8_t> plain(n);
             for (size_t i = 0; i < plain.size(); ++i)
                 plain[i] = static_cast<uint8_t>(i * 7 + i / 251);
@@ -291,7 +291,8 @@ TEST(StreamTest, CheckValueIsTheStandardCrc32)
     EXPECT_EQ(CStream::CalcCRC(nullptr, 0), 0u);
 
     // Against the plain bit-at-a-time form over data of every length up to a few
-    // machine words, and a long run, so that any fast path and its tail are covered.
+    // machine words and past a few folds of 64 and 16 bytes, and a long run, so that
+    // any fast path and its tail are covered.
     auto slow = [](const uint8_t* data, size_t n) {
         uint32_t c = 0xFFFFFFFFu;
         for (size_t i = 0; i < n; ++i) {
@@ -307,7 +308,7 @@ TEST(StreamTest, CheckValueIsTheStandardCrc32)
         x ^= x << 13, x ^= x >> 17, x ^= x << 5;
         b = static_cast<uint8_t>(x >> 11);
     }
-    for (size_t n = 0; n <= 70; ++n)
+    for (size_t n = 0; n <= 200; ++n)
         EXPECT_EQ(CStream::CalcCRC(data.data() + 3, n), slow(data.data() + 3, n)) << n;
     EXPECT_EQ(CStream::CalcCRC(data.data(), data.size()), slow(data.data(), data.size()));
 }
