@@ -1,6 +1,5 @@
 #include "core/CStream.h"
 
-#include <immintrin.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -251,24 +250,39 @@ uint8_t Unchain(const uint8_t* key, uint8_t* q, size_t n, uint8_t previous)
 // is done only at the end. The constants are x^k mod P for the distances folded over,
 // bit-reflected as the check value is. `crc` is the running value before its final
 // inversion; `n` is a multiple of 16 and at least 64.
-inline __m128i Load128(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+typedef long long Bits128 __attribute__((vector_size(16)));
+typedef uint32_t Words128 __attribute__((vector_size(16)));
 
-// One part carried 128 bits on by `k` (its two halves' distances), onto `next`.
-__attribute__((target("pclmul"))) inline __m128i Fold128(__m128i part, __m128i k, __m128i next)
+inline Bits128 Load128(const uint8_t* at)
 {
-    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(part, k, 0x00), _mm_clmulepi64_si128(part, k, 0x11)),
-                         next);
+    Bits128 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
 }
 
-__attribute__((target("pclmul,sse4.1"))) uint32_t FoldCrc(uint32_t crc, const uint8_t* data, size_t n)
+// The carry-less product of the halves of `a` and `b` that `which` picks (bit 0 for
+// `a`, bit 4 for `b`: 0 the low, 1 the high half).
+template <int which> __attribute__((target("pclmul"))) inline Bits128 Clmul(Bits128 a, Bits128 b)
 {
-    const __m128i k512 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
-    const __m128i k128 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
-    const __m128i k64 = _mm_set_epi64x(0, 0x0163cd6124);
-    const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641);
-    const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
-    __m128i x1 = _mm_xor_si128(Load128(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
-    __m128i x2 = Load128(data + 16), x3 = Load128(data + 32), x4 = Load128(data + 48);
+    return __builtin_ia32_pclmulqdq128(a, b, which);
+}
+
+// One part carried 128 bits on by `k` (its two halves' distances), onto `next`.
+__attribute__((target("pclmul"))) inline Bits128 Fold128(Bits128 part, Bits128 k, Bits128 next)
+{
+    return Clmul<0x00>(part, k) ^ Clmul<0x11>(part, k) ^ next;
+}
+
+__attribute__((target("pclmul"))) uint32_t FoldCrc(uint32_t crc, const uint8_t* data, size_t n)
+{
+    const Bits128 k512 = {0x0154442bd4, 0x01c6e41596};
+    const Bits128 k128 = {0x01751997d0, 0x00ccaa009e};
+    const Bits128 k64 = {0x0163cd6124, 0};
+    const Bits128 barrett = {0x01db710641, 0x01f7011641};
+    const Bits128 low32 = {0xFFFFFFFF, 0xFFFFFFFF};
+    const Words128 none = {};
+    Bits128 x1 = Load128(data) ^ Bits128{static_cast<long long>(crc), 0};
+    Bits128 x2 = Load128(data + 16), x3 = Load128(data + 32), x4 = Load128(data + 48);
     data += 64;
     n -= 64;
     for (; n >= 64; data += 64, n -= 64) {
@@ -282,19 +296,21 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t FoldCrc(uint32_t crc, const ui
     x1 = Fold128(x1, k128, x4);
     for (; n >= 16; data += 16, n -= 16)
         x1 = Fold128(x1, k128, Load128(data));
-    // 128 bits to 64, then to 32 by Barrett reduction.
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k128, 0x10));
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k64, 0x00));
-    __m128i q = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), barrett, 0x10);
-    q = _mm_clmulepi64_si128(_mm_and_si128(q, low32), barrett, 0x00);
-    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, q), 1));
+    // 128 bits to 64 (the high half moved down onto the low one carried on), then to 32
+    // by Barrett reduction.
+    x1 = Bits128{x1[1], 0} ^ Clmul<0x10>(x1, k128);
+    const Bits128 down32 = reinterpret_cast<Bits128>(__builtin_shufflevector(reinterpret_cast<Words128>(x1), none, 1, 2, 3, 4));
+    x1 = down32 ^ Clmul<0x00>(x1 & low32, k64);
+    Bits128 q = Clmul<0x10>(x1 & low32, barrett);
+    q = Clmul<0x00>(q & low32, barrett);
+    return reinterpret_cast<Words128>(x1 ^ q)[1];
 }
 
 // The check value of `n` more bytes on a value so far, as crc32_z gives it: long runs
 // by folding where the processor multiplies without carries, the rest by zlib.
 uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t n)
 {
-    static const bool kFolds = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    static const bool kFolds = __builtin_cpu_supports("pclmul");
     if (kFolds && n >= 64) {
         const size_t bulk = n & ~size_t(15);
         crc = ~FoldCrc(~crc, data, bulk);
