@@ -119,51 +119,60 @@ inline uint8_t KeyByte(LocalRandom& rng) { return static_cast<uint8_t>(rng.Next(
 // wider forms are built beside it and the one the processor has is chosen when the
 // program starts. Sixteen steps' top bytes (one generator to a column) are turned into
 // sixteen bytes for each generator and mixed into its run sixteen at a time, so the key
-// stream never goes through memory.
+// stream never goes through memory. A step waits on the multiplication of the one
+// before it, so the generators are held as several groups of sixteen whose steps are
+// interleaved: while one group's multiplications run, the next group's start.
 __attribute__((target_clones("avx512f", "avx2", "default"))) void MixSideBySide(
     uint32_t* statesA, uint32_t* statesB, size_t draws, const uint8_t* in, uint8_t* out)
 {
-    constexpr size_t kLanes = LocalRandom::kSideBySide;
+    constexpr size_t kLanes = 16;
+    constexpr size_t kGroups = LocalRandom::kSideBySide / kLanes;
+    static_assert(kGroups * kLanes == LocalRandom::kSideBySide, "the generators come in groups of sixteen");
     typedef uint32_t States __attribute__((vector_size(4 * kLanes)));
     typedef uint8_t Bytes __attribute__((vector_size(kLanes)));
-    static_assert(kLanes == 16, "the turn below is for sixteen generators");
-    States a, b;
-    std::memcpy(&a, statesA, sizeof a);
-    std::memcpy(&b, statesB, sizeof b);
+    States a[kGroups], b[kGroups];
+    std::memcpy(a, statesA, sizeof a);
+    std::memcpy(b, statesB, sizeof b);
     for (size_t t = 0; t < draws; t += kLanes) {
         const size_t steps = std::min(kLanes, draws - t);
-        Bytes rows[kLanes];
-        for (size_t k = 0; k < steps; ++k) {
-            a = 36969u * (a & 0xFFFFu) + (a >> 16);
-            b = 18000u * (b & 0xFFFFu) + (b >> 16);
-            rows[k] = __builtin_convertvector(((a << 16) + b) >> 24, Bytes);
-        }
-        if (steps < kLanes) {
-            for (size_t j = 0; j < kLanes; ++j)
-                for (size_t k = 0; k < steps; ++k)
-                    out[j * draws + t + k] = static_cast<uint8_t>(in[j * draws + t + k] ^ rows[k][j]);
-            break;
-        }
-        // Four perfect shuffles of sixteen rows of sixteen turn rows into columns.
-        for (int pass = 0; pass < 4; ++pass) {
-            Bytes next[kLanes];
-            for (size_t i = 0; i < kLanes / 2; ++i) {
-                next[2 * i] = __builtin_shufflevector(rows[i], rows[i + 8], 0, 16, 1, 17, 2, 18, 3, 19, 4,
-                                                      20, 5, 21, 6, 22, 7, 23);
-                next[2 * i + 1] = __builtin_shufflevector(rows[i], rows[i + 8], 8, 24, 9, 25, 10, 26, 11,
-                                                          27, 12, 28, 13, 29, 14, 30, 15, 31);
+        Bytes rows[kGroups][kLanes];
+        for (size_t k = 0; k < steps; ++k)
+            for (size_t g = 0; g < kGroups; ++g) {
+                a[g] = 36969u * (a[g] & 0xFFFFu) + (a[g] >> 16);
+                b[g] = 18000u * (b[g] & 0xFFFFu) + (b[g] >> 16);
+                rows[g][k] = __builtin_convertvector(((a[g] << 16) + b[g]) >> 24, Bytes);
             }
-            std::memcpy(rows, next, sizeof rows);
-        }
-        for (size_t j = 0; j < kLanes; ++j) {
-            Bytes data;
-            std::memcpy(&data, in + j * draws + t, sizeof data);
-            data ^= rows[j];
-            std::memcpy(out + j * draws + t, &data, sizeof data);
+        for (size_t g = 0; g < kGroups; ++g) {
+            const uint8_t* const gin = in + g * kLanes * draws;
+            uint8_t* const gout = out + g * kLanes * draws;
+            if (steps < kLanes) {
+                for (size_t j = 0; j < kLanes; ++j)
+                    for (size_t k = 0; k < steps; ++k)
+                        gout[j * draws + t + k] = static_cast<uint8_t>(gin[j * draws + t + k] ^ rows[g][k][j]);
+                continue;
+            }
+            // Four perfect shuffles of sixteen rows of sixteen turn rows into columns.
+            Bytes* r = rows[g];
+            for (int pass = 0; pass < 4; ++pass) {
+                Bytes next[kLanes];
+                for (size_t i = 0; i < kLanes / 2; ++i) {
+                    next[2 * i] = __builtin_shufflevector(r[i], r[i + 8], 0, 16, 1, 17, 2, 18, 3, 19, 4, 20,
+                                                          5, 21, 6, 22, 7, 23);
+                    next[2 * i + 1] = __builtin_shufflevector(r[i], r[i + 8], 8, 24, 9, 25, 10, 26, 11, 27,
+                                                              12, 28, 13, 29, 14, 30, 15, 31);
+                }
+                std::memcpy(r, next, sizeof next);
+            }
+            for (size_t j = 0; j < kLanes; ++j) {
+                Bytes data;
+                std::memcpy(&data, gin + j * draws + t, sizeof data);
+                data ^= r[j];
+                std::memcpy(gout + j * draws + t, &data, sizeof data);
+            }
         }
     }
-    std::memcpy(statesA, &a, sizeof a);
-    std::memcpy(statesB, &b, sizeof b);
+    std::memcpy(statesA, a, sizeof a);
+    std::memcpy(statesB, b, sizeof b);
 }
 
 // Writes `in` mixed with the key stream of `rng` to `out` (which may be `in`). The range
@@ -178,8 +187,7 @@ void MixKey(LocalRandom& rng, const uint8_t* in, uint8_t* out, size_t n)
     size_t i = 0;
     const size_t lane = n / kLanes;
     if (lane >= kLeast) {
-        LocalRandom gens[kLanes] = {rng, rng, rng, rng, rng, rng, rng, rng,
-                                    rng, rng, rng, rng, rng, rng, rng, rng};
+        std::vector<LocalRandom> gens(kLanes, rng);
         const LocalRandom::Leap leap = LocalRandom::LeapOf(lane);
         bool skipped = true;
         for (size_t j = 1; j < kLanes && skipped; ++j) {
@@ -187,7 +195,7 @@ void MixKey(LocalRandom& rng, const uint8_t* in, uint8_t* out, size_t n)
             skipped = gens[j].Skip(leap);
         }
         if (skipped) {
-            LocalRandom::MixTopBytes(gens, lane, in, out);
+            LocalRandom::MixTopBytes(gens.data(), lane, in, out);
             rng = gens[kLanes - 1];
             i = kLanes * lane;
         }
@@ -196,9 +204,125 @@ void MixKey(LocalRandom& rng, const uint8_t* in, uint8_t* out, size_t n)
         out[i] = static_cast<uint8_t>(in[i] ^ KeyByte(rng));
 }
 
+// Undoes the chaining of `n` bytes at `q` in place, the key stream `key` beside them:
+// plain[i] = q[i] - key[i] - plain[i - 1], the byte before the first being `previous`.
+// Returns the last plain byte. Each byte waits on the one before it, so it is worked
+// out sixteen at a time as a running sum instead: with every other byte negated the
+// chain is plain sums, whose running total a vector builds in four shifted adds, the
+// total so far carried from one vector to the next in one add.
+uint8_t Unchain(const uint8_t* key, uint8_t* q, size_t n, uint8_t previous)
+{
+    typedef uint8_t Bytes __attribute__((vector_size(16)));
+    const Bytes odd = {0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF};
+    const Bytes zero = {};
+    // Negates the bytes at odd places.
+    auto alternate = [&odd](Bytes v) { return (v ^ odd) - odd; };
+    // The running sum from place 0 to place i, negated at odd places, of the run so far:
+    // one vector's sum, its last byte carried (the runs are even, so the signs line up).
+    Bytes total = zero - previous;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Bytes c, k;
+        std::memcpy(&c, q + i, 16);
+        std::memcpy(&k, key + i, 16);
+        Bytes e = alternate(c - k);
+        e += __builtin_shufflevector(zero, e, 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
+        e += __builtin_shufflevector(zero, e, 0, 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29);
+        e += __builtin_shufflevector(zero, e, 0, 0, 0, 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27);
+        e += __builtin_shufflevector(zero, e, 0, 0, 0, 0, 0, 0, 0, 0, 16, 17, 18, 19, 20, 21, 22, 23);
+        e += total;
+        total = __builtin_shufflevector(e, e, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15);
+        const Bytes plain = alternate(e);
+        std::memcpy(q + i, &plain, 16);
+    }
+    if (i)
+        previous = q[i - 1];
+    for (; i < n; ++i) {
+        q[i] = static_cast<uint8_t>(q[i] - key[i] - previous);
+        previous = q[i];
+    }
+    return previous;
+}
+
+// The check value over long runs, by folding: the running remainder is kept as 512 bits
+// in four 128-bit parts, each multiplied on (carry-less) past the next 64 bytes and
+// added to them, so that four products run at once and the division by the polynomial
+// is done only at the end. The constants are x^k mod P for the distances folded over,
+// bit-reflected as the check value is. `crc` is the running value before its final
+// inversion; `n` is a multiple of 16 and at least 64.
+typedef long long Bits128 __attribute__((vector_size(16)));
+typedef uint32_t Words128 __attribute__((vector_size(16)));
+
+inline Bits128 Load128(const uint8_t* at)
+{
+    Bits128 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+// The carry-less product of the halves of `a` and `b` that `which` picks (bit 0 for
+// `a`, bit 4 for `b`: 0 the low, 1 the high half).
+template <int which> __attribute__((target("pclmul"))) inline Bits128 Clmul(Bits128 a, Bits128 b)
+{
+    return __builtin_ia32_pclmulqdq128(a, b, which);
+}
+
+// One part carried 128 bits on by `k` (its two halves' distances), onto `next`.
+__attribute__((target("pclmul"))) inline Bits128 Fold128(Bits128 part, Bits128 k, Bits128 next)
+{
+    return Clmul<0x00>(part, k) ^ Clmul<0x11>(part, k) ^ next;
+}
+
+__attribute__((target("pclmul"))) uint32_t FoldCrc(uint32_t crc, const uint8_t* data, size_t n)
+{
+    const Bits128 k512 = {0x0154442bd4, 0x01c6e41596};
+    const Bits128 k128 = {0x01751997d0, 0x00ccaa009e};
+    const Bits128 k64 = {0x0163cd6124, 0};
+    const Bits128 barrett = {0x01db710641, 0x01f7011641};
+    const Bits128 low32 = {0xFFFFFFFF, 0xFFFFFFFF};
+    const Words128 none = {};
+    Bits128 x1 = Load128(data) ^ Bits128{static_cast<long long>(crc), 0};
+    Bits128 x2 = Load128(data + 16), x3 = Load128(data + 32), x4 = Load128(data + 48);
+    data += 64;
+    n -= 64;
+    for (; n >= 64; data += 64, n -= 64) {
+        x1 = Fold128(x1, k512, Load128(data));
+        x2 = Fold128(x2, k512, Load128(data + 16));
+        x3 = Fold128(x3, k512, Load128(data + 32));
+        x4 = Fold128(x4, k512, Load128(data + 48));
+    }
+    x1 = Fold128(x1, k128, x2);
+    x1 = Fold128(x1, k128, x3);
+    x1 = Fold128(x1, k128, x4);
+    for (; n >= 16; data += 16, n -= 16)
+        x1 = Fold128(x1, k128, Load128(data));
+    // 128 bits to 64 (the high half moved down onto the low one carried on), then to 32
+    // by Barrett reduction.
+    x1 = Bits128{x1[1], 0} ^ Clmul<0x10>(x1, k128);
+    const Bits128 down32 = reinterpret_cast<Bits128>(__builtin_shufflevector(reinterpret_cast<Words128>(x1), none, 1, 2, 3, 4));
+    x1 = down32 ^ Clmul<0x00>(x1 & low32, k64);
+    Bits128 q = Clmul<0x10>(x1 & low32, barrett);
+    q = Clmul<0x00>(q & low32, barrett);
+    return reinterpret_cast<Words128>(x1 ^ q)[1];
+}
+
+// The check value of `n` more bytes on a value so far, as crc32_z gives it: long runs
+// by folding where the processor multiplies without carries, the rest by zlib.
+uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t n)
+{
+    static const bool kFolds = __builtin_cpu_supports("pclmul");
+    if (kFolds && n >= 64) {
+        const size_t bulk = n & ~size_t(15);
+        crc = ~FoldCrc(~crc, data, bulk);
+        data += bulk;
+        n -= bulk;
+    }
+    return static_cast<uint32_t>(crc32_z(crc, data, n));
+}
+
 // The bytes a scrambled block is unscrambled and checked in at a time: the check value
 // then runs over bytes that are still in the cache.
-constexpr size_t kMixChunk = 16 * 1024;
+constexpr size_t kMixChunk = 64 * 1024;
 
 }  // namespace
 
@@ -252,7 +376,7 @@ bool LocalRandom::Skip(const Leap& leap)
 
 bool LocalRandom::Skip(uint64_t k) { return Skip(LeapOf(k)); }
 
-void LocalRandom::MixTopBytes(LocalRandom (&gens)[kSideBySide], size_t draws, const uint8_t* in, uint8_t* out)
+void LocalRandom::MixTopBytes(LocalRandom* gens, size_t draws, const uint8_t* in, uint8_t* out)
 {
     uint32_t a[kSideBySide], b[kSideBySide];
     for (size_t j = 0; j < kSideBySide; ++j) {
@@ -455,7 +579,7 @@ std::unique_ptr<CStream> CStream::ReadStreamE()
     for (size_t at = 0; at < plain.size(); at += kMixChunk) {
         const size_t piece = std::min(kMixChunk, plain.size() - at);
         MixKey(rng, in + at, plain.data() + at, piece);
-        crc = static_cast<uint32_t>(crc32_z(crc, plain.data() + at, piece));
+        crc = Crc32(crc, plain.data() + at, piece);
     }
     m_pos += static_cast<size_t>(n);
     uint32_t check = static_cast<uint32_t>(ReadInteger());
@@ -509,13 +633,7 @@ void CStream::Decrypt2(uint32_t key, size_t from, size_t to)
     for (size_t at = from; at < to; at += kMixChunk) {
         const size_t piece = std::min(kMixChunk, to - at);
         MixKey(rng, zeros, stream.data(), piece);
-        const uint8_t* const k = stream.data();
-        uint8_t* const q = p + at;
-        for (size_t i = 0; i < piece; ++i) {
-            const uint8_t plain = static_cast<uint8_t>(q[i] - k[i] - previous);
-            q[i] = plain;
-            previous = plain;
-        }
+        previous = Unchain(stream.data(), p + at, piece, previous);
     }
 }
 
@@ -542,5 +660,5 @@ void CStream::InitFastCRC() { (void)crc32_z(0, nullptr, 0); }
 
 uint32_t CStream::CalcCRC(const uint8_t* data, size_t n)
 {
-    return static_cast<uint32_t>(crc32_z(0, data, n));
+    return Crc32(0, data, n);
 }

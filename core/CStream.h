@@ -148,12 +148,12 @@ public:
     static Leap LeapOf(uint64_t k);
     bool Skip(const Leap& leap);
 
-    // The generators run side by side, each `draws` times, generator j mixing the top
-    // bytes of its draws into the j-th of as many runs of `draws` bytes laid end to end:
-    // out[j * draws + t] = in[j * draws + t] ^ the top byte of draw t of generator j.
-    // `out` may be `in`.
-    static constexpr size_t kSideBySide = 16;
-    static void MixTopBytes(LocalRandom (&gens)[kSideBySide], size_t draws, const uint8_t* in, uint8_t* out);
+    // The kSideBySide generators at `gens` run side by side, each `draws` times, generator
+    // j mixing the top bytes of its draws into the j-th of as many runs of `draws` bytes
+    // laid end to end: out[j * draws + t] = in[j * draws + t] ^ the top byte of draw t of
+    // generator j. `out` may be `in`.
+    static constexpr size_t kSideBySide = 64;
+    static void MixTopBytes(LocalRandom* gens, size_t draws, const uint8_t* in, uint8_t* out);
 
 private:
     uint32_t m_a;

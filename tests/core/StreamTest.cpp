@@ -241,7 +241,8 @@ TEST(StreamTest, ScramblingALongRangeMatchesTheKeyStreamDrawnOneByOne)
     // Long ranges are scrambled by generators skipped ahead; the bytes must be those
     // of the one generator drawn in order, for seeds whose start lies off the cycle too.
     for (uint32_t seed : {0u, 1u, 99u, 0xFFFFFFFFu, 0x9E3779B9u, 2422800383u, 1179647999u}) {
-        for (size_t n : {size_t(255), size_t(256), size_t(1000), size_t(1024), size_t(2063), size_t(40003)}) {
+        for (size_t n : {size_t(255), size_t(256), size_t(1000), size_t(1024), size_t(2063), size_t(4096),
+                         size_t(4485), size_t(40003)}) {
             std::vector<uint8_t> plain(n);
             for (size_t i = 0; i < n; ++i)
                 plain[i] = static_cast<uint8_t>(i * 31 + seed);
@@ -264,20 +265,23 @@ TEST(StreamTest, ScramblingALongRangeMatchesTheKeyStreamDrawnOneByOne)
 
 TEST(StreamTest, WadScramblingIsUndoneByItsInverse)
 {
-    // The scrambling draws its key stream one byte at a time; the unscrambling draws it
-    // ahead, side by side, over long ranges and in pieces.
-    for (size_t n : {size_t(300), size_t(16 * 1024 + 5), size_t(100003)}) {
-        std::vector<uint8_t> plain(n);
-        for (size_t i = 0; i < plain.size(); ++i)
-            plain[i] = static_cast<uint8_t>(i * 7 + i / 251);
-        plain[0] = 0x11;  // the key, kept in clear
-        CStream s(plain);
-        s.EncryptWad(0, s.Size());
-        EXPECT_NE(s.Bytes(), plain);
-        EXPECT_EQ(s.Data()[0], 0x11);
-        s.DecryptWad(0, s.Size());
-        EXPECT_EQ(s.Bytes(), plain) << n;
-    }
+    // The scrambling draws its key stream one byte at a time and chains byte to byte; the
+    // unscrambling draws it ahead, side by side, over long ranges and in pieces, and undoes
+    // the chain sixteen bytes at a time, so ranges that start at an odd place and end
+    // short of a whole vector are among them.
+    for (size_t base : {size_t(0), size_t(3)})
+        for (size_t n : {size_t(9), size_t(21), size_t(300), size_t(64 * 1024 + 5), size_t(100003)}) {
+            std::vector<uint8_t> plain(n);
+            for (size_t i = 0; i < plain.size(); ++i)
+                plain[i] = static_cast<uint8_t>(i * 7 + i / 251);
+            plain[base] = 0x11;  // the key, kept in clear
+            CStream s(plain);
+            s.EncryptWad(base, s.Size());
+            EXPECT_NE(s.Bytes(), plain);
+            EXPECT_EQ(s.Data()[base], 0x11);
+            s.DecryptWad(base, s.Size());
+            EXPECT_EQ(s.Bytes(), plain) << base << " " << n;
+        }
 }
 
 TEST(StreamTest, CheckValueIsTheStandardCrc32)
@@ -287,7 +291,8 @@ TEST(StreamTest, CheckValueIsTheStandardCrc32)
     EXPECT_EQ(CStream::CalcCRC(nullptr, 0), 0u);
 
     // Against the plain bit-at-a-time form over data of every length up to a few
-    // machine words, and a long run, so that any fast path and its tail are covered.
+    // machine words and past a few folds of 64 and 16 bytes, and a long run, so that
+    // any fast path and its tail are covered.
     auto slow = [](const uint8_t* data, size_t n) {
         uint32_t c = 0xFFFFFFFFu;
         for (size_t i = 0; i < n; ++i) {
@@ -303,7 +308,7 @@ TEST(StreamTest, CheckValueIsTheStandardCrc32)
         x ^= x << 13, x ^= x >> 17, x ^= x << 5;
         b = static_cast<uint8_t>(x >> 11);
     }
-    for (size_t n = 0; n <= 70; ++n)
+    for (size_t n = 0; n <= 200; ++n)
         EXPECT_EQ(CStream::CalcCRC(data.data() + 3, n), slow(data.data() + 3, n)) << n;
     EXPECT_EQ(CStream::CalcCRC(data.data(), data.size()), slow(data.data(), data.size()));
 }
