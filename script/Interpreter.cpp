@@ -1,5 +1,6 @@
 #include "script/Interpreter.h"
 
+#include <cassert>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -466,9 +467,9 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
 }
 
 // The code of the script a call names when it can be entered directly: a compiled program,
-// a run with its instances, room to nest and the arguments in one frame. Null otherwise, and
+// room to nest and the arguments in one frame. Null otherwise, and
 // the call goes the general way, with each of its checks.
-inline const CCode* Script_Callee(const RExecContext& ctx, int32_t id)
+inline const CCode* Script_Callee(int32_t id)
 {
     if (id < kScriptIdBase || id >= kExtensionIdBase)
         return nullptr;
@@ -476,8 +477,7 @@ inline const CCode* Script_Callee(const RExecContext& ctx, int32_t id)
     const CCode* code = script ? script->Code() : nullptr;
     // A call never has more arguments than a frame holds.
     static_assert(kMaxCallArguments <= kFrameValues);
-    if (code && code->Kind() == kCodeProgram && code->Compiled() && ctx.self && ctx.other &&
-        g_depth < kMaxRunNesting) [[likely]]
+    if (code && code->Kind() == kCodeProgram && code->Compiled() && g_depth < kMaxRunNesting) [[likely]]
         return code;
     return nullptr;
 }
@@ -519,7 +519,10 @@ inline const CCode* Script_Callee(const RExecContext& ctx, int32_t id)
 // A call whose arguments are in args[0..argc): they move into the frame the callee sees.
 inline bool Call_Run(RExecContext& ctx, const RToken& node, RValue* args, int32_t argc, RValue& out)
 {
-    if (const CCode* callee = Script_Callee(ctx, node.ind)) [[likely]]
+    // A run starts only with both instances, and a with moves to found ones only, so a
+    // script entered here has them too.
+    assert(ctx.self && ctx.other);
+    if (const CCode* callee = Script_Callee(node.ind)) [[likely]]
         return Script_Enter(ctx, node.ind - kScriptIdBase, *callee, args, argc, out);
     return Call_Other(ctx, node, args, argc, out);
 }
@@ -715,11 +718,16 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         F[ip->a] = s.val;
         BV_STEP;
     }
-    L_RealVar : {
+    // One search for both forms: a second copy of it would not stay in line.
+    L_RealVar:
+    L_VarV : {
         const RValue* v = Pure_Cell(ctx, static_cast<int8_t>(ip->x), ip->b, -1, ip->hint);
         if (!v || v->kind != kValueReal)
             BV_FAST_FAIL;
-        F[ip->a] = v->val;
+        if (ip->op == kOpVarV)
+            Value_PutReal(S[ip->a], v->val);
+        else
+            F[ip->a] = v->val;
         BV_STEP;
     }
     L_RealArg : {
@@ -872,6 +880,16 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
     L_VReal:
         Value_PutReal(S[ip->a], F[ip->b]);
         BV_STEP;
+    L_VRealK:
+        Value_PutReal(S[ip->a], ip->k);
+        BV_STEP;
+    L_ArgV : {
+        const RValue& v = BV_ARGUMENT(ip->b);
+        if (v.kind != kValueReal)
+            BV_FAST_FAIL;
+        Value_PutReal(S[ip->a], v.val);
+        BV_STEP;
+    }
     L_VSlot : {
         const RValue& local = S[ip->b];
         if (local.kind != kSlotUnset) {

@@ -222,6 +222,8 @@ private:
         case kOpSubAK: return kOpSubAKV;
         case kOpMulSK: return kOpMulSKV;
         case kOpMulAK: return kOpMulAKV;
+        case kOpRealVar: return kOpVarV;
+        case kOpRealArg: return kOpArgV;
         default: return 0;
         }
     }
@@ -398,8 +400,8 @@ private:
         const int32_t reg = Reg(t);
         const int32_t mark = Here();
         if (node.kind != kNodeConstant && !Is_Slot(node) && Pure_Start(node)) {
-            // A local or an argument with a constant is worked out straight into the value
-            // register; anything else through the real one.
+            // A local or an argument with a constant, a variable or an argument alone, is
+            // worked out straight into the value register; anything else through the real one.
             RInstr& only = m_prog->code.back();
             if (const uint16_t into = To_Value(only.op); into != 0 && Here() == mark + 1 && only.a == 0) {
                 only.op = into;
@@ -412,7 +414,10 @@ private:
         }
         switch (node.kind) {
         case kNodeConstant:
-            Emit({.op = kOpVConst, .a = reg, .node = &node});
+            if (Value_IsReal(node.value))
+                Emit({.op = kOpVRealK, .a = reg, .k = node.value.val});
+            else
+                Emit({.op = kOpVConst, .a = reg, .node = &node});
             break;
         case kNodeOwnedVariable:
             Emit({.op = node.slot >= 0 ? kOpVSlot : kOpVVar, .a = reg, .b = node.slot, .node = &node});

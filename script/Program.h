@@ -63,6 +63,9 @@ constexpr int32_t kFrameValues = 16;
     X(VReturn)      /* the run's result = V[a], and the run ends as by exit */               \
     X(VConst)       /* V[a] = the constant node's value; V are the value registers in S */  \
     X(VReal)        /* V[a] = F[b] */                                                       \
+    X(VRealK)       /* V[a] = k, a real constant */                                         \
+    X(VarV)         /* as RealVar into V[a] */                                              \
+    X(ArgV)         /* as RealArg into V[a] */                                              \
     X(VSlot)        /* V[a] = the local in slot b (node: the variable) */                   \
     X(VVar)         /* V[a] = the variable node without an owner child */                   \
     X(VOwner)       /* V[a] (the value of owner node) becomes an owner */                   \

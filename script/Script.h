@@ -99,8 +99,13 @@ public:
     // Only what was written is cleared, so the frame goes back to the stack clean.
     ~RCallFrame()
     {
-        for (uint32_t w = m_written; w != 0; w &= w - 1)
-            Value_PutReal(values[std::countr_zero(w)], 0);
+        // Mostly the first values are the written ones (the arguments): those in a row.
+        uint32_t w = m_written;
+        RValue* v = values;
+        for (; w & 1; w >>= 1, ++v)
+            Value_PutReal(*v, 0);
+        for (; w != 0; w &= w - 1)
+            Value_PutReal(v[std::countr_zero(w)], 0);
         frame_stack::RState& s = frame_stack::State;
         s.next = values;
         s.end = m_end;

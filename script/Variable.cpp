@@ -56,8 +56,8 @@ void GlobalVar_Declare(int32_t id)
         return;
     size_t k = static_cast<size_t>(id - kUserVariableIdBase);
     if (k >= GlobalVarFlags.size())
-        GlobalVarFlags.resize(k + 1000, false);
-    GlobalVarFlags[k] = true;
+        GlobalVarFlags.resize(k + 1000, 0);
+    GlobalVarFlags[k] = 1;
     GlobalVariables.Init(id);
 }
 
@@ -66,8 +66,8 @@ void Variable_SaveGlobals(CStream& s)
     s.WriteInteger(kGlobalsVersion);
     GlobalVariables.SaveToStream(s);
     s.WriteInteger(static_cast<int32_t>(GlobalVarFlags.size()));
-    for (bool flag : GlobalVarFlags)
-        s.WriteBoolean(flag);
+    for (uint8_t flag : GlobalVarFlags)
+        s.WriteBoolean(flag != 0);
 }
 
 bool Variable_LoadGlobals(CStream& s)
@@ -80,9 +80,9 @@ bool Variable_LoadGlobals(CStream& s)
     int32_t n = s.ReadInteger();
     if (n < 0 || static_cast<size_t>(n) > s.Remaining() / 4)
         return false;
-    std::vector<bool> flags(static_cast<size_t>(n));
+    std::vector<uint8_t> flags(static_cast<size_t>(n));
     for (int32_t k = 0; k < n; ++k)
-        flags[static_cast<size_t>(k)] = s.ReadBoolean();
+        flags[static_cast<size_t>(k)] = s.ReadBoolean() ? 1 : 0;
     GlobalVariables.Assign(list);
     GlobalVarFlags = std::move(flags);
     return true;

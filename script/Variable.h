@@ -16,11 +16,13 @@ class CStream;
 // fresh one.
 struct RGlobalVariableState {
     CVariableList GlobalVariables;
-    std::vector<bool> GlobalVarFlags = std::vector<bool>(10000, false);  // by user id - 100000
+    // By user id - 100000, one byte each: every read of an unqualified variable asks, and a
+    // byte is read in one load where a packed bit takes several steps.
+    std::vector<uint8_t> GlobalVarFlags = std::vector<uint8_t>(10000, 0);
 };
 inline RGlobalVariableState g_globalVariables;
 inline CVariableList& GlobalVariables = g_globalVariables.GlobalVariables;
-inline std::vector<bool>& GlobalVarFlags = g_globalVariables.GlobalVarFlags;
+inline std::vector<uint8_t>& GlobalVarFlags = g_globalVariables.GlobalVarFlags;
 
 // A fresh global list and 10000 undeclared flags (module start, game start, restart).
 void Variable_Init();
@@ -34,7 +36,7 @@ void GlobalVar_Declare(int32_t id);
     if (id < kUserVariableIdBase)
         return false;
     const size_t k = static_cast<size_t>(id - kUserVariableIdBase);
-    return k < GlobalVarFlags.size() && GlobalVarFlags[k];
+    return k < GlobalVarFlags.size() && GlobalVarFlags[k] != 0;
 }
 
 void Variable_SaveGlobals(CStream& stream);

@@ -89,6 +89,9 @@ TEST_F(ScriptCallTest, AnArgumentWithANumberIsARealOrTheGeneralWay)
     AddScript("pass_on", "return less_one(argument0 * 3)");
     AddScript("first", "return argument0");
     AddScript("local", "var s; s = argument0; return s");
+    // An argument, a variable or a number handed on alone goes straight to the call.
+    AddScript("hand_on", "return first(argument0)");
+    AddScript("hand_two", "return join(argument1, argument0)");
     // Two arguments compared, and an argument on the right of a sum, a difference or a
     // product, are read in the same step as their operator.
     AddScript("larger", "if argument0 > argument1 return argument0; return argument1");
@@ -121,6 +124,14 @@ TEST_F(ScriptCallTest, AnArgumentWithANumberIsARealOrTheGeneralWay)
         {"r = first('t')", "'t'"},
         {"r = local(4)", "4"},
         {"r = local('u')", "'u'"},
+        {"r = hand_on(3)", "3"},
+        {"r = hand_on('t')", "'t'"},
+        {"r = hand_two(1, 2)", "3"},
+        {"r = hand_two('a', 'b')", "'ba'"},
+        {"r = hand_two(1, 'b')", "error: In script hand_two:\rIn script join:"},
+        {"v = 4; w = 'x'; r = join(v, 1.5)", "5.5"},
+        {"v = 4; w = 'x'; r = join(w, 'y')", "'xy'"},
+        {"v = 4; w = 'x'; r = join(w, v)", "error: In script join:"},
         {"var i; i = 3; r = less_one(i + 1)", "3"},
         {"r = pass_on('a')", "error: In script pass_on:\rError in code at line 1:\r   return less_one(argument0 * 3)"},
         {"var i; i = 'a'; r = less_one(i - 1)", "error: Error in code at line 1:\r   var i; i = 'a'; r = less_one(i - 1)"},
