@@ -12,16 +12,10 @@
 #include "platform/Input.h"
 #include "platform/input/InputSdl.h"
 #include "platform/QuitRequest.h"
+#include "platform/Sanitizers.h"
 #include "platform/window/DisplayModeSdl.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BV_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define BV_LEAK_CHECKER 1
-#endif
-#endif
-#if BV_LEAK_CHECKER
+#if BV_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -313,7 +307,7 @@ void Sdl_PinGlLibrary()
         // is marked as kept: a leak found at exit, even one the suppressions cover, has
         // the checker start a symbolizer process, which would cost every leak-checked run of
         // the runner a third of a second.
-#if BV_LEAK_CHECKER
+#if BV_ADDRESS_SANITIZER
         __lsan::ScopedDisabler kept;
 #endif
         return SDL_GL_LoadLibrary(nullptr) == 0;

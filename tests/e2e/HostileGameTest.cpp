@@ -9,7 +9,7 @@
 
 #include "tests/loop/LoopGames.h"
 #include "tests/support/Harness.h"
-#include "tests/support/Sanitizers.h"
+#include "platform/Sanitizers.h"
 #include "tests/e2e/RunnerGames.h"
 
 namespace fs = std::filesystem;

@@ -29,7 +29,7 @@
 #include "platform/Registry.h"
 #include "tests/e2e/RunnerGames.h"
 #include "tests/support/Harness.h"
-#include "tests/support/Sanitizers.h"
+#include "platform/Sanitizers.h"
 #include "windows/Highscore.h"
 #include "world/RunState.h"
 

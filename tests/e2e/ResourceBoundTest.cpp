@@ -10,7 +10,7 @@
 
 #include "tests/e2e/RunnerGames.h"
 #include "tests/support/Harness.h"
-#include "tests/support/Sanitizers.h"
+#include "platform/Sanitizers.h"
 
 namespace bvtest {
 namespace resource_bound {

@@ -6,7 +6,7 @@
 #include "platform/Files.h"
 #include "tests/loop/LoopGames.h"
 #include "tests/support/Harness.h"
-#include "tests/support/Sanitizers.h"
+#include "platform/Sanitizers.h"
 #include "tests/e2e/RunnerGames.h"
 #include "world/Room.h"
 

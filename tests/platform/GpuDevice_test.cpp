@@ -14,7 +14,7 @@
 
 #include "platform/Gpu.h"
 #include "platform/Window.h"
-#include "tests/support/Sanitizers.h"
+#include "platform/Sanitizers.h"
 
 namespace {
 

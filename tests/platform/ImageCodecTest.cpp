@@ -16,7 +16,7 @@
 #include "platform/Image.h"
 #include "tests/platform/TestImageFiles.h"
 #include "tests/support/Harness.h"
-#include "tests/support/Sanitizers.h"
+#include "platform/Sanitizers.h"
 
 using bvtest::Pixel;
 using platform::Image;

@@ -14,7 +14,7 @@
 
 #include "platform/Process.h"
 #include "runner/Runner.h"
-#include "tests/support/Sanitizers.h"
+#include "platform/Sanitizers.h"
 
 namespace {
 

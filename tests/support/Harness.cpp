@@ -20,7 +20,7 @@
 #include "core/Trace.h"
 #include "platform/Files.h"
 #include "runner/GameData.h"
-#include "tests/support/Sanitizers.h"
+#include "platform/Sanitizers.h"
 
 #include <gtest/gtest.h>
 

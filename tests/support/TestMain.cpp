@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "Sanitizers.h"
+#include "platform/Sanitizers.h"
 #include "TempDir.h"
 
 int main(int argc, char** argv)

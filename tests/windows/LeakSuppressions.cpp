@@ -4,7 +4,7 @@
 // leak check of the sanitizer build is told so here, naming only those libraries. The web
 // engine's script core keeps its allocator's pages and its type tables for the life of
 // the process too (the web-page splash tests), and so does the engine's own library.
-#include "tests/support/Sanitizers.h"
+#include "platform/Sanitizers.h"
 
 #if BV_ADDRESS_SANITIZER
 extern "C" const char* __lsan_default_suppressions()
