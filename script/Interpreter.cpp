@@ -455,6 +455,19 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
 [[gnu::noinline]] bool Script_Enter(const RExecContext& ctx, int32_t index, const CCode& code, RValue* args,
                                     int32_t argc, RValue& out)
 {
+    if (code.Program()->argumentsOnly && argc >= code.Args()) [[likely]] {
+        // Nothing in the run reaches the argument block or an argument past those it is
+        // given, so it reads them where they are. Its result waits aside until the run is
+        // over, as `out` is where the first of them is.
+        RValue result;
+        Code_ErrorFlag = false;
+        const bool ran = Run_Program(ctx.self, ctx.other, code, result, args);
+        if (ran) [[likely]]
+            Value_Take(out, result);
+        else
+            Value_SetString(out, "ERROR");
+        return Script_Ended(index, code, ran, true, argc);
+    }
     RCallFrame frame(argc);
     Frame_Take(frame, args, argc);
     RArgumentScope scope(frame, argc, index);
@@ -890,6 +903,9 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         Value_PutReal(S[ip->a], v.val);
         BV_STEP;
     }
+    L_VArg:
+        Value_Put(S[ip->a], BV_ARGUMENT(ip->b));
+        BV_STEP;
     L_VSlot : {
         const RValue& local = S[ip->b];
         if (local.kind != kSlotUnset) {

@@ -420,7 +420,10 @@ private:
                 Emit({.op = kOpVConst, .a = reg, .node = &node});
             break;
         case kNodeOwnedVariable:
-            Emit({.op = node.slot >= 0 ? kOpVSlot : kOpVVar, .a = reg, .b = node.slot, .node = &node});
+            if (const int32_t n = Arg_Of(node); n >= 0)
+                Emit({.op = kOpVArg, .a = reg, .b = n});
+            else
+                Emit({.op = node.slot >= 0 ? kOpVSlot : kOpVVar, .a = reg, .b = node.slot, .node = &node});
             break;
         case kNodeVariable:
             Operands(node, t);
@@ -842,8 +845,46 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether an instruction keeps to its run's registers, slots and arguments, or calls a
+// script: the runs of a script made of these alone need no frame of their own.
+bool Instr_ArgumentsOnly(const RInstr& i)
+{
+    switch (i.op) {
+    case kOpEnd: case kOpJump: case kOpQuit: case kOpFail:
+    case kOpRealConst: case kOpRealSlot: case kOpRealArg: case kOpRealNeg: case kOpRealNot:
+    case kOpAddRR: case kOpAddRK: case kOpAddSK: case kOpAddRS: case kOpAddAK: case kOpAddRA:
+    case kOpSubRR: case kOpSubRK: case kOpSubSK: case kOpSubRS: case kOpSubAK: case kOpSubRA:
+    case kOpMulRR: case kOpMulRK: case kOpMulSK: case kOpMulRS: case kOpMulAK: case kOpMulRA:
+    case kOpOpRR: case kOpOpRK: case kOpOpSK: case kOpOpRS: case kOpOpAK:
+    case kOpAddSKV: case kOpAddAKV: case kOpSubSKV: case kOpSubAKV: case kOpMulSKV: case kOpMulAKV:
+    case kOpBrTrue:
+    case kOpBrLtRR: case kOpBrLtRK: case kOpBrLtSK: case kOpBrLtSS: case kOpBrLtAK: case kOpBrLtAA:
+    case kOpBrLeRR: case kOpBrLeRK: case kOpBrLeSK: case kOpBrLeSS: case kOpBrLeAK: case kOpBrLeAA:
+    case kOpBrGtRR: case kOpBrGtRK: case kOpBrGtSK: case kOpBrGtSS: case kOpBrGtAK: case kOpBrGtAA:
+    case kOpBrGeRR: case kOpBrGeRK: case kOpBrGeSK: case kOpBrGeSS: case kOpBrGeAK: case kOpBrGeAA:
+    case kOpBrEqRR: case kOpBrEqRK: case kOpBrEqSK: case kOpBrEqSS: case kOpBrEqAK: case kOpBrEqAA:
+    case kOpBrNeRR: case kOpBrNeRK: case kOpBrNeSK: case kOpBrNeSS: case kOpBrNeAK: case kOpBrNeAA:
+    case kOpSetSlot: case kOpOpSetSlot: case kOpAddSetSlot: case kOpSetResult:
+    case kOpReturnReal: case kOpReturnSlot: case kOpReturnArg: case kOpVReturn:
+    case kOpVConst: case kOpVReal: case kOpVRealK: case kOpArgV: case kOpVArg: case kOpVSlot:
+    case kOpVUnary: case kOpVBinary: case kOpVBinaryK: case kOpVSetSlot: case kOpVResult: case kOpVBranch:
+        return true;
+    case kOpVCall:
+        // A script sets up the arguments of its own call; a function may reach the block.
+        return i.node->ind >= kScriptIdBase && i.node->ind < kExtensionIdBase;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<RFlatCode> Program_Compile(const RToken& root, bool expression, int32_t locals)
 {
     CProgramCompiler compiler(locals);
-    return expression ? compiler.Expression(root) : compiler.Program(root);
+    std::unique_ptr<RFlatCode> prog = expression ? compiler.Expression(root) : compiler.Program(root);
+    prog->argumentsOnly = std::all_of(prog->code.begin(), prog->code.end(), Instr_ArgumentsOnly);
+    return prog;
 }

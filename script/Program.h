@@ -66,6 +66,7 @@ constexpr int32_t kFrameValues = 16;
     X(VRealK)       /* V[a] = k, a real constant */                                         \
     X(VarV)         /* as RealVar into V[a] */                                              \
     X(ArgV)         /* as RealArg into V[a] */                                              \
+    X(VArg)         /* V[a] = value b of the running call's arguments, of any kind */       \
     X(VSlot)        /* V[a] = the local in slot b (node: the variable) */                   \
     X(VVar)         /* V[a] = the variable node without an owner child */                   \
     X(VOwner)       /* V[a] (the value of owner node) becomes an owner */                   \
@@ -143,6 +144,11 @@ struct RFlatCode {
     std::vector<std::vector<RSwitchCase>> tables;
     int32_t temps = 0;  // slots after the locals that the run keeps for its own values
     bool control = false;  // has a repeat or a with, which keep their state on the control stack
+    // The run reaches nothing outside itself but the values argument0..argumentN its text
+    // names, and the scripts it calls: no instance, no variable but its own locals, no
+    // function, no argument block. Such a run can read its arguments where the caller left
+    // them, with no frame of its own, as nothing in it could tell the difference.
+    bool argumentsOnly = false;
 };
 
 // The flat form of a folded, slotted and marked tree (kCodeProgram or kCodeExpression);
