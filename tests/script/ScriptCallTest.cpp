@@ -187,6 +187,43 @@ TEST_F(ScriptCallTest, AVariableTakesACallsResultWhateverOrderItsInstanceMadeIts
     EXPECT_EQ(Var(a, "u"), "'small'");
 }
 
+// A script that reaches nothing but its locals, the arguments it names and other scripts
+// reads its arguments where its caller worked them out, with no frame of its own; what it
+// gives, what the calls inside it see and how it fails stay those of any other script.
+TEST_F(ScriptCallTest, AScriptOfItsArgumentsAloneRunsAsAnyOther)
+{
+    Game_Settings.CheckArgumentCount = false;
+    // What a function sees of the block is the running script's.
+    Function_Register(
+        "block_seen", [](CInstance*, CInstance*, int32_t, RValue*, RValue& r) {
+            Value_SetString(r, Value_ToText(Code_Arguments[0]) + "/" + std::to_string(Code_ArgumentCount));
+        },
+        0);
+    AddScript("peek", "return block_seen()");
+    AddScript("through", "return peek(argument1)");
+    AddScript("sum3", "return argument0 + argument1 + argument2");
+    // A statement's text result goes to the script's own result, not over its arguments.
+    AddScript("joined", "var s; s = argument1; return argument0 + s");
+    AddScript("leave", "if argument0 > 1 exit; return 3");
+    AddScript("nested", "return sum3(sum3(argument0, 1, 2), joined(argument1, argument1), 0)");
+    const RRunCase cases[] = {
+        {"r = through(1, 'in')", "''in'/1'"},
+        {"r = sum3(1, 2, 3); r = sum3(1, 2)", "3"},
+        {"r = sum3('a', 'b', 'c') + sum3('d', 'e')", "error: In script sum3:"},
+        {"r = joined('a', 'b')", "'ab'"},
+        {"r = joined(1, 2)", "3"},
+        {"r = leave(2)", "0"},
+        {"r = leave(1)", "3"},
+        {"r = nested(1, 2)", "8"},
+        {"r = nested(1, 'b')", "error: In script nested:\rIn script sum3:"},
+    };
+    ExpectRuns(cases);
+    Game_Settings.CheckArgumentCount = true;
+    EXPECT_EQ(Run("r = sum3(1, 2)"),
+              "error: Illegal argument count calling script \"sum3\".\rScript requires 3 arguments, 2 have been "
+              "supplied.");
+}
+
 TEST_F(ScriptCallTest, ExitEndsOnlyTheScript)
 {
     AddScript("early", "y = 5; exit; y = 6");
