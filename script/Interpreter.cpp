@@ -479,20 +479,30 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
     return Script_Ended(index, code, ran, true, argc);
 }
 
-// The code of the script a call names when it can be entered directly: a compiled program,
-// room to nest and the arguments in one frame. Null otherwise, and
-// the call goes the general way, with each of its checks.
-inline const CCode* Script_Callee(int32_t id)
+// The code of script `id` when a call can enter it directly: a compiled program. Null
+// otherwise, and the call goes the general way, with each of its checks.
+[[gnu::noinline]] const CCode* Script_Resolve(int32_t id)
 {
-    if (id < kScriptIdBase || id >= kExtensionIdBase)
-        return nullptr;
     const CScript* script = Script_Get(id - kScriptIdBase);
     const CCode* code = script ? script->Code() : nullptr;
+    return code && code->Kind() == kCodeProgram && code->Compiled() ? code : nullptr;
+}
+
+// The code of the script that call `call` of `prog` names when it can be entered
+// directly, with room to nest; null otherwise. The code found is kept for the call's next
+// run while no script's code changes.
+inline const CCode* Script_Callee(const RFlatCode& prog, const RInstr& call)
+{
     // A call never has more arguments than a frame holds.
     static_assert(kMaxCallArguments <= kFrameValues);
-    if (code && code->Kind() == kCodeProgram && code->Compiled() && g_depth < kMaxRunNesting) [[likely]]
-        return code;
-    return nullptr;
+    if (call.c < 0)
+        return nullptr;
+    RCallee& callee = prog.callees[static_cast<size_t>(call.c)];
+    if (callee.generation != script_call::Generation) [[unlikely]] {
+        callee.code = Script_Resolve(call.node->ind);
+        callee.generation = script_call::Generation;
+    }
+    return g_depth < kMaxRunNesting ? callee.code : nullptr;
 }
 
 // A call, not of a script entered directly, whose arguments are in args[0..argc).
@@ -529,15 +539,17 @@ inline const CCode* Script_Callee(int32_t id)
     return true;
 }
 
-// A call whose arguments are in args[0..argc): they move into the frame the callee sees.
-inline bool Call_Run(RExecContext& ctx, const RToken& node, RValue* args, int32_t argc, RValue& out)
+// Call `call` of `prog`, whose arguments are in args[0..argc): they move into the frame
+// the callee sees.
+inline bool Call_Run(RExecContext& ctx, const RFlatCode& prog, const RInstr& call, RValue* args, int32_t argc,
+                     RValue& out)
 {
     // A run starts only with both instances, and a with moves to found ones only, so a
     // script entered here has them too.
     assert(ctx.self && ctx.other);
-    if (const CCode* callee = Script_Callee(node.ind)) [[likely]]
-        return Script_Enter(ctx, node.ind - kScriptIdBase, *callee, args, argc, out);
-    return Call_Other(ctx, node, args, argc, out);
+    if (const CCode* callee = Script_Callee(prog, call)) [[likely]]
+        return Script_Enter(ctx, call.node->ind - kScriptIdBase, *callee, args, argc, out);
+    return Call_Other(ctx, *call.node, args, argc, out);
 }
 
 // An assignment whose target operands are in v[0..2] and value in v[3]; `out` becomes
@@ -986,7 +998,7 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
     L_VCall:
         // The arguments leave their slots for the callee's frame first, so the result can
         // take the first one's place.
-        if (!Call_Run(ctx, *ip->node, S + ip->a, ip->b, S[ip->a]))
+        if (!Call_Run(ctx, prog, *ip, S + ip->a, ip->b, S[ip->a]))
             goto error;
         BV_STEP;
     L_VAssign : {

@@ -447,7 +447,12 @@ private:
             Reg(t);
             for (int32_t k = 0; k < argc; ++k)
                 Expr(node.items[static_cast<size_t>(k)], t + k);
-            Emit({.op = kOpVCall, .a = reg, .b = argc, .node = &node});
+            int32_t callee = -1;
+            if (node.ind >= kScriptIdBase && node.ind < kExtensionIdBase) {
+                callee = static_cast<int32_t>(m_prog->callees.size());
+                m_prog->callees.emplace_back();
+            }
+            Emit({.op = kOpVCall, .a = reg, .b = argc, .c = callee, .node = &node});
             break;
         }
         default:
@@ -873,7 +878,7 @@ bool Instr_ArgumentsOnly(const RInstr& i)
         return true;
     case kOpVCall:
         // A script sets up the arguments of its own call; a function may reach the block.
-        return i.node->ind >= kScriptIdBase && i.node->ind < kExtensionIdBase;
+        return i.c >= 0;
     default:
         return false;
     }

@@ -11,6 +11,8 @@
 
 #include "script/Token.h"
 
+class CCode;
+
 // Instructions. F is the file of real registers, S the run's slots (locals, then temps).
 // RR: both operands in registers; RK: a register and the constant k; SK: a slot and k;
 // RS: a register and a slot; SS: two slots; AK: value b of the running call's arguments
@@ -75,7 +77,7 @@ constexpr int32_t kFrameValues = 16;
     X(VUnary)       /* V[a] = op V[a] (node) */                                             \
     X(VBinary)      /* V[a] = V[a] op V[a + 1] (node) */                                    \
     X(VBinaryK)     /* V[a] = V[a] op the node's constant right operand */                 \
-    X(VCall)        /* V[a] = the call node with the b arguments V[a..] */                  \
+    X(VCall)        /* V[a] = the call node with the b arguments V[a..]; a script's: c */   \
     X(VAssign)      /* the assignment node: target operands V[a..a + 2], value V[a + 3]; */ \
                     /* with c, a plain one into the cell of variable b (read c) when it exists */ \
     X(VSetSlot)     /* the local in slot a = V[b], the statement's result too */             \
@@ -139,6 +141,14 @@ struct RSwitchCase {
     int32_t target;
 };
 
+// The code a call of a script reached when it last ran, kept while no script's code has
+// changed since (the generation of the scripts' code is the same), so that the next run
+// of the call finds it without a search.
+struct RCallee {
+    const CCode* code = nullptr;
+    uint32_t generation = 0;
+};
+
 struct RFlatCode {
     std::vector<RInstr> code;
     std::vector<std::vector<RSwitchCase>> tables;
@@ -149,6 +159,9 @@ struct RFlatCode {
     // function, no argument block. Such a run can read its arguments where the caller left
     // them, with no frame of its own, as nothing in it could tell the difference.
     bool argumentsOnly = false;
+    // One entry for each call of a script (its instruction's c); a call of anything else
+    // has c = -1.
+    mutable std::vector<RCallee> callees;
 };
 
 // The flat form of a folded, slotted and marked tree (kCodeProgram or kCodeExpression);

@@ -75,17 +75,22 @@ const std::string& RScriptName::Text() const
     return m_lookup;
 }
 
+// Starts above the generation of a call's entry that has not run yet.
+uint32_t script_call::Generation = 1;
+
 CScript& CScript::operator=(const CScript& other)
 {
     if (this != &other) {
         s_text = other.s_text;
         s_code.reset();
+        ++script_call::Generation;
     }
     return *this;
 }
 
 void CScript::Clear()
 {
+    ++script_call::Generation;
     s_code.reset();
     s_text.clear();
 }
@@ -107,8 +112,11 @@ void CScript::SaveToStream(CStream& s) const
 
 bool CScript::Compile()
 {
+    ++script_call::Generation;
     s_code = std::make_unique<CCode>(s_text, false);
-    return s_code->Compile();
+    const bool compiled = s_code->Compile();
+    ++script_call::Generation;
+    return compiled;
 }
 
 namespace {

@@ -18,6 +18,12 @@
 class CInstance;
 class CStream;
 
+namespace script_call {
+// Counts the changes of any script's code (made, compiled, let go of): a call that keeps
+// the code it reached keeps it only as long as this stays the same.
+extern uint32_t Generation;
+}  // namespace script_call
+
 class CScript {
 public:
     static constexpr int32_t kVersion = 800;
@@ -27,6 +33,7 @@ public:
     // A copy takes the text; it is compiled again before it runs.
     CScript(const CScript& other) : s_text(other.s_text) {}
     CScript& operator=(const CScript& other);
+    ~CScript() { ++script_call::Generation; }
 
     void Clear();
     [[nodiscard]] bool LoadFromStream(CStream& stream);

@@ -224,6 +224,32 @@ TEST_F(ScriptCallTest, AScriptOfItsArgumentsAloneRunsAsAnyOther)
               "supplied.");
 }
 
+// A compiled call keeps the code of the script it reached only while no script's code
+// changes: code given a new text, compiled again when first called, is what runs next.
+TEST_F(ScriptCallTest, ACallRunsTheCodeItsScriptHasNow)
+{
+    AddScript("which", "return 1");
+    AddScript("caller", "return which()");
+    RFakeInstance* self = Add(0);
+    CCode code("r = caller() * 10 + which()", false);
+    ASSERT_TRUE(code.Compile());
+    auto run = [&] {
+        RValue result;
+        return Code_Run(AsInstance(self), AsInstance(self), code, result) ? Value_ToText(result)
+                                                                          : "error: " + Code_ErrorMessage;
+    };
+    EXPECT_EQ(run(), "11");
+    EXPECT_EQ(run(), "11");
+    *Scripts.Get(0) = CScript("return 2");
+    EXPECT_EQ(run(), "22");
+    EXPECT_EQ(run(), "22");
+    ASSERT_TRUE(Scripts.Get(0)->Compile());
+    EXPECT_EQ(run(), "22");
+    *Scripts.Get(0) = CScript("return argument0");
+    EXPECT_EQ(run(), "error: In script caller:\rIllegal argument count calling script \"which\".\rScript requires 1 "
+                     "arguments, 0 have been supplied.");
+}
+
 TEST_F(ScriptCallTest, ExitEndsOnlyTheScript)
 {
     AddScript("early", "y = 5; exit; y = 6");
