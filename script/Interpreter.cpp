@@ -449,13 +449,16 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
 [[gnu::noinline]] bool Run_InNextChunk(CInstance* self, CInstance* other, const CCode& code, RValue& result,
                                        const RValue* args, CVariableList* selfVars);
 
-// A call of script `index`, whose code is a compiled program, with the arguments in
-// args[0..argc): it enters that code from here as a call through Script_CallFrame and
-// Code_Execute would, with nothing left to look up or check on the way.
-[[gnu::noinline]] bool Script_Enter(const RExecContext& ctx, int32_t index, const CCode& code, RValue* args,
+// A call of script `index`, whose code is a compiled program (`callee`), with the
+// arguments in args[0..argc): it enters that code from here as a call through
+// Script_CallFrame and Code_Execute would, with nothing left to look up or check on the way.
+[[gnu::noinline]] bool Script_Enter(const RExecContext& ctx, int32_t index, const RCallee& callee, RValue* args,
                                     int32_t argc, RValue& out)
 {
-    if (code.Program()->argumentsOnly && argc >= code.Args()) [[likely]] {
+    const CCode& code = *callee.code;
+    // A count that fits needs no check after the run.
+    const bool checkCount = !callee.countFits;
+    if (callee.frameless) [[likely]] {
         // Nothing in the run reaches the argument block or an argument past those it is
         // given, so it reads them where they are. Its result waits aside until the run is
         // over, as `out` is where the first of them is.
@@ -466,7 +469,7 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
             Value_Take(out, result);
         else
             Value_SetString(out, "ERROR");
-        return Script_Ended(index, code, ran, true, argc);
+        return Script_Ended(index, code, ran, checkCount, argc);
     }
     RCallFrame frame(argc);
     Frame_Take(frame, args, argc);
@@ -476,33 +479,38 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
     const bool ran = Run_Program(ctx.self, ctx.other, code, out, frame.values);
     if (!ran) [[unlikely]]
         Value_SetString(out, "ERROR");
-    return Script_Ended(index, code, ran, true, argc);
+    return Script_Ended(index, code, ran, checkCount, argc);
 }
 
-// The code of script `id` when a call can enter it directly: a compiled program. Null
-// otherwise, and the call goes the general way, with each of its checks.
-[[gnu::noinline]] const CCode* Script_Resolve(int32_t id)
+// Call `call` finds its script's code as it is now, when it can enter it directly (a
+// compiled program; else none, and the call goes the general way, with each of its checks),
+// and what its count of arguments means for it.
+[[gnu::noinline]] void Callee_Resolve(RCallee& callee, const RInstr& call)
 {
-    const CScript* script = Script_Get(id - kScriptIdBase);
+    const CScript* script = Script_Get(call.node->ind - kScriptIdBase);
     const CCode* code = script ? script->Code() : nullptr;
-    return code && code->Kind() == kCodeProgram && code->Compiled() ? code : nullptr;
+    if (!code || code->Kind() != kCodeProgram || !code->Compiled())
+        code = nullptr;
+    const int32_t argc = call.b;
+    callee.code = code;
+    callee.frameless = code && code->Program()->argumentsOnly && argc >= code->Args();
+    callee.countFits = code && (code->ArgsArray() ? argc >= code->Args() : argc == code->Args());
+    callee.generation = script_call::Generation;
 }
 
-// The code of the script that call `call` of `prog` names when it can be entered
-// directly, with room to nest; null otherwise. The code found is kept for the call's next
+// What call `call` of `prog` knows of the script it names when it can enter its code
+// directly, with room to nest; null otherwise. What it found is kept for the call's next
 // run while no script's code changes.
-inline const CCode* Script_Callee(const RFlatCode& prog, const RInstr& call)
+inline const RCallee* Script_Callee(const RFlatCode& prog, const RInstr& call)
 {
     // A call never has more arguments than a frame holds.
     static_assert(kMaxCallArguments <= kFrameValues);
     if (call.c < 0)
         return nullptr;
     RCallee& callee = prog.callees[static_cast<size_t>(call.c)];
-    if (callee.generation != script_call::Generation) [[unlikely]] {
-        callee.code = Script_Resolve(call.node->ind);
-        callee.generation = script_call::Generation;
-    }
-    return g_depth < kMaxRunNesting ? callee.code : nullptr;
+    if (callee.generation != script_call::Generation) [[unlikely]]
+        Callee_Resolve(callee, call);
+    return callee.code && g_depth < kMaxRunNesting ? &callee : nullptr;
 }
 
 // A call, not of a script entered directly, whose arguments are in args[0..argc).
@@ -547,7 +555,7 @@ inline bool Call_Run(RExecContext& ctx, const RFlatCode& prog, const RInstr& cal
     // A run starts only with both instances, and a with moves to found ones only, so a
     // script entered here has them too.
     assert(ctx.self && ctx.other);
-    if (const CCode* callee = Script_Callee(prog, call)) [[likely]]
+    if (const RCallee* callee = Script_Callee(prog, call)) [[likely]]
         return Script_Enter(ctx, call.node->ind - kScriptIdBase, *callee, args, argc, out);
     return Call_Other(ctx, *call.node, args, argc, out);
 }

@@ -222,6 +222,10 @@ TEST_F(ScriptCallTest, AScriptOfItsArgumentsAloneRunsAsAnyOther)
     EXPECT_EQ(Run("r = sum3(1, 2)"),
               "error: Illegal argument count calling script \"sum3\".\rScript requires 3 arguments, 2 have been "
               "supplied.");
+    EXPECT_EQ(Run("r = sum3(1, 2, 3, 4)"),
+              "error: Illegal argument count calling script \"sum3\".\rScript requires 3 arguments, 4 have been "
+              "supplied.");
+    EXPECT_EQ(Run("r = sum3(1, 2, 3)"), "6");
 }
 
 // A compiled call keeps the code of the script it reached only while no script's code
