@@ -449,16 +449,17 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
 [[gnu::noinline]] bool Run_InNextChunk(CInstance* self, CInstance* other, const CCode& code, RValue& result,
                                        const RValue* args, CVariableList* selfVars);
 
-// A call of script `index`, whose code is a compiled program (`callee`), with the
-// arguments in args[0..argc): it enters that code from here as a call through
-// Script_CallFrame and Code_Execute would, with nothing left to look up or check on the way.
-[[gnu::noinline]] bool Script_Enter(const RExecContext& ctx, int32_t index, const RCallee& callee, RValue* args,
-                                    int32_t argc, RValue& out)
+// A call of script `index`, whose code is a compiled program, with the arguments in
+// args[0..argc) and its result to go to args[0]: it enters that code from here as a call
+// through Script_CallFrame and Code_Execute would, with nothing left to look up or check on
+// the way. `entry` is what the call knows of that code (kEnter...).
+[[gnu::noinline]] bool Script_Enter(const RExecContext& ctx, int32_t index, const CCode& code, RValue* args,
+                                    int32_t argc, uint32_t entry)
 {
-    const CCode& code = *callee.code;
+    RValue& out = args[0];
     // A count that fits needs no check after the run.
-    const bool checkCount = !callee.countFits;
-    if (callee.frameless) [[likely]] {
+    const bool checkCount = !(entry & kEnterCountFits);
+    if (entry & kEnterFrameless) [[likely]] {
         // Nothing in the run reaches the argument block or an argument past those it is
         // given, so it reads them where they are. Its result waits aside until the run is
         // over, as `out` is where the first of them is.
@@ -493,8 +494,11 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
         code = nullptr;
     const int32_t argc = call.b;
     callee.code = code;
-    callee.frameless = code && code->Program()->argumentsOnly && argc >= code->Args();
-    callee.countFits = code && (code->ArgsArray() ? argc >= code->Args() : argc == code->Args());
+    callee.entry = 0;
+    if (code && code->Program()->argumentsOnly && argc >= code->Args())
+        callee.entry |= kEnterFrameless;
+    if (code && (code->ArgsArray() ? argc >= code->Args() : argc == code->Args()))
+        callee.entry |= kEnterCountFits;
     callee.generation = script_call::Generation;
 }
 
@@ -547,8 +551,8 @@ inline const RCallee* Script_Callee(const RFlatCode& prog, const RInstr& call)
     return true;
 }
 
-// Call `call` of `prog`, whose arguments are in args[0..argc): they move into the frame
-// the callee sees.
+// Call `call` of `prog`, whose arguments are in args[0..argc) and whose result goes to
+// `out`, which is args[0]: the arguments move into the frame the callee sees.
 inline bool Call_Run(RExecContext& ctx, const RFlatCode& prog, const RInstr& call, RValue* args, int32_t argc,
                      RValue& out)
 {
@@ -556,7 +560,7 @@ inline bool Call_Run(RExecContext& ctx, const RFlatCode& prog, const RInstr& cal
     // script entered here has them too.
     assert(ctx.self && ctx.other);
     if (const RCallee* callee = Script_Callee(prog, call)) [[likely]]
-        return Script_Enter(ctx, call.node->ind - kScriptIdBase, *callee, args, argc, out);
+        return Script_Enter(ctx, call.node->ind - kScriptIdBase, *callee->code, args, argc, callee->entry);
     return Call_Other(ctx, *call.node, args, argc, out);
 }
 

@@ -144,14 +144,15 @@ struct RSwitchCase {
 // The code a call of a script reached when it last ran, kept while no script's code has
 // changed since (the generation of the scripts' code is the same), so that the next run
 // of the call finds it without a search.
-// With it, what the call's count of arguments means for that code: the run needs no frame
-// of its own (`argumentsOnly` and every argument the text names given), and the count
-// passes the check of the script's arguments.
+// With it, what the call's count of arguments means for that code (`entry`): the run needs
+// no frame of its own (`argumentsOnly` and every argument the text names given), and the
+// count passes the check of the script's arguments.
+constexpr uint32_t kEnterFrameless = 1;
+constexpr uint32_t kEnterCountFits = 2;
 struct RCallee {
     const CCode* code = nullptr;
     uint32_t generation = 0;
-    bool frameless = false;
-    bool countFits = false;
+    uint32_t entry = 0;
 };
 
 struct RFlatCode {
