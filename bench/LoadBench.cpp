@@ -3,7 +3,9 @@
 // game is built with the game-data writer; the load is the runner's own, from reading
 // the file through unscrambling and inflating to the pictures in memory (textures are
 // made later, at the start of the game, and are not part of it). The run ends with the
-// fastest time of both and their ratio.
+// fastest time of each and their ratios. The load does not compute zlib's Adler-32 of the
+// pictures, whose packed bytes its check of the scrambled data has covered; the ratio to
+// zlib inflating without that check too is the load's own cost beside the inflate.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
@@ -80,7 +82,7 @@ const RLoadGame& Game()
     return game;
 }
 
-double g_load = 0, g_inflate = 0;
+double g_load = 0, g_inflate = 0, g_unchecked = 0;
 
 void Record(double& best, std::chrono::steady_clock::time_point start)
 {
@@ -127,10 +129,35 @@ void Bench_ZlibInflate(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(kPictures) * kSide * kSide * 4);
 }
 
+// The same, with zlib's check value of the result left out.
+void Bench_ZlibInflateUnchecked(benchmark::State& state)
+{
+    const RLoadGame& game = Game();
+    const size_t size = size_t(kSide) * kSide * 4 + 64;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (const auto& packed : game.packed) {
+            std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
+            z_stream zs{};
+            zs.next_in = const_cast<Bytef*>(packed.data());
+            zs.avail_in = static_cast<uInt>(packed.size());
+            zs.next_out = out.get();
+            zs.avail_out = static_cast<uInt>(size);
+            if (inflateInit(&zs) != Z_OK || inflateValidate(&zs, 0) != Z_OK || inflate(&zs, Z_FINISH) != Z_STREAM_END)
+                state.SkipWithError("a picture does not inflate");
+            inflateEnd(&zs);
+            benchmark::DoNotOptimize(out.get());
+        }
+        Record(g_unchecked, start);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(kPictures) * kSide * kSide * 4);
+}
+
 }  // namespace
 
 BENCHMARK(Bench_LoadGame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Bench_ZlibInflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Bench_ZlibInflateUnchecked)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
@@ -141,5 +168,7 @@ int main(int argc, char** argv)
     std::printf("\n%-22s %10s %10s %8s\n", "work", "ours (ms)", "zlib (ms)", "ratio");
     std::printf("%-22s %10.1f %10.1f %8.2f\n", "load 48 MB of pictures", g_load * 1e3, g_inflate * 1e3,
                 g_load / g_inflate);
+    std::printf("%-22s %10.1f %10.1f %8.2f\n", "  zlib without check", g_load * 1e3, g_unchecked * 1e3,
+                g_load / g_unchecked);
     return 0;
 }

@@ -34,12 +34,17 @@ size_t InflateRoom(size_t produced, size_t used, size_t n)
 
 // Inflates straight into the result, every byte written once. It starts at a few times
 // the packed size and grows by the rate seen so far, so a large field is moved at most a
-// few times on its way to its size, never appended piece by piece.
-CStreamBytes Inflate(const uint8_t* data, size_t n)
+// few times on its way to its size, never appended piece by piece. A field within bytes
+// that have passed a check value of their own is not checked again: zlib's Adler-32 of
+// the result is a second pass over every inflated byte that could only find what the
+// check of the packed bytes has already ruled out. Its data is still read to its end.
+CStreamBytes Inflate(const uint8_t* data, size_t n, bool checked)
 {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         throw EDecompressionError("zlib: cannot start inflating");
+    if (checked)
+        (void)inflateValidate(&zs, 0);
     CStreamBytes out(std::clamp(n * 4, kInflateFirst, kInflateFirstMost));
     size_t produced = 0;
     zs.next_in = const_cast<Bytef*>(data);
@@ -413,6 +418,7 @@ void CStream::Clear()
 {
     m_data.clear();
     m_pos = 0;
+    m_checked = false;
 }
 
 void CStream::Require(size_t n) const
@@ -431,6 +437,8 @@ void CStream::Read(void* out, size_t n)
 
 void CStream::Write(const void* data, size_t n)
 {
+    // Bytes written here have passed no check.
+    m_checked = false;
     // A write past the end leaves zeros between the old end and the position.
     if (m_pos > m_data.size())
         m_data.insert(m_data.end(), m_pos - m_data.size(), uint8_t(0));
@@ -484,6 +492,7 @@ std::unique_ptr<CStream> CStream::ReadStream()
         throw EStreamError("Stream read error");
     Require(static_cast<size_t>(n));
     auto s = std::make_unique<CStream>(m_data.data() + m_pos, static_cast<size_t>(n));
+    s->m_checked = m_checked;
     m_pos += static_cast<size_t>(n);
     return s;
 }
@@ -500,7 +509,8 @@ std::unique_ptr<CStream> CStream::ReadStreamC()
     if (n < 0)
         throw EStreamError("Stream read error");
     Require(static_cast<size_t>(n));
-    auto s = std::make_unique<CStream>(Inflate(m_data.data() + m_pos, static_cast<size_t>(n)));
+    auto s = std::make_unique<CStream>(Inflate(m_data.data() + m_pos, static_cast<size_t>(n), m_checked));
+    s->m_checked = m_checked;
     m_pos += static_cast<size_t>(n);
     return s;
 }
@@ -585,7 +595,9 @@ std::unique_ptr<CStream> CStream::ReadStreamE()
     uint32_t check = static_cast<uint32_t>(ReadInteger());
     if (crc != check)
         throw EStreamError("Scrambled data is damaged");
-    return std::make_unique<CStream>(std::move(plain));
+    auto s = std::make_unique<CStream>(std::move(plain));
+    s->m_checked = true;
+    return s;
 }
 
 void CStream::WriteStreamE(const CStream& source, uint32_t seed)

@@ -87,6 +87,8 @@ public:
     void WriteString(std::string_view value);
     std::unique_ptr<CStream> ReadStream();
     void WriteStream(const CStream& source);
+    // Inflated and checked against its Adler-32, unless this stream's bytes are checked
+    // ones (see ReadStreamE).
     std::unique_ptr<CStream> ReadStreamC();
     void WriteStreamC(const CStream& source);
     // A missing or undecodable bitmap reads as nothing; the position is past the field either way.
@@ -101,7 +103,9 @@ public:
     // is ignored. Throws EConvertError for a pair that is not hexadecimal.
     void ConvertFromString(std::string_view text);
 
-    // Scrambled stream field: the payload as a new stream, unscrambled and checked.
+    // Scrambled stream field: the payload as a new stream, unscrambled and checked. The
+    // check value covers every byte of it, so the fields read from it, and theirs, are
+    // taken as checked.
     std::unique_ptr<CStream> ReadStreamE();
     void WriteStreamE(const CStream& source, uint32_t seed);
 
@@ -129,6 +133,9 @@ private:
 
     CStreamBytes m_data;
     size_t m_pos = 0;
+    // The bytes came from a scrambled field whose check value they matched, and so did
+    // every field read from them: their compressed fields are not checked again.
+    bool m_checked = false;
 };
 
 // The small generator of two 32-bit states behind the key streams.

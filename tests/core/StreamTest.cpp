@@ -157,6 +157,37 @@ TEST(StreamTest, DamagedCompressedDataThrowsTheDecompressionError)
     EXPECT_THROW(t.ReadStreamC(), EDecompressionError);
 }
 
+// A compressed field is checked against its Adler-32 unless it lies in a scrambled field
+// whose check value has already covered its bytes, and the fields within it likewise; a
+// field cut short is an error either way.
+TEST(StreamTest, CompressedFieldsAreCheckedOnceUnlessTheirBytesWereCheckedBefore)
+{
+    CStream inner;
+    inner.WriteStreamC(CStream("some payload that compresses", 28));
+    std::vector<uint8_t> damaged = inner.Bytes();
+    damaged.back() ^= 0x01;  // the last byte of the Adler-32 trailer
+    CStream plain(damaged);
+    EXPECT_THROW(plain.ReadStreamC(), EDecompressionError);
+
+    CStream nested;
+    nested.WriteStream(CStream(damaged));
+    CStream s;
+    s.WriteStreamE(CStream(damaged), 7);
+    s.WriteStreamE(nested, 8);
+    s.Seek(0);
+    EXPECT_EQ(s.ReadStreamE()->ReadStreamC()->Bytes(), CStream("some payload that compresses", 28).Bytes());
+    EXPECT_EQ(s.ReadStreamE()->ReadStream()->ReadStreamC()->Size(), 28u);
+
+    std::vector<uint8_t> cut = inner.Bytes();
+    cut.pop_back();
+    const int32_t n = static_cast<int32_t>(cut.size() - 4);
+    std::memcpy(cut.data(), &n, 4);
+    CStream t;
+    t.WriteStreamE(CStream(cut), 9);
+    t.Seek(0);
+    EXPECT_THROW(t.ReadStreamE()->ReadStreamC(), EDecompressionError);
+}
+
 // Fields that inflate to far more, about as much and far less than a few times their
 // packed size, so that the result grows several times, fits at once or gives room back;
 // each comes back whole, and cut short anywhere it is an error, never a shorter field.
