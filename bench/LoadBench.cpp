@@ -110,8 +110,8 @@ void Bench_LoadGame(benchmark::State& state)
 }
 
 // What loading the pictures needs at the least: each compressed record inflated into a
-// new buffer of its size.
-void Bench_ZlibInflate(benchmark::State& state)
+// new buffer of its size, by `inflate`, which says whether the record came out whole.
+template <typename F> void InflateEach(benchmark::State& state, double& best, F inflate)
 {
     const RLoadGame& game = Game();
     const size_t size = size_t(kSide) * kSide * 4 + 64;
@@ -119,38 +119,37 @@ void Bench_ZlibInflate(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         for (const auto& packed : game.packed) {
             std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
-            uLongf length = size;
-            if (uncompress(out.get(), &length, packed.data(), packed.size()) != Z_OK)
+            if (!inflate(out.get(), size, packed))
                 state.SkipWithError("a picture does not inflate");
             benchmark::DoNotOptimize(out.get());
         }
-        Record(g_inflate, start);
+        Record(best, start);
     }
     state.SetBytesProcessed(state.iterations() * int64_t(kPictures) * kSide * kSide * 4);
+}
+
+void Bench_ZlibInflate(benchmark::State& state)
+{
+    InflateEach(state, g_inflate, [](uint8_t* out, size_t size, const std::vector<uint8_t>& packed) {
+        uLongf length = size;
+        return uncompress(out, &length, packed.data(), packed.size()) == Z_OK;
+    });
 }
 
 // The same, with zlib's check value of the result left out.
 void Bench_ZlibInflateUnchecked(benchmark::State& state)
 {
-    const RLoadGame& game = Game();
-    const size_t size = size_t(kSide) * kSide * 4 + 64;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        for (const auto& packed : game.packed) {
-            std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
-            z_stream zs{};
-            zs.next_in = const_cast<Bytef*>(packed.data());
-            zs.avail_in = static_cast<uInt>(packed.size());
-            zs.next_out = out.get();
-            zs.avail_out = static_cast<uInt>(size);
-            if (inflateInit(&zs) != Z_OK || inflateValidate(&zs, 0) != Z_OK || inflate(&zs, Z_FINISH) != Z_STREAM_END)
-                state.SkipWithError("a picture does not inflate");
-            inflateEnd(&zs);
-            benchmark::DoNotOptimize(out.get());
-        }
-        Record(g_unchecked, start);
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(kPictures) * kSide * kSide * 4);
+    InflateEach(state, g_unchecked, [](uint8_t* out, size_t size, const std::vector<uint8_t>& packed) {
+        z_stream zs{};
+        zs.next_in = const_cast<Bytef*>(packed.data());
+        zs.avail_in = static_cast<uInt>(packed.size());
+        zs.next_out = out;
+        zs.avail_out = static_cast<uInt>(size);
+        const bool whole =
+            inflateInit(&zs) == Z_OK && inflateValidate(&zs, 0) == Z_OK && inflate(&zs, Z_FINISH) == Z_STREAM_END;
+        inflateEnd(&zs);
+        return whole;
+    });
 }
 
 }  // namespace
