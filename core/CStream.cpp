@@ -94,7 +94,8 @@ namespace {
 
 // Inflates straight into the result, every byte written once. It starts at a few times
 // the packed size and grows by the rate seen so far, so a large field is moved at most a
-// few times on its way to its size, never appended piece by piece.
+// few times on its way to its size, never appended piece by piece. (A template only
+// because the inflater is the stream's own type.)
 template <typename Inflater> CStreamBytes Inflate(Inflater& z)
 {
     CStreamBytes out(std::clamp(z.packed * 4, kInflateFirst, kInflateFirstMost));
