@@ -2,14 +2,16 @@
 // against zlib inflating the same compressed pictures into buffers of their size. The
 // game is built with the game-data writer; the load is the runner's own, from reading
 // the file through unscrambling and inflating to the pictures in memory (textures are
-// made later, at the start of the game, and are not part of it). The run ends with the
-// fastest time of each and their ratios. The load does not compute zlib's Adler-32 of the
+// made later, at the start of the game, and are not part of it). The three run in turn,
+// round after round; the run ends with the fastest time of each, their ratios and the
+// median of the rounds' ratios. The load does not compute zlib's Adler-32 of the
 // pictures, whose packed bytes its check of the scrambled data has covered; the ratio to
 // zlib inflating without that check too is the load's own cost beside the inflate.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -82,81 +84,106 @@ const RLoadGame& Game()
     return game;
 }
 
-double g_load = 0, g_inflate = 0, g_unchecked = 0;
-
-void Record(double& best, std::chrono::steady_clock::time_point start)
+double Since(std::chrono::steady_clock::time_point start)
 {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (best == 0 || seconds < best)
-        best = seconds;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Bench_LoadGame(benchmark::State& state)
+// The load from the file to the pictures in memory, in seconds; negative when the game
+// does not load. The game is forgotten again untimed.
+double TimeLoad(benchmark::State& state, const RLoadGame& game)
 {
-    const RLoadGame& game = Game();
-    Startup_InitModules();
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (!Runner_LoadExecutable(game.path)) {
-            state.SkipWithError("the game does not load");
-            break;
-        }
-        Record(g_load, start);
-        state.PauseTiming();
-        GameData_Reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(kPictures) * kSide * kSide * 4);
+    const auto start = std::chrono::steady_clock::now();
+    const bool loaded = Runner_LoadExecutable(game.path);
+    const double seconds = Since(start);
+    state.PauseTiming();
+    GameData_Reset();
+    state.ResumeTiming();
+    return loaded ? seconds : -1;
 }
 
 // What loading the pictures needs at the least: each compressed record inflated into a
 // new buffer of its size, by `inflate`, which says whether the record came out whole.
-template <typename F> void InflateEach(benchmark::State& state, double& best, F inflate)
+template <typename F> double TimeInflate(const RLoadGame& game, F inflate)
 {
-    const RLoadGame& game = Game();
     const size_t size = size_t(kSide) * kSide * 4 + 64;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        for (const auto& packed : game.packed) {
-            std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
-            if (!inflate(out.get(), size, packed))
-                state.SkipWithError("a picture does not inflate");
-            benchmark::DoNotOptimize(out.get());
-        }
-        Record(best, start);
+    const auto start = std::chrono::steady_clock::now();
+    bool whole = true;
+    for (const auto& packed : game.packed) {
+        std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
+        whole = inflate(out.get(), size, packed) && whole;
+        benchmark::DoNotOptimize(out.get());
     }
-    state.SetBytesProcessed(state.iterations() * int64_t(kPictures) * kSide * kSide * 4);
+    const double seconds = Since(start);
+    return whole ? seconds : -1;
 }
 
-void Bench_ZlibInflate(benchmark::State& state)
+bool Uncompress(uint8_t* out, size_t size, const std::vector<uint8_t>& packed)
 {
-    InflateEach(state, g_inflate, [](uint8_t* out, size_t size, const std::vector<uint8_t>& packed) {
-        uLongf length = size;
-        return uncompress(out, &length, packed.data(), packed.size()) == Z_OK;
-    });
+    uLongf length = size;
+    return uncompress(out, &length, packed.data(), packed.size()) == Z_OK;
 }
 
 // The same, with zlib's check value of the result left out.
-void Bench_ZlibInflateUnchecked(benchmark::State& state)
+bool InflateUnchecked(uint8_t* out, size_t size, const std::vector<uint8_t>& packed)
 {
-    InflateEach(state, g_unchecked, [](uint8_t* out, size_t size, const std::vector<uint8_t>& packed) {
-        z_stream zs{};
-        zs.next_in = const_cast<Bytef*>(packed.data());
-        zs.avail_in = static_cast<uInt>(packed.size());
-        zs.next_out = out;
-        zs.avail_out = static_cast<uInt>(size);
-        const bool whole =
-            inflateInit(&zs) == Z_OK && inflateValidate(&zs, 0) == Z_OK && inflate(&zs, Z_FINISH) == Z_STREAM_END;
-        inflateEnd(&zs);
-        return whole;
-    });
+    z_stream zs{};
+    zs.next_in = const_cast<Bytef*>(packed.data());
+    zs.avail_in = static_cast<uInt>(packed.size());
+    zs.next_out = out;
+    zs.avail_out = static_cast<uInt>(size);
+    const bool whole =
+        inflateInit(&zs) == Z_OK && inflateValidate(&zs, 0) == Z_OK && inflate(&zs, Z_FINISH) == Z_STREAM_END;
+    inflateEnd(&zs);
+    return whole;
+}
+
+enum { kLoad, kZlib, kUnchecked, kWorks };
+double g_best[kWorks] = {};
+std::vector<double> g_ratios[kWorks];
+
+// Each round loads the game and inflates its pictures both ways, one right after the
+// other, so that a busy spell of the machine slows the three works of a round rather
+// than one work's whole run; the order turns every round, so that no work always
+// follows the same one. The fastest of each work is kept, and each round's ratios.
+void Bench_LoadBesideZlib(benchmark::State& state)
+{
+    const RLoadGame& game = Game();
+    Startup_InitModules();
+    size_t round = 0;
+    for (auto _ : state) {
+        double seconds[kWorks];
+        for (size_t k = 0; k < kWorks; ++k) {
+            const size_t work = (round + k) % kWorks;
+            seconds[work] = work == kLoad ? TimeLoad(state, game)
+                            : work == kZlib ? TimeInflate(game, Uncompress)
+                                            : TimeInflate(game, InflateUnchecked);
+        }
+        ++round;
+        if (seconds[kLoad] < 0 || seconds[kZlib] < 0 || seconds[kUnchecked] < 0) {
+            state.SkipWithError("the game does not load or a picture does not inflate");
+            break;
+        }
+        for (size_t work = 0; work < kWorks; ++work) {
+            if (g_best[work] == 0 || seconds[work] < g_best[work])
+                g_best[work] = seconds[work];
+            g_ratios[work].push_back(seconds[kLoad] / seconds[work]);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(kPictures) * kSide * kSide * 4 * kWorks);
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 }  // namespace
 
-BENCHMARK(Bench_LoadGame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Bench_ZlibInflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Bench_ZlibInflateUnchecked)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Bench_LoadBesideZlib)->Unit(benchmark::kMillisecond)->MinTime(6.0);
 
 int main(int argc, char** argv)
 {
@@ -164,10 +191,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove(Game().path);
-    std::printf("\n%-22s %10s %10s %8s\n", "work", "ours (ms)", "zlib (ms)", "ratio");
-    std::printf("%-22s %10.1f %10.1f %8.2f\n", "load 48 MB of pictures", g_load * 1e3, g_inflate * 1e3,
-                g_load / g_inflate);
-    std::printf("%-22s %10.1f %10.1f %8.2f\n", "  zlib without check", g_load * 1e3, g_unchecked * 1e3,
-                g_load / g_unchecked);
+    std::printf("\n%-22s %10s %10s %8s %14s\n", "work", "ours (ms)", "zlib (ms)", "ratio", "round median");
+    std::printf("%-22s %10.1f %10.1f %8.2f %14.2f\n", "load 48 MB of pictures", g_best[kLoad] * 1e3,
+                g_best[kZlib] * 1e3, g_best[kLoad] / g_best[kZlib], Median(g_ratios[kZlib]));
+    std::printf("%-22s %10.1f %10.1f %8.2f %14.2f\n", "  zlib without check", g_best[kLoad] * 1e3,
+                g_best[kUnchecked] * 1e3, g_best[kLoad] / g_best[kUnchecked], Median(g_ratios[kUnchecked]));
     return 0;
 }
