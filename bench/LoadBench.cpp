@@ -2,12 +2,16 @@
 // against zlib inflating the same compressed pictures into buffers of their size. The
 // game is built with the game-data writer; the load is the runner's own, from reading
 // the file through unscrambling and inflating to the pictures in memory (textures are
-// made later, at the start of the game, and are not part of it). The run ends with the
-// fastest time of both and their ratio.
+// made later, at the start of the game, and are not part of it). The three run in turn,
+// round after round; the run ends with the fastest time of each, their ratios and the
+// median of the rounds' ratios. The load does not compute zlib's Adler-32 of the
+// pictures, whose packed bytes its check of the scrambled data has covered; the ratio to
+// zlib inflating without that check too is the load's own cost beside the inflate.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -80,57 +84,106 @@ const RLoadGame& Game()
     return game;
 }
 
-double g_load = 0, g_inflate = 0;
-
-void Record(double& best, std::chrono::steady_clock::time_point start)
+double Since(std::chrono::steady_clock::time_point start)
 {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (best == 0 || seconds < best)
-        best = seconds;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Bench_LoadGame(benchmark::State& state)
+// The load from the file to the pictures in memory, in seconds; negative when the game
+// does not load. The game is forgotten again untimed.
+double TimeLoad(benchmark::State& state, const RLoadGame& game)
 {
-    const RLoadGame& game = Game();
-    Startup_InitModules();
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (!Runner_LoadExecutable(game.path)) {
-            state.SkipWithError("the game does not load");
-            break;
-        }
-        Record(g_load, start);
-        state.PauseTiming();
-        GameData_Reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(kPictures) * kSide * kSide * 4);
+    const auto start = std::chrono::steady_clock::now();
+    const bool loaded = Runner_LoadExecutable(game.path);
+    const double seconds = Since(start);
+    state.PauseTiming();
+    GameData_Reset();
+    state.ResumeTiming();
+    return loaded ? seconds : -1;
 }
 
 // What loading the pictures needs at the least: each compressed record inflated into a
-// new buffer of its size.
-void Bench_ZlibInflate(benchmark::State& state)
+// new buffer of its size, by `inflate`, which says whether the record came out whole.
+template <typename F> double TimeInflate(const RLoadGame& game, F inflate)
+{
+    const size_t size = size_t(kSide) * kSide * 4 + 64;
+    const auto start = std::chrono::steady_clock::now();
+    bool whole = true;
+    for (const auto& packed : game.packed) {
+        std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
+        whole = inflate(out.get(), size, packed) && whole;
+        benchmark::DoNotOptimize(out.get());
+    }
+    const double seconds = Since(start);
+    return whole ? seconds : -1;
+}
+
+bool Uncompress(uint8_t* out, size_t size, const std::vector<uint8_t>& packed)
+{
+    uLongf length = size;
+    return uncompress(out, &length, packed.data(), packed.size()) == Z_OK;
+}
+
+// The same, with zlib's check value of the result left out.
+bool InflateUnchecked(uint8_t* out, size_t size, const std::vector<uint8_t>& packed)
+{
+    z_stream zs{};
+    zs.next_in = const_cast<Bytef*>(packed.data());
+    zs.avail_in = static_cast<uInt>(packed.size());
+    zs.next_out = out;
+    zs.avail_out = static_cast<uInt>(size);
+    const bool whole =
+        inflateInit(&zs) == Z_OK && inflateValidate(&zs, 0) == Z_OK && inflate(&zs, Z_FINISH) == Z_STREAM_END;
+    inflateEnd(&zs);
+    return whole;
+}
+
+enum { kLoad, kZlib, kUnchecked, kWorks };
+double g_best[kWorks] = {};
+std::vector<double> g_ratios[kWorks];
+
+// Each round loads the game and inflates its pictures both ways, one right after the
+// other, so that a busy spell of the machine slows the three works of a round rather
+// than one work's whole run; the order turns every round, so that no work always
+// follows the same one. The fastest of each work is kept, and each round's ratios.
+void Bench_LoadBesideZlib(benchmark::State& state)
 {
     const RLoadGame& game = Game();
-    const size_t size = size_t(kSide) * kSide * 4 + 64;
+    Startup_InitModules();
+    size_t round = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        for (const auto& packed : game.packed) {
-            std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
-            uLongf length = size;
-            if (uncompress(out.get(), &length, packed.data(), packed.size()) != Z_OK)
-                state.SkipWithError("a picture does not inflate");
-            benchmark::DoNotOptimize(out.get());
+        double seconds[kWorks];
+        for (size_t k = 0; k < kWorks; ++k) {
+            const size_t work = (round + k) % kWorks;
+            seconds[work] = work == kLoad ? TimeLoad(state, game)
+                            : work == kZlib ? TimeInflate(game, Uncompress)
+                                            : TimeInflate(game, InflateUnchecked);
         }
-        Record(g_inflate, start);
+        ++round;
+        if (seconds[kLoad] < 0 || seconds[kZlib] < 0 || seconds[kUnchecked] < 0) {
+            state.SkipWithError("the game does not load or a picture does not inflate");
+            break;
+        }
+        for (size_t work = 0; work < kWorks; ++work) {
+            if (g_best[work] == 0 || seconds[work] < g_best[work])
+                g_best[work] = seconds[work];
+            g_ratios[work].push_back(seconds[kLoad] / seconds[work]);
+        }
     }
-    state.SetBytesProcessed(state.iterations() * int64_t(kPictures) * kSide * kSide * 4);
+    state.SetBytesProcessed(state.iterations() * int64_t(kPictures) * kSide * kSide * 4 * kWorks);
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 }  // namespace
 
-BENCHMARK(Bench_LoadGame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Bench_ZlibInflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Bench_LoadBesideZlib)->Unit(benchmark::kMillisecond)->MinTime(6.0);
 
 int main(int argc, char** argv)
 {
@@ -138,8 +191,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove(Game().path);
-    std::printf("\n%-22s %10s %10s %8s\n", "work", "ours (ms)", "zlib (ms)", "ratio");
-    std::printf("%-22s %10.1f %10.1f %8.2f\n", "load 48 MB of pictures", g_load * 1e3, g_inflate * 1e3,
-                g_load / g_inflate);
+    std::printf("\n%-22s %10s %10s %8s %14s\n", "work", "ours (ms)", "zlib (ms)", "ratio", "round median");
+    std::printf("%-22s %10.1f %10.1f %8.2f %14.2f\n", "load 48 MB of pictures", g_best[kLoad] * 1e3,
+                g_best[kZlib] * 1e3, g_best[kLoad] / g_best[kZlib], Median(g_ratios[kZlib]));
+    std::printf("%-22s %10.1f %10.1f %8.2f %14.2f\n", "  zlib without check", g_best[kLoad] * 1e3,
+                g_best[kUnchecked] * 1e3, g_best[kLoad] / g_best[kUnchecked], Median(g_ratios[kUnchecked]));
     return 0;
 }

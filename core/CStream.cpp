@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "platform/Files.h"
 
@@ -32,45 +33,81 @@ size_t InflateRoom(size_t produced, size_t used, size_t n)
     return next >= double(kMaxInflatedSize) ? kMaxInflatedSize : static_cast<size_t>(next);
 }
 
+}  // namespace
+
+// A field's inflating, from its packed bytes (which must outlive it). A field within
+// bytes that have passed a check value of their own is not checked again: zlib's
+// Adler-32 of the result is a second pass over every inflated byte that could only find
+// what the check of the packed bytes has already ruled out. Its data is still read to
+// its end.
+struct CStream::RFieldInflater {
+    z_stream zs{};
+    size_t packed = 0;
+    bool ended = false;
+
+    RFieldInflater(const uint8_t* data, size_t n, bool checked) : packed(n)
+    {
+        if (inflateInit(&zs) != Z_OK)
+            throw EDecompressionError("zlib: cannot start inflating");
+        if (checked)
+            (void)inflateValidate(&zs, 0);
+        zs.next_in = const_cast<Bytef*>(data);
+        zs.avail_in = static_cast<uInt>(n);
+    }
+    RFieldInflater(const RFieldInflater& other) : packed(other.packed), ended(other.ended)
+    {
+        if (inflateCopy(&zs, const_cast<z_stream*>(&other.zs)) != Z_OK)
+            throw EDecompressionError("zlib: cannot copy an inflate");
+    }
+    RFieldInflater& operator=(const RFieldInflater&) = delete;
+    ~RFieldInflater() { inflateEnd(&zs); }
+
+    size_t Used() const { return packed - zs.avail_in; }
+
+    // Inflates into the `room` bytes at `out` until they are full or the field ends;
+    // returns the bytes written. Damaged or cut-short data throws.
+    size_t Into(uint8_t* out, size_t room)
+    {
+        size_t produced = 0;
+        while (!ended && produced < room) {
+            // zlib counts in 32 bits; a larger room is offered a piece at a time.
+            const size_t piece = std::min<size_t>(room - produced, UINT32_MAX);
+            zs.next_out = out + produced;
+            zs.avail_out = static_cast<uInt>(piece);
+            const int rc = inflate(&zs, Z_NO_FLUSH);
+            // Z_BUF_ERROR only says that no progress was possible: the input ran out.
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+                throw EDecompressionError("zlib: compressed data is damaged");
+            const size_t step = piece - zs.avail_out;
+            produced += step;
+            ended = rc == Z_STREAM_END;
+            if (!ended && step == 0 && (zs.avail_in == 0 || rc == Z_BUF_ERROR))
+                throw EDecompressionError("zlib: compressed data is truncated");
+        }
+        return produced;
+    }
+};
+
+void CStream::RFieldInflaterEnd::operator()(RFieldInflater* inflater) const noexcept { delete inflater; }
+
+namespace {
+
 // Inflates straight into the result, every byte written once. It starts at a few times
 // the packed size and grows by the rate seen so far, so a large field is moved at most a
-// few times on its way to its size, never appended piece by piece.
-CStreamBytes Inflate(const uint8_t* data, size_t n)
+// few times on its way to its size, never appended piece by piece. (A template only
+// because the inflater is the stream's own type.)
+template <typename Inflater> CStreamBytes Inflate(Inflater& z)
 {
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        throw EDecompressionError("zlib: cannot start inflating");
-    CStreamBytes out(std::clamp(n * 4, kInflateFirst, kInflateFirstMost));
+    CStreamBytes out(std::clamp(z.packed * 4, kInflateFirst, kInflateFirstMost));
     size_t produced = 0;
-    zs.next_in = const_cast<Bytef*>(data);
-    zs.avail_in = static_cast<uInt>(n);
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
+    while (!z.ended) {
         if (produced == out.size()) {
-            if (out.size() == kMaxInflatedSize) {
-                inflateEnd(&zs);
+            if (out.size() == kMaxInflatedSize)
                 throw EDecompressionError("zlib: compressed data is too large");
-            }
-            out.resize(InflateRoom(produced, n - zs.avail_in, n));
+            out.resize(InflateRoom(produced, z.Used(), z.packed));
         }
-        // zlib counts in 32 bits; a larger room is offered a piece at a time.
-        const size_t room = std::min<size_t>(out.size() - produced, UINT32_MAX);
-        zs.next_out = out.data() + produced;
-        zs.avail_out = static_cast<uInt>(room);
-        rc = inflate(&zs, Z_NO_FLUSH);
-        // Z_BUF_ERROR only says that no progress was possible: the input ran out.
-        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-            inflateEnd(&zs);
-            throw EDecompressionError("zlib: compressed data is damaged");
-        }
-        const size_t step = room - zs.avail_out;
-        produced += step;
-        if (rc != Z_STREAM_END && step == 0 && (zs.avail_in == 0 || rc == Z_BUF_ERROR)) {
-            inflateEnd(&zs);
-            throw EDecompressionError("zlib: compressed data is truncated");
-        }
+        produced += z.Into(out.data() + produced, out.size() - produced);
     }
-    inflateEnd(&zs);
     out.resize(produced);
     // Most fields live only while their record is read, so spare room is given back (a
     // copy) only when it is more than the field itself: data that hardly packed.
@@ -395,6 +432,19 @@ CStream::CStream(const void* data, size_t size)
 {
 }
 
+CStream::CStream(const CStream& other)
+    : m_data(other.m_data), m_pos(other.m_pos), m_checked(other.m_checked),
+      m_rest(other.m_rest ? new RFieldInflater(*other.m_rest) : nullptr)
+{
+}
+
+CStream& CStream::operator=(const CStream& other)
+{
+    if (this != &other)
+        *this = CStream(other);
+    return *this;
+}
+
 bool CStream::LoadFromFile(const std::string& path, uint64_t bound)
 {
     Clear();
@@ -413,24 +463,69 @@ void CStream::Clear()
 {
     m_data.clear();
     m_pos = 0;
+    m_checked = false;
+    m_rest.reset();
 }
 
-void CStream::Require(size_t n) const
+void CStream::Require(size_t n)
 {
-    if (n > Remaining())
+    if (n > Remaining() && !(m_rest && Pull(n)))
         throw EStreamError("Stream read error");
+}
+
+bool CStream::Pull(size_t n)
+{
+    // Grown by at most twice what has come out so far, so a count in damaged data never
+    // has more asked for it than the field turns out to hold.
+    const size_t want = m_pos + n;
+    while (m_data.size() < want && !m_rest->ended) {
+        const size_t held = m_data.size();
+        if (held >= kMaxInflatedSize)
+            throw EDecompressionError("zlib: compressed data is too large");
+        const size_t room = std::min({std::max({want, held * 2, kInflateFirst}), held * 2 + kInflateFirst,
+                                      kMaxInflatedSize});
+        m_data.resize(room);
+        m_data.resize(held + m_rest->Into(m_data.data() + held, room - held));
+    }
+    if (m_rest->ended)
+        m_rest.reset();
+    return n <= Remaining();
 }
 
 void CStream::Read(void* out, size_t n)
 {
+    if (m_rest && n > Remaining() && n >= kStraightLeast) {
+        ReadStraight(static_cast<uint8_t*>(out), n);
+        return;
+    }
     Require(n);
     if (n)
         std::memcpy(out, m_data.data() + m_pos, n);
     m_pos += n;
 }
 
+void CStream::ReadStraight(uint8_t* out, size_t n)
+{
+    const size_t held = Remaining();
+    if (held)
+        std::memcpy(out, m_data.data() + m_pos, held);
+    if (m_rest->Into(out + held, n - held) != n - held)
+        throw EStreamError("Stream read error");
+    // The bytes before the run went with it; what is held from now on follows it.
+    m_data.clear();
+    m_pos = 0;
+}
+
+void CStream::FinishField()
+{
+    if (m_rest)
+        Pull(std::numeric_limits<size_t>::max() - m_pos);
+}
+
 void CStream::Write(const void* data, size_t n)
 {
+    // Bytes written here have passed no check.
+    m_checked = false;
     // A write past the end leaves zeros between the old end and the position.
     if (m_pos > m_data.size())
         m_data.insert(m_data.end(), m_pos - m_data.size(), uint8_t(0));
@@ -484,6 +579,7 @@ std::unique_ptr<CStream> CStream::ReadStream()
         throw EStreamError("Stream read error");
     Require(static_cast<size_t>(n));
     auto s = std::make_unique<CStream>(m_data.data() + m_pos, static_cast<size_t>(n));
+    s->m_checked = m_checked;
     m_pos += static_cast<size_t>(n);
     return s;
 }
@@ -500,7 +596,22 @@ std::unique_ptr<CStream> CStream::ReadStreamC()
     if (n < 0)
         throw EStreamError("Stream read error");
     Require(static_cast<size_t>(n));
-    auto s = std::make_unique<CStream>(Inflate(m_data.data() + m_pos, static_cast<size_t>(n)));
+    RFieldInflater z(m_data.data() + m_pos, static_cast<size_t>(n), m_checked);
+    auto s = std::make_unique<CStream>(Inflate(z));
+    s->m_checked = m_checked;
+    m_pos += static_cast<size_t>(n);
+    return s;
+}
+
+std::unique_ptr<CStream> CStream::ReadStreamCInParts()
+{
+    int32_t n = ReadInteger();
+    if (n < 0)
+        throw EStreamError("Stream read error");
+    Require(static_cast<size_t>(n));
+    auto s = std::make_unique<CStream>();
+    s->m_rest.reset(new RFieldInflater(m_data.data() + m_pos, static_cast<size_t>(n), m_checked));
+    s->m_checked = m_checked;
     m_pos += static_cast<size_t>(n);
     return s;
 }
@@ -585,7 +696,9 @@ std::unique_ptr<CStream> CStream::ReadStreamE()
     uint32_t check = static_cast<uint32_t>(ReadInteger());
     if (crc != check)
         throw EStreamError("Scrambled data is damaged");
-    return std::make_unique<CStream>(std::move(plain));
+    auto s = std::make_unique<CStream>(std::move(plain));
+    s->m_checked = true;
+    return s;
 }
 
 void CStream::WriteStreamE(const CStream& source, uint32_t seed)

@@ -56,6 +56,12 @@ public:
     explicit CStream(CStreamBytes bytes) : m_data(std::move(bytes)) {}
     explicit CStream(const std::vector<uint8_t>& bytes) : CStream(bytes.data(), bytes.size()) {}
     CStream(const void* data, size_t size);
+    // A copy of a field read in parts goes on inflating on its own.
+    CStream(const CStream& other);
+    CStream& operator=(const CStream& other);
+    CStream(CStream&&) noexcept = default;
+    CStream& operator=(CStream&&) noexcept = default;
+    ~CStream() = default;
 
     // Replaces the contents with those of a regular file of at most `bound` bytes, read
     // straight into the stream's room; false (and the stream empty) otherwise.
@@ -74,7 +80,7 @@ public:
     void Read(void* out, size_t n);
     void Write(const void* data, size_t n);
     // Throws EStreamError unless n more bytes can be read.
-    void Require(size_t n) const;
+    void Require(size_t n);
 
     // Field forms.
     int32_t ReadInteger();
@@ -87,8 +93,22 @@ public:
     void WriteString(std::string_view value);
     std::unique_ptr<CStream> ReadStream();
     void WriteStream(const CStream& source);
+    // Inflated and checked against its Adler-32, unless this stream's bytes are checked
+    // ones (see ReadStreamE).
     std::unique_ptr<CStream> ReadStreamC();
     void WriteStreamC(const CStream& source);
+    // The same field inflated as it is read, for a record whose bulk is one run of bytes
+    // read with Read: reads inflate what they need, a run of at least kStraightLeast
+    // bytes is inflated straight into where it is read to, and then only what follows it
+    // is held (Size, Remaining, Data and Position count from there). Size and Remaining
+    // count only what has been inflated so far. This stream must outlive the result and
+    // stay as it is.
+    std::unique_ptr<CStream> ReadStreamCInParts();
+    static constexpr size_t kStraightLeast = 64 * 1024;
+    bool InParts() const { return m_rest != nullptr; }
+    // Inflates the rest of a field read in parts, so that damage after what was read is
+    // still found; nothing for any other stream.
+    void FinishField();
     // A missing or undecodable bitmap reads as nothing; the position is past the field either way.
     std::optional<platform::Image> ReadBitmap();
     void WriteBitmap(const platform::Image* bitmap);
@@ -101,7 +121,9 @@ public:
     // is ignored. Throws EConvertError for a pair that is not hexadecimal.
     void ConvertFromString(std::string_view text);
 
-    // Scrambled stream field: the payload as a new stream, unscrambled and checked.
+    // Scrambled stream field: the payload as a new stream, unscrambled and checked. The
+    // check value covers every byte of it, so the fields read from it, and theirs, are
+    // taken as checked.
     std::unique_ptr<CStream> ReadStreamE();
     void WriteStreamE(const CStream& source, uint32_t seed);
 
@@ -124,11 +146,25 @@ public:
     static uint32_t CalcCRC(const uint8_t* data, size_t n);
 
 private:
+    struct RFieldInflater;
+    struct RFieldInflaterEnd {
+        void operator()(RFieldInflater* inflater) const noexcept;
+    };
+
     template <typename T> T ReadRaw();
     template <typename T> void WriteRaw(T value);
+    // Inflates more of a field read in parts until n more bytes are held or the field
+    // ends; whether they are.
+    bool Pull(size_t n);
+    void ReadStraight(uint8_t* out, size_t n);
 
     CStreamBytes m_data;
     size_t m_pos = 0;
+    // The bytes came from a scrambled field whose check value they matched, and so did
+    // every field read from them: their compressed fields are not checked again.
+    bool m_checked = false;
+    // What is left to inflate of a field read in parts.
+    std::unique_ptr<RFieldInflater, RFieldInflaterEnd> m_rest;
 };
 
 // The small generator of two 32-bit states behind the key streams.

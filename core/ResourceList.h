@@ -41,15 +41,24 @@ public:
         for (int32_t i = 0; i < n; ++i) {
             if (platform::Quit_Requested())
                 return false;
-            std::unique_ptr<CStream> slot = stream.ReadStreamC();
+            // A kind whose record ends in a picture's pixels has them inflated straight
+            // into the picture.
+            std::unique_ptr<CStream> slot;
+            if constexpr (requires { T::kRecordEndsInPixels; })
+                slot = stream.ReadStreamCInParts();
+            else
+                slot = stream.ReadStreamC();
             m_items.emplace_back();
             m_names.emplace_back();
-            if (!slot->ReadBoolean())
+            if (!slot->ReadBoolean()) {
+                slot->FinishField();
                 continue;
+            }
             m_names.back() = slot->ReadString();
             auto item = std::make_unique<T>();
             if (!item->LoadFromStream(*slot))
                 return false;
+            slot->FinishField();
             m_items.back() = std::move(item);
             ++m_held;
         }

@@ -22,6 +22,7 @@
 #include "core/VariableList.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/StreamOps.h"
+#include "graphics/Background.h"
 #include "graphics/Model.h"
 #include "multiplayer/MessageCodec.h"
 #include "platform/Files.h"
@@ -91,8 +92,18 @@ void GameSeeds()
 {
     GameDescription tiny;
     tiny.world.AddRoom("only");
-    const std::pair<const char*, GameDescription> games[] = {
-        {"seed", bvfuzz::SeedGame()}, {"saved", bvfuzz::SavedGameGame()}, {"tiny", std::move(tiny)}};
+    // A background large enough for its pixels to be inflated straight into its picture.
+    GameDescription large;
+    large.world.AddRoom("only");
+    CBackground back;
+    back.i_bitmap = TBitmap32(160, 160);
+    for (int i = 0; i < 160 * 160; ++i)
+        back.i_bitmap.Data()[i] = TColor32{uint8_t(i), uint8_t(i / 160), uint8_t(i * 7 / 3), 255};
+    large.graphics.AddBackground("large", std::move(back));
+    const std::pair<const char*, GameDescription> games[] = {{"seed", bvfuzz::SeedGame()},
+                                                             {"saved", bvfuzz::SavedGameGame()},
+                                                             {"tiny", std::move(tiny)},
+                                                             {"large_picture", std::move(large)}};
     for (const auto& entry : games) {
         const std::string name = entry.first;
         const GameDescription& game = entry.second;
@@ -195,6 +206,15 @@ void StreamSeeds()
         s.WriteStreamC(inner);
         op(s, StreamOp::StreamE);
         s.WriteStreamE(inner, 0x5EED);
+    }));
+    Seed("stream", "stream_in_parts", Written([&](CStream& s) {
+        CStream field;
+        const std::vector<uint8_t> run(CStream::kStraightLeast + 100, 0x3C);
+        field.WriteInteger(static_cast<int32_t>(run.size()));
+        field.Write(run.data(), run.size());
+        field.Write(inner.Data(), inner.Size());
+        op(s, StreamOp::StreamCInParts);
+        s.WriteStreamC(field);
     }));
     Seed("stream", "bitmap", Written([&](CStream& s) {
         op(s, StreamOp::Bitmap);

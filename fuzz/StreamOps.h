@@ -4,6 +4,6 @@
 
 namespace bvfuzz {
 
-enum class StreamOp : uint8_t { Integer, Real, Boolean, String, Stream, StreamC, StreamE, Bitmap, Value, Variables, HexText, Count };
+enum class StreamOp : uint8_t { Integer, Real, Boolean, String, Stream, StreamC, StreamE, Bitmap, Value, Variables, HexText, StreamCInParts, Count };
 
 }  // namespace bvfuzz

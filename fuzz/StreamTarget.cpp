@@ -1,5 +1,5 @@
-// The typed stream's own readers: every field form, the compressed and the scrambled
-// stream fields, embedded bitmaps, the hexadecimal text form, values and variable
+// The typed stream's own readers: every field form, the compressed (whole and in parts)
+// and the scrambled stream fields, embedded bitmaps, the hexadecimal text form, values and variable
 // lists. The input is a run of fields, each behind one byte that names its form.
 #include "core/CStream.h"
 #include "core/Value.h"
@@ -35,6 +35,18 @@ void ReadFields(CStream& s, int depth)
         }
         case StreamOp::StreamE: {
             auto inner = s.ReadStreamE();
+            if (depth < 3)
+                ReadFields(*inner, depth + 1);
+            break;
+        }
+        case StreamOp::StreamCInParts: {
+            // A compressed field read in parts: a run whose length it gives first, read
+            // whole, then the rest of the field as fields.
+            auto inner = s.ReadStreamCInParts();
+            const size_t run = static_cast<uint32_t>(inner->ReadInteger()) % (size_t(1) << 22);
+            std::vector<uint8_t> bytes(run);
+            inner->Read(bytes.data(), bytes.size());
+            inner->FinishField();
             if (depth < 3)
                 ReadFields(*inner, depth + 1);
             break;

@@ -21,6 +21,9 @@ public:
     CBackground(CBackground&& back) noexcept { *this = std::move(back); }
     CBackground& operator=(CBackground&& back) noexcept;
     ~CBackground();
+    // The stored record ends in the picture's pixels, the bulk of it: the list loads
+    // them straight into the picture as they are inflated.
+    static constexpr bool kRecordEndsInPixels = true;
 
     int Width() const { return i_bitmap.Width(); }
     int Height() const { return i_bitmap.Height(); }

@@ -29,6 +29,11 @@ void bitmap32_detail::Release(size_t pixels) noexcept
 
 namespace {
 
+// The most pixels inflated straight into a picture before the field has shown that it
+// holds them: what the first room of an inflate may be anyway. Larger pictures come from
+// a field inflated up to their size first.
+constexpr int64_t kStraightMostPixels = (int64_t(64) << 20) / 4;
+
 // Stored pixels (bytes b, g, r, a) read as colours: with it a pixel vector is built
 // straight from the stream's bytes, written once, instead of cleared and copied over.
 class StoredPixels {
@@ -315,13 +320,20 @@ bool TBitmap32::LoadFromStream(CStream& str)
         const int64_t pixels = int64_t(w) * h;
         if (pixels > INT32_MAX / 4 || int64_t(n) != pixels * 4)
             return false;
-        str.Require(size_t(n));
-        const uint8_t* stored = str.Data() + str.Position();
         TBitmap32 image;
-        image.s_data.assign(StoredPixels(stored), StoredPixels(stored + n));
+        if (str.Remaining() < size_t(n) && str.InParts() && pixels <= kStraightMostPixels) {
+            // The rest of a field read in parts is inflated straight into the pixels; a
+            // field that holds fewer is an error like any read past its end.
+            image.s_data.resize(size_t(pixels));
+            str.Read(image.s_data.data(), size_t(n));
+        } else {
+            str.Require(size_t(n));
+            const uint8_t* stored = str.Data() + str.Position();
+            image.s_data.assign(StoredPixels(stored), StoredPixels(stored + n));
+            str.Seek(str.Position() + size_t(n));
+        }
         image.s_w = w;
         image.s_h = h;
-        str.Seek(str.Position() + size_t(n));
         *this = std::move(image);
         return true;
     } catch (const EStreamError&) {

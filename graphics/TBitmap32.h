@@ -57,6 +57,9 @@ template <typename T> struct TCountedAllocator {
         Release(n);
         std::allocator<T>().deallocate(p, n);
     }
+    // Pixels added by a resize are left as they are: the one resize is the loader's,
+    // whose inflate writes every one of them before anything reads them.
+    template <typename U> void construct(U*) noexcept {}
     friend bool operator==(const TCountedAllocator&, const TCountedAllocator&) { return true; }
 };
 }  // namespace bitmap32_detail

@@ -157,6 +157,95 @@ TEST(StreamTest, DamagedCompressedDataThrowsTheDecompressionError)
     EXPECT_THROW(t.ReadStreamC(), EDecompressionError);
 }
 
+// A compressed field is checked against its Adler-32 unless it lies in a scrambled field
+// whose check value has already covered its bytes, and the fields within it likewise; a
+// field cut short is an error either way.
+TEST(StreamTest, CompressedFieldsAreCheckedOnceUnlessTheirBytesWereCheckedBefore)
+{
+    CStream inner;
+    inner.WriteStreamC(CStream("some payload that compresses", 28));
+    std::vector<uint8_t> damaged = inner.Bytes();
+    damaged.back() ^= 0x01;  // the last byte of the Adler-32 trailer
+    CStream plain(damaged);
+    EXPECT_THROW(plain.ReadStreamC(), EDecompressionError);
+
+    CStream nested;
+    nested.WriteStream(CStream(damaged));
+    CStream s;
+    s.WriteStreamE(CStream(damaged), 7);
+    s.WriteStreamE(nested, 8);
+    s.Seek(0);
+    EXPECT_EQ(s.ReadStreamE()->ReadStreamC()->Bytes(), CStream("some payload that compresses", 28).Bytes());
+    EXPECT_EQ(s.ReadStreamE()->ReadStream()->ReadStreamC()->Size(), 28u);
+
+    std::vector<uint8_t> cut = inner.Bytes();
+    cut.pop_back();
+    const int32_t n = static_cast<int32_t>(cut.size() - 4);
+    std::memcpy(cut.data(), &n, 4);
+    CStream t;
+    t.WriteStreamE(CStream(cut), 9);
+    t.Seek(0);
+    EXPECT_THROW(t.ReadStreamE()->ReadStreamC(), EDecompressionError);
+}
+
+// A field read in parts gives what the whole field gives: small reads inflate what they
+// need, a long run is inflated straight into its target, what follows it is read after
+// it, and a copy goes on by itself. A run longer than the field is a read error, and
+// damage or a cut after what was read is found when the field is finished.
+TEST(StreamTest, FieldsReadInPartsGiveWhatTheWholeFieldGives)
+{
+    std::vector<uint8_t> run(CStream::kStraightLeast * 3 + 5);
+    for (size_t i = 0; i < run.size(); ++i)
+        run[i] = static_cast<uint8_t>(i * 7 + i / 300);
+    CStream record;
+    record.WriteInteger(41);
+    record.WriteString("name");
+    record.Write(run.data(), run.size());
+    record.WriteInteger(42);
+    CStream field;
+    field.WriteStreamC(record);
+    field.Seek(0);
+    std::unique_ptr<CStream> s = field.ReadStreamCInParts();
+    EXPECT_EQ(field.Remaining(), 0u);
+    ASSERT_TRUE(s->InParts());
+    EXPECT_EQ(s->ReadInteger(), 41);
+    EXPECT_EQ(s->ReadString(), "name");
+    CStream copy(*s);
+    std::vector<uint8_t> got(run.size());
+    s->Read(got.data(), got.size());
+    EXPECT_EQ(got, run);
+    EXPECT_EQ(s->ReadInteger(), 42);
+    EXPECT_THROW(s->ReadInteger(), EStreamError);
+    s->FinishField();
+    EXPECT_FALSE(s->InParts());
+    std::vector<uint8_t> again(run.size());
+    copy.Read(again.data(), again.size());
+    EXPECT_EQ(again, run);
+    EXPECT_EQ(copy.ReadInteger(), 42);
+
+    // The run asked for is longer than what the field holds.
+    field.Seek(0);
+    s = field.ReadStreamCInParts();
+    s->ReadInteger();
+    s->ReadString();
+    std::vector<uint8_t> longer(run.size() + 5);
+    EXPECT_THROW(s->Read(longer.data(), longer.size()), EStreamError);
+
+    // A damaged check value, and a field cut short, after the part that was read.
+    std::vector<uint8_t> damaged = field.Bytes();
+    damaged.back() ^= 0x01;
+    std::vector<uint8_t> cut = field.Bytes();
+    cut.resize(cut.size() - 3);
+    const int32_t n = static_cast<int32_t>(cut.size() - 4);
+    std::memcpy(cut.data(), &n, 4);
+    for (const auto* bytes : {&damaged, &cut}) {
+        CStream bad(*bytes);
+        s = bad.ReadStreamCInParts();
+        EXPECT_EQ(s->ReadInteger(), 41);
+        EXPECT_THROW(s->FinishField(), EDecompressionError);
+    }
+}
+
 // Fields that inflate to far more, about as much and far less than a few times their
 // packed size, so that the result grows several times, fits at once or gives room back;
 // each comes back whole, and cut short anywhere it is an error, never a shorter field.

@@ -136,6 +136,73 @@ TEST_F(GraphicsGameDataTest, SectionsWithBadRecordsFailAndResetEmptiesTheLists)
     EXPECT_EQ(Background_Count(), 0);
 }
 
+// Backgrounds' pixels are inflated straight into their pictures: pictures above and
+// below the size read straight, and an empty slot, load as written; a record that says
+// it has more pixels than its field holds is refused, and a field damaged after them or
+// cut short is corrupt data.
+TEST_F(GraphicsGameDataTest, BackgroundPixelsInflatedIntoTheirPicturesLoadAsWrittenAndDamageIsFound)
+{
+    auto picture = [](int w, int h, int k) {
+        TBitmap32 image(w, h);
+        for (int i = 0; i < w * h; ++i)
+            image.Data()[i] = TColor32{uint8_t(i * 3 + k), uint8_t(i / 7), uint8_t(k), uint8_t(i % 251)};
+        return image;
+    };
+    const TBitmap32 small = picture(20, 10, 1), large = picture(300, 200, 2);
+    auto slot = [](const TBitmap32* image, int32_t claimedHeight) {
+        CStream record;
+        record.WriteBoolean(image != nullptr);
+        if (image) {
+            record.WriteString("b");
+            CBackground back;
+            back.i_bitmap = *image;
+            back.SaveToStream(record);
+            if (claimedHeight) {
+                // The height sits before the byte count; both say the larger picture.
+                CStream changed(record.Data(), record.Size() - image->ByteCount());
+                changed.Seek(changed.Size() - 8);
+                changed.WriteInteger(claimedHeight);
+                changed.WriteInteger(image->Width() * claimedHeight * 4);
+                changed.Seek(changed.Size());
+                changed.Write(image->Bytes(), image->ByteCount());
+                return changed;
+            }
+        }
+        return record;
+    };
+    auto list = [](const std::vector<CStream>& slots) {
+        CStream s;
+        s.WriteInteger(800);
+        s.WriteInteger(static_cast<int32_t>(slots.size()));
+        for (const CStream& one : slots)
+            s.WriteStreamC(one);
+        s.Seek(0);
+        return s;
+    };
+
+    CStream good = list({slot(&small, 0), slot(nullptr, 0), slot(&large, 0)});
+    ASSERT_TRUE(Background_LoadAll(good));
+    ASSERT_EQ(Background_Count(), 3);
+    EXPECT_TRUE(SameImage(Background_Get(0)->i_bitmap, small));
+    EXPECT_FALSE(Background_Exists(1));
+    EXPECT_TRUE(SameImage(Background_Get(2)->i_bitmap, large));
+
+    CStream taller = list({slot(&large, large.Height() + 1)});
+    EXPECT_FALSE(Background_LoadAll(taller));
+
+    CStream whole = list({slot(&large, 0)});
+    std::vector<uint8_t> damaged = whole.Bytes();
+    damaged.back() ^= 0x01;  // the field's check value, after every pixel
+    CStream afterPixels(damaged);
+    EXPECT_THROW((void)Background_LoadAll(afterPixels), EDecompressionError);
+    std::vector<uint8_t> cut = whole.Bytes();
+    cut.resize(cut.size() / 2);
+    const int32_t n = static_cast<int32_t>(cut.size() - 12);
+    std::memcpy(cut.data() + 8, &n, 4);
+    CStream cutShort(cut);
+    EXPECT_THROW((void)Background_LoadAll(cutShort), EDecompressionError);
+}
+
 // ---- The packer ----------------------------------------------------------------------
 
 class PackGraphicsTest : public testing::Test {
