@@ -333,9 +333,12 @@ bool CInstance::LoadFromStream(CStream& s)
         *v = s.ReadReal();
     i_imageblend = static_cast<uint32_t>(s.ReadInteger());
     i_maskindex = s.ReadInteger();
-    for (double* v : {&i_depth, &i_x, &i_y, &i_xstart, &i_ystart, &i_xprevious, &i_yprevious, &i_direction, &i_speed})
-        *v = s.ReadReal();
     // The counted fields take their values through their own assignment.
+    i_depth = s.ReadReal();
+    i_x = s.ReadReal();
+    i_y = s.ReadReal();
+    for (double* v : {&i_xstart, &i_ystart, &i_xprevious, &i_yprevious, &i_direction, &i_speed})
+        *v = s.ReadReal();
     i_friction = s.ReadReal();
     i_gravitydir = s.ReadReal();
     for (TMotionReal* v : {&i_gravity, &i_hspeed, &i_vspeed})

@@ -74,6 +74,11 @@ private:
 struct RMotionRule {
     static bool Counts(double value) { return value != 0; }
 };
+// A position that is not a number is placed again by every motion (it never equals
+// itself), so its box is computed again.
+struct RPositionRule {
+    static bool Counts(double value) { return std::isnan(value); }
+};
 // An index from 0 up names a path the instance follows.
 struct RPathRule {
     static bool Counts(int32_t value) { return value >= 0; }
@@ -83,6 +88,7 @@ struct RMarkRule {
     static bool Counts(bool value) { return value; }
 };
 using TMotionReal = TTallied<double, RMotionRule>;
+using TPositionReal = TTallied<double, RPositionRule>;
 
 // Aligned to a cache line, so the fields a step reads together share the fewest lines.
 class alignas(64) CInstance {
@@ -158,9 +164,13 @@ public:
     void SaveToStream(CStream& stream) const;
     [[nodiscard]] bool LoadFromStream(CStream& stream);
 
-    // Whether any instance there is has a speed, friction or gravity other than 0 or
-    // follows a path: without one, the step's motion would move nothing.
-    static bool AnyMoves() { return TMotionReal::Count() > 0 || decltype(i_pathindex)::Count() > 0; }
+    // Whether any instance there is has a speed, friction or gravity other than 0, a
+    // path or a position that is not a number: without one, the step's motion would
+    // change nothing.
+    static bool AnyMoves()
+    {
+        return TMotionReal::Count() > 0 || decltype(i_pathindex)::Count() > 0 || TPositionReal::Count() > 0;
+    }
     // Whether any instance there is is marked to be removed.
     static bool AnyMarked() { return decltype(i_marked)::Count() > 0; }
 
@@ -170,7 +180,7 @@ public:
     // The fields every step reads or writes for every instance come first, so that
     // a step over many instances touches as few cache lines of each as it can.
     // Its first cache line holds all that the keeping of the previous position reads.
-    double i_x = 0, i_y = 0;
+    TPositionReal i_x = 0, i_y = 0;
     double i_xprevious = 0, i_yprevious = 0;
     TMotionReal i_hspeed = 0, i_vspeed = 0;
     double i_pathposition = 0;

@@ -229,7 +229,10 @@ TEST_F(InstancePathTest, ScaleAndOrientationPlaceThePath)
 }
 
 // The instances that move and the marked ones, counted over every instance there is.
-int64_t Moving() { return TMotionReal::Count() + decltype(CInstance::i_pathindex)::Count(); }
+int64_t Moving()
+{
+    return TMotionReal::Count() + decltype(CInstance::i_pathindex)::Count() + TPositionReal::Count();
+}
 int64_t Marked() { return decltype(CInstance::i_marked)::Count(); }
 
 struct TallyCase {
@@ -255,6 +258,9 @@ TEST_F(InstancePathTest, TheCountsOfMovingAndMarkedInstancesFollowEveryChange)
         {"added to", [](CInstance& i) { i.i_hspeed += 1; i.i_vspeed -= 1; }, 2, 0},
         {"added back to 0", [](CInstance& i) { i.i_hspeed += 1; i.i_hspeed -= 1; }, 0, 0},
         {"not a number", [](CInstance& i) { i.i_friction = std::nan(""); }, 1, 0},
+        // Such a position is placed again, and its box computed again, by every motion.
+        {"a position not a number", [](CInstance& i) { i.SetPosition(std::nan(""), std::nan("")); }, 2, 0},
+        {"a position a number again", [](CInstance& i) { i.SetPosition(std::nan(""), 0); i.SetPosition(1, 0); }, 0, 0},
         {"a path", [](CInstance& i) { i.Assign_Path(0, 10, 1, 0, true, kPathEndStop); }, 1, 0},
         {"a path refused", [](CInstance& i) { i.Assign_Path(1, 10, 1, 0, true, kPathEndStop); }, 0, 0},
         {"a path ended",
@@ -275,6 +281,8 @@ TEST_F(InstancePathTest, TheCountsOfMovingAndMarkedInstancesFollowEveryChange)
             c.apply(i);
             EXPECT_EQ(Moving() - moving, c.moving) << c.name;
             EXPECT_EQ(Marked() - marked, c.marked) << c.name;
+            EXPECT_EQ(CInstance::AnyMoves(), Moving() > 0) << c.name;
+            EXPECT_EQ(CInstance::AnyMarked(), Marked() > 0) << c.name;
             {
                 const CInstance copy(i);
                 CInstance assigned;
