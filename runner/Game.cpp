@@ -1,8 +1,10 @@
 #include "runner/Game.h"
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "builtins/Random.h"
 #include "core/Numeric.h"
@@ -205,19 +207,36 @@ bool LoopIteration(RLoopClock& clock)
 
 bool StepStopped() { return Run_PendingCode != kPendingNone; }
 
+// Over many instances the walks below wait on memory more than they work: each asks
+// for the cache line it needs of the instance a few places ahead while it works on this
+// one. The instances are reached through their pointers, which no prefetch of the
+// hardware follows.
+constexpr size_t kFetchAhead = 16;
+template <typename TField>
+void FetchAhead(const std::vector<std::unique_ptr<CInstance>>& list, size_t i, TField CInstance::*field)
+{
+    if (i + kFetchAhead < list.size())
+        __builtin_prefetch(&(list[i + kFetchAhead].get()->*field), 1);
+}
+
 void SavePreviousPositions(CRoom& room)
 {
-    for (int i = 0; i < room.r_numb(); ++i) {
-        CInstance* instance = room.GetInstance(i);
-        instance->i_xprevious = instance->i_x;
-        instance->i_yprevious = instance->i_y;
-        instance->ChangePathPositionPrevious(instance->i_pathposition);
+    const auto& list = room.r_instance;
+    for (size_t i = 0; i < list.size(); ++i) {
+        FetchAhead(list, i, &CInstance::i_xprevious);
+        CInstance& instance = *list[i];
+        instance.i_xprevious = instance.i_x;
+        instance.i_yprevious = instance.i_y;
+        instance.ChangePathPositionPrevious(instance.i_pathposition);
     }
 }
 
 // Friction and gravity, the path, then the move by the speed, instance by instance.
+// Where nothing has a speed, friction, gravity or path, the walk would move nothing.
 void MoveInstances()
 {
+    if (!CInstance::AnyMoves())
+        return;
     const int count = Run_CurrentRoom ? Run_CurrentRoom->r_numb() : 0;
     for (int i = 0; i < count && Run_CurrentRoom && i < Run_CurrentRoom->r_numb(); ++i) {
         CInstance* instance = Run_CurrentRoom->GetInstance(i);
@@ -235,9 +254,10 @@ void AnimateWithoutEvents(const CRoom& room)
 {
     int32_t sprite = -1;
     int32_t images = InstanceMask_ImageCount(sprite);
-    const int count = room.r_numb();
-    for (int i = 0; i < count; ++i) {
-        CInstance* instance = room.GetInstance(i);
+    const auto& list = room.r_instance;
+    for (size_t i = 0; i < list.size(); ++i) {
+        FetchAhead(list, i, &CInstance::i_imageindex);
+        CInstance* instance = list[i].get();
         instance->i_imageindex += instance->i_imagespeed;
         if (instance->i_spriteindex != sprite) {
             sprite = instance->i_spriteindex;

@@ -295,8 +295,9 @@ void CInstance::SaveToStream(CStream& s) const
         s.WriteReal(v);
     s.WriteInteger(static_cast<int32_t>(i_imageblend));
     s.WriteInteger(i_maskindex);
-    for (double v : {i_depth, i_x, i_y, i_xstart, i_ystart, i_xprevious, i_yprevious, i_direction, i_speed,
-                     i_friction, i_gravitydir, i_gravity, i_hspeed, i_vspeed})
+    for (double v : std::initializer_list<double>{i_depth, i_x, i_y, i_xstart, i_ystart, i_xprevious, i_yprevious,
+                                                  i_direction, i_speed, i_friction, i_gravitydir, i_gravity, i_hspeed,
+                                                  i_vspeed})
         s.WriteReal(v);
     for (int32_t v : {i_bbox.left, i_bbox.right, i_bbox.top, i_bbox.bottom})
         s.WriteInteger(v);
@@ -332,8 +333,15 @@ bool CInstance::LoadFromStream(CStream& s)
         *v = s.ReadReal();
     i_imageblend = static_cast<uint32_t>(s.ReadInteger());
     i_maskindex = s.ReadInteger();
-    for (double* v : {&i_depth, &i_x, &i_y, &i_xstart, &i_ystart, &i_xprevious, &i_yprevious, &i_direction, &i_speed,
-                      &i_friction, &i_gravitydir, &i_gravity, &i_hspeed, &i_vspeed})
+    // The counted fields take their values through their own assignment.
+    i_depth = s.ReadReal();
+    i_x = s.ReadReal();
+    i_y = s.ReadReal();
+    for (double* v : {&i_xstart, &i_ystart, &i_xprevious, &i_yprevious, &i_direction, &i_speed})
+        *v = s.ReadReal();
+    i_friction = s.ReadReal();
+    i_gravitydir = s.ReadReal();
+    for (TMotionReal* v : {&i_gravity, &i_hspeed, &i_vspeed})
         *v = s.ReadReal();
     for (int32_t* v : {&i_bbox.left, &i_bbox.right, &i_bbox.top, &i_bbox.bottom})
         *v = s.ReadInteger();

@@ -26,6 +26,70 @@ enum : int32_t {
     kPathEndReverse = 3,
 };
 
+// A field of the instances whose values that call for work in a step are counted over
+// every instance there is, so that a step can tell without a walk that no instance needs
+// that work. Every write goes through it (construction, copies and destruction too), so
+// the count is never out of step with the values. The world runs on one thread.
+template <typename T, typename TRule> class TTallied {
+public:
+    TTallied(T value = T()) : m_value(value) { Note(1); }
+    TTallied(const TTallied& other) : m_value(other.m_value) { Note(1); }
+    ~TTallied() { Note(-1); }
+    TTallied& operator=(const TTallied& other)
+    {
+        Set(other.m_value);
+        return *this;
+    }
+    TTallied& operator=(T value)
+    {
+        Set(value);
+        return *this;
+    }
+    TTallied& operator+=(T amount) { return *this = m_value + amount; }
+    TTallied& operator-=(T amount) { return *this = m_value - amount; }
+    operator T() const { return m_value; }
+    T Value() const { return m_value; }
+
+    // The values anywhere that call for work.
+    static int64_t Count() { return s_count; }
+
+private:
+    void Note(int64_t change)
+    {
+        if (TRule::Counts(m_value))
+            s_count += change;
+    }
+    void Set(T value)
+    {
+        Note(-1);
+        m_value = value;
+        Note(1);
+    }
+
+    T m_value;
+    static inline int64_t s_count = 0;
+};
+
+// Speeds, friction and gravity that are not 0 move an instance (so does not a number).
+struct RMotionRule {
+    static bool Counts(double value) { return value != 0; }
+};
+// A position that is not a number is placed again by every motion (it never equals
+// itself), so its box is computed again.
+struct RPositionRule {
+    static bool Counts(double value) { return std::isnan(value); }
+};
+// An index from 0 up names a path the instance follows.
+struct RPathRule {
+    static bool Counts(int32_t value) { return value >= 0; }
+};
+// A marked instance is to be removed.
+struct RMarkRule {
+    static bool Counts(bool value) { return value; }
+};
+using TMotionReal = TTallied<double, RMotionRule>;
+using TPositionReal = TTallied<double, RPositionRule>;
+
 // Aligned to a cache line, so the fields a step reads together share the fewest lines.
 class alignas(64) CInstance {
 public:
@@ -100,25 +164,35 @@ public:
     void SaveToStream(CStream& stream) const;
     [[nodiscard]] bool LoadFromStream(CStream& stream);
 
+    // Whether any instance there is has a speed, friction or gravity other than 0, a
+    // path or a position that is not a number: without one, the step's motion would
+    // change nothing.
+    static bool AnyMoves()
+    {
+        return TMotionReal::Count() > 0 || decltype(i_pathindex)::Count() > 0 || TPositionReal::Count() > 0;
+    }
+    // Whether any instance there is is marked to be removed.
+    static bool AnyMarked() { return decltype(i_marked)::Count() > 0; }
+
     // The sprite that gives the shape: the mask when set, else the sprite.
     int32_t MaskSprite() const { return i_maskindex >= 0 ? i_maskindex : i_spriteindex; }
 
     // The fields every step reads or writes for every instance come first, so that
     // a step over many instances touches as few cache lines of each as it can.
     // Its first cache line holds all that the keeping of the previous position reads.
-    double i_x = 0, i_y = 0;
+    TPositionReal i_x = 0, i_y = 0;
     double i_xprevious = 0, i_yprevious = 0;
-    double i_hspeed = 0, i_vspeed = 0;
+    TMotionReal i_hspeed = 0, i_vspeed = 0;
     double i_pathposition = 0;
     double i_pathpositionprevious = 0;
-    double i_friction = 0;
-    double i_gravity = 0;
+    TMotionReal i_friction = 0;
+    TMotionReal i_gravity = 0;
     double i_imageindex = 0;
     double i_imagespeed = 1;
-    int32_t i_pathindex = -1;
+    TTallied<int32_t, RPathRule> i_pathindex = -1;
     int32_t i_spriteindex = -1;
     int32_t i_objectindex = -1;
-    bool i_marked = false;
+    TTallied<bool, RMarkRule> i_marked = false;
     bool i_timelinerunning = false;
     CVariableList i_vars;  // the instance's own variables
 
@@ -152,7 +226,12 @@ public:
 
 private:
     static std::array<int32_t, kAlarmCount> DefaultAlarms();
-    static double ClampFraction(double value) { return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0); }
+    // Written so that it compiles to two selects: not a number fails the first test.
+    static double ClampFraction(double value)
+    {
+        const double low = value >= 0 ? value : 0.0;
+        return low <= 1 ? low : 1.0;
+    }
     void MoveTo(double x, double y);
     void ApplyFrictionAndGravity();
     bool FollowPath();

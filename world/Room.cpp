@@ -443,7 +443,10 @@ void CRoom::SortTiles()
 
 void CRoom::RemoveMarked()
 {
-    // Most steps destroy nothing: one look at each instance tells.
+    // Most steps destroy nothing, which the count of marked instances tells at once, and
+    // else one look at each instance.
+    if (!CInstance::AnyMarked())
+        return;
     const auto firstMarked =
         std::find_if(r_instance.begin(), r_instance.end(), [](const auto& i) { return i->i_marked; });
     if (firstMarked == r_instance.end())

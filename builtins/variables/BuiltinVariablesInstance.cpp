@@ -11,12 +11,12 @@
 
 namespace {
 
-// Plain fields, by type.
-template <double CInstance::*F> bool Get_Real(CInstance* inst, int32_t, RValue& v)
+// Plain fields, by type (a real may be a counted one).
+template <auto F> bool Get_Real(CInstance* inst, int32_t, RValue& v)
 {
     return inst && Var_Real(v, inst->*F);
 }
-template <double CInstance::*F> bool Set_Real(CInstance* inst, int32_t, const RValue& v)
+template <auto F> bool Set_Real(CInstance* inst, int32_t, const RValue& v)
 {
     if (!inst)
         return false;
@@ -170,7 +170,7 @@ constexpr std::array<RBuiltinVariableDef, 51> kInstanceVariables{{
     {"image_blend", Get_Int<uint32_t, &C::i_imageblend>, Set_Int<uint32_t, &C::i_imageblend>},
     {"image_speed", Get_Real<&C::i_imagespeed>, Set_Real<&C::i_imagespeed>},
     {"mask_index", Get_Int<int32_t, &C::i_maskindex>, Set_IntThrough<&C::ChangeMaskIndex>},
-    {"path_index", Get_Int<int32_t, &C::i_pathindex>, nullptr},
+    {"path_index", Get_Int<decltype(C::i_pathindex), &C::i_pathindex>, nullptr},
     {"path_position", Get_Real<&C::i_pathposition>, Set_Through<&C::ChangePathPosition>},
     {"path_positionprevious", Get_Real<&C::i_pathpositionprevious>, Set_Through<&C::ChangePathPositionPrevious>},
     {"path_speed", Get_Real<&C::i_pathspeed>, Set_Through<&C::ChangePathSpeed>},

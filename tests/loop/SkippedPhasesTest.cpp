@@ -5,6 +5,7 @@
 
 #include "tests/loop/LoopGames.h"
 #include "world/Instance.h"
+#include "world/Path.h"
 #include "world/TimeLine.h"
 
 namespace bvtest {
@@ -116,6 +117,59 @@ TEST(SkippedPhasesTest, FractionalIndicesWrapAtTheCountWithAndWithoutAnimationEn
             seen.push_back(i->i_imageindex);
         }
         EXPECT_EQ(seen, (std::vector<double>{2.75, 0, 0.25})) << withEvents;
+    }
+}
+
+struct RStartedMotion {
+    const char* name;
+    std::string code;  // run by the mover in its second step
+    double x, y;       // where it is after four steps; no position when it is gone
+    bool gone;
+};
+
+// The motion and the removal of destroyed instances pass over a room where nothing moves
+// and nothing was destroyed; the step in which one instance gains a speed, friction and
+// speed, gravity or a path moves it, and the one in which it is destroyed removes it.
+TEST(SkippedPhasesTest, MotionAndRemovalRunOnceOneInstanceMovesOrIsDestroyed)
+{
+    const RStartedMotion cases[] = {
+        {"hspeed", "hspeed = 2", 16, 10, false},
+        {"vspeed", "vspeed = -1", 10, 7, false},
+        {"speed", "speed = 3", 19, 10, false},
+        {"direction and speed", "direction = 270; speed = 1", 10, 13, false},
+        {"gravity", "gravity = 1", 10, 16, false},
+        {"friction on a speed", "speed = 3; friction = 1", 13, 10, false},
+        {"a path", "path_start(0, 4, 0, false)", 22, 10, false},
+        {"destroyed", "instance_destroy()", 0, 0, true},
+        {"nothing", "", 10, 10, false},
+    };
+    for (const auto& c : cases) {
+        GameHarness h;
+        GameDescription& g = h.Game();
+        CPath line;
+        line.AddPoint(0, 0, 100);
+        line.AddPoint(100, 0, 100);
+        g.world.AddPath("line", line);
+        const int mover = AddObject(
+            g, "mover", {{kEventCreate, 0, "n = 0"}, {kEventStep, kStepNormal, "n += 1; if (n == 2) {" + c.code + "}"}});
+        const int still = AddObject(g, "still", {});
+        CRoom room = MakeRoom();
+        Writer_PlaceInstance(room, 10, 10, mover, 100001);
+        Writer_PlaceInstance(room, 30, 30, still, 100002);
+        g.world.AddRoom("room", std::move(room));
+        ASSERT_TRUE(h.Load()) << h.LoadMessages();
+        h.Start();
+        h.Step(4);
+        const CInstance* i = h.InstanceById(100001);
+        ASSERT_EQ(i == nullptr, c.gone) << c.name;
+        if (i) {
+            EXPECT_EQ(i->i_x, c.x) << c.name;
+            EXPECT_EQ(i->i_y, c.y) << c.name;
+        }
+        const CInstance* s = h.InstanceById(100002);
+        ASSERT_NE(s, nullptr) << c.name;
+        EXPECT_EQ(s->i_x, 30) << c.name;
+        EXPECT_EQ(s->i_y, 30) << c.name;
     }
 }
 

@@ -228,6 +228,85 @@ TEST_F(InstancePathTest, ScaleAndOrientationPlaceThePath)
     EXPECT_EQ(z.i_x, 10);
 }
 
+// The instances that move and the marked ones, counted over every instance there is.
+int64_t Moving()
+{
+    return TMotionReal::Count() + decltype(CInstance::i_pathindex)::Count() + TPositionReal::Count();
+}
+int64_t Marked() { return decltype(CInstance::i_marked)::Count(); }
+
+struct TallyCase {
+    const char* name;
+    std::function<void(CInstance&)> apply;
+    int64_t moving, marked;  // what the instance adds to each count
+};
+
+// Every way an instance gains or loses motion or the mark shows in the counts, and so do
+// its copies, a record read back and the end of each.
+TEST_F(InstancePathTest, TheCountsOfMovingAndMarkedInstancesFollowEveryChange)
+{
+    const TallyCase cases[] = {
+        {"nothing", [](CInstance&) {}, 0, 0},
+        {"hspeed", [](CInstance& i) { i.ChangeHspeed(2); }, 1, 0},
+        {"vspeed", [](CInstance& i) { i.ChangeVspeed(-1); }, 1, 0},
+        {"speed and direction", [](CInstance& i) { i.ChangeDirection(45); i.ChangeSpeed(3); }, 2, 0},
+        {"speed straight up", [](CInstance& i) { i.ChangeDirection(90); i.ChangeSpeed(3); }, 1, 0},
+        {"speed back to 0", [](CInstance& i) { i.ChangeSpeed(3); i.ChangeSpeed(0); }, 0, 0},
+        {"friction", [](CInstance& i) { i.i_friction = 0.5; }, 1, 0},
+        {"gravity", [](CInstance& i) { i.i_gravity = 1; }, 1, 0},
+        {"gravity taken back", [](CInstance& i) { i.i_gravity = 1; i.i_gravity = 0; }, 0, 0},
+        {"added to", [](CInstance& i) { i.i_hspeed += 1; i.i_vspeed -= 1; }, 2, 0},
+        {"added back to 0", [](CInstance& i) { i.i_hspeed += 1; i.i_hspeed -= 1; }, 0, 0},
+        {"not a number", [](CInstance& i) { i.i_friction = std::nan(""); }, 1, 0},
+        // Such a position is placed again, and its box computed again, by every motion.
+        {"a position not a number", [](CInstance& i) { i.SetPosition(std::nan(""), std::nan("")); }, 2, 0},
+        {"a position a number again", [](CInstance& i) { i.SetPosition(std::nan(""), 0); i.SetPosition(1, 0); }, 0, 0},
+        {"a path", [](CInstance& i) { i.Assign_Path(0, 10, 1, 0, true, kPathEndStop); }, 1, 0},
+        {"a path refused", [](CInstance& i) { i.Assign_Path(1, 10, 1, 0, true, kPathEndStop); }, 0, 0},
+        {"a path ended",
+         [](CInstance& i) {
+             i.Assign_Path(0, 10, 1, 0, true, kPathEndStop);
+             i.Assign_Path(-1, 0, 1, 0, true, 0);
+         },
+         0, 0},
+        {"marked", [](CInstance& i) { i.i_marked = true; }, 0, 1},
+        {"marked twice", [](CInstance& i) { i.i_marked = true; i.i_marked = true; }, 0, 1},
+        {"unmarked", [](CInstance& i) { i.i_marked = true; i.i_marked = false; }, 0, 0},
+        {"created again", [](CInstance& i) { i.ChangeHspeed(2); i.i_marked = true; i.Create(0, 0, 100002, -1); }, 0, 0},
+    };
+    const int64_t moving = Moving(), marked = Marked();
+    for (const auto& c : cases) {
+        {
+            CInstance i(10, 10, 100001, -1);
+            c.apply(i);
+            EXPECT_EQ(Moving() - moving, c.moving) << c.name;
+            EXPECT_EQ(Marked() - marked, c.marked) << c.name;
+            EXPECT_EQ(CInstance::AnyMoves(), Moving() > 0) << c.name;
+            EXPECT_EQ(CInstance::AnyMarked(), Marked() > 0) << c.name;
+            {
+                const CInstance copy(i);
+                CInstance assigned;
+                assigned.Assign(i);
+                CStream s;
+                i.SaveToStream(s);
+                s.Seek(0);
+                CInstance loaded;
+                ASSERT_TRUE(loaded.LoadFromStream(s)) << c.name;
+                EXPECT_EQ(Moving() - moving, 4 * c.moving) << c.name;
+                EXPECT_EQ(Marked() - marked, 4 * c.marked) << c.name;
+                // Taking the values of a still instance takes the counts back.
+                assigned = CInstance();
+                loaded.Assign(CInstance());
+                EXPECT_EQ(Moving() - moving, 2 * c.moving) << c.name;
+                EXPECT_EQ(Marked() - marked, 2 * c.marked) << c.name;
+            }
+            EXPECT_EQ(Moving() - moving, c.moving) << c.name;
+        }
+        EXPECT_EQ(Moving(), moving) << c.name;
+        EXPECT_EQ(Marked(), marked) << c.name;
+    }
+}
+
 TEST(InstanceRecordTest, SavedRecordRoundTrip)
 {
     CInstance i(12.5, -3, 100042, -1);
