@@ -265,9 +265,19 @@ public:
                 return nullptr;
         }
         m_last = nullptr;
-        for (; m_i < m_count; ++m_i) {
-            CInstance* instance = m_room.Obj_Instance(m_object, m_i);
-            if (CInstance* ahead = m_room.Obj_Instance(m_object, m_i + kFetchAhead)) {
+        // The object's instance list as it is now: no code runs until this returns. A
+        // position past its end holds no instance.
+        const auto& lists = m_room.r_obj_instance;
+        if (static_cast<size_t>(m_object) >= lists.size()) {
+            m_i = m_count;
+            return nullptr;
+        }
+        const std::vector<CInstance*>& list = lists[static_cast<size_t>(m_object)];
+        const int end = std::min(m_count, static_cast<int>(list.size()));
+        for (; m_i < end; ++m_i) {
+            CInstance* instance = list[static_cast<size_t>(m_i)];
+            if (m_i + kFetchAhead < end) {
+                const CInstance* ahead = list[static_cast<size_t>(m_i + kFetchAhead)];
                 __builtin_prefetch(&ahead->i_marked);
                 __builtin_prefetch(reinterpret_cast<const char*>(&ahead->i_vars) + 24);
             }
@@ -287,6 +297,7 @@ public:
             selfVariables = &instance->i_vars;
             return instance;
         }
+        m_i = m_count;
         return nullptr;
     }
 
