@@ -568,27 +568,24 @@ bool Assign_Run(RExecContext& ctx, const RToken& node, RValue* v, RValue& out)
     }
 }
 
-// At the end of a run for a walk's instance: the run's own state is let go of as at the end
-// of any run, and true when the walk hands the next instance, which the code then runs
-// for from its start, with the error flag cleared as at any run's entry.
-[[gnu::noinline]] bool Walk_Next(RExecContext& ctx, const RFlatCode& prog, size_t controlBase)
+// The slots of a program's plain locals, which come before its temps. A temp is always
+// written before it is read within a run, so only the locals' slots must be unset again for
+// the next instance of a walk, whose run must find them so; the temps are cleared when the
+// walk ends, as at the end of any run.
+inline size_t Program_LocalSlots(const RExecContext& ctx, const RFlatCode& prog)
 {
-    if (prog.control && g_control.size() != controlBase) [[unlikely]]
+    return static_cast<size_t>(ctx.code->LocalSlots() - prog.temps);
+}
+
+// At the end of a run for a walk's instance, what it leaves that the next instance's run
+// must not find: its control entries, its locals' slots, its local list. A program with no
+// loop, no with, no plain local and no `var` leaves none, and its walk does not come here.
+[[gnu::noinline]] void Walk_Tidy(RExecContext& ctx, const RFlatCode& prog, size_t controlBase)
+{
+    if (prog.control && g_control.size() != controlBase)
         g_control.resize(controlBase);
-    Slots_Clear(ctx.slots, static_cast<size_t>(ctx.code->LocalSlots()));
+    Slots_Clear(ctx.slots, Program_LocalSlots(ctx, prog));
     Locals_Free(ctx);
-    CVariableList* vars = nullptr;
-    CInstance* next = ctx.walk->Next(vars);
-    if (!next) {
-        ctx.walk = nullptr;
-        return false;
-    }
-    Code_ErrorFlag = false;
-    ctx.self = next;
-    ctx.other = next;
-    ctx.varsOf = next;
-    ctx.vars = vars;
-    return true;
 }
 
 // Runs the flat form. Expressions in it come as real instructions, or as their tree node
@@ -735,11 +732,23 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         BV_NEXT;
     L_End:
         code = ip->a;
-        // The result of a run for a walk's instance is dropped, as the walk's caller drops it.
-        if (ctx.walk && Walk_Next(ctx, prog, controlBase)) [[unlikely]] {
-            resPending = false;
-            ip = base;
-            BV_NEXT;
+        // A run for a walk's instance goes on from the code's start with the walk's next
+        // instance, with the error flag cleared as at any run's entry; its result is
+        // dropped, as the walk's caller drops it. The hand-off is here, not in a call of
+        // its own, as it comes once per instance.
+        if (ctx.walk) [[unlikely]] {
+            if (prog.control || Program_LocalSlots(ctx, prog) != 0 || ctx.locals) [[unlikely]]
+                Walk_Tidy(ctx, prog, controlBase);
+            if (CInstance* next = ctx.walk->Next(ctx.vars)) {
+                Code_ErrorFlag = false;
+                ctx.self = next;
+                ctx.other = next;
+                ctx.varsOf = next;
+                resPending = false;
+                ip = base;
+                BV_NEXT;
+            }
+            ctx.walk = nullptr;
         }
         goto done;
     L_Jump:

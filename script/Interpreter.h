@@ -26,7 +26,8 @@ bool Code_ExecuteShowErrorWith(CInstance* self, CVariableList& selfVariables, co
 class CCodeWalk {
 public:
     // The next instance to run the code for, as self and other, and its variables; none
-    // ends the walk. Asked first before any run, then after each. It runs no code.
+    // ends the walk and leaves the variables as they were. Asked first before any run,
+    // then after each. It runs no code.
     virtual CInstance* Next(CVariableList*& selfVariables) = 0;
 
 protected:

@@ -487,6 +487,9 @@ TEST_F(StepEventsTest, OneCodeActionStepsOfOneObjectRunEachAsIfAlone)
     const Case cases[] = {
         // Reading a local that this run did not set is an error, whatever the run before set.
         {"var t; if (lead()) t = 1; note('s'); note(t)", "s 1 s s "},
+        // The values an expression is worked out in: a text in the one before, a real here.
+        {"if (lead()) { u = '7'; note(u + 'a') } else note(lead() + 2)", "7a 2 2 "},
+        {"if (lead()) note(lead() + 2) else { u = '7'; note(u + 'a') }", "3 7a 7a "},
         {"note('s'); if (lead()) x = undefined_thing; note('t')", "s s t s t "},
         {"note('s'); if (lead()) exit; note('t')", "s s t s t "},
         {"if (lead()) with (all) exit; note('s')", "s s "},
