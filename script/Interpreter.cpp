@@ -80,6 +80,10 @@ struct RExecContext {
     // and the list is asked for again only then.
     mutable CInstance* varsOf = nullptr;
     mutable CVariableList* vars = nullptr;
+    // The walk whose instances the code runs for in turn (Code_ExecuteShowErrorEach): at
+    // the code's end the run goes on with the walk's next instance. None once the walk
+    // has handed its last.
+    CCodeWalk* walk = nullptr;
 };
 
 // The user variables of self (none for no instance).
@@ -590,6 +594,37 @@ bool Assign_Run(RExecContext& ctx, const RToken& node, RValue* v, RValue& out)
     return true;
 }
 
+// A run's slots, `count` from `first`, left unset with no text, as every slot not in use is.
+// Most slots end holding a real: only those with a text have one to let go of.
+[[gnu::always_inline]] inline void Slots_Clear(RValue* first, size_t count)
+{
+    for (RValue* v = first; v != first + count; ++v) {
+        v->kind = kSlotUnset;
+        if (!v->str.empty())
+            v->str.clear();
+    }
+}
+
+// The slots of a program's plain locals, which come before its temps. A temp is always
+// written before it is read within a run, so only the locals' slots must be unset again for
+// the next instance of a walk, whose run must find them so; the temps are cleared when the
+// walk ends, as at the end of any run.
+inline size_t Program_LocalSlots(const RExecContext& ctx, const RFlatCode& prog)
+{
+    return static_cast<size_t>(ctx.code->LocalSlots() - prog.temps);
+}
+
+// At the end of a run for a walk's instance, what it leaves that the next instance's run
+// must not find: its control entries, its locals' slots, its local list. A program with no
+// loop, no with, no plain local and no `var` leaves none, and its walk does not come here.
+[[gnu::noinline]] void Walk_Tidy(RExecContext& ctx, const RFlatCode& prog, size_t controlBase)
+{
+    if (prog.control && g_control.size() != controlBase)
+        g_control.resize(controlBase);
+    Slots_Clear(ctx.slots, Program_LocalSlots(ctx, prog));
+    Locals_Free(ctx);
+}
+
 // Runs the flat form. Expressions in it come as real instructions, or as their tree node
 // evaluated the general way where they are not reals only; statements never recurse.
 // `A` is the running call's arguments: the same frame for the whole run, as every call made
@@ -734,6 +769,24 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         BV_NEXT;
     L_End:
         code = ip->a;
+        // A run for a walk's instance goes on from the code's start with the walk's next
+        // instance, with the error flag cleared as at any run's entry; its result is
+        // dropped, as the walk's caller drops it. The hand-off is here, not in a call of
+        // its own, as it comes once per instance.
+        if (ctx.walk) [[unlikely]] {
+            if (prog.control || Program_LocalSlots(ctx, prog) != 0 || ctx.locals) [[unlikely]]
+                Walk_Tidy(ctx, prog, controlBase);
+            if (CInstance* next = ctx.walk->Next(ctx.vars)) {
+                Code_ErrorFlag = false;
+                ctx.self = next;
+                ctx.other = next;
+                ctx.varsOf = next;
+                resPending = false;
+                ip = base;
+                BV_NEXT;
+            }
+            ctx.walk = nullptr;
+        }
         goto done;
     L_Jump:
         ip = base + ip->j;
@@ -873,6 +926,17 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         } else if (!Operator_RealFast(ip->j, cell->val, F[ip->b], v)) {
             BV_FAST_FAIL;
         }
+        cell->val = v;
+        BV_RESULT_REAL(v);
+        BV_STEP;
+    }
+    L_AddSetVar : {
+        RValue* cell = User_Cell(ctx, ip->c, ip->a, ip->hint);
+        if (!cell || cell->kind != kValueReal)
+            BV_FAST_FAIL;
+        const double v = cell->val + ip->k;
+        if (v - v != 0.0)
+            BV_FAST_FAIL;
         cell->val = v;
         BV_RESULT_REAL(v);
         BV_STEP;
@@ -1238,13 +1302,11 @@ struct RDepthGuard {
     ~RDepthGuard() { --g_depth; }
 };
 
-// The run of compiled program or expression code, once nothing refuses it, on its slots
-// for locals and values, `slots` of them from `first`.
-[[gnu::always_inline]] inline bool Run_Slots(CInstance* self, CInstance* other, const CCode& code, RValue& result,
-                                             const RValue* args, RValue* first, size_t slots, CVariableList* selfVars)
+// The run of compiled program or expression code in `ctx`, once nothing refuses it and
+// its depth is counted, on its `slots` slots for locals and values from ctx.slots.
+[[gnu::always_inline]] inline bool Run_Context(RExecContext& ctx, const CCode& code, RValue& result,
+                                               const RValue* args, size_t slots)
 {
-    RDepthGuard guard;
-    RExecContext ctx{self, other, nullptr, &code, first, selfVars ? self : nullptr, selfVars};
     int32_t r = kRunError;
     try {
         r = Program_Exec(ctx, *code.Program(), result, args);
@@ -1253,14 +1315,19 @@ struct RDepthGuard {
     } catch (const std::length_error&) {
         Code_SetError(code, code.Token().position, kErrorOutOfMemory);
     }
-    // Most slots end holding a real: only those with a text have one to let go of.
-    for (RValue* v = first; v != first + slots; ++v) {
-        v->kind = kSlotUnset;
-        if (!v->str.empty())
-            v->str.clear();
-    }
+    Slots_Clear(ctx.slots, slots);
     Locals_Free(ctx);
     return r != kRunError;
+}
+
+// The run of compiled program or expression code, once nothing refuses it, on its slots
+// for locals and values, `slots` of them from `first`.
+[[gnu::always_inline]] inline bool Run_Slots(CInstance* self, CInstance* other, const CCode& code, RValue& result,
+                                             const RValue* args, RValue* first, size_t slots, CVariableList* selfVars)
+{
+    RDepthGuard guard;
+    RExecContext ctx{self, other, nullptr, &code, first, selfVars ? self : nullptr, selfVars};
+    return Run_Context(ctx, code, result, args, slots);
 }
 
 // The run of compiled program or expression code on the next slots of the chunk in use.
@@ -1337,6 +1404,14 @@ inline bool Run_Entry(CInstance* self, CInstance* other, const CCode& code, RVal
     return Run_Program(self, other, code, result, argument_state::Current->frame, selfVars);
 }
 
+// A run that failed shows its error as a non-fatal action error and clears the flag.
+[[gnu::noinline]] bool Run_ShowError()
+{
+    Code_ReportActionError(Code_ErrorMessage, false);
+    Code_ClearError();
+    return false;
+}
+
 }  // namespace
 
 bool Code_Run(CInstance* self, CInstance* other, const CCode& code, RValue& result)
@@ -1348,18 +1423,54 @@ bool Code_ExecuteShowError(CInstance* self, CInstance* other, const CCode& code,
 {
     if (Run_Entry(self, other, code, result))
         return true;
-    Code_ReportActionError(Code_ErrorMessage, false);
-    Code_ClearError();
-    return false;
+    return Run_ShowError();
 }
 
 bool Code_ExecuteShowErrorWith(CInstance* self, CVariableList& selfVariables, const CCode& code, RValue& result)
 {
     if (Run_Entry(self, self, code, result, &selfVariables))
         return true;
-    Code_ReportActionError(Code_ErrorMessage, false);
-    Code_ClearError();
-    return false;
+    return Run_ShowError();
+}
+
+void Code_ExecuteShowErrorEach(const CCode& code, CCodeWalk& walk)
+{
+    RValue result;
+    CVariableList* vars = nullptr;
+    const size_t slots = static_cast<size_t>(code.LocalSlots());
+    // Only where the chunk in use has room: the first run of all, or one past the chunk's
+    // end, goes the single way, which makes or moves to the next chunk.
+    if (!code.Compiled() || code.Kind() == kCodeConstant || g_depth >= kMaxRunNesting || !g_slotChunk ||
+        kSlotChunk - g_slotTop <= slots) {
+        while (CInstance* self = walk.Next(vars))
+            (void)Code_ExecuteShowErrorWith(self, *vars, code, result);
+        return;
+    }
+    // The runs share one piece of slots, each leaving it as it found it.
+    const size_t top = g_slotTop;
+    RValue* const first = g_slotChunk + top;
+    g_slotTop = top + slots;
+    const RValue* const args = argument_state::Current->frame;
+    CInstance* self = walk.Next(vars);
+    while (self) {
+        Code_ErrorFlag = false;
+        bool ran = false;
+        bool ended = false;
+        {
+            RDepthGuard guard;
+            RExecContext ctx{self, self, nullptr, &code, first, self, vars, &walk};
+            ran = Run_Context(ctx, code, result, args, slots);
+            ended = !ctx.walk;
+        }
+        if (ended)
+            break;
+        // A run that failed, or was ended by the system's request to quit, did not go on
+        // to the next instance itself.
+        if (!ran)
+            (void)Run_ShowError();
+        self = walk.Next(vars);
+    }
+    g_slotTop = top;
 }
 
 bool Code_Execute(CInstance* self, CInstance* other, const CCode& code, RValue& result)

@@ -22,6 +22,22 @@ bool Code_ExecuteShowError(CInstance* self, CInstance* other, const CCode& code,
 // Code_ExecuteShowError with self as other, for a caller that has self's variable list at
 // hand (the step's walks): the run does not ask the world for it.
 bool Code_ExecuteShowErrorWith(CInstance* self, CVariableList& selfVariables, const CCode& code, RValue& result);
+// The instances a walk runs one code for in turn (Code_ExecuteShowErrorEach).
+class CCodeWalk {
+public:
+    // The next instance to run the code for, as self and other, and its variables; none
+    // ends the walk and leaves the variables as they were. Asked first before any run,
+    // then after each. It runs no code.
+    virtual CInstance* Next(CVariableList*& selfVariables) = 0;
+
+protected:
+    ~CCodeWalk() = default;
+};
+// Code_ExecuteShowErrorWith(self, variables, code, result) for each instance the walk
+// hands, the result dropped, until it hands none: what is the same for every run is done
+// once (the checks that let the code start, the slots it takes), and each run goes on to
+// the next instance from within, without leaving and entering the code again.
+void Code_ExecuteShowErrorEach(const CCode& code, CCodeWalk& walk);
 // Code_Run; on failure the result becomes "ERROR" and the error stays recorded.
 [[nodiscard]] bool Code_Execute(CInstance* self, CInstance* other, const CCode& code, RValue& result);
 

@@ -605,10 +605,15 @@ private:
         if (target.kind == kNodeOwnedVariable && target.pureRead != kPureNone && target.pureRead != kPureArgument &&
             value.pure && (plain || op != 0)) {
             const bool slot = target.pureRead == kPureSlot;
-            if (slot && (op == kOpPlus || op == kOpMinus) && Is_RealConst(value)) {
+            if ((op == kOpPlus || op == kOpMinus) && Is_RealConst(value)) {
+                // A counter moved by a constant, the commonest assignment of all, in one
+                // instruction; x - k is x + (-k) exactly.
                 m_fails.clear();
-                Fallible({.op = kOpAddSetSlot, .x = scratch, .a = target.slot,
-                          .k = op == kOpPlus ? value.value.val : -value.value.val});
+                const double k = op == kOpPlus ? value.value.val : -value.value.val;
+                if (slot)
+                    Fallible({.op = kOpAddSetSlot, .x = scratch, .a = target.slot, .k = k});
+                else
+                    Fallible({.op = kOpAddSetVar, .x = scratch, .a = target.ind, .c = target.pureRead, .k = k});
                 Stub_End(std::move(stub));
                 return;
             }

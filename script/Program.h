@@ -57,6 +57,7 @@ constexpr int32_t kFrameValues = 16;
     X(OpSetSlot)    /* S[a] = S[a] op(c) F[b] */                                            \
     X(AddSetSlot)   /* S[a] = S[a] + k */                                                   \
     X(OpSetVar)     /* variable a (read c) = itself op(j) F[b] */                           \
+    X(AddSetVar)    /* variable a (read c) = itself + k */                                  \
     X(SetElement)   /* cell of variable a (read j) at c indices in F[b..] = F[b + c] */     \
     X(SetResult)    /* the statement's result = F[a] */                                     \
     X(ReturnReal)   /* the run's result = F[a], and the run ends as by exit */               \

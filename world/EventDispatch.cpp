@@ -32,6 +32,9 @@ constexpr std::array<int32_t, kEventKindCount> kListedNumbers = {
 };
 
 const std::vector<RResolvedEvent> g_noneResolved;
+// Counts the builds, forgettings and resets of the resolved events: while it stays, what
+// a walk found in them is what they hold.
+uint32_t g_resolvedBuilds = 0;
 const std::vector<int32_t> g_noObjects;
 
 int32_t ListedNumbers(int32_t kind)
@@ -138,6 +141,7 @@ void Event_RunAs(CInstance* self, CInstance* other, const CEvent& event, int32_t
 
 void Object_Lists_Build()
 {
+    ++g_resolvedBuilds;
     for (int32_t kind = 0; kind < kEventKindCount; ++kind)
         Lists_BuildKind(kind);
     Pairs_Build();
@@ -165,6 +169,7 @@ const std::vector<RResolvedEvent>& Event_ListResolved(int32_t kind, int32_t numb
 
 void Event_ForgetResolved()
 {
+    ++g_resolvedBuilds;
     g_eventDispatch.resolvedValid = false;
     for (auto& lists : g_eventDispatch.resolved)
         for (auto& list : lists)
@@ -226,6 +231,117 @@ void Event_PerformListedAt(CInstance* instance, int32_t kind, int32_t number, si
     Event_Perform(instance, instance, instance->i_objectindex, kind, number);
 }
 
+namespace {
+
+// How many instances ahead the walk over one object's instances fetches the memory of
+// the instance it will come to: the few lines an instance's check and its code's counter
+// take are far apart, and each comes from memory in a large room.
+constexpr int kFetchAhead = 4;
+
+// The instances of one object (position k of the event's list) from a position on, for
+// an event resolved there that is one code action: each unmarked one in turn, until one
+// that the general visit must take (of another object now), or until the code has changed
+// what was found (the lists rebuilt, the event given more actions) or a code is pending.
+class CLoneWalk final : public CCodeWalk {
+public:
+    CLoneWalk(const CRoom& room, int32_t kind, int32_t number, int32_t object, int i, int count,
+              const RResolvedEvent& found, const CAction& lone)
+        : m_room(room), m_kind(kind), m_number(number), m_object(object), m_i(i), m_count(count),
+          m_event(*found.event), m_foundIn(found.foundIn), m_lone(lone),
+          m_relative(lone.act_userelative && lone.act_relative)
+    {
+    }
+
+    CInstance* Next(CVariableList*& selfVariables) override
+    {
+        if (m_last) {
+            // The code may have given its event more actions, which the list runs on to
+            // for this instance once the walk has ended.
+            if (m_event.Count() > 1) {
+                m_runOn = m_last;
+                return nullptr;
+            }
+            if (Dispatch_CodePending() || g_resolvedBuilds != m_builds || m_event.GetAction(0) != &m_lone)
+                return nullptr;
+        }
+        m_last = nullptr;
+        // The object's instance list as it is now: no code runs until this returns. A
+        // position past its end holds no instance.
+        const auto& lists = m_room.r_obj_instance;
+        if (static_cast<size_t>(m_object) >= lists.size()) {
+            m_i = m_count;
+            return nullptr;
+        }
+        const std::vector<CInstance*>& list = lists[static_cast<size_t>(m_object)];
+        const int end = std::min(m_count, static_cast<int>(list.size()));
+        for (; m_i < end; ++m_i) {
+            CInstance* instance = list[static_cast<size_t>(m_i)];
+            if (m_i + kFetchAhead < end) {
+                const CInstance* ahead = list[static_cast<size_t>(m_i + kFetchAhead)];
+                __builtin_prefetch(&ahead->i_marked);
+                __builtin_prefetch(reinterpret_cast<const char*>(&ahead->i_vars) + 24);
+            }
+            if (!instance || instance->i_marked)
+                continue;
+            if (instance->i_objectindex != m_object)
+                return nullptr;
+            // What ActionList_Run sets for the action, afresh for each instance: an event
+            // nested in the one before puts back the identity, not the action index.
+            Event_CurrentObject = m_foundIn;
+            Event_CurrentType = m_kind;
+            Event_CurrentNumber = m_number;
+            Event_CurrentAction = 0;
+            Action_Relative = m_relative;
+            m_last = instance;
+            ++m_i;
+            selfVariables = &instance->i_vars;
+            return instance;
+        }
+        m_i = m_count;
+        return nullptr;
+    }
+
+    // The position of the first instance not visited.
+    int Position() const { return m_i; }
+    // The instance whose code gave the event more actions, to run on to them; else none.
+    CInstance* RunOn() const { return m_runOn; }
+
+private:
+    const CRoom& m_room;
+    const int32_t m_kind, m_number, m_object;
+    int m_i;
+    const int m_count;
+    const CEvent& m_event;
+    const int32_t m_foundIn;
+    const CAction& m_lone;
+    const bool m_relative;
+    const uint32_t m_builds = g_resolvedBuilds;
+    CInstance* m_last = nullptr;
+    CInstance* m_runOn = nullptr;
+};
+
+// The instances of `object` (position k of the event's list) from position i on, while
+// the event resolved there is one code action: the event, its action and its code are
+// found once, and the code runs for the instances in turn (CLoneWalk). Returns the
+// position of the first instance not visited, which the general visit takes.
+int Listed_RunLone(const CRoom& room, int32_t kind, int32_t number, size_t k, int32_t object, int i, int count)
+{
+    const std::vector<RResolvedEvent>& list = Event_ListResolved(kind, number);
+    if (k >= list.size() || list[k].object != object || !list[k].event)
+        return i;
+    const CAction* lone = ActionList_LoneCode(*list[k].event);
+    if (!lone)
+        return i;
+    CLoneWalk walk(room, kind, number, object, i, count, list[k], *lone);
+    const CEvent& event = *list[k].event;
+    Code_ExecuteShowErrorEach(*lone->act_codecode, walk);
+    if (CInstance* instance = walk.RunOn())
+        ActionList_RunFrom(instance, instance, event, 1);
+    return walk.Position();
+}
+
+}  // namespace
+
 void Event_PerformListedAll(int32_t kind, int32_t number)
 {
     // The identity of the running event and the relative flag are put back once the walk
@@ -233,40 +349,24 @@ void Event_PerformListedAll(int32_t kind, int32_t number)
     // it found, so nothing is saved per instance.
     REventIdentity saved;
     RRelativeScope relative(Action_Relative);
-    // The event last found to be one code action, and that action.
-    const CEvent* loneEvent = nullptr;
-    const CAction* lone = nullptr;
-    Event_ForEachListed(kind, number, [&](CInstance* instance, size_t k, const CRoom&, int32_t, int) {
-        // Most listed events are one code action: it runs here as ActionList_Run would
-        // run it, without the calls in between, as this is done for every instance in
-        // every step. The event is asked again for each instance, as the one before may
-        // have changed or rebuilt the lists, or changed the event's actions (an action
-        // itself never changes while it is in an event).
-        const auto& resolved = Event_ListResolved(kind, number);
-        const RResolvedEvent* found = k < resolved.size() ? &resolved[k] : nullptr;
-        const CEvent* event = found && instance->i_objectindex == found->object ? found->event : nullptr;
-        if (event != loneEvent || !event || event->Count() != 1 || event->GetAction(0) != lone) {
-            loneEvent = event;
-            lone = event ? ActionList_LoneCode(*event) : nullptr;
+    const CRoom* room = Run_CurrentRoom;
+    if (!room)
+        return;
+    // Event_ForEachListed, with the runs of instances whose event is one code action (most
+    // listed events are) taken by Listed_RunLone, as this is done for every instance in
+    // every step. The rest go through Event_PerformListedAt.
+    for (size_t k = 0; k < Event_ListObjects(kind, number).size() && !Dispatch_CodePending(); ++k) {
+        const int32_t object = Event_ListObjects(kind, number)[k];
+        const int count = room->Obj_Number(object);
+        for (int i = 0; i < count && !Dispatch_CodePending(); ++i) {
+            i = Listed_RunLone(*room, kind, number, k, object, i, count);
+            if (i >= count || Dispatch_CodePending())
+                break;
+            CInstance* instance = room->Obj_Instance(object, i);
+            if (instance && !instance->i_marked)
+                Event_PerformListedAt(instance, kind, number, k);
         }
-        if (!lone) {
-            Event_PerformListedAt(instance, kind, number, k);
-            return;
-        }
-        Event_CurrentObject = found->foundIn;
-        Event_CurrentType = kind;
-        Event_CurrentNumber = number;
-        Event_CurrentAction = 0;
-        Action_Relative = lone->act_userelative && lone->act_relative;
-        {
-            RValue result;
-            // The error was shown.
-            (void)Code_ExecuteShowErrorWith(instance, instance->i_vars, *lone->act_codecode, result);
-        }
-        // The code may have given its event more actions, which the list runs on to.
-        if (event->Count() > 1)
-            ActionList_RunFrom(instance, instance, *event, 1);
-    });
+    }
 }
 
 void Event_PerformListed(CInstance* instance, int32_t kind, int32_t number)
@@ -331,4 +431,8 @@ void Event_PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, in
         Event_RunAs(self, other, *event, timeLine, kTimeLineEventKind, line->GetStep(moment));
 }
 
-void EventDispatch_Reset() { g_eventDispatch = REventDispatchState(); }
+void EventDispatch_Reset()
+{
+    ++g_resolvedBuilds;
+    g_eventDispatch = REventDispatchState();
+}

@@ -94,8 +94,10 @@ template <typename Visit> void Event_ForEachListed(int32_t kind, int32_t number,
 // Event_PerformListedAt for each unmarked instance of each object of the event's list:
 // objects in ascending order, each one's own instances by position with the count taken
 // when its turn begins, so that an instance made meanwhile for a later object is visited
-// in the same pass and one made for an object already done waits. The lists are looked
-// up again at every position, as events may rebuild them; it stops once a code is pending.
+// in the same pass and one made for an object already done waits. The instance lists are
+// looked up again at every position and the event lists whenever an event may have rebuilt
+// them; it stops once a code is pending. Each instance's run of an event that is one code
+// action starts as if it were alone.
 void Event_PerformListedAll(int32_t kind, int32_t number);
 // The objects (ascending) that have the event, directly or inherited; empty for a kind
 // or number outside the covered ranges.

@@ -475,6 +475,46 @@ TEST_F(StepEventsTest, OneCodeActionStepsFollowWhatTheInstancesBeforeThemDid)
     }
 }
 
+// The instances of one object whose step is one code action run it one after another,
+// each run on its own: its locals start unset, and an error, an exit or a with in the one
+// before leaves it as any run starts.
+TEST_F(StepEventsTest, OneCodeActionStepsOfOneObjectRunEachAsIfAlone)
+{
+    struct Case {
+        const char* code;
+        const char* log;  // of one step
+    };
+    const Case cases[] = {
+        // Reading a local that this run did not set is an error, whatever the run before set.
+        {"var t; if (lead()) t = 1; note('s'); note(t)", "s 1 s s "},
+        // The values an expression is worked out in: a text in the one before, a real here.
+        {"if (lead()) { u = '7'; note(u + 'a') } else note(lead() + 2)", "7a 2 2 "},
+        {"if (lead()) note(lead() + 2) else { u = '7'; note(u + 'a') }", "3 7a 7a "},
+        {"note('s'); if (lead()) x = undefined_thing; note('t')", "s s t s t "},
+        {"note('s'); if (lead()) exit; note('t')", "s s t s t "},
+        {"if (lead()) with (all) exit; note('s')", "s s "},
+        {"with (all) note('w'); note('s')", "w w w s w w w s w w w s "},
+    };
+    RegisterLeadFunctions();
+    for (const Case& c : cases) {
+        m_room.ClearInstances();
+        Object_ClearAll();
+        const int32_t obj = AddObject();
+        Event(obj, kEventStep, kStepNormal)->AddCodeAction(c.code);
+        Prepare();
+        g_lead = Add(obj);
+        Add(obj);
+        Add(obj);
+        for (int step = 0; step < 2; ++step) {
+            Log.clear();
+            Handle_Step(kStepNormal);
+            EXPECT_EQ(Log, c.log) << c.code;
+        }
+        EXPECT_FALSE(Code_ErrorFlag) << c.code;
+        EXPECT_EQ(Code_RunDepth(), 0) << c.code;
+    }
+}
+
 // A code action inherited from the parent runs as the parent's event, under its own
 // relative flag; the event before comes back afterwards.
 TEST_F(StepEventsTest, OneCodeActionStepsRunAsTheirEvent)

@@ -159,6 +159,33 @@ TEST_F(InterpreterTest, FailedCompoundAssignmentLeavesTheVariable)
     EXPECT_EQ(Var(self, "v"), "4");
 }
 
+// `+=` and `-=` of a constant take a path of their own: they end as the same moves by a
+// value held in a local do, for texts, overflows and each kind of target.
+TEST_F(InterpreterTest, AVariableMovedByAConstantEndsAsWhenMovedByTheValueOfALocal)
+{
+    // An error's text quotes its line and position, which differ between the two forms:
+    // only its message is compared.
+    const auto Outcome = [](const std::string& r) {
+        const size_t at = r.find("at position");
+        return at == std::string::npos ? r : "error: " + r.substr(r.find(": ", at) + 2);
+    };
+    const char* const targets[] = {"v", "self.v", "global.v"};
+    const char* const starts[] = {"5", "'a'", "1e308", "-0"};
+    const char* const amounts[] = {"2", "0.5", "1e308", "0", "-3"};
+    for (const char* target : targets)
+        for (const char* start : starts)
+            for (const char* amount : amounts)
+                for (const char* op : {" += ", " -= "}) {
+                    const std::string set = std::string(target) + " = " + start + "; ";
+                    const std::string byConstant = set + target + op + amount + "; y = " + target;
+                    const std::string byLocal =
+                        std::string("var k; k = ") + amount + "; " + set + target + op + "k; y = " + target;
+                    SCOPED_TRACE(byConstant);
+                    const std::string expected = Outcome(Run(byLocal));
+                    EXPECT_EQ(Outcome(Run(byConstant)), expected);
+                }
+}
+
 TEST_F(InterpreterTest, ErrorPositionPointsAtTheNode)
 {
     std::string r = Run("y = 1;\r\nz = qq");
