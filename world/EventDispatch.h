@@ -128,7 +128,9 @@ bool Event_ListedNone(int32_t kind, int32_t number);
 void Event_PerformResolved(CInstance* instance, int32_t kind, int32_t number, const RResolvedEvent& found);
 // Event_PerformResolved with the event resolved at position k of the event's list, for
 // an instance of the object listed there; past the resolved events (they were
-// forgotten), Event_PerformInstance.
+// forgotten), Event_PerformInstance. A phase's position k names the same object only
+// while the lists were not built again during the phase; another object there is
+// Event_PerformResolved's case of an instance of another object.
 void Event_PerformListedAt(CInstance* instance, int32_t kind, int32_t number, size_t k);
 // Visits each unmarked instance of the objects listed for the event when the phase began
 // (CEventPhase): objects in ascending order, each once, each one's own instances by
