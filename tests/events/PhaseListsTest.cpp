@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/Input.h"
 #include "tests/loop/LoopGames.h"
@@ -28,7 +29,7 @@ struct RPhase {
     // A number of the same kind that the phase walks after `number`; -1 for none.
     int32_t later;
     // What makes the phase run the event in every step.
-    enum Need { Nothing, KeysHeld, ButtonsHeld, Outside, Overlapping } need;
+    enum Need { Nothing, KeysHeld, StickPushed, ButtonsHeld, Outside, Overlapping } need;
 };
 
 constexpr RPhase kBeginStep{kEventStep, kStepBegin, -1, RPhase::Nothing};
@@ -36,6 +37,8 @@ constexpr RPhase kNormalStep{kEventStep, kStepNormal, -1, RPhase::Nothing};
 constexpr RPhase kEndStep{kEventStep, kStepEnd, -1, RPhase::Nothing};
 constexpr RPhase kAlarms{kEventAlarm, 0, 1, RPhase::Nothing};
 constexpr RPhase kKeyboard{kEventKeyboard, 'A', 'B', RPhase::KeysHeld};
+// Joystick 1 pushed left, then up.
+constexpr RPhase kJoystick{kEventMouse, 16, 18, RPhase::StickPushed};
 // Global left and right button held.
 constexpr RPhase kMouse{kEventMouse, 50, 51, RPhase::ButtonsHeld};
 // Outside the room, then intersecting its boundary.
@@ -133,6 +136,13 @@ void Play(const RPhase& phase, const RChange& c, int actions)
         ASSERT_TRUE(h.InjectKey(phase.number, true));
         ASSERT_TRUE(h.InjectKey(phase.later, true));
     }
+    if (phase.need == RPhase::StickPushed) {
+        ASSERT_EQ(platform::Input_AttachJoystick(), 1);
+        platform::JoystickPosition pushed;
+        pushed.x = 0;
+        pushed.y = 0;
+        ASSERT_TRUE(platform::Input_SetJoystick(1, pushed));
+    }
     if (phase.need == RPhase::ButtonsHeld) {
         ASSERT_TRUE(h.InjectMouseButton(1, true));
         ASSERT_TRUE(h.InjectMouseButton(2, true));
@@ -143,6 +153,7 @@ void Play(const RPhase& phase, const RChange& c, int actions)
     h.Step(1);
     EXPECT_EQ(h.Trace(), c.second) << label << ", second step";
     EXPECT_TRUE(h.Errors().empty()) << label << ": " << h.LastError();
+    platform::Input_DetachJoysticks();
 }
 
 void PlayAll(const RPhase& phase)
@@ -158,6 +169,13 @@ TEST(PhaseListsTest, TheNormalStepWalksTheObjectsListedWhenItBegins) { PlayAll(k
 TEST(PhaseListsTest, TheEndStepWalksTheObjectsListedWhenItBegins) { PlayAll(kEndStep); }
 TEST(PhaseListsTest, TheAlarmsWalkTheObjectsListedWhenTheyBegin) { PlayAll(kAlarms); }
 TEST(PhaseListsTest, TheKeyboardEventsWalkTheObjectsListedWhenTheyBegin) { PlayAll(kKeyboard); }
+TEST(PhaseListsTest, TheJoystickEventsWalkTheObjectsListedWhenTheyBegin)
+{
+    // The game window has no focus here; a stick's moves count all the same.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    PlayAll(kJoystick);
+    unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+}
 TEST(PhaseListsTest, TheMouseEventsWalkTheObjectsListedWhenTheyBegin) { PlayAll(kMouse); }
 TEST(PhaseListsTest, TheOtherEventsWalkTheObjectsListedWhenTheyBegin) { PlayAll(kOtherEvents); }
 TEST(PhaseListsTest, TheCollisionsWalkThePairsListedWhenTheyBegin) { PlayAll(kCollisions); }
