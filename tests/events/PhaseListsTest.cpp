@@ -67,6 +67,9 @@ const RChange kChanges[] = {
      {"ob", "oc"}, {"oa", "ob", "oc"}},
     {"an earlier object's event cleared", {0, 1, 2, 3}, -1, 2, "object_event_clear(oa, K, N)",
      {"oa", "ob", "oc", "od"}, {"ob", "oc", "od"}},
+    // Still walked at its turn, it has no event left to run.
+    {"a later object's event cleared", {0, 1, 2, 3}, -1, 1, "object_event_clear(oc, K, N)",
+     {"oa", "ob", "od"}, {"oa", "ob", "od"}},
     {"a later object given a parent with the event", {0, 1, 3}, -1, 1, "object_set_parent(oc, op)",
      {"oa", "ob", "od"}, {"oa", "ob", "oc", "od"}},
     {"an earlier object's parent with the event taken away", {0, 2, 3}, 1, 2, "object_set_parent(ob, -1)",
