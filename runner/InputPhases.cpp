@@ -1,7 +1,5 @@
 #include "runner/InputPhases.h"
 
-#include <vector>
-
 #include "graphics/GameWindow.h"
 #include "platform/Input.h"
 #include "world/Event.h"
@@ -30,23 +28,13 @@ bool UnderPreviousMouse(const CInstance& i) { return i.Collision_Point(IO_State.
 bool Entered(const CInstance& i) { return UnderMouse(i) && !UnderPreviousMouse(i); }
 bool Left(const CInstance& i) { return UnderPreviousMouse(i) && !UnderMouse(i); }
 
-// The event for every unmarked instance of each listed object that passes the filter,
-// through the object's own list with its count taken when the object's turn begins.
+// The event for every instance Event_ForEachListed visits that passes the filter.
 void RunForListed(int32_t kind, int32_t number, InstanceFilter filter = Everyone)
 {
-    CRoom* room = Run_CurrentRoom;
-    if (!room)
-        return;
-    // A copy: events may rebuild the lists.
-    const std::vector<int32_t> objects = Event_ListObjects(kind, number);
-    for (int32_t object : objects) {
-        int count = room->Obj_Number(object);
-        for (int i = 0; i < count; ++i) {
-            CInstance* instance = room->Obj_Instance(object, i);
-            if (instance && !instance->i_marked && filter(*instance))
-                Event_PerformInstance(instance, instance, kind, number);
-        }
-    }
+    Event_ForEachListed(kind, number, [&](CInstance* instance, size_t, const CRoom&, int32_t, int) {
+        if (filter(*instance))
+            Event_PerformInstance(instance, instance, kind, number);
+    });
 }
 
 // The events of one kind for every key in that state, then "any key" or "no key".
@@ -88,6 +76,7 @@ void RunJoystick(int joystick, int32_t base)
 
 void Handle_Keyboard()
 {
+    const CEventPhase phase;
     RunKeyEvents(kEventKeyboard, HeldOrPressed);
     RunKeyEvents(kEventKeyPress, IO_CheckKeyPressed);
     RunKeyEvents(kEventKeyRelease, IO_CheckKeyReleased);
@@ -95,6 +84,7 @@ void Handle_Keyboard()
 
 void Handle_Joystick()
 {
+    const CEventPhase phase;
     // The sticks run mouse events only; with no object to hear them they are not read.
     if (!Event_KindListed(kEventMouse))
         return;
@@ -111,6 +101,7 @@ void Handle_Mouse()
     s.mouseY = Window_GetRoomMouseY();
     // The positions are kept for the built-ins; with no object to hear a mouse event,
     // there is nothing else to do.
+    const CEventPhase phase;
     if (!Event_KindListed(kEventMouse))
         return;
 

@@ -41,7 +41,7 @@ void Triggers_Test(int32_t moment)
 {
     for (int32_t t = 0; t < Trigger_Count() && !Code_Pending(); ++t) {
         const CTrigger* trigger = Trigger_Get(t);
-        if (!trigger || trigger->Moment() != moment || Event_ListObjects(kEventTrigger, t).empty())
+        if (!trigger || trigger->Moment() != moment || Event_PhaseObjects(kEventTrigger, t).empty())
             continue;
         Listed_ForEach(kEventTrigger, t, [=](CInstance* i, size_t) {
             // The trigger slot may be emptied by the code it runs.
@@ -151,7 +151,7 @@ void Collision_Resolve(CInstance& a, CInstance& b)
     }
 }
 
-// The pair is a copy: the events may rebuild the pair list.
+// The pair is a copy: the events may rebuild the pair lists.
 void Collision_Pair(const CRoom& room, TColPair pair)
 {
     const int countA = room.Obj_Number(pair.obj1);
@@ -172,6 +172,7 @@ void Collision_Pair(const CRoom& room, TColPair pair)
 
 void Handle_Step(int32_t moment)
 {
+    const CEventPhase phase;
     Triggers_Test(moment);
     // The event each listed object resolved to when the lists were built runs without a
     // walk of the parent chain per instance.
@@ -195,6 +196,7 @@ void Handle_TimeLines()
 
 void Handle_Alarms()
 {
+    const CEventPhase phase;
     for (int32_t alarm = 0; alarm < CInstance::kAlarmCount; ++alarm) {
         Listed_ForEach(kEventAlarm, alarm, [=](CInstance* i, size_t) {
             const int32_t value = i->GetAlarm(alarm);
@@ -212,6 +214,7 @@ void Handle_OtherEvents()
     const CRoom* room = Run_CurrentRoom;
     if (!room)
         return;
+    const CEventPhase phase;
     const double w = room->r_width, h = room->r_height;
     Region_Perform(kOtherOutsideRoom, 0, 0, w, h, false);
     Region_Perform(kOtherBoundary, 0, 0, w, h, true);
@@ -224,6 +227,7 @@ void Handle_Collisions()
     const CRoom* room = Run_CurrentRoom;
     if (!room)
         return;
-    for (size_t k = 0; k < Event_CollisionPairs().size() && !Code_Pending(); ++k)
-        Collision_Pair(*room, Event_CollisionPairs()[k]);
+    const CEventPhase phase;
+    for (size_t k = 0; k < Event_PhasePairs().size() && !Code_Pending(); ++k)
+        Collision_Pair(*room, Event_PhasePairs()[k]);
 }

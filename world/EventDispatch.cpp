@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "script/Interpreter.h"
 #include "world/Action.h"
@@ -56,7 +57,7 @@ void Lists_MarkNumbers(int32_t object, int32_t kind, std::vector<char>& has)
 
 void Lists_BuildKind(int32_t kind)
 {
-    auto& lists = g_eventDispatch.lists[static_cast<size_t>(kind)];
+    auto& lists = g_eventDispatch.lists.objects[static_cast<size_t>(kind)];
     auto& resolved = g_eventDispatch.resolved[static_cast<size_t>(kind)];
     lists.resize(static_cast<size_t>(ListedNumbers(kind)));
     resolved.resize(lists.size());
@@ -64,7 +65,7 @@ void Lists_BuildKind(int32_t kind)
         list.clear();
     for (auto& list : resolved)
         list.clear();
-    g_eventDispatch.kindListed[static_cast<size_t>(kind)] = false;
+    g_eventDispatch.lists.kindListed[static_cast<size_t>(kind)] = false;
     if (lists.empty())
         return;
     std::vector<char> has(lists.size());
@@ -77,7 +78,7 @@ void Lists_BuildKind(int32_t kind)
             if (!has[n])
                 continue;
             lists[n].push_back(i);
-            g_eventDispatch.kindListed[static_cast<size_t>(kind)] = true;
+            g_eventDispatch.lists.kindListed[static_cast<size_t>(kind)] = true;
             RResolvedEvent found;
             found.object = i;
             found.event = Object_FindEvent(i, kind, static_cast<int32_t>(n), found.foundIn);
@@ -90,7 +91,8 @@ bool Pairs_Collide(int32_t a, int32_t b) { return Object_Get(a)->GetEventRecursi
 
 void Pairs_Build()
 {
-    g_eventDispatch.pairs.clear();
+    auto& pairs = g_eventDispatch.lists.pairs;
+    pairs.clear();
     const int32_t count = Object_Count();
     std::vector<char> hasCollision(static_cast<size_t>(std::max(count, 0)));
     for (int32_t i = 0; i < count; ++i)
@@ -104,7 +106,7 @@ void Pairs_Build()
                 continue;
             if ((hasCollision[static_cast<size_t>(i)] && Pairs_Collide(i, j)) ||
                 (hasCollision[static_cast<size_t>(j)] && Pairs_Collide(j, i)))
-                g_eventDispatch.pairs.push_back({i, j});
+                pairs.push_back({i, j});
         }
     }
 }
@@ -139,8 +141,32 @@ void Event_RunAs(CInstance* self, CInstance* other, const CEvent& event, int32_t
 
 }  // namespace
 
+CEventPhase::CEventPhase() : m_outer(s_innermost) { s_innermost = this; }
+
+CEventPhase::~CEventPhase() { s_innermost = m_outer; }
+
+const REventLists& CEventPhase::Lists()
+{
+    return s_innermost && s_innermost->m_kept ? *s_innermost->m_kept : g_eventDispatch.lists;
+}
+
+void CEventPhase::KeepLists()
+{
+    std::shared_ptr<const REventLists> kept;
+    for (CEventPhase* phase = s_innermost; phase; phase = phase->m_outer) {
+        if (phase->m_kept)
+            continue;
+        if (!kept) {
+            kept = std::make_shared<const REventLists>(std::move(g_eventDispatch.lists));
+            g_eventDispatch.lists = REventLists();
+        }
+        phase->m_kept = kept;
+    }
+}
+
 void Object_Lists_Build()
 {
+    CEventPhase::KeepLists();
     ++g_resolvedBuilds;
     for (int32_t kind = 0; kind < kEventKindCount; ++kind)
         Lists_BuildKind(kind);
@@ -152,7 +178,15 @@ const std::vector<int32_t>& Event_ListObjects(int32_t kind, int32_t number)
 {
     if (kind < 0 || kind >= kEventKindCount || number < 0)
         return g_noObjects;
-    const auto& lists = g_eventDispatch.lists[static_cast<size_t>(kind)];
+    const auto& lists = g_eventDispatch.lists.objects[static_cast<size_t>(kind)];
+    return static_cast<size_t>(number) < lists.size() ? lists[static_cast<size_t>(number)] : g_noObjects;
+}
+
+const std::vector<int32_t>& Event_PhaseObjects(int32_t kind, int32_t number)
+{
+    if (kind < 0 || kind >= kEventKindCount || number < 0)
+        return g_noObjects;
+    const auto& lists = CEventPhase::Lists().objects[static_cast<size_t>(kind)];
     return static_cast<size_t>(number) < lists.size() ? lists[static_cast<size_t>(number)] : g_noObjects;
 }
 
@@ -176,11 +210,13 @@ void Event_ForgetResolved()
             list.clear();
 }
 
-const std::vector<TColPair>& Event_CollisionPairs() { return g_eventDispatch.pairs; }
+const std::vector<TColPair>& Event_CollisionPairs() { return g_eventDispatch.lists.pairs; }
+
+const std::vector<TColPair>& Event_PhasePairs() { return CEventPhase::Lists().pairs; }
 
 bool Event_KindListed(int32_t kind)
 {
-    return kind >= 0 && kind < kEventKindCount && g_eventDispatch.kindListed[static_cast<size_t>(kind)];
+    return kind >= 0 && kind < kEventKindCount && CEventPhase::Lists().kindListed[static_cast<size_t>(kind)];
 }
 
 CEvent* Event_FindInherited(int32_t object, int32_t kind, int32_t number, int32_t& foundIn)
@@ -352,11 +388,12 @@ void Event_PerformListedAll(int32_t kind, int32_t number)
     const CRoom* room = Run_CurrentRoom;
     if (!room)
         return;
+    const CEventPhaseWalk phase;
     // Event_ForEachListed, with the runs of instances whose event is one code action (most
     // listed events are) taken by Listed_RunLone, as this is done for every instance in
     // every step. The rest go through Event_PerformListedAt.
-    for (size_t k = 0; k < Event_ListObjects(kind, number).size() && !Dispatch_CodePending(); ++k) {
-        const int32_t object = Event_ListObjects(kind, number)[k];
+    for (size_t k = 0; k < Event_PhaseObjects(kind, number).size() && !Dispatch_CodePending(); ++k) {
+        const int32_t object = Event_PhaseObjects(kind, number)[k];
         const int count = room->Obj_Number(object);
         for (int i = 0; i < count && !Dispatch_CodePending(); ++i) {
             i = Listed_RunLone(*room, kind, number, k, object, i, count);
@@ -379,7 +416,7 @@ void Event_PerformListed(CInstance* instance, int32_t kind, int32_t number)
         Event_PerformInstance(instance, instance, kind, number);
         return;
     }
-    const auto& objects = g_eventDispatch.lists[static_cast<size_t>(kind)][static_cast<size_t>(number)];
+    const auto& objects = g_eventDispatch.lists.objects[static_cast<size_t>(kind)][static_cast<size_t>(number)];
     const auto& resolved = g_eventDispatch.resolved[static_cast<size_t>(kind)][static_cast<size_t>(number)];
     const auto it = std::lower_bound(objects.begin(), objects.end(), instance->i_objectindex);
     if (it == objects.end() || *it != instance->i_objectindex)
@@ -395,7 +432,7 @@ bool Event_ListedNone(int32_t kind, int32_t number)
 {
     return g_eventDispatch.resolvedValid && kind >= 0 && kind < kEventKindCount && number >= 0 &&
            static_cast<size_t>(number) < g_eventDispatch.resolved[static_cast<size_t>(kind)].size() &&
-           g_eventDispatch.lists[static_cast<size_t>(kind)][static_cast<size_t>(number)].empty();
+           g_eventDispatch.lists.objects[static_cast<size_t>(kind)][static_cast<size_t>(number)].empty();
 }
 
 void Event_PerformAll(int32_t kind, int32_t number)
@@ -433,6 +470,7 @@ void Event_PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, in
 
 void EventDispatch_Reset()
 {
+    CEventPhase::KeepLists();
     ++g_resolvedBuilds;
     g_eventDispatch = REventDispatchState();
 }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "world/Event.h"
@@ -32,22 +34,67 @@ struct RResolvedEvent {
     int32_t foundIn = -1;
 };
 
+// The event lists and collision pairs of one build: per kind and number, the objects
+// (ascending) that have the event.
+struct REventLists {
+    std::array<std::vector<std::vector<int32_t>>, kEventKindCount> objects;
+    // Per kind, whether any of its lists names an object.
+    std::array<bool, kEventKindCount> kindListed{};
+    std::vector<TColPair> pairs;
+};
+
 // The dispatch state in one object: the relative flag of the running action and the
 // event lists and collision pairs built for the prepared game. A reset assigns a fresh one.
 struct REventDispatchState {
     // The relative flag of the running action.
     bool Action_Relative = false;
-    std::array<std::vector<std::vector<int32_t>>, kEventKindCount> lists;
+    REventLists lists;
     std::array<std::vector<std::vector<RResolvedEvent>>, kEventKindCount> resolved;
-    // Per kind, whether any of its lists names an object; kept with the lists.
-    std::array<bool, kEventKindCount> kindListed{};
     // The resolved events belong to the objects as they are: set by a build, cleared when
     // objects are freed or the dispatch is reset.
     bool resolvedValid = false;
-    std::vector<TColPair> pairs;
 };
 inline REventDispatchState g_eventDispatch;
 inline bool& Action_Relative = g_eventDispatch.Action_Relative;
+
+// An event phase of the step. While it lasts, every walk in it goes over the event lists
+// and collision pairs as they stood when it began, each listed object once: an event
+// added, cleared or gained or lost through a parent meanwhile changes which objects are
+// walked from the next phase on, while an object walked runs the event it has at its
+// turn (none once its own was cleared, unless an ancestor has one). A build during the phase keeps the lists the
+// phase began with aside for it; a phase without one copies nothing. Phases nest: one
+// begun within another has the lists as they stand then.
+class CEventPhase {
+public:
+    CEventPhase();
+    ~CEventPhase();
+    CEventPhase(const CEventPhase&) = delete;
+    CEventPhase& operator=(const CEventPhase&) = delete;
+
+    // The lists the innermost phase walks; the current ones outside a phase.
+    static const REventLists& Lists();
+    static bool Running() { return s_innermost != nullptr; }
+    // Before the current lists change: each phase that walks them keeps them.
+    static void KeepLists();
+
+private:
+    CEventPhase* m_outer;
+    std::shared_ptr<const REventLists> m_kept;
+    static inline CEventPhase* s_innermost = nullptr;
+};
+
+// A walk's share of the phase it runs in; a walk outside every phase is one of its own.
+class CEventPhaseWalk {
+public:
+    CEventPhaseWalk()
+    {
+        if (!CEventPhase::Running())
+            m_own.emplace();
+    }
+
+private:
+    std::optional<CEventPhase> m_own;
+};
 
 // The relative flag of the running action; the outer action's flag comes back when a
 // nested one ends.
@@ -81,30 +128,36 @@ bool Event_ListedNone(int32_t kind, int32_t number);
 void Event_PerformResolved(CInstance* instance, int32_t kind, int32_t number, const RResolvedEvent& found);
 // Event_PerformResolved with the event resolved at position k of the event's list, for
 // an instance of the object listed there; past the resolved events (they were
-// forgotten), Event_PerformInstance.
+// forgotten), Event_PerformInstance. A phase's position k names the same object only
+// while the lists were not built again during the phase; another object there is
+// Event_PerformResolved's case of an instance of another object.
 void Event_PerformListedAt(CInstance* instance, int32_t kind, int32_t number, size_t k);
-// Visits each unmarked instance of the objects listed for the event: objects in
-// ascending order, each one's own instances by position with the count taken when its
-// turn begins. An instance made meanwhile for a later object is visited in the same
-// pass; one made for an object already done waits. The list and the instance lists are
-// looked up again at every position, as events may rebuild them. The visit is told the
-// list position k of the object and the instance's position i among its instances.
+// Visits each unmarked instance of the objects listed for the event when the phase began
+// (CEventPhase): objects in ascending order, each once, each one's own instances by
+// position with the count taken when its turn begins. An instance made meanwhile for a
+// later object is visited in the same pass; one made for an object already done waits.
+// The instance lists are looked up again at every position, as events change them. The
+// visit is told the list position k of the object and the instance's position i among
+// its instances.
 template <typename Visit> void Event_ForEachListed(int32_t kind, int32_t number, Visit visit);
 
-// Event_PerformListedAt for each unmarked instance of each object of the event's list:
-// objects in ascending order, each one's own instances by position with the count taken
-// when its turn begins, so that an instance made meanwhile for a later object is visited
-// in the same pass and one made for an object already done waits. The instance lists are
-// looked up again at every position and the event lists whenever an event may have rebuilt
-// them; it stops once a code is pending. Each instance's run of an event that is one code
-// action starts as if it were alone.
+// Event_PerformListedAt for each unmarked instance of each object of the event's list as
+// the phase began (CEventPhase): objects in ascending order, each once, each one's own
+// instances by position with the count taken when its turn begins, so that an instance
+// made meanwhile for a later object is visited in the same pass and one made for an object
+// already done waits. The instance lists are looked up again at every position; it stops
+// once a code is pending. Each instance's run of an event that is one code action starts
+// as if it were alone.
 void Event_PerformListedAll(int32_t kind, int32_t number);
 // The objects (ascending) that have the event, directly or inherited; empty for a kind
 // or number outside the covered ranges.
 const std::vector<int32_t>& Event_ListObjects(int32_t kind, int32_t number);
 const std::vector<TColPair>& Event_CollisionPairs();
-// Whether some list of the kind names an object: when none does, no number of the kind
-// has a listed object, so a phase that runs only listed events of the kind runs nothing.
+// The same in the lists the running phase walks (CEventPhase::Lists).
+const std::vector<int32_t>& Event_PhaseObjects(int32_t kind, int32_t number);
+const std::vector<TColPair>& Event_PhasePairs();
+// Whether some list of the kind that the running phase walks names an object: when none
+// does, the phase has no listed object for any number of the kind and runs nothing of it.
 bool Event_KindListed(int32_t kind);
 
 // The event and the index of the object of the chain that holds it (-1 when none).
@@ -154,8 +207,9 @@ template <typename Visit> void Event_ForEachListed(int32_t kind, int32_t number,
     const CRoom* room = Run_CurrentRoom;
     if (!room)
         return;
-    for (size_t k = 0; k < Event_ListObjects(kind, number).size() && Run_PendingCode == kPendingNone; ++k) {
-        const int32_t object = Event_ListObjects(kind, number)[k];
+    const CEventPhaseWalk phase;
+    for (size_t k = 0; k < Event_PhaseObjects(kind, number).size() && Run_PendingCode == kPendingNone; ++k) {
+        const int32_t object = Event_PhaseObjects(kind, number)[k];
         const int count = room->Obj_Number(object);
         for (int i = 0; i < count && Run_PendingCode == kPendingNone; ++i) {
             CInstance* instance = room->Obj_Instance(object, i);

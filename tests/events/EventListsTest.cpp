@@ -121,6 +121,37 @@ TEST_F(EventListsTest, CollisionPairsCoverParentsOnEitherSide)
     EXPECT_EQ(Pairs(), expected);
 }
 
+// A phase keeps the lists it began with through builds and resets; one begun within it
+// has the lists as they stand then, and outside every phase the walks see the current ones.
+TEST_F(EventListsTest, APhaseWalksTheListsAsTheyStoodWhenItBegan)
+{
+    const int32_t a = AddObject();
+    const int32_t b = AddObject();
+    AddFunction(Event(a, kEventStep, 0), "note", {"1"});
+    AddFunction(Event(a, kEventCollision, a), "note", {"1"});
+    Prepare();
+    const std::vector<int32_t> first = {a}, second = {a, b};
+    {
+        const CEventPhase outer;
+        AddFunction(Event(b, kEventStep, 0), "note", {"2"});
+        Object_Lists_Build();
+        EXPECT_EQ(Event_ListObjects(kEventStep, 0), second);
+        EXPECT_EQ(Event_PhaseObjects(kEventStep, 0), first);
+        {
+            const CEventPhase inner;
+            EXPECT_EQ(Event_PhaseObjects(kEventStep, 0), second);
+            EventDispatch_Reset();
+            EXPECT_EQ(Event_PhaseObjects(kEventStep, 0), second);
+            EXPECT_TRUE(Event_KindListed(kEventStep));
+        }
+        EXPECT_EQ(Event_PhaseObjects(kEventStep, 0), first);
+        EXPECT_EQ(Event_PhasePairs().size(), 1u);
+    }
+    EXPECT_TRUE(Event_PhaseObjects(kEventStep, 0).empty());
+    EXPECT_TRUE(Event_PhasePairs().empty());
+    EXPECT_FALSE(Event_KindListed(kEventStep));
+}
+
 TEST_F(EventListsTest, ResetEmptiesEverything)
 {
     const int32_t o = AddObject();
