@@ -24,6 +24,7 @@
 #include <iterator>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "builtins/files/IniFile.h"
 #include "platform/Registry.h"
@@ -195,6 +196,20 @@ std::string TableFault(const std::vector<RScore>& table)
     return "";
 }
 
+// The files under the working and the settings folders that are not kept files of the
+// game (the kept file, the test's copies, the registry's own files).
+std::vector<std::string> StrayFiles(const std::string& work, const std::string& config)
+{
+    std::vector<std::string> strays;
+    for (const std::string& folder : {work, config})
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".tmp") != std::string::npos)
+                strays.push_back(entry.path().string());
+        }
+    return strays;
+}
+
 // The parameter is the writer's place in `Writers()`, which also makes its random moments.
 class KeptFileKillTest : public testing::TestWithParam<size_t> {};
 
@@ -260,7 +275,13 @@ TEST_P(KeptFileKillTest, AKilledWriterLeavesTheOldContentOrTheNew)
             cut += whole ? 0 : 1;
         }
     }
-    std::printf("%s: %d kills, %d files cut\n", c.name, rounds, cut);
+    // Nothing but the kept files beside them: the killed writes left no temporary file, or
+    // the next run's write of the file removed what they left.
+    const size_t strays = StrayFiles(work.path(), config.path()).size();
+    const auto last = RunProgramWatched(PackWriter(dir, c, 1, false), {}, env, kProgramLimitSeconds, {}, work.path());
+    EXPECT_EQ(last.exitCode, 0) << RunDescription(last);
+    EXPECT_EQ(StrayFiles(work.path(), config.path()), std::vector<std::string>{});
+    std::printf("%s: %d kills, %d files cut, %zu temporary files left by the kills\n", c.name, rounds, cut, strays);
 }
 
 // The writers whose file is in the working folder: the table is in the settings' folder.
@@ -319,6 +340,9 @@ TEST_P(KeptFileFullDiskTest, AWriteThatDoesNotFitLeavesTheOldFileAndIsReported)
     if (c.reports) {
         EXPECT_NE(result.output.find("result 0"), std::string::npos) << RunDescription(result);
     }
+    // The line on standard error names the file and the reason.
+    const std::string line = "Cannot write " + work + "/" + c.kept + ": No space left on device\n";
+    EXPECT_NE(result.output.find(line), std::string::npos) << line << "missing from " << RunDescription(result);
     EXPECT_EQ(ReadBytes(work + "/" + c.kept), old);
     // No temporary file is left beside it.
     for (const auto& entry : fs::directory_iterator(work)) {
