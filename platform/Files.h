@@ -113,6 +113,8 @@ enum class FileStreamMode { Read, Write, Append };
 // reason the system gave (the write calls leave it in errno) and the file's full path.
 void File_ReportWriteFailure(const std::string& path);
 [[nodiscard]] bool File_Exists(const std::string& path);
+// Whether both paths lead to one and the same file (the same file system and file number).
+[[nodiscard]] bool File_SameFile(const std::string& a, const std::string& b);
 // Whether anything at all is at `path` (a file of any kind, a folder). A link counts as
 // what it points to, so a dangling one is nothing, unless `linkItself`.
 [[nodiscard]] bool Path_Exists(const std::string& path, bool linkItself = false);

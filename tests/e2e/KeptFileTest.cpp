@@ -14,6 +14,7 @@
 
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -306,6 +307,30 @@ std::string WriterName(const testing::TestParamInfo<size_t>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, KeptFileKillTest, testing::Range(size_t(0), Writers().size()), WriterName);
+
+// Each kept file, new, has the mode any new file of the user gets (0666 less the umask);
+// written again, it keeps the mode it was given meanwhile.
+TEST(KeptFileModeTest, AKeptFileHasTheUsersModeOrKeepsItsOwn)
+{
+    const mode_t oldMask = ::umask(027);
+    for (const RWriterCase& c : Writers()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, temp, work, config;
+        const auto env = WriterEnvironment(temp.path(), config.path());
+        const std::string exe = PackWriter(dir, c, 1, false);
+        const std::string kept =
+            c.kept.empty() ? config.File("brontavel-runner/registry/current_user.reg") : work.File(c.kept);
+        const auto mode = [&kept] { return fs::exists(kept) ? unsigned(fs::status(kept).permissions()) : 0u; };
+        auto result = RunProgramWatched(exe, {}, env, kProgramLimitSeconds, {}, work.path());
+        EXPECT_EQ(result.exitCode, 0) << RunDescription(result);
+        EXPECT_EQ(mode(), 0640u) << "a new file";
+        fs::permissions(kept, fs::perms(0604));
+        result = RunProgramWatched(exe, {}, env, kProgramLimitSeconds, {}, work.path());
+        EXPECT_EQ(result.exitCode, 0) << RunDescription(result);
+        EXPECT_EQ(mode(), 0604u) << "a file written again";
+    }
+    ::umask(oldMask);
+}
 
 class KeptFileFullDiskTest : public testing::TestWithParam<size_t> {};
 
