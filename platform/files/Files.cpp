@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 
@@ -266,15 +267,26 @@ std::string Temp_NameBeside(const std::string& path)
     return path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++counter);
 }
 
+// The folder a path is in, as a path that opens it.
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
 // The temporary files of `path` that a run killed while writing it left behind (their
 // process is gone), removed once a run, at its first write of `path`.
 void Temp_RemoveStrays(const std::string& path)
 {
+    static std::mutex guard;
     static std::set<std::string> done;
-    if (!done.insert(path).second)
-        return;
+    {
+        const std::lock_guard lock(guard);
+        if (!done.insert(path).second)
+            return;
+    }
     const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string folder = FolderOf(path);
     const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
@@ -302,10 +314,8 @@ void Temp_RemoveStrays(const std::string& path)
 bool Temp_CreateBeside(const std::string& path, unsigned mode, RTempFile& temp)
 {
     Temp_RemoveStrays(path);
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     temp.name.clear();
-    temp.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
+    temp.fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
     if (temp.fd >= 0)
         return true;
     // A file system (or kernel) without unnamed files: a name of its own.
@@ -318,8 +328,9 @@ bool Temp_CreateBeside(const std::string& path, unsigned mode, RTempFile& temp)
     return false;
 }
 
-// Gives the unnamed file a name: `path` itself when nothing is there, else a name beside it
-// that is renamed over `path` at once.
+// Gives the unnamed file a name: `path` itself when nothing is there (true), else a name
+// beside it (false with `temp.name` set), which the caller renames over `path` at once.
+// False without a name when neither link can be made, with the reason in errno.
 bool Temp_Link(RTempFile& temp, const std::string& path)
 {
     const std::string self = "/proc/self/fd/" + std::to_string(temp.fd);
