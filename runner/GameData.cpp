@@ -30,7 +30,6 @@
 #include "world/Trigger.h"
 #include "world/World.h"
 
-
 int64_t GameData_TrailerBase(const uint8_t* trailer, uint64_t fileSize)
 {
     if (fileSize < kGameTrailerSize || std::memcmp(trailer, kGameTrailerMarker, sizeof kGameTrailerMarker) != 0)
@@ -171,9 +170,9 @@ bool Runner_ReadResources(CStream& s)
 bool Runner_LoadGameBytes(const std::vector<uint8_t>& bytes)
 {
     CStream file(bytes);
-    const int64_t base =
-        file.Size() < kGameTrailerSize ? -1
-                                       : GameData_TrailerBase(file.Data() + file.Size() - kGameTrailerSize, file.Size());
+    const int64_t base = file.Size() < kGameTrailerSize
+                             ? -1
+                             : GameData_TrailerBase(file.Data() + file.Size() - kGameTrailerSize, file.Size());
     if (base < 0) {
         ShowLoadError(kErrorNotAGame);
         return false;
