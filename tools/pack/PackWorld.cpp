@@ -342,12 +342,9 @@ bool PackRoom(const ManifestSection& s, ManifestReader& r, PackContext& c)
     for (const auto& e : s.entries) {
         bool ok = true;
         if (e.key == "caption") ok = r.Text(e, room.r_caption);
-        else if (e.key == "width")
-            ok = PositiveInteger(r, e, room.r_width);
-        else if (e.key == "height")
-            ok = PositiveInteger(r, e, room.r_height);
-        else if (e.key == "speed")
-            ok = PositiveInteger(r, e, room.r_speed);
+        else if (e.key == "width") ok = PositiveInteger(r, e, room.r_width);
+        else if (e.key == "height") ok = PositiveInteger(r, e, room.r_height);
+        else if (e.key == "speed") ok = PositiveInteger(r, e, room.r_speed);
         else if (e.key == "persistent") ok = r.Boolean(e, room.r_persistent);
         else if (e.key == "color") ok = r.Integer(e, room.r_color);
         else if (e.key == "show_color") ok = r.Boolean(e, room.r_showcolor);
