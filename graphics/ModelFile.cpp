@@ -181,7 +181,12 @@ bool C3D_Model::LoadFromText(const std::string& text)
 bool C3D_Model::SaveToFile(const std::string& fname) const
 {
     std::string text = SaveToText();
-    return !fname.empty() && platform::File_WriteAtomic(fname, text.data(), text.size(), 0644);
+    if (fname.empty())
+        return false;
+    if (platform::File_WriteAtomic(fname, text.data(), text.size()))
+        return true;
+    platform::File_ReportWriteFailure(fname);
+    return false;
 }
 
 bool C3D_Model::LoadFromFile(const std::string& fname)

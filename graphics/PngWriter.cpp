@@ -23,16 +23,32 @@ bool BM32_EncodePng(const TBitmap32* image, std::vector<uint8_t>& out)
     return platform::Image_EncodePng(image->Bytes(), image->Width(), image->Height(), out);
 }
 
+namespace {
+
+// The kept file, or the line that says why not.
+bool BM32_Write(const std::string& fileName, const std::vector<uint8_t>& bytes)
+{
+    if (platform::File_WriteAtomic(fileName, bytes.data(), bytes.size()))
+        return true;
+    platform::File_ReportWriteFailure(fileName);
+    return false;
+}
+
+}  // namespace
+
 bool BM32_SavePng(const TBitmap32* image, const std::string& fileName)
 {
     std::vector<uint8_t> bytes;
-    return BM32_EncodePng(image, bytes) && platform::File_WriteAtomic(fileName, bytes.data(), bytes.size(), 0666);
+    if (BM32_EncodePng(image, bytes))
+        return BM32_Write(fileName, bytes);
+    if (image && !image->Empty())
+        platform::File_ReportWriteFailure(fileName);  // the encoder's own reason (memory)
+    return false;
 }
 
 bool BM32_SaveBmp(const platform::Image& image, const std::string& fileName)
 {
     if (image.width <= 0 || image.height <= 0)
         return false;
-    const std::vector<uint8_t> bmp = platform::Image_EncodeBmp(image);
-    return platform::File_WriteAtomic(fileName, bmp.data(), bmp.size(), 0666);
+    return BM32_Write(fileName, platform::Image_EncodeBmp(image));
 }

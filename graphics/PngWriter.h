@@ -14,8 +14,9 @@ struct Image;
 
 // The whole file as bytes; false for none or an image of no pixels (PNG has no 0 x 0 image).
 [[nodiscard]] bool BM32_EncodePng(const TBitmap32* image, std::vector<uint8_t>& out);
-// The saves write a temporary file beside the kept one and rename it over it: a kill or a
-// full disk leaves the old file whole. False when nothing was written.
+// The saves write a temporary file beside the kept one and put it in its place: a kill or
+// a full disk leaves the old file whole. False when nothing was written, after a line on
+// standard error with the file and the reason (an image of no pixels gives false alone).
 [[nodiscard]] bool BM32_SavePng(const TBitmap32* image, const std::string& fileName);
 // A Windows bitmap of the image; false for an image of no pixels.
 [[nodiscard]] bool BM32_SaveBmp(const platform::Image& image, const std::string& fileName);

@@ -24,9 +24,5 @@ std::string Screenshot_Save(const std::string& folder)
         screen.bgra[i] = 255;
     TBitmap32 image(screen, false);
     std::string name = Screenshot_NextFileName(folder);
-    if (!BM32_SavePng(&image, name)) {
-        platform::File_ReportWriteFailure(name);
-        return "";
-    }
-    return name;
+    return BM32_SavePng(&image, name) ? name : "";  // a failure is reported by the save
 }

@@ -87,11 +87,14 @@ enum class FileStreamMode { Read, Write, Append };
 
 // Writes the whole file, replacing it; false when it cannot be written or is no regular file.
 [[nodiscard]] bool File_WriteAll(const std::string& path, const void* data, size_t size);
-// Writes to a fresh temporary file beside `path`, then renames it over `path`, so a failed
-// write leaves the old file as it was. A file that is replaced keeps its permission bits;
-// a new one gets `newMode` less the umask. Something at `path` that is no regular file
-// (a folder, a pipe, a device) is left alone and gives false.
-[[nodiscard]] bool File_WriteAtomic(const std::string& path, const void* data, size_t size, unsigned newMode = 0600);
+// Writes to a fresh temporary file beside `path`, then puts it in place of `path`, so a
+// failed write leaves the old file as it was. The temporary file has no name while it is
+// written where the file system allows it, so a kill leaves nothing beside the kept file;
+// elsewhere it is `<path>.tmp<pid>-<n>`, and the first write of `path` in a run removes
+// those that a killed run left. A file that is replaced keeps its permission bits; a new one
+// gets `newMode` less the umask (as any new file the user makes). Something at `path` that
+// is no regular file (a folder, a pipe, a device) is left alone and gives false.
+[[nodiscard]] bool File_WriteAtomic(const std::string& path, const void* data, size_t size, unsigned newMode = 0666);
 // Copies a regular file the same way: through a temporary file beside `to` that is
 // renamed over it, so `to` is either what it was or the whole copy. The copy gets the
 // permission bits of `from`. A file copied onto itself (under any of its names) is left
@@ -110,6 +113,8 @@ enum class FileStreamMode { Read, Write, Append };
 // reason the system gave (the write calls leave it in errno) and the file's full path.
 void File_ReportWriteFailure(const std::string& path);
 [[nodiscard]] bool File_Exists(const std::string& path);
+// Whether both paths lead to one and the same file (the same file system and file number).
+[[nodiscard]] bool File_SameFile(const std::string& a, const std::string& b);
 // Whether anything at all is at `path` (a file of any kind, a folder). A link counts as
 // what it points to, so a dangling one is nothing, unless `linkItself`.
 [[nodiscard]] bool Path_Exists(const std::string& path, bool linkItself = false);

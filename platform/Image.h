@@ -39,7 +39,8 @@ std::vector<uint8_t> Image_EncodeBmp(const Image& image);
 // A PNG file of the pixels (`width` * `height`, bytes b, g, r, a, rows from the top) as
 // 8-bit RGBA without interlace: every row filtered with none, all of them in one IDAT
 // chunk holding one zlib stream at the default level. False for no pixels (PNG has no
-// empty picture) or when the encoder fails; `out` is then empty.
+// empty picture, errno EINVAL) or when the encoder fails (ENOMEM); `out` is then empty.
+// Written by the program itself: it needs no module.
 [[nodiscard]] bool Image_EncodePng(const uint8_t* bgra, int width, int height, std::vector<uint8_t>& out);
 [[nodiscard]] bool Image_DecodeJpeg(const uint8_t* data, size_t size, Image& out);
 [[nodiscard]] bool Image_DecodeTiff(const uint8_t* data, size_t size, Image& out);

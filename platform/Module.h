@@ -15,7 +15,7 @@ namespace platform {
 
 // Changed whenever a table of calls between the program and a module changes, so that a
 // stale module is refused rather than called wrongly.
-constexpr int kModuleVersion = 1;
+constexpr int kModuleVersion = 2;
 
 // The table of calls of the module `name` (the file "bv_<name>.so", whose entry
 // "bv_module_<name>" answers it), loaded the first time it is asked for; null when it

@@ -1,5 +1,5 @@
 #pragma once
-// The system's request that the program end (SIGTERM, SIGINT). The signal handler only
+// The system's request that the program end (SIGTERM, SIGINT, SIGHUP). The signal handler only
 // sets a flag and wakes the waits; the message pump turns it into a Quit event, running
 // game code, which may never return to the pump, reads it at every loop turn and call,
 // and every wait of the program gives up when it is set.
@@ -12,7 +12,7 @@ namespace platform {
 static_assert(std::atomic<bool>::is_always_lock_free);
 extern std::atomic<bool> Quit_Flag;
 
-// Installs the handlers of SIGTERM and SIGINT (before the video layer starts, which
+// Installs the handlers of SIGTERM, SIGINT and SIGHUP (before the video layer starts, which
 // then leaves them in place).
 void Quit_InstallSignalHandlers();
 

@@ -14,14 +14,20 @@ namespace platform {
 struct Image;
 
 // Starts video and events. With SDL_VIDEODRIVER=offscreen (or dummy) everything works
-// without a display. False, with Video_NoDisplay() true, when there is no display and no
-// video driver was asked for: a game would play unseen.
+// without a display. False, with Video_NoDisplay() true, when there is no display that can
+// be opened and no video driver was asked for: a game would play unseen.
 [[nodiscard]] bool Video_Init();
 [[nodiscard]] bool Video_NoDisplay();
-// The one line that says so, and how to play headless on purpose.
+// The one line that says so when neither variable names a display, and how to play
+// headless on purpose.
 inline constexpr const char* kNoDisplayLine =
     "There is no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set); to run it "
     "without one on purpose, set SDL_VIDEODRIVER=offscreen.";
+inline constexpr const char* kHeadlessHint =
+    "; to run the game without a display on purpose, set SDL_VIDEODRIVER=offscreen.";
+// After Video_Init found no display: kNoDisplayLine, or the display that is named and why
+// it could not be opened, with the same hint.
+[[nodiscard]] std::string Video_NoDisplayLine();
 void Video_Quit();
 // True when there is a display on which a box can be shown to the player.
 [[nodiscard]] bool Display_Available();

@@ -30,6 +30,17 @@
 #include "world/Trigger.h"
 #include "world/World.h"
 
+int64_t GameData_TrailerBase(const uint8_t* trailer, uint64_t fileSize)
+{
+    if (fileSize < kGameTrailerSize || std::memcmp(trailer, kGameTrailerMarker, sizeof kGameTrailerMarker) != 0)
+        return -1;
+    uint64_t base;
+    std::memcpy(&base, trailer + 8, 8);
+    const uint64_t end = fileSize - kGameTrailerSize;
+    if (base > end || end - base < 8)
+        return -1;
+    return static_cast<int64_t>(base);
+}
 
 namespace {
 
@@ -69,20 +80,6 @@ const Section kSections[] = {
     {47, "Loading library init code", LibraryInit_LoadAll},
     {49, "Loading room order", RoomOrder_Load},
 };
-
-// The offset of the data's first byte that the trailer at the end of a file of
-// `fileSize` bytes names, or -1 when the file carries no game.
-int64_t TrailerBase(const uint8_t* trailer, uint64_t fileSize)
-{
-    if (fileSize < kGameTrailerSize || std::memcmp(trailer, kGameTrailerMarker, sizeof kGameTrailerMarker) != 0)
-        return -1;
-    uint64_t base;
-    std::memcpy(&base, trailer + 8, 8);
-    const uint64_t end = fileSize - kGameTrailerSize;
-    if (base > end || end - base < 8)
-        return -1;
-    return static_cast<int64_t>(base);
-}
 
 // Unscrambles the data in place, from `base` of the stream to its trailer, and reads it.
 bool ReadGameData(CStream& file, size_t base)
@@ -173,8 +170,9 @@ bool Runner_ReadResources(CStream& s)
 bool Runner_LoadGameBytes(const std::vector<uint8_t>& bytes)
 {
     CStream file(bytes);
-    const int64_t base =
-        file.Size() < kGameTrailerSize ? -1 : TrailerBase(file.Data() + file.Size() - kGameTrailerSize, file.Size());
+    const int64_t base = file.Size() < kGameTrailerSize
+                             ? -1
+                             : GameData_TrailerBase(file.Data() + file.Size() - kGameTrailerSize, file.Size());
     if (base < 0) {
         ShowLoadError(kErrorNotAGame);
         return false;
@@ -198,7 +196,7 @@ bool Runner_LoadExecutable(const std::string& path)
         ShowLoadError(kErrorCannotRead);
         return false;
     }
-    const int64_t base = TrailerBase(trailer, size);
+    const int64_t base = GameData_TrailerBase(trailer, size);
     if (base < 0) {
         ShowLoadError(kErrorNotAGame);
         return false;

@@ -12,6 +12,9 @@ class CStream;
 // found from the end.
 inline constexpr char kGameTrailerMarker[8] = {'B', 'V', 'G', 'A', 'M', 'E', '8', '1'};
 inline constexpr size_t kGameTrailerSize = 16;
+// The offset of the data's first byte that the trailer (the last kGameTrailerSize bytes of
+// a file of `fileSize` bytes) names, or -1 when the file carries no game.
+[[nodiscard]] int64_t GameData_TrailerBase(const uint8_t* trailer, uint64_t fileSize);
 
 // The mark every runner program carries (app/main.cpp), by which the packer knows one
 // from any other file. In two halves here, so that only the runner holds it whole.

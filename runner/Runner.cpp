@@ -265,9 +265,9 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath)
         TRunnerForm form;
         RunnerForm = &form;
         if (!form.FormCreate(platform::Path_StripExtension(platform::Path_FileName(Run_ExecutablePath)))) {
-            // With no display at all there is no one to show a box to: the one line says why.
+            // With no display to open there is no one to show a box to: the one line says why.
             if (platform::Video_NoDisplay())
-                std::fprintf(stderr, "%s\n", platform::kNoDisplayLine);
+                std::fprintf(stderr, "%s\n", platform::Video_NoDisplayLine().c_str());
             else
                 platform::MessageBox_Show("Error", "Cannot open the game window.");
             exitCode = 1;

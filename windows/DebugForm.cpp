@@ -229,7 +229,7 @@ bool TDebugForm::SaveWatches(const std::string& path) const
     for (const RDebugWatch& w : m_watches)
         expressions.push_back(w.expression);
     const std::string text = Debug_WatchFileText(expressions);
-    return platform::File_WriteAtomic(path, text.data(), text.size(), 0666);
+    return platform::File_WriteAtomic(path, text.data(), text.size());
 }
 
 void TDebugForm::RefreshInfo(TDebugInfoForm* form)
@@ -329,7 +329,7 @@ void TDebugForm::SaveInfo(TDebugInfoForm& form)
     std::string path;
     if (!m_view || !m_view->SaveDialog(path))
         return;
-    if (!platform::File_WriteAtomic(path, form.text.data(), form.text.size(), 0666))
+    if (!platform::File_WriteAtomic(path, form.text.data(), form.text.size()))
         m_view->ShowMessage("Cannot create file \"" + path + "\".");
 }
 

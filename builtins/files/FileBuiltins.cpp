@@ -26,6 +26,8 @@ struct RBinarySlot {
 struct RTextSlot {
     TextState state = kClosed;
     RTextFile file;
+    std::string path;          // the real path, for the line that says a write failed
+    bool writeFailed = false;  // said once for the open file: every write after fails the same way
 };
 
 // Index 0 of the binary table is never used; handles are 1 to 32.
@@ -67,7 +69,10 @@ void Bin_CloseSlot(RBinarySlot& slot, bool report)
 
 bool Text_CloseSlot(RTextSlot& slot)
 {
+    const bool writing = slot.state == kWriting;
     bool ok = TextFile_Close(slot.file);
+    if (!ok && writing)
+        platform::File_ReportWriteFailure(slot.path);
     slot.state = kClosed;
     return ok;
 }
@@ -184,6 +189,10 @@ BUILTIN_ROUTINE(F_BinWriteByte)
 
 // ---- text files: what the numbered files and the single file share
 
+constexpr const char* kWriteStringFailed = "Error writing string.";
+constexpr const char* kWriteRealFailed = "Error writing real.";
+constexpr const char* kWriteLineFailed = "Error writing line.";
+
 // Opens `fname` into the slot; the slot is closed before. Reports the Part's texts.
 bool Text_OpenInto(RTextSlot& slot, const std::string& fname, TextFileMode mode)
 {
@@ -205,6 +214,8 @@ bool Text_OpenInto(RTextSlot& slot, const std::string& fname, TextFileMode mode)
         return false;
     }
     slot.state = mode == TextFileMode::Read ? kReading : kWriting;
+    slot.path = path;
+    slot.writeFailed = false;
     return true;
 }
 
@@ -245,8 +256,17 @@ void Text_ReadLn(RTextSlot& slot)
         Builtin_Report("Error reading line.");
 }
 
-// Output failures (a full disk) are not reported: games have no way to act on them.
-void Text_Write(RTextSlot& slot, const std::string& text, bool flush) { (void)TextFile_Write(slot.file, text, flush); }
+// An output failure (a full disk) is reported once for the open file, at the write that
+// meets it: on standard error with the file and the system's reason, and to the game with
+// `message`, which names what was written.
+void Text_Write(RTextSlot& slot, const std::string& text, bool flush, const char* message)
+{
+    if (TextFile_Write(slot.file, text, flush) || slot.writeFailed)
+        return;
+    slot.writeFailed = true;
+    platform::File_ReportWriteFailure(slot.path);
+    Builtin_Report(message);
+}
 
 // ---- numbered text files
 
@@ -312,17 +332,17 @@ BUILTIN_ROUTINE(F_TextEoln)
 BUILTIN_ROUTINE(F_TextWriteString)
 {
     if (RTextSlot* slot = Text_ForWriting(a[0]))
-        Text_Write(*slot, a[1].str, true);
+        Text_Write(*slot, a[1].str, true, kWriteStringFailed);
 }
 BUILTIN_ROUTINE(F_TextWriteReal)
 {
     if (RTextSlot* slot = Text_ForWriting(a[0]))
-        Text_Write(*slot, TextFile_FormatReal(a[1].val), true);
+        Text_Write(*slot, TextFile_FormatReal(a[1].val), true, kWriteRealFailed);
 }
 BUILTIN_ROUTINE(F_TextWriteLn)
 {
     if (RTextSlot* slot = Text_ForWriting(a[0]))
-        Text_Write(*slot, "\r\n", false);
+        Text_Write(*slot, "\r\n", false, kWriteLineFailed);
 }
 
 // ---- the single file
@@ -400,17 +420,17 @@ BUILTIN_ROUTINE(F_Eoln)
 BUILTIN_ROUTINE(F_WriteString)
 {
     if (RTextSlot* slot = Single_ForWriting())
-        Text_Write(*slot, a[0].str, true);
+        Text_Write(*slot, a[0].str, true, kWriteStringFailed);
 }
 BUILTIN_ROUTINE(F_WriteReal)
 {
     if (RTextSlot* slot = Single_ForWriting())
-        Text_Write(*slot, TextFile_FormatReal(a[0].val), true);
+        Text_Write(*slot, TextFile_FormatReal(a[0].val), true, kWriteRealFailed);
 }
 BUILTIN_ROUTINE(F_WriteLn)
 {
     if (RTextSlot* slot = Single_ForWriting())
-        Text_Write(*slot, "\r\n", false);
+        Text_Write(*slot, "\r\n", false, kWriteLineFailed);
 }
 
 }  // namespace

@@ -18,11 +18,14 @@ struct ROpenIni {
     bool open = false;
     std::string path;  // the real path; "" for a name that can never be a file
     RIniFile ini;
+    bool writeFailed = false;  // the last write failed, and was reported
 };
 ROpenIni Ini_Open;
 
-// The file as it is now; a failure to write (a folder that is not there, no right to
-// write) leaves the file as it was and is not the game's to hear of.
+// The file as it is now. A failure to write (a folder that is not there, no right to
+// write, a full disk) leaves the file as it was and is reported, on standard error with
+// the file and the reason and to the game, once until a write of the open file succeeds
+// again: every change meanwhile fails the same way.
 void Ini_Save()
 {
     if (!Ini_Open.open || Ini_Open.path.empty())
@@ -38,7 +41,12 @@ void Ini_Save()
             path = real;
     }
     std::string text = IniFile_Format(Ini_Open.ini);
-    (void)platform::File_WriteAtomic(path, text.data(), text.size(), 0666);
+    const bool written = platform::File_WriteAtomic(path, text.data(), text.size());
+    if (!written && !Ini_Open.writeFailed) {
+        platform::File_ReportWriteFailure(path);
+        Builtin_Report("Error writing INI file.");
+    }
+    Ini_Open.writeFailed = !written;
 }
 
 void Ini_CloseOpen()

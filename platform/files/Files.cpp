@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <stdio.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -249,18 +252,107 @@ bool File_ReadText(const std::string& path, std::string& out, uint64_t bound) { 
 
 namespace {
 
-// A temporary file beside `path` under a name no file has, opened for writing. Made with
-// O_EXCL, so an entry already at that name (a link left there) is never written through.
-int Temp_CreateBeside(const std::string& path, unsigned mode, std::string& temp)
+// The file being written beside the kept one. Unnamed (O_TMPFILE) where the file system
+// allows it, so that a kill while it is written leaves nothing behind; else under a name no
+// file has, made with O_EXCL, so an entry already at that name (a link left there) is never
+// written through.
+struct RTempFile {
+    int fd = -1;
+    std::string name;  // empty while the file has none
+};
+
+std::string Temp_NameBeside(const std::string& path)
 {
     static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+    return path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+}
+
+// The folder a path is in, as a path that opens it.
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+// The temporary files of `path` that a run killed while writing it left behind (their
+// process is gone), removed once a run, at its first write of `path`.
+void Temp_RemoveStrays(const std::string& path)
+{
+    static std::mutex guard;
+    static std::set<std::string> done;
+    {
+        const std::lock_guard lock(guard);
+        if (!done.insert(path).second)
+            return;
     }
-    return -1;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = FolderOf(path);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string tail = name.substr(prefix.size());
+        const size_t dash = tail.find('-');
+        if (dash == 0 || dash == std::string::npos || dash + 1 == tail.size() ||
+            tail.find_first_not_of("0123456789-") != std::string::npos || tail.find('-', dash + 1) != std::string::npos)
+            continue;
+        const long pid = std::strtol(tail.substr(0, dash).c_str(), nullptr, 10);
+        if (pid <= 0 || pid == long(getpid()) || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st;
+        const std::string stray = folder + "/" + name;
+        if (::lstat(stray.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            (void)::unlink(stray.c_str());
+    }
+    ::closedir(dir);
+}
+
+bool Temp_CreateBeside(const std::string& path, unsigned mode, RTempFile& temp)
+{
+    Temp_RemoveStrays(path);
+    temp.name.clear();
+    temp.fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (temp.fd >= 0)
+        return true;
+    // A file system (or kernel) without unnamed files: a name of its own.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp.name = Temp_NameBeside(path);
+        temp.fd = ::open(temp.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (temp.fd >= 0 || errno != EEXIST)
+            return temp.fd >= 0;
+    }
+    return false;
+}
+
+// Gives the unnamed file a name: `path` itself when nothing is there (true), else a name
+// beside it (false with `temp.name` set), which the caller renames over `path` at once.
+// False without a name when neither link can be made, with the reason in errno.
+bool Temp_Link(RTempFile& temp, const std::string& path)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(temp.fd);
+    const auto link = [&](const std::string& to) {
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        // Without /proc the descriptor itself is linked (which needs a privilege).
+        return errno == ENOENT && ::linkat(temp.fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0;
+    };
+    if (link(path))
+        return true;
+    if (errno != EEXIST)
+        return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp.name = Temp_NameBeside(path);
+        if (link(temp.name))
+            return false;  // named: the rename is the caller's
+        if (errno != EEXIST)
+            break;
+    }
+    temp.name.clear();
+    return false;
 }
 
 bool Fd_WriteAll(int fd, const void* data, size_t size)
@@ -280,21 +372,30 @@ bool Fd_WriteAll(int fd, const void* data, size_t size)
     return true;
 }
 
-// Finishes a temporary file: its contents on disk, then renamed over `path`. The
-// temporary file is gone afterwards either way.
-bool Temp_Commit(int fd, bool written, const std::string& temp, const std::string& path)
+// Finishes a temporary file: its contents on disk, then in place of `path`. The temporary
+// file is gone afterwards either way.
+bool Temp_Commit(RTempFile& temp, bool written, const std::string& path)
 {
-    bool ok = written && ::fsync(fd) == 0;
+    bool ok = written && ::fsync(temp.fd) == 0;
     int reason = errno;
-    if (::close(fd) != 0 && ok) {
+    bool placed = false;
+    if (ok && temp.name.empty()) {
+        placed = Temp_Link(temp, path);
+        reason = errno;
+        ok = placed || !temp.name.empty();
+    }
+    if (::close(temp.fd) != 0 && ok) {
         reason = errno;
         ok = false;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
-        return true;
-    if (ok)
+    if (ok && !placed && ::rename(temp.name.c_str(), path.c_str()) == 0)
+        placed = true;
+    else if (ok && !placed)
         reason = errno;
-    ::unlink(temp.c_str());
+    if (placed)
+        return true;
+    if (!temp.name.empty())
+        ::unlink(temp.name.c_str());
     errno = reason;
     return false;
 }
@@ -326,14 +427,13 @@ bool File_WriteAtomic(const std::string& path, const void* data, size_t size, un
         errno = S_ISDIR(there.st_mode) ? EISDIR : EINVAL;
         return false;
     }
-    std::string temp;
-    int fd = Temp_CreateBeside(path, newMode, temp);
-    if (fd < 0)
+    RTempFile temp;
+    if (!Temp_CreateBeside(path, newMode, temp))
         return false;
     struct stat old;
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        (void)::fchmod(fd, old.st_mode & 07777);  // keeping the old bits is a courtesy, not a need
-    return Temp_Commit(fd, Fd_WriteAll(fd, data, size), temp, path);
+        (void)::fchmod(temp.fd, old.st_mode & 07777);  // keeping the old bits is a courtesy, not a need
+    return Temp_Commit(temp, Fd_WriteAll(temp.fd, data, size), path);
 }
 
 bool File_Copy(const std::string& from, const std::string& to)
@@ -357,12 +457,12 @@ bool File_Copy(const std::string& from, const std::string& to)
             return false;
         }
     }
-    std::string temp;
-    int out = Temp_CreateBeside(to, src.st_mode & 0777, temp);
-    if (out < 0) {
+    RTempFile temp;
+    if (!Temp_CreateBeside(to, src.st_mode & 0777, temp)) {
         ::close(in);
         return false;
     }
+    const int out = temp.fd;
     bool ok = ::fchmod(out, src.st_mode & 0777) == 0;
     char buffer[65536];
     while (ok) {
@@ -376,7 +476,7 @@ bool File_Copy(const std::string& from, const std::string& to)
         ok = Fd_WriteAll(out, buffer, static_cast<size_t>(n));
     }
     ::close(in);
-    return Temp_Commit(out, ok, temp, to);
+    return Temp_Commit(temp, ok, to);
 }
 
 bool File_RenameNoReplace(const std::string& from, const std::string& to)
@@ -426,6 +526,13 @@ bool File_Exists(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool File_SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 bool Path_Exists(const std::string& path, bool linkItself)

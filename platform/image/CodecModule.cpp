@@ -6,8 +6,7 @@
 namespace platform {
 namespace {
 
-const RCodecCalls kCalls = {Image_DecodePng, Image_DecodeJpeg, Image_DecodeTiff, Image_DecodeGif,
-                           Image_EncodePng};
+const RCodecCalls kCalls = {Image_DecodePng, Image_DecodeJpeg, Image_DecodeTiff, Image_DecodeGif};
 
 }  // namespace
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // The calls of the picture codecs' module: PNG, JPEG, GIF and TIFF on their libraries,
-// loaded the first time a picture of one of those formats is decoded or a PNG is written.
+// loaded the first time a picture of one of those formats is decoded.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,7 +14,6 @@ struct RCodecCalls {
     bool (*decodeJpeg)(const uint8_t* data, size_t size, Image& out);
     bool (*decodeTiff)(const uint8_t* data, size_t size, Image& out);
     bool (*decodeGif)(const uint8_t* data, size_t size, GifFile& out);
-    bool (*encodePng)(const uint8_t* bgra, int width, int height, std::vector<uint8_t>& out);
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // PNG, JPEG, GIF and TIFF are decoded by the codecs' module, loaded on the first such
 // picture, so that a game that shows none loads none of their libraries. Without the
-// module these formats decode to nothing, as damaged data would, and no PNG is written.
+// module these formats decode to nothing, as damaged data would. PNG is written without it
+// (PngEncode.cpp).
 #include "platform/image/CodecModule.h"
 #include "platform/Module.h"
 
@@ -33,13 +34,6 @@ bool Image_DecodeGif(const uint8_t* data, size_t size, GifFile& out)
 {
     const RCodecCalls* calls = Codecs();
     return calls && calls->decodeGif(data, size, out);
-}
-
-bool Image_EncodePng(const uint8_t* bgra, int width, int height, std::vector<uint8_t>& out)
-{
-    out.clear();
-    const RCodecCalls* calls = Codecs();
-    return calls && calls->encodePng(bgra, width, height, out);
 }
 
 }  // namespace platform

@@ -1,14 +1,13 @@
 #include <png.h>
-#include <zlib.h>
 
 #include <cstring>
-#include <new>
 
 #include "platform/Image.h"
 
-// PNG through libpng, both ways. libpng reports errors by longjmp, so every call that can
-// fail runs inside a function that holds no C++ object with a destructor; the structures
-// and the pixel memory belong to the caller and are released on every path.
+// PNG read through libpng (the program writes PNG itself, with zlib). libpng reports
+// errors by longjmp, so every call that can fail runs inside a function that holds no C++
+// object with a destructor; the structures and the pixel memory belong to the caller and
+// are released on every path.
 
 namespace platform {
 namespace {
@@ -107,83 +106,7 @@ private:
     png_infop m_info = nullptr;
 };
 
-void WriteToMemory(png_structp png, png_bytep data, png_size_t n)
-{
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    try {
-        out->insert(out->end(), data, data + n);
-    } catch (const std::bad_alloc&) {
-        png_error(png, "out of memory");
-    }
-}
-
-void FlushMemory(png_structp) {}
-
-// The header, every row and the end; false when libpng gives up.
-bool WriteImage(png_structp png, png_infop info, int width, int height, png_bytepp rows)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_set_bgr(png);
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    return true;
-}
-
-class CPngWriter {
-public:
-    CPngWriter()
-    {
-        m_png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-        if (m_png)
-            m_info = png_create_info_struct(m_png);
-    }
-    ~CPngWriter() { png_destroy_write_struct(&m_png, m_info ? &m_info : nullptr); }
-    CPngWriter(const CPngWriter&) = delete;
-    CPngWriter& operator=(const CPngWriter&) = delete;
-
-    bool Encode(const uint8_t* bgra, int width, int height, std::vector<uint8_t>& out)
-    {
-        if (!m_png || !m_info)
-            return false;
-        // Any size the pixels can have: the limits are the reader's guard, not the writer's.
-        png_set_user_limits(m_png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-        png_set_write_fn(m_png, &out, WriteToMemory, FlushMemory);
-        png_set_filter(m_png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_set_compression_level(m_png, Z_DEFAULT_COMPRESSION);
-        // A buffer that holds the whole compressed stream, so that it is one IDAT chunk.
-        const size_t raw = size_t(height) * (1 + size_t(width) * 4);
-        png_set_compression_buffer_size(m_png, compressBound(uLong(raw)));
-        std::vector<png_bytep> rows(static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y)
-            rows[size_t(y)] = const_cast<png_bytep>(bgra + size_t(y) * size_t(width) * 4);
-        return WriteImage(m_png, m_info, width, height, rows.data());
-    }
-
-private:
-    png_structp m_png = nullptr;
-    png_infop m_info = nullptr;
-};
-
 }  // namespace
-
-bool Image_EncodePng(const uint8_t* bgra, int width, int height, std::vector<uint8_t>& out)
-{
-    out.clear();
-    if (!bgra || width <= 0 || height <= 0)
-        return false;
-    try {
-        CPngWriter writer;
-        if (writer.Encode(bgra, width, height, out))
-            return true;
-    } catch (const std::bad_alloc&) {
-    }
-    out.clear();
-    return false;
-}
 
 bool Image_DecodePng(const uint8_t* data, size_t size, Image& out)
 {

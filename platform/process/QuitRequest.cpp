@@ -94,6 +94,11 @@ void Quit_InstallSignalHandlers()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // A closed terminal (SIGHUP) ends the game as a quit does, unless the player started it
+    // to outlive the terminal (nohup leaves the signal ignored).
+    struct sigaction hangup {};
+    if (sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
 }
 
 int Quit_WakeDescriptor() { return g_wake[0]; }

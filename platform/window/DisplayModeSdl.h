@@ -3,6 +3,8 @@
 // video backend.
 #include <SDL.h>
 
+#include <string>
+
 namespace platform {
 
 // The offscreen and dummy drivers: no real screen, one mode, no mode switches.
@@ -11,5 +13,8 @@ namespace platform {
 void DisplayMode_ForgetWindow(SDL_Window* window);
 // Loads the GL driver once for the rest of the process (later calls do nothing).
 void Sdl_PinGlLibrary();
+// For a display that DISPLAY or WAYLAND_DISPLAY names and the video system could not use:
+// the display and why, asked of the display itself; empty when neither is set.
+[[nodiscard]] std::string Display_WhyNotOpened();
 
 }  // namespace platform

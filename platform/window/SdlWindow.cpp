@@ -38,6 +38,7 @@ struct WindowListenerSlot {
 struct WindowState {
     bool videoUp = false;
     bool noDisplay = false;
+    std::string noDisplayLine;
     bool terminated = false;
     // The system's request to end has been handed to the listeners.
     bool quitDelivered = false;
@@ -179,6 +180,8 @@ bool Video_Init()
     if (Sdl_HeadlessVideo() && (!asked || !*asked)) {
         SDL_Quit();
         Win().noDisplay = true;
+        const std::string named = Display_WhyNotOpened();
+        Win().noDisplayLine = named.empty() ? std::string(kNoDisplayLine) : named + kHeadlessHint;
         return false;
     }
     Win().videoUp = true;
@@ -198,6 +201,8 @@ void Video_Quit()
 }
 
 bool Video_NoDisplay() { return Win().noDisplay; }
+
+std::string Video_NoDisplayLine() { return Win().noDisplayLine; }
 
 bool Display_Available() { return Win().videoUp && !Sdl_HeadlessVideo(); }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,57 @@ TEST_F(FileSlotsTest, WrittenTextIsByteForByte)
     EXPECT_EQ(LastError(), "");
     EXPECT_EQ(Read("out.txt"), "h\xC3\xA9llo\r\n"
                                " 3 2.500000 -1.250000 0.000001 0 0.299999 100 0 -0.500000 0 4294967296.500000\r\n");
+}
+
+// A write that does not fit (the file may grow no further, as on a full disk) is the
+// game's to hear of, at the write that meets it and once for the open file, with a line
+// on standard error that names the file and the reason; the next file is told again.
+TEST_F(FileSlotsTest, AWriteThatDoesNotFitIsReportedWithTheFileAndTheReason)
+{
+    const std::string big(100000, 'x');
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        std::function<void()> close;
+        const char* error;
+    };
+    double f = 0;
+    const std::vector<Case> cases = {
+        {"file_text_write_string", [&] { Call("file_text_write_string", {R(f), S(big)}); },
+         [&] { Call("file_text_close", {R(f)}); }, "Error writing string."},
+        {"file_write_string", [&] { Call("file_write_string", {S(big)}); }, [&] { Call("file_close"); },
+         "Error writing string."},
+        {"file_text_write_real",
+         [&] {
+             for (int k = 0; k < 20000; ++k)
+                 Call("file_text_write_real", {R(f), R(k)});
+         },
+         [&] { Call("file_text_close", {R(f)}); }, "Error writing real."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearError();
+        const std::string name = std::string(c.name) + ".txt";
+        if (std::string(c.name) == "file_write_string")
+            Call("file_open_write", {S(name)});
+        else
+            f = Num("file_text_open_write", {S(name)});
+        std::string said;
+        {
+            RFileSizeLimit limit(4096);
+            testing::internal::CaptureStderr();
+            c.write();
+            EXPECT_EQ(LastError(), c.error);
+            ClearError();
+            c.write();
+            c.close();
+            said = testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(LastError(), "") << "said once for the file";
+        const std::string line = "Cannot write " + Work(name) + ": File too large\n";
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << said;
+    }
 }
 
 // Integer parts beyond 32 bits are written in full rather than wrapped.

@@ -1,6 +1,8 @@
 #pragma once
 // The file area's tests run in a temporary working folder of their own, with the
 // registry store in a temporary folder too, secure mode off and every file closed.
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <string>
@@ -41,6 +43,32 @@ protected:
 
 private:
     std::string m_oldFolder;
+};
+
+// While it lives, no file of this process grows past `bytes`: a write past it fails as on
+// a full disk (with EFBIG, "File too large"), which a test can cause without a file system
+// of its own. The signal that would end the process at such a write is ignored meanwhile.
+class RFileSizeLimit {
+public:
+    explicit RFileSizeLimit(rlim_t bytes)
+    {
+        m_handler = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~RFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        ::signal(SIGXFSZ, m_handler);
+    }
+    RFileSizeLimit(const RFileSizeLimit&) = delete;
+    RFileSizeLimit& operator=(const RFileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    sighandler_t m_handler = SIG_DFL;
 };
 
 inline double Num(const std::string& name, const std::vector<RValue>& args = {}) { return Call(name, args).val; }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -250,15 +251,59 @@ TEST_F(IniBuiltinsTest, WithoutAnOpenFile)
     }
 }
 
-TEST_F(IniBuiltinsTest, AFileThatCannotBeWrittenStaysAsItWas)
+// The failure is the game's to hear of, once while the file keeps failing, with a line on
+// standard error that names the file and the reason.
+TEST_F(IniBuiltinsTest, AFileThatCannotBeWrittenStaysAsItWasAndIsReported)
 {
     Call("ini_open", {S("no\\such\\folder\\x.ini")});
+    testing::internal::CaptureStderr();
+    Call("ini_write_string", {S("s"), S("k"), S("v")});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Cannot write " + Work("no/such/folder/x.ini") + ": No such file or directory\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(LastError(), "Error writing INI file.");
+    ClearError();
+    Call("ini_write_string", {S("s"), S("k2"), S("w")});
+    Call("ini_close");
+    EXPECT_EQ(LastError(), "") << "said once";
+    Call("ini_open", {S("no\\such\\folder\\x.ini")});
+    EXPECT_EQ(Str("ini_read_string", {S("s"), S("k"), S("")}), "") << "nothing was written";
     Call("ini_write_string", {S("s"), S("k"), S("v")});
     EXPECT_EQ(Str("ini_read_string", {S("s"), S("k"), S("")}), "v") << "the change is kept in memory";
-    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(LastError(), "Error writing INI file.") << "said again for the file opened again";
+    Call("ini_close");
+    ClearError();
     Call("ini_open", {S(std::string("a\0b", 3))});
     Call("ini_write_string", {S("s"), S("k"), S("v")});
     EXPECT_FALSE(platform::File_Exists(Work("a")));
+}
+
+// A write that does not fit (the file may grow no further, as on a full disk) leaves the
+// file as it was, and the game and standard error hear of it, at the write and at the close.
+TEST_F(IniBuiltinsTest, AWriteThatDoesNotFitIsReportedAndLeavesTheFile)
+{
+    Call("ini_open", {S("kept.ini")});
+    Call("ini_write_string", {S("s"), S("k"), S("old")});
+    Call("ini_close");
+    ASSERT_EQ(LastError(), "");
+    const std::string old = Read("kept.ini");
+    Call("ini_open", {S("kept.ini")});
+    std::string said;
+    {
+        RFileSizeLimit limit(4096);
+        testing::internal::CaptureStderr();
+        Call("ini_write_string", {S("s"), S("k"), S(std::string(10000, 'n'))});
+        EXPECT_EQ(LastError(), "Error writing INI file.");
+        ClearError();
+        Call("ini_close");
+        said = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(LastError(), "") << "said once while the writes fail";
+    EXPECT_NE(said.find("Cannot write " + Work("kept.ini") + ": File too large\n"), std::string::npos) << said;
+    EXPECT_EQ(Read("kept.ini"), old);
+    for (const auto& entry : std::filesystem::directory_iterator(m_work.path()))
+        EXPECT_EQ(entry.path().filename(), "kept.ini") << "nothing beside it";
 }
 
 // A file that is there but cannot be read, too large or failing at its first read, is

@@ -3,10 +3,16 @@
 // beside the game is named with what goes without it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
-#include <utility>
+#include <signal.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "platform/Image.h"
 #include "platform/Window.h"
 #include "tests/e2e/RunnerGames.h"
 #include "tests/loop/LoopGames.h"
@@ -59,6 +65,55 @@ TEST(DesktopTest, AGameWithNoDisplaySaysSoAndEndsBeforeItsFirstStep)
     EXPECT_FALSE(HasTempFolders(temp.path()));
 }
 
+// A display that DISPLAY names but that cannot be used: no server there, a name that is
+// not a display's, a server that refuses the user's key. The line names the display and
+// the reason the display itself gives; nothing played, nothing left behind, status 1.
+TEST(DesktopTest, ADisplayThatCannotBeOpenedIsNamedWithTheReason)
+{
+    bvtest::TempDir dir, temp, auth;
+    const std::string marker = dir.File("entered.txt");
+    const std::string exe = PackMarkingGame(
+        dir, "f = file_text_open_write(\"" + marker + "\"); file_text_write_string(f, \"x\"); file_text_close(f); "
+             "game_end();");
+    int absent = 7000;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(absent)))
+        ++absent;
+    {
+        // The server's one key, in the X authority file's form (family "any", no address,
+        // no display number); the game is given no key at all.
+        std::ofstream key(auth.File("server"), std::ios::binary);
+        const std::string name = "MIT-MAGIC-COOKIE-1", cookie = "0123456789abcdef";
+        key << '\xff' << '\xff' << std::string(4, '\0') << '\0' << char(name.size()) << name << '\0'
+            << char(cookie.size()) << cookie;
+    }
+    bvtest::XServer locked(bvtest::XFonts::BuiltIn, auth.File("server"));
+    struct Case {
+        std::string display, reason;
+    };
+    std::vector<Case> cases{
+        {":" + std::to_string(absent), "nothing answers there ("},
+        {"bogus", "it is not a display name"},
+    };
+    if (locked.Started())
+        cases.push_back({locked.Display(), "the X server refused the connection (Authorization required"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        const auto result = bvtest::RunProgram(
+            exe, {},
+            {"SDL_VIDEODRIVER=", "DISPLAY=" + c.display, "WAYLAND_DISPLAY=", "XAUTHORITY=" + auth.File("no-such-file"),
+             "ALSOFT_DRIVERS=null", "XDG_RUNTIME_DIR=", "TEMP=" + temp.path(), "TMP=" + temp.path(),
+             "TMPDIR=" + temp.path()},
+            60);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        const std::string line = "Cannot open the display \"" + c.display + "\" (DISPLAY): " + c.reason;
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << " missing from:\n" << result.output;
+        EXPECT_NE(result.output.find("set SDL_VIDEODRIVER=offscreen.\n"), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("neither DISPLAY"), std::string::npos) << result.output;
+        EXPECT_FALSE(std::filesystem::exists(marker)) << "the game played";
+        EXPECT_FALSE(HasTempFolders(temp.path()));
+    }
+}
+
 // F5, F9 and the trace log, each kept from its file by a folder of that name (which no
 // user, root included, can write as a file): the Parts' own message where there is one,
 // and a line with the reason and the full path.
@@ -89,6 +144,51 @@ TEST(DesktopTest, WritesTheRunnerCannotMakeSayWhyAndWhere)
         const std::string line = "Cannot write " + std::filesystem::canonical(blocked).string() + ": Is a directory\n";
         EXPECT_NE(result.output.find(line), std::string::npos) << line << "missing from:\n" << result.output;
     }
+}
+
+// F9 writes its PNG with no module of the picture libraries loaded: a game shipped without
+// bv_codecs.so takes screenshots all the same. The game waits after the shot, and the
+// process's mappings are read then.
+TEST(DesktopTest, F9WritesItsPngWithoutTheCodecsModule)
+{
+    bvtest::TempDir dir, temp, work;
+    GameDescription game;
+    const int object = AddObject(game, "keys", {{kEventCreate, 0, "n = 0;"},
+                                                {kEventStep, 0,
+                                                 "n += 1; if (n == 1) keyboard_lastkey = 120; "
+                                                 "if (n == 3) { f = file_text_open_write(\"shot\"); "
+                                                 "file_text_close(f); sleep(600000); }"}});
+    CRoom room = MakeRoom(30);
+    room.r_color = 0x00FF00;  // green, red 0 and blue 0
+    room.r_showcolor = true;
+    Writer_PlaceInstance(room, 0, 0, object, 100001);
+    game.world.AddRoom("only", std::move(room));
+    const std::string exe = dir.File("game");
+    std::string error;
+    ASSERT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exe, game, error)) << error;
+    std::string maps;
+    const auto result = bvtest::RunProgramWatched(
+        exe, {}, bvtest::HeadlessEnvironment(temp.path()), bvtest::kProgramLimitSeconds,
+        [&](pid_t pid, const std::string&) {
+            if (!maps.empty() || !std::filesystem::exists(work.File("shot")))
+                return;
+            std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+            maps.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            kill(pid, SIGTERM);
+        },
+        work.path());
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_FALSE(maps.empty()) << result.output;
+    EXPECT_EQ(maps.find("bv_codecs.so"), std::string::npos) << "the codecs' module was loaded";
+    platform::Image shot;
+    ASSERT_TRUE(platform::Image_LoadFile(work.File("screenshot100.png"), shot)) << result.output;
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 480);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 479}, std::pair{320, 240}}) {
+        const uint8_t* p = &shot.bgra[(size_t(y) * 640 + size_t(x)) * 4];
+        EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{0, 255, 0, 255})) << x << "," << y;
+    }
+    EXPECT_EQ(result.output.find("Cannot write"), std::string::npos) << result.output;
 }
 
 // The viewable top-level window `width` pixels wide, 0 when there is none (yet).

@@ -14,6 +14,7 @@
 
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -24,6 +25,7 @@
 #include <iterator>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "builtins/files/IniFile.h"
 #include "platform/Registry.h"
@@ -195,6 +197,20 @@ std::string TableFault(const std::vector<RScore>& table)
     return "";
 }
 
+// The files under the working and the settings folders that are not kept files of the
+// game (the kept file, the test's copies, the registry's own files).
+std::vector<std::string> StrayFiles(const std::string& work, const std::string& config)
+{
+    std::vector<std::string> strays;
+    for (const std::string& folder : {work, config})
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".tmp") != std::string::npos)
+                strays.push_back(entry.path().string());
+        }
+    return strays;
+}
+
 // The parameter is the writer's place in `Writers()`, which also makes its random moments.
 class KeptFileKillTest : public testing::TestWithParam<size_t> {};
 
@@ -260,7 +276,13 @@ TEST_P(KeptFileKillTest, AKilledWriterLeavesTheOldContentOrTheNew)
             cut += whole ? 0 : 1;
         }
     }
-    std::printf("%s: %d kills, %d files cut\n", c.name, rounds, cut);
+    // Nothing but the kept files beside them: the killed writes left no temporary file, or
+    // the next run's write of the file removed what they left.
+    const size_t strays = StrayFiles(work.path(), config.path()).size();
+    const auto last = RunProgramWatched(PackWriter(dir, c, 1, false), {}, env, kProgramLimitSeconds, {}, work.path());
+    EXPECT_EQ(last.exitCode, 0) << RunDescription(last);
+    EXPECT_EQ(StrayFiles(work.path(), config.path()), std::vector<std::string>{});
+    std::printf("%s: %d kills, %d files cut, %zu temporary files left by the kills\n", c.name, rounds, cut, strays);
 }
 
 // The writers whose file is in the working folder: the table is in the settings' folder.
@@ -285,6 +307,30 @@ std::string WriterName(const testing::TestParamInfo<size_t>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, KeptFileKillTest, testing::Range(size_t(0), Writers().size()), WriterName);
+
+// Each kept file, new, has the mode any new file of the user gets (0666 less the umask);
+// written again, it keeps the mode it was given meanwhile.
+TEST(KeptFileModeTest, AKeptFileHasTheUsersModeOrKeepsItsOwn)
+{
+    const mode_t oldMask = ::umask(027);
+    for (const RWriterCase& c : Writers()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, temp, work, config;
+        const auto env = WriterEnvironment(temp.path(), config.path());
+        const std::string exe = PackWriter(dir, c, 1, false);
+        const std::string kept =
+            c.kept.empty() ? config.File("brontavel-runner/registry/current_user.reg") : work.File(c.kept);
+        const auto mode = [&kept] { return fs::exists(kept) ? unsigned(fs::status(kept).permissions()) : 0u; };
+        auto result = RunProgramWatched(exe, {}, env, kProgramLimitSeconds, {}, work.path());
+        EXPECT_EQ(result.exitCode, 0) << RunDescription(result);
+        EXPECT_EQ(mode(), 0640u) << "a new file";
+        fs::permissions(kept, fs::perms(0604));
+        result = RunProgramWatched(exe, {}, env, kProgramLimitSeconds, {}, work.path());
+        EXPECT_EQ(result.exitCode, 0) << RunDescription(result);
+        EXPECT_EQ(mode(), 0604u) << "a file written again";
+    }
+    ::umask(oldMask);
+}
 
 class KeptFileFullDiskTest : public testing::TestWithParam<size_t> {};
 
@@ -319,6 +365,9 @@ TEST_P(KeptFileFullDiskTest, AWriteThatDoesNotFitLeavesTheOldFileAndIsReported)
     if (c.reports) {
         EXPECT_NE(result.output.find("result 0"), std::string::npos) << RunDescription(result);
     }
+    // The line on standard error names the file and the reason.
+    const std::string line = "Cannot write " + work + "/" + c.kept + ": No space left on device\n";
+    EXPECT_NE(result.output.find(line), std::string::npos) << line << "missing from " << RunDescription(result);
     EXPECT_EQ(ReadBytes(work + "/" + c.kept), old);
     // No temporary file is left beside it.
     for (const auto& entry : fs::directory_iterator(work)) {

@@ -149,3 +149,84 @@ TEST(PackerTest, AnOutputThatCannotBeWrittenSaysWhyAndWhere)
 }
 
 }  // namespace
+
+// A runner file that carries a game already (a packed game given as the runner) gives only
+// its program part: the new game is packed behind that, the old one left out, and the
+// packer says so. The output is the size of a game packed behind the plain runner.
+TEST(PackerTest, APackedGameGivenAsTheRunnerGivesItsProgramOnly)
+{
+    bvtest::TempDir dir, out;
+    WriteFolder(dir, {{"game.ini", kSmallestGame}});
+    ASSERT_EQ(Pack(dir.path(), bvtest::RunnerPath(), out.File("first")).exitCode, 0);
+    auto result = Pack(dir.path(), out.File("first"), out.File("second"));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const auto runnerSize = fs::file_size(bvtest::RunnerPath());
+    EXPECT_NE(result.output.find(out.File("first") + " carries a game already: its first " +
+                                 std::to_string(runnerSize) + " bytes"),
+              std::string::npos)
+        << result.output;
+    result = Pack(dir.path(), out.File("second"), out.File("third"));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(fs::file_size(out.File("second")), fs::file_size(out.File("first")));
+    EXPECT_EQ(fs::file_size(out.File("third")), fs::file_size(out.File("first")));
+    std::ifstream a(out.File("first"), std::ios::binary), b(out.File("third"), std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b)));
+}
+
+// The output may not be the runner's own file (under any name): it is refused and the
+// runner stays as it was.
+TEST(PackerTest, AnOutputThatIsTheRunnerItselfIsRefused)
+{
+    bvtest::TempDir dir, out;
+    WriteFolder(dir, {{"game.ini", kSmallestGame}});
+    fs::copy_file(bvtest::RunnerPath(), out.File("runner"));
+    fs::create_hard_link(out.File("runner"), out.File("other-name"));
+    const auto size = fs::file_size(out.File("runner"));
+    for (const std::string& output : {out.File("runner"), out.File("other-name"), out.path() + "/./runner"}) {
+        const auto result = Pack(dir.path(), out.File("runner"), output);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_NE(result.output.find("bv_pack: the output " + output + " is the runner itself"), std::string::npos)
+            << result.output;
+        EXPECT_EQ(fs::file_size(out.File("runner")), size);
+    }
+}
+
+// Values out of their bounds are refused with their game.ini line, and nothing is written.
+TEST(PackerTest, ValuesOutOfTheirBoundsAreRefusedWithTheirLine)
+{
+    struct RCase {
+        const char* lines;  // line 3 and after of game.ini
+        const char* said;
+    };
+    const RCase cases[] = {
+        {"[room first]\nspeed = 0\n", "'speed' needs a whole number of 1 or more, not 0"},
+        {"[room first]\nwidth = -5\n", "'width' needs a whole number of 1 or more, not -5"},
+        {"[room first]\nheight = 0\n", "'height' needs a whole number of 1 or more, not 0"},
+        {"[object obj_b]\ncode.alarm.12 = x = 1;\n", "'code.alarm.12' names no event: alarms are 0 to 11"},
+        {"[object obj_b]\ncode.step.3 = x = 1;\n", "'code.step.3' names no event"},
+        {"[object obj_b]\ncode.other.26 = x = 1;\n", "'code.other.26' names no event"},
+        {"[object obj_b]\ncode.mouse.14 = x = 1;\n", "'code.mouse.14' names no event"},
+        {"[object obj_b]\ncode.keyboard.200 = x = 1;\n", "'code.keyboard.200' names no event"},
+        {"[object obj_b]\ncode.draw.1 = x = 1;\n", "'code.draw.1' names no event"},
+        {"[object obj_b]\naction.create.-1 = action_kill_object\n", "'action.create.-1' names no event"},
+    };
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(c.lines);
+        bvtest::TempDir dir, out;
+        WriteFolder(dir, {{"game.ini", std::string("[room only]\ninstance = obj_hello 0 0\n") + c.lines +
+                                           "\n[object obj_hello]\ncode.draw = x = 1;\n"}});
+        const auto result = Pack(dir.path(), bvtest::RunnerPath(), out.File("game"));
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_NE(result.output.find("/game.ini:4: " + std::string(c.said)), std::string::npos) << result.output;
+        EXPECT_FALSE(fs::exists(out.File("game")));
+    }
+    // The bounds themselves are taken.
+    bvtest::TempDir dir, out;
+    WriteFolder(dir, {{"game.ini", "[room first]\nspeed = 1\nwidth = 1\nheight = 1\ninstance = obj_b 0 0\n"
+                                   "[object obj_b]\ncode.alarm.11 = x = 1;\ncode.step.2 = x = 1;\n"
+                                   "code.other.57 = x = 1;\ncode.mouse.61 = x = 1;\ncode.keyboard.128 = x = 1;\n"
+                                   "code.keypress.1 = x = 1;\ncode.draw.0 = x = 1;\n"}});
+    const auto result = Pack(dir.path(), bvtest::RunnerPath(), out.File("game"));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, "");
+}

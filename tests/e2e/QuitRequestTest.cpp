@@ -1,4 +1,4 @@
-// The system asks a waiting game to end (SIGTERM, SIGINT): every wait hears it, the window
+// The system asks a waiting game to end (SIGTERM, SIGINT, SIGHUP): every wait hears it, the window
 // closes as cancelled, the game ends as for a quit, the temporary folder goes, and the
 // process exits with 0. The display going away ends the game with 1, never by a signal.
 // The request is sent only once the game is known to wait: it has written a file, or the
@@ -117,6 +117,14 @@ TEST(QuitRequestTest, WaitsWithoutAWindowHearTheRequest)
                                    kMarkWaiting + "while (mplay_session_find() == 0) {}"},
     };
     ExpectEachEndsWhenAsked(cases, "", SIGTERM);
+}
+
+// The terminal the game was started from is closed: the game ends as for any request.
+TEST(QuitRequestTest, AClosedTerminalEndsTheGameCleanly)
+{
+    ExpectEachEndsWhenAsked({{"sleep", std::string(kMarkWaiting) + "sleep(600000);"},
+                             {"keyboard_wait", std::string(kMarkWaiting) + "keyboard_wait();"}},
+                            "", SIGHUP);
 }
 
 TEST(QuitRequestTest, WindowsThatWaitForThePlayerHearTheRequest)

@@ -1,7 +1,10 @@
 // Copies, renames, atomic writes, attributes and disk space of the file floor.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -95,6 +98,63 @@ TEST_F(FilesTest, AtomicWriteKeepsTheModeOfTheFileItReplaces)
     EXPECT_EQ(Mode(F("g")), 0644u);
     EXPECT_FALSE(File_WriteAtomic(F("no/such/h"), "x", 1));
     EXPECT_EQ(EntryCount(), 4u);
+}
+
+// A writer ended in the middle of its write (here by the signal of a file grown past the
+// process's bound, which ends it at that very write as a kill would) leaves nothing beside
+// the kept file, new or replaced: its file had no name yet.
+TEST_F(FilesTest, AWriterEndedMidWriteLeavesNoFile)
+{
+    Put("kept", "old");
+    for (const std::string& name : {std::string("kept"), std::string("new")}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit noCore{0, 0}, small{4096, RLIM_INFINITY};
+            setrlimit(RLIMIT_CORE, &noCore);
+            setrlimit(RLIMIT_FSIZE, &small);
+            signal(SIGXFSZ, SIG_DFL);
+            const std::string big(1 << 20, 'n');
+            (void)File_WriteAtomic(F(name), big.data(), big.size());
+            _exit(0);  // not reached: the write past the bound ends the process
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << name;
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ) << name;
+    }
+    EXPECT_EQ(bvtest::ReadTextFile(F("kept")), "old");
+    std::vector<DirectoryEntry> entries;
+    ASSERT_TRUE(Directory_List(m_temp.path(), entries));
+    std::vector<std::string> names;
+    for (const DirectoryEntry& e : entries)
+        if (e.name != "." && e.name != "..")
+            names.push_back(e.name);
+    EXPECT_EQ(names, std::vector<std::string>{"kept"});
+}
+
+// The named temporary files a killed writer of an earlier run left (on a file system
+// without unnamed files) go at the next run's first write of that file; those of a
+// process that still runs, and other names, stay.
+TEST_F(FilesTest, AWriteRemovesWhatAKilledRunLeftBesideTheFile)
+{
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string dead = "k.bin.tmp" + std::to_string(gone) + "-7";
+    const std::string alive = "k.bin.tmp" + std::to_string(getppid()) + "-2";
+    const std::vector<std::string> others = {alive, "k.bin.tmpx", "k.bin.tmp" + std::to_string(gone) + "-",
+                                             "other.tmp" + std::to_string(gone) + "-1"};
+    for (const std::string& name : others)
+        Put(name, "stays");
+    Put(dead, std::string(100000, 'd'));
+    ASSERT_TRUE(File_WriteAtomic(F("k.bin"), "new", 3));
+    EXPECT_FALSE(File_Exists(F(dead)));
+    for (const std::string& name : others)
+        EXPECT_TRUE(File_Exists(F(name))) << name;
+    EXPECT_EQ(bvtest::ReadTextFile(F("k.bin")), "new");
 }
 
 TEST_F(FilesTest, AttributesAndListing)

@@ -3,6 +3,8 @@
 // hand; and damaged or cut-off files of every format, which must fail without harm.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -396,7 +398,10 @@ TEST(PngTest, WriterPutsAllPixelsOfALargePictureInOneIdatChunkAndReadsBack)
     EXPECT_TRUE(back.hasAlpha);
     EXPECT_EQ(back.bgra, bgra);
 
+    // The reason of the failure is the encoder's own, never one left from an earlier call.
+    errno = ENOENT;
     EXPECT_FALSE(platform::Image_EncodePng(bgra.data(), 0, h, file));
+    EXPECT_EQ(errno, EINVAL);
     EXPECT_TRUE(file.empty());
 }
 

@@ -51,7 +51,7 @@ std::string ScalableFontPath(const TempDir& folder)
 
 }  // namespace
 
-XServer::XServer(XFonts fonts)
+XServer::XServer(XFonts fonts, const std::string& authFile)
 {
     const std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty())
@@ -75,8 +75,14 @@ XServer::XServer(XFonts fonts)
             dup2(devnull, 2);
         }
         const std::string fd = std::to_string(fds[1]);
-        execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-              "-fp", fontPath.c_str(), static_cast<char*>(nullptr));
+        std::vector<const char*> args{xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                                      "-nolisten", "tcp", "-fp", fontPath.c_str()};
+        if (!authFile.empty()) {
+            args.push_back("-auth");
+            args.push_back(authFile.c_str());
+        }
+        args.push_back(nullptr);
+        execv(xvfb.c_str(), const_cast<char* const*>(args.data()));
         _exit(127);
     }
     close(fds[1]);

@@ -28,10 +28,11 @@ enum class XFonts {
     Scalable,  // those and a scalable face (Liberation Sans), as on a desktop
 };
 
-// An Xvfb server of the test's own. Started() is false when the machine has none.
+// An Xvfb server of the test's own. Started() is false when the machine has none. With
+// `authFile` the server lets in only the clients that hold a key from that file.
 class XServer {
 public:
-    explicit XServer(XFonts fonts = XFonts::BuiltIn);
+    explicit XServer(XFonts fonts = XFonts::BuiltIn, const std::string& authFile = "");
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

@@ -10,6 +10,7 @@
 #include "script/Code.h"
 #include "script/CodeError.h"
 #include "script/Constant.h"
+#include "tools/writer/GameWriter.h"
 
 // What the packer checks beyond the manifest's own form: that the runner given is one of
 // ours, and that the game's code compiles, as the runner will find it at start.
@@ -46,7 +47,7 @@ std::string CompileWarning(const RPackCode& piece, const std::string& message)
 
 }  // namespace
 
-bool Pack_CheckRunner(const std::string& path, std::string& error)
+bool Pack_CheckRunner(const std::string& path, std::string& error, std::string& note)
 {
     std::vector<uint8_t> bytes;
     if (!platform::File_ReadAll(path, bytes)) {
@@ -61,6 +62,11 @@ bool Pack_CheckRunner(const std::string& path, std::string& error)
                        "makes)";
         return false;
     }
+    const size_t program = GameWriter_RunnerPart(bytes);
+    if (program < bytes.size())
+        note = path + " carries a game already: its first " + std::to_string(program) +
+               " bytes, the runner's program, are packed behind, not the " + std::to_string(bytes.size() - program) +
+               " bytes of the game";
     return true;
 }
 

@@ -37,7 +37,9 @@ bool Pack_BuildGame(const Manifest& manifest, PackContext& context, std::string&
 
 // False, with an error naming the file, for a file that is not a runner of ours: a
 // game is only ever packed behind one.
-bool Pack_CheckRunner(const std::string& path, std::string& error);
+// `note` says so when the file carries a game already (its program part alone is packed
+// behind).
+bool Pack_CheckRunner(const std::string& path, std::string& error, std::string& note);
 
 // Compiles every piece of code noted, as the runner does when the game starts, with the
 // game's scripts, constants and resources known; each error becomes a warning.

@@ -145,6 +145,37 @@ bool AppendAction(ManifestReader& r, PackContext& c, const ManifestEntry& e, boo
     return true;
 }
 
+// The numbers each kind of event has (the runner runs no other).
+bool EventNumberExists(int32_t kind, int32_t n)
+{
+    const auto in = [n](int32_t low, int32_t high) { return n >= low && n <= high; };
+    switch (kind) {
+    case kEventAlarm: return in(0, 11);
+    case kEventStep: return in(0, 2);
+    case kEventKeyboard:
+    case kEventKeyPress:
+    case kEventKeyRelease: return in(0, 1) || in(8, 128);
+    case kEventMouse:
+        return in(0, 13) || in(16, 19) || in(21, 28) || in(31, 34) || in(36, 43) || in(50, 58) || in(60, 61);
+    case kEventOther: return in(0, 25) || n == 30 || in(40, 47) || in(50, 57);
+    default: return n == 0;
+    }
+}
+
+std::string EventNumbers(int32_t kind)
+{
+    switch (kind) {
+    case kEventAlarm: return "alarms are 0 to 11";
+    case kEventStep: return "steps are 0 (normal), 1 (begin) and 2 (end)";
+    case kEventKeyboard:
+    case kEventKeyPress:
+    case kEventKeyRelease: return "keys are 0 (no key), 1 (any key) and the key codes 8 to 128";
+    case kEventMouse: return "mouse events are 0 to 13, 16 to 19, 21 to 28, 31 to 34, 36 to 43, 50 to 58, 60 and 61";
+    case kEventOther: return "other events are 0 to 25, 30, 40 to 47 and 50 to 57";
+    default: return "this event has no number";
+    }
+}
+
 // The number of an event key: collisions name the other object, triggers the trigger;
 // other kinds take a whole number (0 when left out).
 bool EventNumber(ManifestReader& r, PackContext& c, const ManifestEntry& e, int32_t kind, const std::string& text,
@@ -167,8 +198,8 @@ bool EventNumber(ManifestReader& r, PackContext& c, const ManifestEntry& e, int3
         number = index;
         return true;
     }
-    if (!r.Integer(Part(e, text), number) || number < 0)
-        return r.Fail(e.line, "'" + e.key + "' needs an event number of 0 or more");
+    if (!r.Integer(Part(e, text), number) || !EventNumberExists(kind, number))
+        return r.Fail(e.line, "'" + e.key + "' names no event: " + EventNumbers(kind));
     return true;
 }
 
@@ -297,15 +328,23 @@ bool IsSlotKey(const std::string& key, const char* word)
     return key.size() == n + 1 && key.compare(0, n, word) == 0 && key[n] >= '0' && key[n] <= '7';
 }
 
+// A room's size and speed: a room of no pixels, or of no steps a second, cannot be played.
+bool PositiveInteger(ManifestReader& r, const ManifestEntry& e, int32_t& out)
+{
+    if (!r.Integer(e, out))
+        return false;
+    return out >= 1 || r.Fail(e.line, "'" + e.key + "' needs a whole number of 1 or more, not " + e.value);
+}
+
 bool PackRoom(const ManifestSection& s, ManifestReader& r, PackContext& c)
 {
     CRoom room;
     for (const auto& e : s.entries) {
         bool ok = true;
         if (e.key == "caption") ok = r.Text(e, room.r_caption);
-        else if (e.key == "width") ok = r.Integer(e, room.r_width);
-        else if (e.key == "height") ok = r.Integer(e, room.r_height);
-        else if (e.key == "speed") ok = r.Integer(e, room.r_speed);
+        else if (e.key == "width") ok = PositiveInteger(r, e, room.r_width);
+        else if (e.key == "height") ok = PositiveInteger(r, e, room.r_height);
+        else if (e.key == "speed") ok = PositiveInteger(r, e, room.r_speed);
         else if (e.key == "persistent") ok = r.Boolean(e, room.r_persistent);
         else if (e.key == "color") ok = r.Integer(e, room.r_color);
         else if (e.key == "show_color") ok = r.Boolean(e, room.r_showcolor);

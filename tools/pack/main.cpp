@@ -13,8 +13,11 @@ int main(int argc, char** argv)
     std::string error;
     Manifest manifest;
     PackContext context;
-    const bool built = Pack_CheckRunner(argv[2], error) && Manifest_Load(argv[1], manifest, error) &&
-                       Pack_BuildGame(manifest, context, error);
+    std::string note;
+    const bool built = GameWriter_CheckOutput(argv[2], argv[3], error) && Pack_CheckRunner(argv[2], error, note) &&
+                       Manifest_Load(argv[1], manifest, error) && Pack_BuildGame(manifest, context, error);
+    if (!note.empty())
+        std::fprintf(stderr, "bv_pack: %s\n", note.c_str());
     if (built)
         Pack_CompileCode(context);
     for (const std::string& warning : context.warnings)

@@ -81,14 +81,38 @@ std::vector<uint8_t> GameWriter_Pack(const std::vector<uint8_t>& runner, const G
     return GameWriter_Wrap(runner, GameWriter_WriteData(game), seed);
 }
 
+size_t GameWriter_RunnerPart(const std::vector<uint8_t>& file)
+{
+    // A game packed behind a game that an earlier packer left whole: each in turn.
+    size_t size = file.size();
+    while (size >= kGameTrailerSize) {
+        const int64_t base = GameData_TrailerBase(file.data() + size - kGameTrailerSize, size);
+        if (base < 0)
+            break;
+        size = size_t(base);
+    }
+    return size;
+}
+
+bool GameWriter_CheckOutput(const std::string& runnerPath, const std::string& outputPath, std::string& error)
+{
+    if (!platform::File_SameFile(runnerPath, outputPath))
+        return true;
+    error = "the output " + outputPath + " is the runner itself; name another file";
+    return false;
+}
+
 bool GameWriter_PackFile(const std::string& runnerPath, const std::string& outputPath, const GameDescription& game,
                          std::string& error)
 {
+    if (!GameWriter_CheckOutput(runnerPath, outputPath, error))
+        return false;
     std::vector<uint8_t> runner;
     if (!platform::File_ReadAll(runnerPath, runner)) {
         error = "cannot read the runner " + runnerPath;
         return false;
     }
+    runner.resize(GameWriter_RunnerPart(runner));
     std::vector<uint8_t> packed = GameWriter_Pack(runner, game);
     if (!platform::File_WriteAll(outputPath, packed.data(), packed.size())) {
         platform::File_ReportWriteFailure(outputPath);

@@ -44,6 +44,12 @@ std::vector<uint8_t> GameWriter_Wrap(const std::vector<uint8_t>& runner, const C
 // Both steps at once.
 std::vector<uint8_t> GameWriter_Pack(const std::vector<uint8_t>& runner, const GameDescription& game,
                                      uint32_t seed = 0x5EED);
-// Writes a game executable: the runner's file with the game appended, made executable.
+// The bytes of the program alone at the start of a file that may carry games already.
+[[nodiscard]] size_t GameWriter_RunnerPart(const std::vector<uint8_t>& file);
+// False, with the error, for an output that is the runner's own file (under any name).
+[[nodiscard]] bool GameWriter_CheckOutput(const std::string& runnerPath, const std::string& outputPath,
+                                          std::string& error);
+// Writes a game executable: the runner's program (without any game the file carried) with
+// the game appended, made executable. An output that is the runner's own file is refused.
 bool GameWriter_PackFile(const std::string& runnerPath, const std::string& outputPath, const GameDescription& game,
                          std::string& error);
