@@ -84,6 +84,8 @@ constexpr size_t kIncomingBytesLimit = 64 * 1024 * 1024;
 constexpr size_t kPacketLimit = kNetMaxMessageBytes + 16;
 // A peer that connected must ask to join and take its welcome within this time.
 constexpr auto kArrivalWait = std::chrono::milliseconds(kLinkTimeoutMaximum);
+// What ENet may keep of one peer's packets not yet taken in.
+constexpr size_t kWaitingDataLimit = 4 * kNetMaxMessageBytes;
 // Messages held while a session migrates, over all players; past this a send fails.
 constexpr size_t kHeldLimit = 4096;
 constexpr size_t kHeldBytesLimit = 64 * 1024 * 1024;
@@ -204,8 +206,9 @@ public:
     void Pump();
     // Ends the round: a host cuts off whoever kept it full too long, and the bound is new.
     void NewRound();
-    // A datagram that reached the host's socket, counted for the round and its peer.
-    void CountDatagram(ENetHost* host);
+    // A datagram that reached the host's socket, counted for the round and its peer; true
+    // when it is to be thrown away unread, as its peer had its share of the round.
+    bool CountDatagram(ENetHost* host);
     // A search datagram that reached the host's socket; true when it was one.
     bool AnswerSearch(ENetHost* host);
 
@@ -313,7 +316,8 @@ private:
 int Intercept(ENetHost* host, ENetEvent*)
 {
     for (EnetConnection* c : Endpoints())
-        c->CountDatagram(host);
+        if (c->CountDatagram(host))
+            return 1;
     for (EnetConnection* c : Endpoints())
         if (c->AnswerSearch(host))
             return 1;
@@ -424,6 +428,9 @@ bool EnetConnection::Listen()
     if (!m_host)
         return false;
     m_host->intercept = Intercept;
+    // What ENet keeps of one peer's packets that the rounds have not taken yet: room for the
+    // longest message and more, and no more, however fast the peer sends.
+    m_host->maximumWaitingData = kWaitingDataLimit;
     return true;
 }
 
@@ -729,9 +736,19 @@ void EnetConnection::Pump()
     if (!m_host)
         return;
     ENetEvent e;
-    // A host that fails to service is left as it is; its session ends by time-out.
-    while (m_roundEvents < kNetEventsPerRound && m_roundBytes < kNetBytesPerRound &&
-           m_roundDatagrams < kNetDatagramsPerRound && m_host && enet_host_service(m_host, &e, 0) > 0) {
+    // A host that fails to service is left as it is; its session ends by time-out. A service
+    // that read datagrams and made no event of them (ENet throws much of a flood away) may
+    // have left more on the socket: the round reads on up to its bound.
+    for (;;) {
+        if (m_roundEvents >= kNetEventsPerRound || m_roundBytes >= kNetBytesPerRound ||
+            m_roundDatagrams >= kNetDatagramsPerRound || !m_host)
+            break;
+        const int32_t read = m_roundDatagrams;
+        if (enet_host_service(m_host, &e, 0) <= 0) {
+            if (m_host && m_roundDatagrams > read)
+                continue;
+            break;
+        }
         ++m_roundEvents;
         if (e.type == ENET_EVENT_TYPE_RECEIVE)
             m_roundBytes += e.packet->dataLength;
@@ -786,26 +803,27 @@ void EnetConnection::NewRound()
     std::fill(m_peerDatagrams.begin(), m_peerDatagrams.end(), 0);
 }
 
-void EnetConnection::CountDatagram(ENetHost* host)
+bool EnetConnection::CountDatagram(ENetHost* host)
 {
     if (!host || host != m_host)
-        return;
+        return false;
     ++m_roundDatagrams;
     // The peer it names in its head, when it comes from where that peer is: a flood that
-    // ENet throws away unread still counts against its sender.
+    // ENet would throw away after reading it still counts against its sender.
     if (host->receivedDataLength < sizeof(enet_uint16))
-        return;
+        return false;
     enet_uint16 head = 0;
     std::memcpy(&head, host->receivedData, sizeof head);
     const size_t index = ENET_NET_TO_HOST_16(head) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
     if (index >= host->peerCount)
-        return;
+        return false;
     const ENetPeer& peer = host->peers[index];
     if (peer.address.host != host->receivedAddress.host || peer.address.port != host->receivedAddress.port)
-        return;
+        return false;
     if (m_peerDatagrams.size() != host->peerCount)
         m_peerDatagrams.assign(host->peerCount, 0);
-    ++m_peerDatagrams[index];
+    // Past its share the rest of a round costs only the count: what was guaranteed comes again.
+    return ++m_peerDatagrams[index] > kNetDatagramsPerRound / 4;
 }
 
 void EnetConnection::HostEvent(const ENetEvent& e)
