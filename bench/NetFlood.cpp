@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "multiplayer/MessageCodec.h"
 #include "platform/Net.h"
 #include "tests/e2e/RunnerGames.h"
 
@@ -69,22 +68,13 @@ std::unique_ptr<platform::NetConnection> Join(uint16_t port, uint32_t& id)
     return c;
 }
 
-std::vector<uint8_t> Encoded(int32_t messid, const RValue& value)
-{
-    TMess m;
-    m.ismessage = true;
-    m.messid = messid;
-    m.val = value;
-    return MPlay_EncodeMessage(m);
-}
-
 int Messages(uint16_t port, double seconds)
 {
     uint32_t id = 0;
     auto c = Join(port, id);
     if (!c)
         return 1;
-    const std::vector<uint8_t> bytes = Encoded(1, Value_String(""));
+    const std::vector<uint8_t> bytes = bvtest::MessageBytes(1, Value_String(""));
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     long long sent = 0;
     const auto start = Clock::now();
@@ -170,7 +160,7 @@ int Guaranteed(uint16_t port, double seconds)
     while (Clock::now() < end && c->InSession()) {
         platform::Net_Pump();
         if (Clock::now() >= next) {
-            const std::vector<uint8_t> bytes = Encoded(2, Value_Real(sent + 1));
+            const std::vector<uint8_t> bytes = bvtest::MessageBytes(2, Value_Real(sent + 1));
             if (c->Send(1, bytes.data(), bytes.size(), true))
                 ++sent;
             next += std::chrono::milliseconds(33);
