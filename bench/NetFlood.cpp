@@ -2,8 +2,9 @@
 // keeps its pace (the numbers are read from the host's own output and from /proc):
 //
 //   bv_net_flood pack <runner> <out> <port>  packs a hosting game that receives every message
-//                                            each step and writes its steps a second, what it
-//                                            got from the second peer and the player count
+//                                            each step and writes, each second, its steps and
+//                                            the longest time between two, what it got from
+//                                            the second peer and the player count
 //   bv_net_flood messages <port> <seconds>   joins and sends 10-byte messages to the host as
 //                                            fast as the link takes them
 //   bv_net_flood joins <port> <count>        joins `count` times, each from a new endpoint with
@@ -31,21 +32,24 @@ const platform::NetGuid kGuid = {0x6e, 0x65, 0x74, 0x66, 0x6c, 0x6f, 0x6f, 0x64,
 
 const char* kHostStep = R"(
 steps += 1;
+if (current_time - previous > gap) gap = current_time - previous;
+previous = current_time;
 while (mplay_message_receive(0)) {
     if (mplay_message_id() == 2) { second += 1; last = mplay_message_value(); }
     else others += 1;
 }
 if (current_time - since >= 1000) {
-    show_debug_message("steps/s " + string(steps) + " second=" + string(second) + " last=" + string(last)
+    show_debug_message("steps/s " + string(steps) + " longest=" + string(gap) + "ms second=" + string(second) + " last=" + string(last)
         + " others=" + string(others) + " players=" + string(mplay_player_find()));
     steps = 0;
+    gap = 0;
     since = current_time;
 }
 )";
 
 int Pack(const std::string& runner, const std::string& out, const std::string& port)
 {
-    const std::string create = "steps = 0; second = 0; last = 0; others = 0; since = current_time; "
+    const std::string create = "steps = 0; gap = 0; previous = current_time; second = 0; last = 0; others = 0; since = current_time; "
                                "mplay_init_tcpip(\"127.0.0.1:" +
                                port + "\"); mplay_session_create(\"flooded\", 0, \"host\");";
     std::string error;
