@@ -6,8 +6,10 @@ void TMessageQueue::Queue(const TMess& message)
 {
     if (m_length >= kMessageQueueLimit)
         Compact();
-    if (m_length >= kMessageQueueLimit)
+    if (m_length >= kMessageQueueLimit) {
+        ++m_dropped;
         return;
+    }
     m_entries[static_cast<size_t>(m_length)] = message;
     m_taken[static_cast<size_t>(m_length)] = false;
     ++m_length;
@@ -71,4 +73,5 @@ void TMessageQueue::Reset()
         m_entries[static_cast<size_t>(i)] = TMess();
     m_start = 0;
     m_length = 0;
+    m_dropped = 0;
 }

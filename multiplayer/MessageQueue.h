@@ -14,7 +14,8 @@ class TMessageQueue {
 public:
     TMessageQueue();
 
-    // Appends a message; when the queue is full even after compacting, it is dropped.
+    // Appends a message; when the queue is full even after compacting, it is dropped and
+    // counted.
     void Queue(const TMess& message);
     // Copies the first untaken entry from the start on whose sender matches `filter` (0:
     // any sender; a negative filter matches nothing) into `out` and marks it taken;
@@ -30,6 +31,8 @@ public:
 
     int32_t Length() const { return m_length; }
     int32_t Start() const { return m_start; }
+    // The messages dropped for want of room since the queue was made or reset.
+    int64_t Dropped() const { return m_dropped; }
 
 private:
     static bool Matches(const TMess& m, int32_t filter)
@@ -42,4 +45,5 @@ private:
     std::vector<bool> m_taken;
     int32_t m_start = 0;
     int32_t m_length = 0;
+    int64_t m_dropped = 0;
 };

@@ -386,7 +386,9 @@ void DPlay_ReceiveAll()
 void Multiplayer_Poll()
 {
     platform::Net_Pump();
-    FollowSession();
+    // What the step's pump took in goes to the game's own queue at once, so that the only
+    // bound a message can meet is that queue's, where it is counted.
+    DPlay_ReceiveAll();
 }
 
 void Multiplayer_ResetAll()

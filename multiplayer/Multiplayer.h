@@ -128,14 +128,15 @@ void MPlay_MessageClear(int32_t player);
 // The dotted address of this machine on the network; "" when unknown.
 std::string MPlay_LocalIPAddress();
 
-// Takes in everything the network has delivered: messages into the queue, shared-data
-// updates into the shared values; bytes that are not a message are dropped.
+// Takes in what the connection holds, and what it can still take in within the step's
+// round of the network: messages into the queue, shared-data updates into the shared
+// values; bytes that are not a message are dropped. It returns however fast a peer sends.
 void DPlay_ReceiveAll();
 
-// Keeps the network going between the game's own calls: answers searches, keeps the
-// connections alive and takes messages off the network into the connection's own queue,
-// where they wait for the next receive. The loop calls it
-// once per step.
+// Keeps the network going between the game's own calls: starts a new round of the network
+// (answers searches, keeps the connections alive, takes in a bounded number of messages)
+// and moves what came into the queue and the shared values, where they wait for the game.
+// The loop calls it once per step.
 void Multiplayer_Poll();
 
 // Back to the start of the program: the connection closed, the queue, the lists, the

@@ -8,6 +8,14 @@
 // searches, keeps connections alive, takes in messages and player changes), and the
 // routines that wait (a search, a join) keep pumping while they wait, so endpoints of one
 // process can meet each other.
+//
+// Each Net_Pump starts a round, and an endpoint takes in at most kNetEventsPerRound of the
+// network's events and kNetBytesPerRound of their bytes, and reads about kNetDatagramsPerRound
+// datagrams off its socket, until the next one (at least one event), whoever else pumps it
+// meanwhile; the rest waits. A game pumps once a step, so a flood slows the session, never
+// the step. A host cuts off a player that had a quarter of the events or of the datagrams
+// of kNetFloodRounds rounds that ended on a bound (less one for each round where it did not):
+// it leaves the player list as if it had gone.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -28,6 +36,12 @@ constexpr size_t kNetMaxNameBytes = 32000;
 // A session holds at most this many players, whatever its own limit: the host and one
 // per peer an ENet host can have (4095).
 constexpr int32_t kNetMaxSessionPlayers = 4096;
+// What one endpoint takes in between two pumps of the process, and how long a player may
+// keep that full before a host cuts it off.
+constexpr int32_t kNetEventsPerRound = 1024;
+constexpr size_t kNetBytesPerRound = 4 * 1024 * 1024;
+constexpr int32_t kNetDatagramsPerRound = 4096;
+constexpr int32_t kNetFloodRounds = 30;
 // Player ids the layer gives out and accepts: 1 .. 2^31 - 1. 0 means every player.
 constexpr uint32_t kNetAllPlayers = 0;
 constexpr uint32_t kNetMaxPlayerId = 0x7FFFFFFF;
@@ -99,7 +113,8 @@ public:
     // held and sent, in order, once the link to that player stands; false when there is
     // no more room to hold it. A player that never comes back takes its held messages along.
     [[nodiscard]] virtual bool Send(uint32_t to, const uint8_t* data, size_t size, bool guaranteed) = 0;
-    // Takes the oldest message waiting for the local player; false when none waits.
+    // Takes the oldest message waiting for the local player; false when none waits. When
+    // none waits it pumps this endpoint first, within what is left of the round.
     [[nodiscard]] virtual bool Receive(NetMessage& message) = 0;
 };
 
@@ -108,7 +123,7 @@ public:
 // yet; nullptr when the network layer cannot start.
 std::unique_ptr<NetConnection> Net_CreateConnection(const std::string& host, uint16_t port);
 
-// Services every endpoint of the process once, without waiting.
+// Services every endpoint of the process once, without waiting, and starts a new round.
 void Net_Pump();
 
 // The dotted IPv4 address of the first interface that is up and not a loopback one;

@@ -18,9 +18,10 @@
 // A peer that connects is no player yet. It must ask to join (or to come back) soon; one that
 // joins is welcomed, and becomes a player, listed and announced to the others, only once its
 // link has taken the welcome. A peer that never answers (a flood of joins, say) thus costs
-// the session no more than its own welcome, and is gone when its link times out. A pump
-// takes a bounded number of the network's events, so that a flood slows the session, never
-// the game's step.
+// the session no more than its own welcome, and is gone when its link times out. What an
+// endpoint takes in is bounded per round (from one Net_Pump to the next), so that a flood
+// slows the session, never the game's step; a player whose messages keep the rounds full is
+// cut off.
 //
 // The packets and search datagrams are those of platform/NetPacket.h: every packet sent is
 // built by its encoders, and a peer's bytes are read only through its decoders.
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <random>
 
@@ -82,8 +84,8 @@ constexpr size_t kIncomingBytesLimit = 64 * 1024 * 1024;
 constexpr size_t kPacketLimit = kNetMaxMessageBytes + 16;
 // A peer that connected must ask to join and take its welcome within this time.
 constexpr auto kArrivalWait = std::chrono::milliseconds(kLinkTimeoutMaximum);
-// The network's events one pump takes; the rest wait for the next.
-constexpr int kEventsPerPump = 256;
+// What ENet may keep of one peer's packets not yet taken in.
+constexpr size_t kWaitingDataLimit = 4 * kNetMaxMessageBytes;
 // Messages held while a session migrates, over all players; past this a send fails.
 constexpr size_t kHeldLimit = 4096;
 constexpr size_t kHeldBytesLimit = 64 * 1024 * 1024;
@@ -155,6 +157,9 @@ struct RRemote {
     // Until then what goes to it is held, in order, as the packets to send.
     bool standing = false;
     std::deque<std::vector<uint8_t>> held;
+    // Its messages taken in this round, and the rounds it filled (less those it did not).
+    int32_t roundMessages = 0;
+    int32_t floodRounds = 0;
 };
 
 // A peer of the host that is no player yet: it connected, and perhaps joined and was
@@ -199,6 +204,11 @@ public:
     bool Receive(NetMessage& message) override;
 
     void Pump();
+    // Ends the round: a host cuts off whoever kept it full too long, and the bound is new.
+    void NewRound();
+    // A datagram that reached the host's socket, counted for the round and its peer; true
+    // when it is to be thrown away unread, as its peer had its share of the round.
+    bool CountDatagram(ENetHost* host);
     // A search datagram that reached the host's socket; true when it was one.
     bool AnswerSearch(ENetHost* host);
 
@@ -297,10 +307,17 @@ private:
     size_t m_heldBytes = 0;
     std::deque<NetMessage> m_incoming;
     size_t m_incomingBytes = 0;
+    int32_t m_roundEvents = 0;  // taken in this round, and their bytes
+    size_t m_roundBytes = 0;
+    int32_t m_roundDatagrams = 0;  // read off the socket this round, over all and per peer
+    std::vector<int32_t> m_peerDatagrams;
 };
 
 int Intercept(ENetHost* host, ENetEvent*)
 {
+    for (EnetConnection* c : Endpoints())
+        if (c->CountDatagram(host))
+            return 1;
     for (EnetConnection* c : Endpoints())
         if (c->AnswerSearch(host))
             return 1;
@@ -411,6 +428,9 @@ bool EnetConnection::Listen()
     if (!m_host)
         return false;
     m_host->intercept = Intercept;
+    // What ENet keeps of one peer's packets that the rounds have not taken yet: room for the
+    // longest message and more, and no more, however fast the peer sends.
+    m_host->maximumWaitingData = kWaitingDataLimit;
     return true;
 }
 
@@ -524,8 +544,10 @@ void EnetConnection::CloseSession()
                 break;
             // The others of this process answer too, or a goodbye to one of them would wait in vain.
             for (EnetConnection* c : Endpoints())
-                if (c != this)
+                if (c != this) {
+                    c->NewRound();
                     c->Pump();
+                }
             ENetEvent e;
             if (enet_host_service(m_host, &e, 1) > 0) {
                 if (e.type == ENET_EVENT_TYPE_RECEIVE)
@@ -611,7 +633,10 @@ void EnetConnection::SendHeldUp()
 
 bool EnetConnection::Receive(NetMessage& message)
 {
-    Pump();
+    // What was taken in is handed over first: a reader that takes everything ends once the
+    // round's intake is spent, however fast a peer sends.
+    if (m_incoming.empty())
+        Pump();
     if (m_incoming.empty())
         return false;
     message = std::move(m_incoming.front());
@@ -711,8 +736,22 @@ void EnetConnection::Pump()
     if (!m_host)
         return;
     ENetEvent e;
-    // A host that fails to service is left as it is; its session ends by time-out.
-    for (int events = 0; events < kEventsPerPump && m_host && enet_host_service(m_host, &e, 0) > 0; ++events) {
+    // A host that fails to service is left as it is; its session ends by time-out. A service
+    // that read datagrams and made no event of them (ENet throws much of a flood away) may
+    // have left more on the socket: the round reads on up to its bound.
+    for (;;) {
+        if (m_roundEvents >= kNetEventsPerRound || m_roundBytes >= kNetBytesPerRound ||
+            m_roundDatagrams >= kNetDatagramsPerRound || !m_host)
+            break;
+        const int32_t read = m_roundDatagrams;
+        if (enet_host_service(m_host, &e, 0) <= 0) {
+            if (m_host && m_roundDatagrams > read)
+                continue;
+            break;
+        }
+        ++m_roundEvents;
+        if (e.type == ENET_EVENT_TYPE_RECEIVE)
+            m_roundBytes += e.packet->dataLength;
         const bool hosting = m_hosting;
         ENetHost* serviced = m_host;
         if (hosting)
@@ -732,6 +771,59 @@ void EnetConnection::Pump()
     }
     if (m_host)
         enet_host_flush(m_host);
+}
+
+void EnetConnection::NewRound()
+{
+    const bool full = m_roundEvents >= kNetEventsPerRound || m_roundBytes >= kNetBytesPerRound ||
+                      m_roundDatagrams >= kNetDatagramsPerRound;
+    std::vector<uint32_t> flooding;
+    for (RRemote& r : m_remotes) {
+        int32_t datagrams = 0;
+        if (m_host && r.peer && static_cast<size_t>(r.peer - m_host->peers) < m_peerDatagrams.size())
+            datagrams = m_peerDatagrams[static_cast<size_t>(r.peer - m_host->peers)];
+        // A quarter of a bound, so that a flood from a few players at once is heard too.
+        const bool much = r.roundMessages * 4 >= kNetEventsPerRound || datagrams * 4 >= kNetDatagramsPerRound;
+        if (full && much)
+            ++r.floodRounds;
+        else if (r.floodRounds > 0)
+            --r.floodRounds;
+        r.roundMessages = 0;
+        if (m_hosting && r.peer && r.floodRounds >= kNetFloodRounds)
+            flooding.push_back(r.id);
+    }
+    for (uint32_t id : flooding) {
+        // Told, so that a peer of ours stops; the others see it leave.
+        enet_peer_disconnect_now(FindRemote(id)->peer, 0);
+        RemovePlayer(id, nullptr);
+    }
+    m_roundEvents = 0;
+    m_roundBytes = 0;
+    m_roundDatagrams = 0;
+    std::fill(m_peerDatagrams.begin(), m_peerDatagrams.end(), 0);
+}
+
+bool EnetConnection::CountDatagram(ENetHost* host)
+{
+    if (!host || host != m_host)
+        return false;
+    ++m_roundDatagrams;
+    // The peer it names in its head, when it comes from where that peer is: a flood that
+    // ENet would throw away after reading it still counts against its sender.
+    if (host->receivedDataLength < sizeof(enet_uint16))
+        return false;
+    enet_uint16 head = 0;
+    std::memcpy(&head, host->receivedData, sizeof head);
+    const size_t index = ENET_NET_TO_HOST_16(head) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (index >= host->peerCount)
+        return false;
+    const ENetPeer& peer = host->peers[index];
+    if (peer.address.host != host->receivedAddress.host || peer.address.port != host->receivedAddress.port)
+        return false;
+    if (m_peerDatagrams.size() != host->peerCount)
+        m_peerDatagrams.assign(host->peerCount, 0);
+    // Past its share the rest of a round costs only the count: what was guaranteed comes again.
+    return ++m_peerDatagrams[index] > kNetDatagramsPerRound / 4;
 }
 
 void EnetConnection::HostEvent(const ENetEvent& e)
@@ -841,6 +933,8 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
             HostRejoin(peer, packet);
         return;
     }
+    // Whatever a player sends counts toward its share of the round.
+    ++sender->roundMessages;
     // Only data comes from a player; the sender is the peer it came in on.
     if (!whole || packet.kind != NetPacketKind::DataUp)
         return;
@@ -1175,8 +1269,10 @@ std::unique_ptr<NetConnection> Net_CreateConnection(const std::string& host, uin
 void Net_Pump()
 {
     // Pumping one endpoint never makes or ends another, so the list holds still.
-    for (EnetConnection* c : Endpoints())
+    for (EnetConnection* c : Endpoints()) {
+        c->NewRound();
         c->Pump();
+    }
 }
 
 }  // namespace platform

@@ -6,22 +6,17 @@
 // the game's next line or the flood's next answer, bounded only against a run gone wrong.
 #include <enet/enet.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <random>
-#include <regex>
-#include <thread>
 
 #include "platform/Net.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/Harness.h"
 #include "tests/e2e/RunnerGames.h"
+#include "tests/e2e/WatchedRunner.h"
 
 namespace {
 
@@ -41,30 +36,19 @@ constexpr int kStepsDuringFlood = 60;
 // Flooding peers kept open (never serviced) at once; older ones vanish without a word.
 constexpr size_t kOpenFlooders = 32;
 
-// What the hosting game last wrote, as the watcher reads it; the step -1 once it ended.
+// What the hosting game last wrote: its step, the most players it listed, and the players
+// it lists now; the step -1 once it has ended.
 struct FloodedHostSeen {
-    int step = 0;
+    int step = -1;
     int most = 0;
     int players = 0;
 };
-struct FloodedHostLine {
-    std::mutex mutex;
-    std::condition_variable changed;
-    FloodedHostSeen seen;
-};
-
-// The hosting game runs on its own thread until it is asked to end, which this does on
-// any way out of the test.
-struct HostRun {
-    std::atomic<bool> stop{false};
-    std::thread thread;
-    ~HostRun()
-    {
-        stop = true;
-        if (thread.joinable())
-            thread.join();
-    }
-};
+FloodedHostSeen Read(const bvtest::WatchedRunner::Seen& seen)
+{
+    if (seen.size() != 3)
+        return {};
+    return {static_cast<int>(seen[0]), static_cast<int>(seen[1]), static_cast<int>(seen[2])};
+}
 
 TEST(JoinFloodRunnerTest, AFloodOfJoinsWithHugeNamesNeitherStopsTheHostsStepsNorPassesTheMaximum)
 {
@@ -85,44 +69,12 @@ TEST(JoinFloodRunnerTest, AFloodOfJoinsWithHugeNamesNeitherStopsTheHostsStepsNor
         ASSERT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exe, bvtest::PeerGame(guid, create, kFloodedHostStep), error))
             << error;
 
-        FloodedHostLine line;
         bvtest::ProcessResult result;
         {
-            // What the host's thread uses is made before it, so that it outlives the thread.
-            bool asked = false;
-            const std::regex stepLine("STEP (\\d+) most=(\\d+) players=(\\d+) \\.\\n");
-            HostRun run;
-            run.thread = std::thread([&] {
-                result = bvtest::RunProgramWatched(
-                    exe, {}, bvtest::HeadlessEnvironment(temp.path()), bvtest::kProgramLimitSeconds,
-                    [&](pid_t pid, const std::string& output) {
-                        const size_t from = output.size() > 4096 ? output.size() - 4096 : 0;
-                        const std::string tail = output.substr(from);
-                        FloodedHostSeen last{-1, 0, 0};
-                        for (auto it = std::sregex_iterator(tail.begin(), tail.end(), stepLine);
-                             it != std::sregex_iterator(); ++it)
-                            last = {std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3])};
-                        if (last.step >= 0) {
-                            std::lock_guard<std::mutex> lock(line.mutex);
-                            if (last.step != line.seen.step) {
-                                line.seen = last;
-                                line.changed.notify_all();
-                            }
-                        }
-                        if (run.stop && !asked) {
-                            asked = true;
-                            kill(pid, SIGTERM);
-                        }
-                    });
-                std::lock_guard<std::mutex> lock(line.mutex);
-                line.seen.step = -1;
-                line.changed.notify_all();
-            });
+            bvtest::WatchedRunner run(exe, temp.path());
             // What the host wrote last, once `done` holds of it or the game has ended.
             auto seenOnce = [&](const std::function<bool(const FloodedHostSeen&)>& done, std::chrono::seconds bound) {
-                std::unique_lock<std::mutex> lock(line.mutex);
-                line.changed.wait_for(lock, bound, [&] { return line.seen.step < 0 || done(line.seen); });
-                return line.seen;
+                return Read(run.Wait([&](const bvtest::WatchedRunner::Seen& s) { return done(Read(s)); }, bound));
             };
 
             ASSERT_GT(seenOnce([](const FloodedHostSeen& s) { return s.step > 0; }, std::chrono::seconds(60)).step, 0);
@@ -168,7 +120,7 @@ TEST(JoinFloodRunnerTest, AFloodOfJoinsWithHugeNamesNeitherStopsTheHostsStepsNor
                     flooders.pop_front();
                 }
                 ++joins;
-                during = seenOnce([](const FloodedHostSeen&) { return true; }, std::chrono::seconds(0));
+                during = Read(run.Now());
                 if (during.step < 0)
                     break;
                 if (joins == kFloodJoinsBeforeCounting)
@@ -190,6 +142,7 @@ TEST(JoinFloodRunnerTest, AFloodOfJoinsWithHugeNamesNeitherStopsTheHostsStepsNor
                 [](const FloodedHostSeen& s) { return s.players == 1; }, std::chrono::seconds(90));
             EXPECT_EQ(after.players, 1);
             EXPECT_EQ(after.most, 1);
+            result = run.End();
         }
         EXPECT_EQ(result.exitCode, 0) << result.output.substr(0, 2000);
     }

@@ -66,14 +66,6 @@ if (!joined) {
 }
 )";
 
-std::vector<uint8_t> Encoded(int32_t messid, const RValue& value)
-{
-    TMess m;
-    m.messid = messid;
-    m.val = value;
-    return MPlay_EncodeMessage(m);
-}
-
 // The id of the one player listed under `name`; 0 while there is none, or more than one (a
 // player whose join its own side gave up on may stay listed a while beside its next try).
 uint32_t IdOf(platform::NetConnection& c, const std::string& name)
@@ -167,7 +159,7 @@ TEST(MultiplayerRunnerTest, TwoRunnersPlayOneSessionAndShrugOffDamagedMessages)
             for (uint32_t to : {alphaId, betaId})
                 for (const auto& d : damaged)
                     EXPECT_TRUE(judge->Send(to, d.data(), d.size(), true));
-            auto ask = Encoded(7, Value_String("echo me"));
+            auto ask = bvtest::MessageBytes(7, Value_String("echo me"));
             EXPECT_TRUE(judge->Send(alphaId, ask.data(), ask.size(), true));
             damagedSent = true;
         }
@@ -188,12 +180,12 @@ TEST(MultiplayerRunnerTest, TwoRunnersPlayOneSessionAndShrugOffDamagedMessages)
                 shared = m.val.str;
         }
         if (!report.empty() && !askedShared) {
-            auto ask = Encoded(11, Value_Real(0));
+            auto ask = bvtest::MessageBytes(11, Value_Real(0));
             EXPECT_TRUE(judge->Send(alphaId, ask.data(), ask.size(), true));
             askedShared = true;
         }
         if (!echo.empty() && !report.empty() && !shared.empty()) {
-            auto end = Encoded(99, Value_Real(0));
+            auto end = bvtest::MessageBytes(99, Value_Real(0));
             EXPECT_TRUE(judge->Send(platform::kNetAllPlayers, end.data(), end.size(), true));
             ended = true;
         }

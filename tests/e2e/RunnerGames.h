@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "multiplayer/MessageCodec.h"
 #include "runner/StepEvents.h"
 #include "tests/support/Harness.h"
 #include "tools/writer/GameWriter.h"
@@ -51,6 +52,15 @@ inline GameDescription PeerGame(const std::array<uint8_t, 16>& guid, const std::
     Writer_PlaceInstance(room, 0, 0, peer, 100001);
     game.world.AddRoom("only", std::move(room));
     return game;
+}
+
+// The bytes of a message with this id and value, as a peer's game sends them.
+inline std::vector<uint8_t> MessageBytes(int32_t messid, const RValue& value)
+{
+    TMess m;
+    m.messid = messid;
+    m.val = value;
+    return MPlay_EncodeMessage(m);
 }
 
 // A GUID of a game of its own, so that no other test's session is found.

@@ -393,4 +393,21 @@ TEST(LocalAddressTest, IsAnInterfaceAddressNotALoopbackOne)
         EXPECT_LE(part, 255u);
 }
 
+TEST_F(LoopbackSessionTest, AGamesReceiveLoopEndsWhileAPlayerKeepsSending)
+{
+    HostWithBob();
+    const std::vector<uint8_t> bytes = Encoded(true, 1, Value_String(""));
+    ASSERT_TRUE(bob->Send(MPlay_LocalPlayerId, bytes.data(), bytes.size(), true));
+    ASSERT_TRUE(WaitFor([] { return MPlay_MessageCount(0) > 0; }));
+    // A step's loop over what came: bob answers every message taken with another.
+    Multiplayer_Poll();
+    int32_t taken = 0;
+    while (taken <= 4 * platform::kNetEventsPerRound && MPlay_ReceiveFromId(0)) {
+        ++taken;
+        ASSERT_TRUE(bob->Send(MPlay_LocalPlayerId, bytes.data(), bytes.size(), true));
+    }
+    EXPECT_LE(taken, platform::kNetEventsPerRound + 1);
+    EXPECT_EQ(MPlay_MessageQueue.Dropped(), 0);
+}
+
 }  // namespace

@@ -80,6 +80,7 @@ TEST(MessageQueueTest, HoldsAtMostTheLimitAndMakesRoomFromTakenEntries)
     for (int32_t k = 0; k < kMessageQueueLimit + 5; ++k)
         q.Queue(From(k % 2 ? 2 : 1, k));
     EXPECT_EQ(q.Count(0), kMessageQueueLimit) << "messages past the limit are dropped";
+    EXPECT_EQ(q.Dropped(), 5) << "and counted";
     // Taking from the middle leaves the start where it is; the next arrival compacts
     // and takes the room that was freed.
     TMess out;
@@ -90,6 +91,7 @@ TEST(MessageQueueTest, HoldsAtMostTheLimitAndMakesRoomFromTakenEntries)
     q.Queue(From(3, -3));
     EXPECT_EQ(q.Count(3), 2);
     EXPECT_EQ(q.Count(0), kMessageQueueLimit);
+    EXPECT_EQ(q.Dropped(), 6);
     EXPECT_EQ(q.Start(), 0);
     // The order survives the compaction.
     ASSERT_TRUE(q.Take(0, out));

@@ -104,6 +104,18 @@ public:
     }
     bool Connected() const { return m_connected; }
 
+    // Queues a message for player `to` as the session's data, not guaranteed; sent at Flush.
+    void SendData(uint32_t to, uint8_t value)
+    {
+        std::vector<uint8_t> bytes{6};
+        PutU32(bytes, to);
+        bytes.push_back(value);
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), 0);
+        if (enet_peer_send(m_peer, 1, packet) != 0)
+            enet_packet_destroy(packet);
+    }
+    void Flush() { enet_host_flush(m_host); }
+
     void Send(const std::vector<uint8_t>& bytes)
     {
         ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
@@ -202,6 +214,87 @@ TEST_F(NetLinkTest, APeerThatConnectsAndNeverAsksToJoinIsCutOff)
     ASSERT_TRUE(member.Connect(port));
     EXPECT_TRUE(member.Until([&] { return !member.Connected(); }));
     EXPECT_TRUE(host->RemotePlayers().empty());
+}
+
+TEST_F(NetLinkTest, AReceiveHandsOverNoMoreThanARoundTookInWhileAPlayerKeepsSending)
+{
+    BareMember member(0);
+    ASSERT_TRUE(member.Open());
+    ASSERT_NE(member.Join(port, guid, instance), 0u);
+    ASSERT_TRUE(member.Until([&] { return host->RemotePlayers().size() == 1; }));
+    // More than a round can take waits, and one more comes for every message taken.
+    for (int32_t k = 0; k < 2 * platform::kNetEventsPerRound; ++k)
+        member.SendData(1, 0);
+    member.Flush();
+    platform::NetMessage in;
+    ASSERT_TRUE(member.Until([&] { return host->Receive(in); }));
+    int32_t taken = 1;
+    while (taken <= 4 * platform::kNetEventsPerRound && host->Receive(in)) {
+        ++taken;
+        member.SendData(1, 0);
+        member.Flush();
+    }
+    EXPECT_LE(taken, platform::kNetEventsPerRound);
+}
+
+TEST_F(NetLinkTest, APlayerThatKeepsTheRoundsFullIsCutOffAndAnotherPlayersGuaranteedMessagesArrive)
+{
+    BareMember flooder(0);
+    ASSERT_TRUE(flooder.Open());
+    const uint32_t flooderId = flooder.Join(port, guid, instance);
+    ASSERT_NE(flooderId, 0u);
+    auto bob = platform::Net_CreateConnection("127.0.0.1", port);
+    ASSERT_TRUE(bob);
+    const std::vector<platform::NetSessionInfo> found = bob->FindSessions(guid);
+    ASSERT_EQ(found.size(), 1u);
+    uint32_t bobId = 0;
+    ASSERT_TRUE(bob->JoinSession(guid, found[0], "bob", bobId));
+    auto listed = [&](uint32_t id) {
+        for (const platform::NetPlayer& p : host->RemotePlayers())
+            if (p.id == id)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(flooder.Until([&] { return listed(flooderId) && listed(bobId); }));
+
+    // Bob sends a guaranteed message each step while the flooder sends two rounds' worth.
+    constexpr uint8_t kBobSends = 40;
+    uint8_t sent = 0;
+    std::vector<uint8_t> fromBob;
+    auto take = [&] {
+        platform::NetMessage in;
+        while (host->Receive(in))
+            if (in.from == bobId && in.data.size() == 1)
+                fromBob.push_back(in.data[0]);
+    };
+    const bool cutOff = flooder.Until([&] {
+        for (int32_t k = 0; k < 2 * platform::kNetEventsPerRound; ++k)
+            flooder.SendData(1, 0);
+        flooder.Flush();
+        if (sent < kBobSends) {
+            ++sent;
+            EXPECT_TRUE(bob->Send(1, &sent, 1, true));
+        }
+        take();
+        return !listed(flooderId);
+    });
+    ASSERT_TRUE(cutOff);
+    // Told, it is no longer in the session; bob still is, and all he sent arrives in order.
+    EXPECT_TRUE(flooder.Until([&] { return !flooder.Connected(); }));
+    while (sent < kBobSends) {
+        ++sent;
+        ASSERT_TRUE(bob->Send(1, &sent, 1, true));
+    }
+    EXPECT_TRUE(flooder.Until([&] {
+        take();
+        return fromBob.size() >= kBobSends;
+    }));
+    std::vector<uint8_t> expected;
+    for (uint8_t k = 1; k <= kBobSends; ++k)
+        expected.push_back(k);
+    EXPECT_EQ(fromBob, expected);
+    EXPECT_TRUE(bob->InSession());
+    EXPECT_TRUE(listed(bobId));
 }
 
 }  // namespace
