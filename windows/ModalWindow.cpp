@@ -31,6 +31,18 @@ void ModalWindow_PresentInGame(const platform::Image& picture, int width, int he
     GR_Texture_Free(texture);
 }
 
+platform::InputEvent ModalWindow_InGameEvent(const platform::InputEvent& e)
+{
+    platform::InputEvent mapped = e;
+    if (e.kind == platform::InputEvent::MouseDown || e.kind == platform::InputEvent::MouseUp ||
+        e.kind == platform::InputEvent::MouseMove) {
+        const RWindowPoint p = GR_D3D_Window_To_Drawing(e.x, e.y);
+        mapped.x = p.x;
+        mapped.y = p.y;
+    }
+    return mapped;
+}
+
 bool ModalWindow_Run(const RModalWindowSetup& setup, const RModalForm& form)
 {
     std::unique_ptr<platform::Window> window = setup.colorKey && !setup.border

@@ -185,9 +185,11 @@ void Session_End()
 
 void Session_Listen(RSplashSession& s, uint32_t id)
 {
-    s.inputListener = platform::Input_AddListener([id](const platform::InputEvent& e) {
-        if (!g_session || e.windowId != id)
+    s.inputListener = platform::Input_AddListener([id](const platform::InputEvent& event) {
+        if (!g_session || event.windowId != id)
             return;
+        // Inside the game window the panel lies where the window's scale puts the drawing area.
+        const platform::InputEvent e = g_session->embedded ? ModalWindow_InGameEvent(event) : event;
         TSplashForm& form = Splash_Form();
         if (e.kind == platform::InputEvent::KeyDown && !g_session->embedded)
             form.KeyDown(e.key);
