@@ -67,6 +67,8 @@ bool ModalWindow_Run(const RModalWindowSetup& setup, const RModalForm& form)
     // corner, not black.
     if (const platform::Image first = form.compose(setup.width, setup.height); !first.bgra.empty())
         window->SetBackgroundColor(first.bgra[2], first.bgra[1], first.bgra[0]);
+    // The game waits for it: it stays above the game window and keeps the keyboard.
+    window->TieToOwner(true);
     window->Show();
     const uint32_t id = window->Id();
     bool done = false, redraw = true;

@@ -330,6 +330,8 @@ void Form_Show(int naturalW, int naturalH, int32_t delayMs, std::unique_ptr<plat
                                Splash_Settings.top >= 0 ? Splash_Settings.top : y);
         }
         s->modal = Splash_Settings.interrupt;
+        // Above the game window; while the game waits for it, it keeps the keyboard too.
+        window.TieToOwner(s->modal);
         window.Show();
         const uint32_t id = window.Id();
         g_session = std::move(s);

@@ -11,5 +11,8 @@ namespace platform {
 void DisplayMode_ForgetWindow(SDL_Window* window);
 // Loads the GL driver once for the rest of the process (later calls do nothing).
 void Sdl_PinGlLibrary();
+// Tells the window manager that `window` belongs to the X window `owner` (0: to none),
+// and, when `modal`, that it is modal for it; nothing where the window is no X window.
+void Sdl_SetTransientFor(SDL_Window* window, uint64_t owner, bool modal);
 
 }  // namespace platform
