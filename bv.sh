@@ -26,7 +26,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
-  xvfb xauth
+  xvfb xauth openbox
 )
 
 install_missing() {

@@ -249,6 +249,14 @@ bool GR_D3D_Init(platform::Window& window, int width, int height, bool vsync)
 
 void GR_D3D_SetPresentPlacement(TPresentPlacement placement) { g_presentPlacement = placement; }
 
+RWindowPoint GR_D3D_Window_To_Drawing(int x, int y)
+{
+    RWindowRect rect{0, 0, GR_D3D_Width, GR_D3D_Height};
+    if (g_presentPlacement)
+        rect = g_presentPlacement().rect;
+    return Window_MapClientToPicture(rect, GR_D3D_Width, GR_D3D_Height, x, y);
+}
+
 void GR_D3D_SetBeforeResetHook(std::function<void()> hook) { g_deviceState.beforeReset = std::move(hook); }
 
 bool GR_D3D_Reset()

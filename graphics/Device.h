@@ -101,6 +101,9 @@ struct RPresentPlacement {
 };
 using TPresentPlacement = RPresentPlacement (*)();
 void GR_D3D_SetPresentPlacement(TPresentPlacement placement);
+// A point of the window's client area to the drawing area's pixel that a present shows
+// there: what a picture drawn into the drawing area is clicked at.
+RWindowPoint GR_D3D_Window_To_Drawing(int x, int y);
 
 [[nodiscard]] bool GR_D3D_Init(platform::Window& window, int width, int height, bool vsync);
 [[nodiscard]] bool GR_D3D_Reset();

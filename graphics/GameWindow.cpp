@@ -82,6 +82,8 @@ void Window_SetForm(platform::Window* form)
         platform::Events_RemoveListener(s.listener);
     s.listener = 0;
     s.form = form;
+    // The runner's own windows belong to the game window.
+    platform::Window_SetOwner(form ? form->SystemHandle() : 0);
     if (form) {
         uint32_t id = form->Id();
         s.listener = platform::Events_AddListener([id](const platform::Event& e) {
@@ -103,6 +105,7 @@ void Window_Reset()
     if (W().listener)
         platform::Events_RemoveListener(W().listener);
     W() = WindowState{};
+    platform::Window_SetOwner(0);
     // A mode the game asked for goes with its window.
     platform::Display_Restore();
 }

@@ -40,6 +40,13 @@ RWindowRect Window_ComputeDrawRect(const RWindowGeometry& g)
     return {(g.clientWidth - width) / 2, (g.clientHeight - height) / 2, width, height};
 }
 
+RWindowPoint Window_MapClientToPicture(const RWindowRect& rect, int drawWidth, int drawHeight, int x, int y)
+{
+    // The pixel whose middle the point's middle falls in.
+    const double w = std::max(1, rect.width), h = std::max(1, rect.height);
+    return {int(std::floor((x - rect.left + 0.5) * drawWidth / w)), int(std::floor((y - rect.top + 0.5) * drawHeight / h))};
+}
+
 RWindowPoint Window_MapToRegion(const RWindowGeometry& g, int screenX, int screenY)
 {
     double x = double(screenX) - g.clientX, y = double(screenY) - g.clientY;

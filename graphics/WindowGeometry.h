@@ -33,6 +33,10 @@ struct RWindowPoint {
 };
 
 RWindowRect Window_ComputeDrawRect(const RWindowGeometry& g);
+// A point of the client area to the pixel of a `drawWidth` x `drawHeight` picture shown
+// stretched into `rect` (of the client) under it; outside the rectangle the answer lies
+// outside the picture.
+RWindowPoint Window_MapClientToPicture(const RWindowRect& rect, int drawWidth, int drawHeight, int x, int y);
 RWindowPoint Window_MapToRegion(const RWindowGeometry& g, int screenX, int screenY);
 RWindowPoint Window_MapRegionToScreen(const RWindowGeometry& g, double regionX, double regionY);
 // Region point to room point through one slot; the region point itself (rounded) when

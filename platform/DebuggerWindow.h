@@ -85,6 +85,9 @@ public:
     virtual bool TextShown(int text) = 0;
     // Tests watch an open question: called at each turn of its loop until it returns true.
     virtual void SetQueryHook(std::function<bool()> hook) = 0;
+    // The main window's number on the window system (as Window::SystemHandle); 0 while it
+    // has none.
+    virtual uint64_t SystemHandle() = 0;
     // The open input query answered with the text as if typed and confirmed; false when
     // none is open.
     virtual bool AnswerQuery(const std::string& text) = 0;

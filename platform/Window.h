@@ -132,11 +132,22 @@ public:
     // The window system's number for the window, as native code outside the program
     // knows it (the X11 window); the video system's window id where there is none.
     uint64_t SystemHandle() const;
+    // Ties the window to the owner (Window_SetOwner) before it is shown: the window
+    // manager keeps it above the owner. A window the game waits for (`waits`) is also
+    // modal for the owner: while it is shown, the keyboard that goes to another window
+    // of the program (a click on the game window) comes back to it.
+    void TieToOwner(bool waits);
 
 private:
     explicit Window(void* handle) : m_handle(handle) {}
     void* m_handle;
 };
+
+// The window the program's own windows belong to while they are shown, by its window
+// system number (Window::SystemHandle): the game window, or the debugger's window while
+// the debugger works. 0: none.
+void Window_SetOwner(uint64_t systemHandle);
+[[nodiscard]] uint64_t Window_GetOwner();
 
 // Display modes of the primary screen: the current one (the one this process asked
 // for, else the desktop's), the list the screen offers, and changes for this process

@@ -4,6 +4,7 @@
 
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/Window.h"
 #include "windows/DebugMessage.h"
 #include "windows/DebugText.h"
 #include "world/Room.h"
@@ -93,11 +94,35 @@ void TDebugForm::UpdateTheActions()
         m_view->ActionsChanged();
 }
 
+namespace {
+
+// While the debugger's own work runs (its code, its watches, its dialogs), the windows it
+// opens belong to the debugger's window, not the game's.
+class RDebuggerOwns {
+public:
+    explicit RDebuggerOwns(IDebugView* view) : m_saved(platform::Window_GetOwner())
+    {
+        if (const uint64_t handle = view ? view->SystemHandle() : 0)
+            platform::Window_SetOwner(handle);
+    }
+    ~RDebuggerOwns() { platform::Window_SetOwner(m_saved); }
+    RDebuggerOwns(const RDebuggerOwns&) = delete;
+    RDebuggerOwns& operator=(const RDebuggerOwns&) = delete;
+
+private:
+    uint64_t m_saved;
+};
+
+}  // namespace
+
 void TDebugForm::Execute(EDebugAction action)
 {
     if (!Guard(action))
         return;
     RBusy busy(m_busy);
+    // What the game's controls run is the game's; the rest is the debugger's own work.
+    const bool gameControl = action <= EDebugAction::Restart;
+    RDebuggerOwns owns(gameControl ? nullptr : m_view);
     switch (action) {
     case A::Run:
         if (g_control.Run)
@@ -257,9 +282,13 @@ void TDebugForm::Update()
     panels[2] = Debug_MousePanel();
     if (m_view)
         m_view->PanelsChanged();
-    // Compiled anew every time: the expressions may name what did not exist before.
-    for (RDebugWatch& w : m_watches)
-        w.value = Debug_EvaluateWatch(w.expression);
+    // Compiled anew every time: the expressions may name what did not exist before. An
+    // error window opened by one belongs to the debugger.
+    {
+        RDebuggerOwns owns(m_view);
+        for (RDebugWatch& w : m_watches)
+            w.value = Debug_EvaluateWatch(w.expression);
+    }
     if (m_view)
         m_view->WatchesChanged();
     RefreshInfo(m_globals.get());

@@ -79,6 +79,8 @@ public:
     virtual void InfoChanged(TDebugInfoForm&) {}
     // A line was appended to the messages window.
     virtual void MessageAdded(TDebugInfoForm&, const std::string&) {}
+    // The debugger's window's number on the window system; 0 when it has none.
+    virtual uint64_t SystemHandle() { return 0; }
 };
 
 // The game control the debugger works through; the runner fills it in.

@@ -71,6 +71,7 @@ public:
     {
         return window->InputQuery(caption, prompt, text);
     }
+    uint64_t SystemHandle() override { return window ? window->SystemHandle() : 0; }
     bool OpenDialog(std::string& path) override
     {
         return platform::Dialog_OpenFile(TDebugForm::kFileFilter, "", "", path);

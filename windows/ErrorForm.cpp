@@ -153,15 +153,39 @@ void TErrorForm::Scroll(int lines, int columns)
     SyncBar();
 }
 
+bool TErrorForm::ShowsColumnBar() const { return static_cast<int>(m_widestLine) > VisibleColumns(); }
+
 void TErrorForm::SyncBar()
 {
     const RRect area = TextArea();
-    m_bar.Set({area.x + area.w - 1 - TVScrollBar::kWidth, area.y + 1, TVScrollBar::kWidth, area.h - 2},
+    const int below = ShowsColumnBar() ? THScrollBar::kHeight : 0;
+    m_bar.Set({area.x + area.w - 1 - TVScrollBar::kWidth, area.y + 1, TVScrollBar::kWidth, area.h - 2 - below},
               static_cast<int>(m_lines.size()), VisibleLines(), m_topLine, 1);
+    m_columnBar.Set({area.x + 1, area.y + area.h - 1 - below, below ? area.w - 2 - TVScrollBar::kWidth : 0, below},
+                    static_cast<int>(m_widestLine), VisibleColumns(), m_leftColumn, 1);
 }
 
-bool TErrorForm::MouseDown(int x, int y) { return m_bar.MouseDown(x, y, m_topLine); }
-bool TErrorForm::MouseMove(int x, int y) { return m_bar.MouseMove(x, y, m_topLine); }
+bool TErrorForm::MouseDown(int x, int y)
+{
+    if (m_bar.MouseDown(x, y, m_topLine))
+        return true;
+    if (ShowsColumnBar() && m_columnBar.MouseDown(x, y, m_leftColumn)) {
+        SyncBar();
+        return true;
+    }
+    return false;
+}
+
+bool TErrorForm::MouseMove(int x, int y)
+{
+    if (m_bar.MouseMove(x, y, m_topLine))
+        return true;
+    if (m_columnBar.MouseMove(x, y, m_leftColumn)) {
+        SyncBar();
+        return true;
+    }
+    return false;
+}
 
 bool TErrorForm::ButtonForLetter(char32_t letter, EErrorButton& button) const
 {
@@ -218,7 +242,11 @@ TErrorForm::RRect TErrorForm::TextArea() const
     return {kMargin, kMargin, kClientWidth - 2 * kMargin, kClientHeight - 3 * kMargin - kButtonHeight};
 }
 
-int TErrorForm::VisibleLines() const { return std::max(1, (TextArea().h - 2 * kTextPadding) / m_lineHeight); }
+int TErrorForm::VisibleLines() const
+{
+    const int below = ShowsColumnBar() ? THScrollBar::kHeight : 0;
+    return std::max(1, (TextArea().h - 2 * kTextPadding - below) / m_lineHeight);
+}
 int TErrorForm::VisibleColumns() const
 {
     return std::max(1, (TextArea().w - 2 * kTextPadding - TVScrollBar::kWidth) / m_charWidth);
@@ -308,6 +336,11 @@ platform::Image TErrorForm::Compose() const
     }
 
     m_bar.Draw(image);
+    if (ShowsColumnBar()) {
+        m_columnBar.Draw(image);
+        const RFormRect corner{m_bar.Rect().x, m_columnBar.Rect().y, TVScrollBar::kWidth, THScrollBar::kHeight};
+        Fill(image, corner.x, corner.y, corner.w, corner.h, kFace);
+    }
 
     for (size_t k = 0; k < m_buttons.size(); ++k) {
         const RRect r = ButtonRect(k);

@@ -2,7 +2,9 @@
 // The "Error Messages" window as the program draws it: a fixed client area of 499 by 361
 // pixels, the messages in a read-only text in a face of fixed width at 12 pixels (so the
 // caret under an error points at its character), and the buttons along the bottom. Long
-// lines and long lists scroll inside the text; they never widen the window.
+// lines and long lists scroll inside the text, by the keys and by a scroll bar at the
+// right and, while a line is wider than the text, one along the bottom; they never widen
+// the window.
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,12 +57,19 @@ public:
     // Where the hint stands while it shows.
     void HintRect(int& x, int& y, int& w, int& h) const;
 
-    // The memo's vertical scroll bar: a left press, the pointer's moves and the release.
-    // True when the lines shown changed.
+    // The memo's scroll bars: a left press, the pointer's moves and the release. True
+    // when the lines or columns shown changed.
     bool MouseDown(int x, int y);
     bool MouseMove(int x, int y);
-    void MouseUp() { m_bar.MouseUp(); }
+    void MouseUp()
+    {
+        m_bar.MouseUp();
+        m_columnBar.MouseUp();
+    }
     const TVScrollBar& ScrollBar() const { return m_bar; }
+    // The bar along the bottom, shown while a line is wider than the text.
+    const THScrollBar& ColumnBar() const { return m_columnBar; }
+    bool ShowsColumnBar() const;
     const std::vector<EErrorButton>& Buttons() const { return m_buttons; }
 
     // The client area as it is drawn now.
@@ -90,6 +99,7 @@ private:
     int m_leftColumn = 0;
     size_t m_widestLine = 0;
     TVScrollBar m_bar;
+    THScrollBar m_columnBar;
     int m_pointerX = -1, m_pointerY = -1;
     bool m_hintShown = false;
 };

@@ -122,6 +122,8 @@ bool ErrorWindow_Run(TErrorForm& form)
     window->SetResizable(false);
     window->SetPosition((platform::Display_GetWidth() - TErrorForm::kClientWidth) / 2,
                         (platform::Display_GetHeight() - TErrorForm::kClientHeight) / 2);
+    // The game (or the debugger) waits for it: it stays above that window and keeps the keyboard.
+    window->TieToOwner(true);
     window->Show();
     const uint32_t id = window->Id();
     RErrorWindowInput in;

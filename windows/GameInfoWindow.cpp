@@ -142,7 +142,7 @@ void Embedded_Show()
         if (e.kind == platform::InputEvent::KeyUp && e.key == platform::kVkEscape)
             GameInfo_CloseEmbedded();
         else
-            (void)GameInfo_Form().Input(e, width, height, false, redraw);
+            (void)GameInfo_Form().Input(ModalWindow_InGameEvent(e), width, height, false, redraw);
         redraw = true;
     });
     const int eventListener = platform::Events_AddListener([&](const platform::Event& e) {

@@ -31,6 +31,18 @@ void ModalWindow_PresentInGame(const platform::Image& picture, int width, int he
     GR_Texture_Free(texture);
 }
 
+platform::InputEvent ModalWindow_InGameEvent(const platform::InputEvent& e)
+{
+    platform::InputEvent mapped = e;
+    if (e.kind == platform::InputEvent::MouseDown || e.kind == platform::InputEvent::MouseUp ||
+        e.kind == platform::InputEvent::MouseMove) {
+        const RWindowPoint p = GR_D3D_Window_To_Drawing(e.x, e.y);
+        mapped.x = p.x;
+        mapped.y = p.y;
+    }
+    return mapped;
+}
+
 bool ModalWindow_Run(const RModalWindowSetup& setup, const RModalForm& form)
 {
     std::unique_ptr<platform::Window> window = setup.colorKey && !setup.border
@@ -55,6 +67,8 @@ bool ModalWindow_Run(const RModalWindowSetup& setup, const RModalForm& form)
     // corner, not black.
     if (const platform::Image first = form.compose(setup.width, setup.height); !first.bgra.empty())
         window->SetBackgroundColor(first.bgra[2], first.bgra[1], first.bgra[0]);
+    // The game waits for it: it stays above the game window and keeps the keyboard.
+    window->TieToOwner(true);
     window->Show();
     const uint32_t id = window->Id();
     bool done = false, redraw = true;

@@ -36,6 +36,10 @@ struct RModalForm {
 // The picture as one frame over the whole drawing area of the game window, `width` by
 // `height`: how the windows shown inside the game window, not in their own, are drawn.
 void ModalWindow_PresentInGame(const platform::Image& picture, int width, int height);
+// An input event of the game window for a window drawn there: the pointer's place in the
+// window taken to the drawing area's pixel under it, wherever the window's scale and
+// full screen put the drawing area.
+platform::InputEvent ModalWindow_InGameEvent(const platform::InputEvent& e);
 
 // Tests watch a shown window: the hook is called once the window shows its first
 // picture, and again at each turn of the loop until it returns true. Null removes it.

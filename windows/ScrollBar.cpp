@@ -115,6 +115,38 @@ bool TVScrollBar::MouseMove(int x, int y, int& position)
     return true;
 }
 
+void THScrollBar::Set(const RFormRect& rect, int total, int page, int position, int lineStep)
+{
+    m_rect = rect;
+    m_total = total;
+    m_page = page;
+    m_lineStep = lineStep;
+    m_bar.Set({rect.y, rect.x, rect.h, rect.w}, total, page, position, lineStep);
+}
+
+void THScrollBar::Draw(platform::Image& image) const
+{
+    if (m_rect.w <= 0 || m_rect.h <= 0)
+        return;
+    // The vertical bar drawn alone, then laid on its side into the picture.
+    TVScrollBar upright;
+    upright.Set({0, 0, m_rect.h, m_rect.w}, m_total, m_page, m_bar.Position(), m_lineStep);
+    platform::Image drawn = Paint_NewImage(m_rect.h, m_rect.w, kBarTrack);
+    upright.Draw(drawn);
+    for (int i = 0; i < m_rect.w; ++i) {
+        const int x = m_rect.x + i;
+        if (x < 0 || x >= image.width)
+            continue;
+        for (int j = 0; j < m_rect.h; ++j) {
+            const int y = m_rect.y + j;
+            if (y < 0 || y >= image.height)
+                continue;
+            const uint8_t* from = &drawn.bgra[(size_t(i) * size_t(drawn.width) + size_t(j)) * 4];
+            std::copy(from, from + 4, &image.bgra[(size_t(y) * size_t(image.width) + size_t(x)) * 4]);
+        }
+    }
+}
+
 void TVScrollBar::Draw(platform::Image& image) const
 {
     const RFormRect& r = m_rect;

@@ -46,3 +46,29 @@ private:
     bool m_dragging = false;
     int m_dragOffset = 0;  // from the thumb's top to the pointer
 };
+
+// The same bar lying along the bottom of a text: its arrows at the left and right end,
+// the thumb moved sideways. It is the vertical bar with its two axes swapped.
+class THScrollBar {
+public:
+    static constexpr int kHeight = TVScrollBar::kWidth;
+
+    void Set(const RFormRect& rect, int total, int page, int position, int lineStep);
+    const RFormRect& Rect() const { return m_rect; }
+    int Position() const { return m_bar.Position(); }
+    // The thumb's left and width in the bar's track.
+    int ThumbLeft() const { return m_bar.ThumbTop(); }
+    int ThumbWidth() const { return m_bar.ThumbHeight(); }
+
+    bool MouseDown(int x, int y, int& position) { return m_bar.MouseDown(y, x, position); }
+    bool MouseMove(int x, int y, int& position) { return m_bar.MouseMove(y, x, position); }
+    void MouseUp() { m_bar.MouseUp(); }
+    bool Dragging() const { return m_bar.Dragging(); }
+
+    void Draw(platform::Image& image) const;
+
+private:
+    RFormRect m_rect;
+    TVScrollBar m_bar;  // in swapped axes: x is the text's y
+    int m_total = 0, m_page = 1, m_lineStep = 1;
+};

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/QuitRequest.h"
 #include "platform/Web.h"
 #include "platform/Window.h"
 #include "sound/SoundEngine.h"
@@ -24,6 +25,8 @@ constexpr size_t kVideoNameLimit = 127;
 constexpr int64_t kVideoEndWatchUs = 100000;
 constexpr int kSoundTrackSeconds = 600;
 constexpr uint32_t kModelessTickMs = 10;
+// The decoding done between two turns of the pump while a video catches up.
+constexpr int64_t kVideoWorkUs = 20000;
 
 // One showing: its window (none inside the game window), its listeners and timers, the
 // video being played and its sound.
@@ -36,9 +39,8 @@ struct RSplashSession {
     int64_t closeAtUs = -1;
     bool redraw = true;
     std::unique_ptr<platform::Movie> movie;
-    platform::Image pending;
-    int64_t pendingUs = 0, startUs = 0;
-    bool havePending = false;
+    RSplashVideo video;
+    int64_t startUs = 0;
     int clip = -1, source = -1;
     std::unique_ptr<platform::WebPage> page;
 };
@@ -88,12 +90,7 @@ void Sound_Stop(RSplashSession& s)
     s.source = s.clip = -1;
 }
 
-// The next picture of the video is decoded ahead and shown when its time has come.
-bool Video_Fetch(RSplashSession& s)
-{
-    s.havePending = s.movie->NextFrame(s.pending, s.pendingUs);
-    return s.havePending;
-}
+bool Video_Fetch(RSplashSession& s) { return Splash_VideoFetch(*s.movie, s.video); }
 
 void Web_Failed()
 {
@@ -125,19 +122,22 @@ void Session_Tick(RSplashSession& s)
     }
     if (!s.movie)
         return;
-    while (s.havePending && now - s.startUs >= s.pendingUs) {
-        std::swap(Splash_Form().picture, s.pending);
+    if (!s.video.havePending)
+        return;
+    bool shown = false;
+    const bool ended = Splash_VideoCatchUp(*s.movie, s.video, now - s.startUs, kVideoWorkUs, Splash_Form().picture, shown);
+    if (shown) {
         Splash_Form().hasPicture = true;
         s.redraw = true;
-        if (!Video_Fetch(s)) {
-            if (Splash_Loop && s.movie->Rewind() && Video_Fetch(s)) {
-                s.startUs = now;
-                if (s.source >= 0 && !platform::AudioSource_IsPlaying(s.source))
-                    platform::AudioSource_Play(s.source, s.clip, true, true);
-            } else {
-                s.closeAtUs = now + kVideoEndWatchUs;
-            }
-        }
+    }
+    if (!ended)
+        return;
+    if (Splash_Loop && s.movie->Rewind() && Video_Fetch(s)) {
+        s.startUs = Now();
+        if (s.source >= 0 && !platform::AudioSource_IsPlaying(s.source))
+            platform::AudioSource_Play(s.source, s.clip, true, true);
+    } else {
+        s.closeAtUs = Now() + kVideoEndWatchUs;
     }
 }
 
@@ -185,9 +185,11 @@ void Session_End()
 
 void Session_Listen(RSplashSession& s, uint32_t id)
 {
-    s.inputListener = platform::Input_AddListener([id](const platform::InputEvent& e) {
-        if (!g_session || e.windowId != id)
+    s.inputListener = platform::Input_AddListener([id](const platform::InputEvent& event) {
+        if (!g_session || event.windowId != id)
             return;
+        // Inside the game window the panel lies where the window's scale puts the drawing area.
+        const platform::InputEvent e = g_session->embedded ? ModalWindow_InGameEvent(event) : event;
         TSplashForm& form = Splash_Form();
         if (e.kind == platform::InputEvent::KeyDown && !g_session->embedded)
             form.KeyDown(e.key);
@@ -328,6 +330,8 @@ void Form_Show(int naturalW, int naturalH, int32_t delayMs, std::unique_ptr<plat
                                Splash_Settings.top >= 0 ? Splash_Settings.top : y);
         }
         s->modal = Splash_Settings.interrupt;
+        // Above the game window; while the game waits for it, it keeps the keyboard too.
+        window.TieToOwner(s->modal);
         window.Show();
         const uint32_t id = window.Id();
         g_session = std::move(s);
@@ -365,6 +369,30 @@ bool File_Read(const std::string& fileName, std::string& data)
 }
 
 }  // namespace
+
+bool Splash_VideoFetch(platform::Movie& movie, RSplashVideo& video)
+{
+    video.havePending = movie.Advance(video.pendingUs, video.pendingEndUs);
+    return video.havePending;
+}
+
+bool Splash_VideoCatchUp(platform::Movie& movie, RSplashVideo& video, int64_t elapsedUs, int64_t workUs,
+                         platform::Image& picture, bool& shown)
+{
+    shown = false;
+    const int64_t stopUs = Now() + workUs;
+    while (video.havePending && elapsedUs >= video.pendingUs) {
+        // A picture whose showing has already ended is never seen: only decoded, as the
+        // pictures after it may be drawn over it.
+        if (elapsedUs < video.pendingEndUs && movie.TakePicture(picture))
+            shown = true;
+        if (!Splash_VideoFetch(movie, video))
+            return true;
+        if (platform::Quit_Requested() || Now() >= stopUs)
+            break;
+    }
+    return false;
+}
 
 RFormRect Splash_AreaRect(int w, int h, int panelWidth, int panelHeight, double scale)
 {

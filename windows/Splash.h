@@ -66,6 +66,21 @@ void Splash_Close();
 // keeping its proportions, and centred.
 RFormRect Splash_AreaRect(int w, int h, int panelWidth, int panelHeight, double scale);
 
+// Where a video being played is: the picture decoded ahead and when it is due.
+struct RSplashVideo {
+    bool havePending = false;
+    int64_t pendingUs = 0, pendingEndUs = 0;
+};
+// Decodes the next picture ahead; false at the end of the video.
+bool Splash_VideoFetch(platform::Movie& movie, RSplashVideo& video);
+// Brings the video up to `elapsedUs` from its start: the latest picture whose time has come
+// goes into `picture` (`shown` set), and those whose showing had already ended are skipped
+// without being converted. The work stops after `workUs` of decoding or at a quit request,
+// so that the caller pumps between pictures; the rest is done at the next call. True when
+// the video has no more pictures.
+bool Splash_VideoCatchUp(platform::Movie& movie, RSplashVideo& video, int64_t elapsedUs, int64_t workUs,
+                         platform::Image& picture, bool& shown);
+
 enum class TSplashKind { None, Image, Video, Text, Web };
 
 // What a splash shows and how it answers keys and clicks; composed into a picture of the

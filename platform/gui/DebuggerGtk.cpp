@@ -1,5 +1,8 @@
 // The debugger's windows on GTK3, in the desktop toolkit's module.
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include <map>
 
@@ -148,6 +151,15 @@ public:
         return m_texts.count(text) && gtk_widget_get_mapped(m_texts[text].window);
     }
     void SetQueryHook(std::function<bool()> hook) override { m_queryHook = std::move(hook); }
+    uint64_t SystemHandle() override
+    {
+#ifdef GDK_WINDOWING_X11
+        GdkWindow* window = gtk_widget_get_window(m_window);
+        if (window && GDK_IS_X11_WINDOW(window))
+            return gdk_x11_window_get_xid(window);
+#endif
+        return 0;
+    }
     bool AnswerQuery(const std::string& text) override
     {
         if (!m_queryEntry)

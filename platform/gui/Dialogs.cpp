@@ -2,6 +2,9 @@
 #include "platform/Dialogs.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include <cstdlib>
 
@@ -134,9 +137,31 @@ void OnDeactivate(GtkMenuShell*, gpointer data) { static_cast<RMenuRun*>(data)->
 
 }  // namespace
 
+void Dialog_TieToOwner(GtkWidget* dialog)
+{
+    // The owner is a window of another toolkit (the game window) or of this one (the
+    // debugger's): either way a window of the X server, known by its number.
+#ifdef GDK_WINDOWING_X11
+    const uint64_t owner = Window_GetOwner();
+    GdkDisplay* display = gtk_widget_get_display(dialog);
+    if (!owner || !GDK_IS_X11_DISPLAY(display))
+        return;
+    GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(display, static_cast<::Window>(owner));
+    if (!foreign)
+        return;
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_widget_realize(dialog);
+    gdk_window_set_transient_for(gtk_widget_get_window(dialog), foreign);
+    g_object_unref(foreign);
+#else
+    (void)dialog;
+#endif
+}
+
 int Dialog_Run(GtkWidget* dialog, const std::function<bool()>& watch)
 {
     RDialogRun run;
+    Dialog_TieToOwner(dialog);
     g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &run);
     g_signal_connect(dialog, "delete-event", G_CALLBACK(KeepOnDelete), nullptr);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);

@@ -11,5 +11,8 @@ namespace platform {
 // when set, is asked at every turn until it says it has seen the dialog (the tests' hook).
 // A dialog closed from its frame or with Escape is kept for its owner to read and destroy.
 int Dialog_Run(GtkWidget* dialog, const std::function<bool()>& watch);
+// Makes the dialog, before it shows, modal for the program's owner window (Window_GetOwner):
+// kept above it, and given the keyboard back when the owner is clicked.
+void Dialog_TieToOwner(GtkWidget* dialog);
 
 }  // namespace platform

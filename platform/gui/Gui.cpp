@@ -29,7 +29,7 @@ const RGuiCalls* Calls()
         const auto* loaded = static_cast<const RGuiCalls*>(Module_Calls("gui"));
         if (loaded)
             loaded->setHost(RGuiHost{App_Ending, Events_Pump, Clock_SleepMicroseconds, Font_ShareFontconfig,
-                                     Display_Available, OpenHook});
+                                     Display_Available, OpenHook, Window_GetOwner});
         return loaded;
     }();
     return calls;

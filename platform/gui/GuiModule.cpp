@@ -31,6 +31,7 @@ void Clock_SleepMicroseconds(int64_t us) { g_host.sleepMicroseconds(us); }
 void Font_ShareFontconfig() { g_host.shareFontconfig(); }
 bool Display_Available() { return g_host.displayAvailable(); }
 std::function<bool()>& Gui_OpenHook() { return g_host.openHook(); }
+uint64_t Window_GetOwner() { return g_host.owner(); }
 
 }  // namespace platform
 

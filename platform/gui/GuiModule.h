@@ -20,6 +20,8 @@ struct RGuiHost {
     bool (*displayAvailable)();
     // The tests' watch over an open dialog or menu (platform/Dialogs.h: Gui_SetOpenHook).
     std::function<bool()>& (*openHook)();
+    // The window the program's own windows belong to (Window_GetOwner).
+    uint64_t (*owner)();
 };
 
 struct RGuiCalls {

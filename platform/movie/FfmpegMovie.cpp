@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Movie.h"
@@ -34,6 +35,8 @@ constexpr int kMaxBlockSamples = kMaxSourceRate;
 // More pictures a second than any screen shows, or more pictures than ten hours of them.
 constexpr int kMaxFramesPerSecond = 1000;
 constexpr int64_t kMaxFrames = int64_t(10) * 3600 * 240;
+// A picture's length where the stream says neither its time nor its rate.
+constexpr int64_t kDefaultPictureUs = 40000;
 
 bool Picture_Fits(int width, int height)
 {
@@ -189,6 +192,7 @@ public:
 
     AVCodecContext* Codec() const { return m_codec; }
     AVRational TimeBase() const { return m_format->streams[m_stream]->time_base; }
+    AVRational FrameRate() const { return m_format->streams[m_stream]->avg_frame_rate; }
 
     // The pictures the stream declares: no more of them, and no faster, than a splash shows.
     bool FrameCountFits() const
@@ -279,13 +283,39 @@ public:
     int Width() const override { return m_width; }
     int Height() const override { return m_height; }
 
-    bool NextFrame(Image& out, int64_t& timeUs) override
+    bool Advance(int64_t& timeUs, int64_t& endUs) override
     {
+        // The decoder's own picture is let go first, so that a format that draws each
+        // picture over the last one does so in place rather than on a copy.
+        av_frame_unref(m_frame);
+        m_haveFrame = false;
         if (!m_video.Next(m_frame))
             return false;
         // The picture is drawn at the size the stream declared; a frame of another size
         // (a damaged or changing stream) is scaled to it.
         if (!Picture_Fits(m_frame->width, m_frame->height))
+            return false;
+        const int64_t pts = m_frame->best_effort_timestamp;
+        if (pts != AV_NOPTS_VALUE) {
+            const AVRational base = m_video.TimeBase();
+            timeUs = av_rescale_q(pts, base, AVRational{1, 1000000});
+            if (m_firstUs < 0)
+                m_firstUs = timeUs;
+            timeUs -= m_firstUs;
+        } else {
+            timeUs = m_lastUs + kDefaultPictureUs;
+        }
+        if (timeUs < 0)
+            timeUs = 0;
+        m_lastUs = timeUs;
+        endUs = timeUs + PictureLength();
+        m_haveFrame = true;
+        return true;
+    }
+
+    bool TakePicture(Image& out) override
+    {
+        if (!m_haveFrame)
             return false;
         m_scaler = sws_getCachedContext(m_scaler, m_frame->width, m_frame->height,
                                         static_cast<AVPixelFormat>(m_frame->format), m_width, m_height,
@@ -302,26 +332,14 @@ public:
             return false;
         for (size_t i = 3; i < out.bgra.size(); i += 4)
             out.bgra[i] = 255;
-        const int64_t pts = m_frame->best_effort_timestamp;
-        if (pts != AV_NOPTS_VALUE) {
-            const AVRational base = m_video.TimeBase();
-            timeUs = av_rescale_q(pts, base, AVRational{1, 1000000});
-            if (m_firstUs < 0)
-                m_firstUs = timeUs;
-            timeUs -= m_firstUs;
-        } else {
-            timeUs = m_lastUs + 40000;
-        }
-        if (timeUs < 0)
-            timeUs = 0;
-        m_lastUs = timeUs;
-        av_frame_unref(m_frame);
         return true;
     }
 
     bool Rewind() override
     {
-        m_lastUs = -40000;
+        av_frame_unref(m_frame);
+        m_haveFrame = false;
+        m_lastUs = -kDefaultPictureUs;
         return m_video.Rewind();
     }
 
@@ -374,7 +392,25 @@ private:
     AVFrame* m_frame = nullptr;
     SwsContext* m_scaler = nullptr;
     int m_width = 0, m_height = 0;
-    int64_t m_firstUs = -1, m_lastUs = -40000;
+    int64_t m_firstUs = -1, m_lastUs = -kDefaultPictureUs;
+    bool m_haveFrame = false;
+
+    // How long the decoded picture is shown: its own length where the stream says it,
+    // else one picture at the stream's rate.
+    int64_t PictureLength() const
+    {
+#if LIBAVUTIL_VERSION_MAJOR >= 58
+        const int64_t length = m_frame->duration;
+#else
+        const int64_t length = m_frame->pkt_duration;
+#endif
+        if (length > 0)
+            return std::max<int64_t>(1, av_rescale_q(length, m_video.TimeBase(), AVRational{1, 1000000}));
+        const AVRational rate = m_video.FrameRate();
+        if (rate.num > 0 && rate.den > 0)
+            return std::max<int64_t>(1, av_rescale_q(1, AVRational{rate.den, rate.num}, AVRational{1, 1000000}));
+        return kDefaultPictureUs;
+    }
 };
 
 std::unique_ptr<Movie> Movie_Open(RSource source)

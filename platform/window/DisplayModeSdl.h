@@ -16,5 +16,8 @@ void Sdl_PinGlLibrary();
 // For a display that DISPLAY or WAYLAND_DISPLAY names and the video system could not use:
 // the display and why, asked of the display itself; empty when neither is set.
 [[nodiscard]] std::string Display_WhyNotOpened();
+// Tells the window manager that `window` belongs to the X window `owner` (0: to none),
+// and, when `modal`, that it is modal for it; nothing where the window is no X window.
+void Sdl_SetTransientFor(SDL_Window* window, uint64_t owner, bool modal);
 
 }  // namespace platform

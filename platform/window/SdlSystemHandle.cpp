@@ -4,8 +4,13 @@
 #include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
+
+#include <vector>
+
+#include "platform/window/DisplayModeSdl.h"
 
 namespace platform {
 
@@ -32,6 +37,48 @@ uint64_t Window::SystemHandle() const
 #endif
     }
     return SDL_GetWindowID(w);
+}
+
+void Sdl_SetTransientFor(SDL_Window* window, uint64_t owner, bool modal)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    if (!X11Info(window, info))
+        return;
+    Display* display = info.info.x11.display;
+    const ::Window xid = info.info.x11.window;
+    if (owner)
+        XSetTransientForHint(display, xid, static_cast<::Window>(owner));
+    else
+        XDeleteProperty(display, xid, XInternAtom(display, "WM_TRANSIENT_FOR", False));
+    // The state the window manager reads as the window maps: the states the video system
+    // set, with the modal one added (or taken away).
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom modalState = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    std::vector<Atom> states;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, xid, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        if (format == 32)
+            for (unsigned long k = 0; k < count; ++k)
+                if (reinterpret_cast<Atom*>(data)[k] != modalState)
+                    states.push_back(reinterpret_cast<Atom*>(data)[k]);
+        XFree(data);
+    }
+    if (modal && owner)
+        states.push_back(modalState);
+    XChangeProperty(display, xid, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(states.data()),
+                    static_cast<int>(states.size()));
+    XFlush(display);
+#else
+    (void)window;
+    (void)owner;
+    (void)modal;
+#endif
 }
 
 void Window::SetBackgroundColor(uint8_t r, uint8_t g, uint8_t b)

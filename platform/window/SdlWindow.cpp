@@ -45,6 +45,10 @@ struct WindowState {
     int nextId = 1;
     std::vector<TimerSlot> timers;
     std::vector<WindowListenerSlot> listeners;
+    // The window the program's own windows belong to, and those of them the game waits
+    // for, in the order they were tied (the last is the one that waits now).
+    uint64_t owner = 0;
+    std::vector<SDL_Window*> waiting;
 };
 
 WindowState& Win()
@@ -89,9 +93,34 @@ Event Translate(const SDL_Event& sdl)
     return e;
 }
 
+void Waiting_Forget(SDL_Window* w)
+{
+    auto& waiting = Win().waiting;
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), w), waiting.end());
+}
+
+// Another window of the program took the keyboard (the player clicked the game window)
+// while a window waits for the player: the waiting window is raised and takes it back.
+void Waiting_TakeBackFocus(const SDL_Event& sdl)
+{
+    if (sdl.type != SDL_WINDOWEVENT || sdl.window.event != SDL_WINDOWEVENT_FOCUS_GAINED)
+        return;
+    const auto& waiting = Win().waiting;
+    for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) {
+        if (SDL_GetWindowID(*it) == sdl.window.windowID)
+            return;
+        if (SDL_GetWindowFlags(*it) & SDL_WINDOW_SHOWN) {
+            SDL_RaiseWindow(*it);
+            (void)SDL_SetWindowInputFocus(*it);
+            return;
+        }
+    }
+}
+
 // Input events go to the input layer first, then every event to the window listeners.
 void Deliver(const SDL_Event& sdl)
 {
+    Waiting_TakeBackFocus(sdl);
     InputSdl_Feed(sdl);
     DispatchWindowEvent(Translate(sdl));
 }
@@ -443,6 +472,7 @@ Window::~Window()
     KeepGlContext keep;
     keep.Forget(w);
     DisplayMode_ForgetWindow(w);
+    Waiting_Forget(w);
     SDL_DestroyWindow(w);
 }
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(static_cast<SDL_Window*>(m_handle), title.c_str()); }
@@ -467,7 +497,27 @@ void Window::Show()
         SDL_SetWindowPosition(w, x, y);
     }
 }
-void Window::Hide() { SDL_HideWindow(static_cast<SDL_Window*>(m_handle)); }
+void Window::Hide()
+{
+    Waiting_Forget(static_cast<SDL_Window*>(m_handle));
+    SDL_HideWindow(static_cast<SDL_Window*>(m_handle));
+}
+
+void Window::TieToOwner(bool waits)
+{
+    auto* w = static_cast<SDL_Window*>(m_handle);
+    const uint64_t owner = Win().owner;
+    // Never to itself: the owner's own windows go on as they are.
+    if (owner == SystemHandle())
+        return;
+    Sdl_SetTransientFor(w, owner, waits);
+    Waiting_Forget(w);
+    if (waits && owner)
+        Win().waiting.push_back(w);
+}
+
+void Window_SetOwner(uint64_t systemHandle) { Win().owner = systemHandle; }
+uint64_t Window_GetOwner() { return Win().owner; }
 uint32_t Window::Id() const { return SDL_GetWindowID(static_cast<SDL_Window*>(m_handle)); }
 
 int Display_GetMouseX()

@@ -80,6 +80,29 @@ TEST(GameWindowGeometry, ScreenToRegionAndBack)
     EXPECT_EQ(p.x, 6400);
 }
 
+// A client point to the pixel of the picture drawn under it: doubled, stretched, fitted
+// with bands and centred on a full screen; a point in a band lies outside the picture.
+TEST(GameWindowGeometry, ClientPointsFallOnThePicturePixelUnderThem)
+{
+    const struct {
+        RWindowRect rect;
+        int x, y, wantX, wantY;
+    } cases[] = {
+        {{0, 0, 640, 480}, 621, 471, 310, 235},      // scale 2
+        {{0, 0, 640, 480}, 1, 1, 0, 0},
+        {{0, 0, 500, 300}, 499, 299, 319, 239},      // stretched: the far pixel
+        {{50, 0, 400, 300}, 50, 150, 0, 120},        // fitted: the band's inner edge
+        {{50, 0, 400, 300}, 10, 150, -32, 120},      // in the left band
+        {{352, 264, 320, 240}, 352 + 310, 264 + 5, 310, 5},  // centred on the full screen
+        {{0, 0, 0, 0}, 5, 5, 1760, 1320},            // no area: no division by zero
+    };
+    for (const auto& c : cases) {
+        const RWindowPoint p = Window_MapClientToPicture(c.rect, 320, 240, c.x, c.y);
+        EXPECT_EQ(p.x, c.wantX) << c.rect.left << " " << c.rect.width << " at " << c.x;
+        EXPECT_EQ(p.y, c.wantY) << c.rect.top << " " << c.rect.height << " at " << c.y;
+    }
+}
+
 RWindowViews TwoViews()
 {
     RWindowViews views{};

@@ -14,6 +14,8 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Print.h"
+#include "platform/Window.h"
+#include "script/ErrorReport.h"
 #include "script/Variable.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempDir.h"
@@ -38,6 +40,8 @@ public:
     std::string pdfPath;
     // The debugger says it is busy while its questions are open (so the program waits).
     bool busyWhileAsked = true;
+    // The debugger's window's number on the window system.
+    uint64_t SystemHandle() override { return 777; }
 
     bool InputQuery(const std::string& caption, const std::string&, std::string& text) override
     {
@@ -245,6 +249,27 @@ TEST_F(DebugFormTest, WatchesShowTheirValuesAfterEachStepAndCompileErrors)
     EXPECT_EQ(form->Watch(0).value, "4");
     EXPECT_EQ(form->panels[1], "3 inst");
     EXPECT_EQ(form->panels[2], "mouse id: ");
+}
+
+// The window an error of a watch opens belongs to the debugger's window, not the game's.
+uint64_t g_errorOwner = 0;
+bool RecordErrorOwner(const std::vector<std::string>&, bool)
+{
+    g_errorOwner = platform::Window_GetOwner();
+    return true;  // ignored: the game goes on
+}
+
+TEST_F(DebugFormTest, AnErrorInAWatchOpensItsWindowOverTheDebugger)
+{
+    platform::Window_SetOwner(555);  // the game window
+    ErrorReport_SetForm(RecordErrorOwner);
+    form->AddWatch("1 + no_such_variable");
+    h.Step(1);
+    EXPECT_EQ(g_errorOwner, 777u);
+    EXPECT_EQ(platform::Window_GetOwner(), 555u);  // the game's again after the watches
+
+    ErrorReport_SetForm(nullptr);
+    platform::Window_SetOwner(0);
 }
 
 TEST_F(DebugFormTest, WatchRowsAreAddedChangedDeletedAndCleared)

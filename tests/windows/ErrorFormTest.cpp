@@ -236,4 +236,61 @@ TEST(ErrorFormTest, TheMemoHasAScrollBarThatFollowsAndScrollsTheLines)
     EXPECT_LE(form.VisibleColumns() * form.CharWidth(), r.x);
 }
 
+// A line wider than the text gets a scroll bar along the bottom: its arrows move a column,
+// its track a page, and its thumb dragged to the right shows the line's end and the caret
+// under the error's position, drawn where the line's characters stand.
+TEST(ErrorFormTest, AWideLineHasABarAlongTheBottomThatReachesItsEnd)
+{
+    TErrorForm form;
+    const std::string code = "   " + std::string(648, 'x') + " END";  // 655 characters
+    const std::string caret = std::string(652, ' ') + "^";           // under the E
+    form.SetMemo({"Error in code at line 1:", code, caret}, true);
+    ASSERT_TRUE(form.ShowsColumnBar());
+    const THScrollBar& bar = form.ColumnBar();
+    const RFormRect r = bar.Rect();
+    EXPECT_EQ(r.h, THScrollBar::kHeight);
+    EXPECT_GT(r.w, TErrorForm::kClientWidth / 2);
+    EXPECT_LT(r.x + r.w, form.ScrollBar().Rect().x + 1);  // beside the vertical bar, not over it
+    // The lines stop above the bar.
+    EXPECT_LE(form.ScrollBar().Rect().y + form.VisibleLines() * form.LineHeight(), r.y);
+    const int mid = r.y + r.h / 2;
+    EXPECT_NE(Pixel(form.Compose(), r.x + r.w / 2, mid), 0xFFFFFFu);  // drawn over the paper
+
+    EXPECT_TRUE(form.MouseDown(r.x + r.w - 2, mid));  // the right arrow
+    form.MouseUp();
+    EXPECT_EQ(form.LeftColumn(), 1);
+    EXPECT_TRUE(form.MouseDown(r.x + 2, mid));  // the left arrow
+    EXPECT_EQ(form.LeftColumn(), 0);
+    EXPECT_TRUE(form.MouseDown(r.x + r.w - r.h - 2, mid));  // the track right of the thumb: a page
+    EXPECT_EQ(form.LeftColumn(), form.VisibleColumns());
+    EXPECT_FALSE(form.MouseDown(bar.ThumbLeft() + 1, mid));  // the thumb: a drag begins
+    EXPECT_TRUE(bar.Dragging());
+    EXPECT_TRUE(form.MouseMove(TErrorForm::kClientWidth, mid));
+    form.MouseUp();
+    const int last = 655 - form.VisibleColumns();
+    EXPECT_EQ(form.LeftColumn(), last);
+
+    // The caret's row shows ink in the cell of column 652 and the line's row in that of
+    // the E above it.
+    const platform::Image image = form.Compose();
+    const int textLeft = r.x + 2, textTop = form.ScrollBar().Rect().y + 2;
+    auto inkIn = [&](int column, int row) {
+        int ink = 0;
+        const int x0 = textLeft + (column - last) * form.CharWidth();
+        for (int y = textTop + row * form.LineHeight(); y < textTop + (row + 1) * form.LineHeight(); ++y)
+            for (int x = x0; x < x0 + form.CharWidth(); ++x)
+                ink += Pixel(image, x, y) != 0xFFFFFFu;
+        return ink;
+    };
+    EXPECT_GT(inkIn(652, 2), 0);  // the caret
+    EXPECT_GT(inkIn(652, 1), 0);  // the E
+    EXPECT_GT(inkIn(654, 1), 0);  // the D, the line's last character
+    EXPECT_EQ(inkIn(651, 2), 0);  // before the caret: nothing
+    EXPECT_EQ(inkIn(651, 1), 0);  // the space before END
+
+    // Lines that fit leave the bar away and the text its full height.
+    form.SetMemo({"short"}, true);
+    EXPECT_FALSE(form.ShowsColumnBar());
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "graphics/PngWriter.h"
 #include "graphics/TBitmap32.h"
 #include "tests/support/TempDir.h"
+#include "platform/QuitRequest.h"
 #include "platform/Web.h"
 #include "tools/writer/MovieWriter.h"
 #include "windows/Splash.h"
@@ -226,6 +227,86 @@ TEST_F(SplashTest, AKeyInTheGameWindowEndsAnEmbeddedSplashAsTheStopKeySays)
     Splash_HandleKey(27);
     EXPECT_TRUE(Splash_Form().done);
     Splash_Embedded = false;
+}
+
+
+// A video of `count` pictures a millisecond apart, decoded instantly; it counts the pictures
+// decoded and those converted, and asks the program to end once `quitAt` are decoded.
+class TCountingMovie final : public platform::Movie {
+public:
+    explicit TCountingMovie(int count, int quitAt = -1) : m_count(count), m_quitAt(quitAt) {}
+    int Width() const override { return 4; }
+    int Height() const override { return 2; }
+    bool Advance(int64_t& timeUs, int64_t& endUs) override
+    {
+        if (decoded == m_count)
+            return false;
+        timeUs = int64_t(decoded) * 1000;
+        endUs = timeUs + 1000;
+        if (++decoded == m_quitAt)
+            platform::Quit_Flag = true;
+        return true;
+    }
+    bool TakePicture(platform::Image& frame) override
+    {
+        ++converted;
+        frame = Paint_NewImage(4, 2, decoded);  // the picture's number as its colour
+        return true;
+    }
+    bool Rewind() override { return false; }
+    std::vector<uint8_t> SoundTrack(int) override { return {}; }
+    int decoded = 0, converted = 0;
+
+private:
+    int m_count, m_quitAt;
+};
+
+// A video far behind its clock skips the pictures whose showing has passed without
+// converting them: only the one due is converted, and the next is decoded ahead.
+TEST_F(SplashTest, AVideoBehindItsClockSkipsLatePicturesWithoutConvertingThem)
+{
+    TCountingMovie movie(5000);
+    RSplashVideo video;
+    ASSERT_TRUE(Splash_VideoFetch(movie, video));
+    platform::Image picture;
+    bool shown = false;
+    int64_t elapsedUs = 2500500;  // 2.5 s in: the picture from 2,500 ms on is due
+    while (!Splash_VideoCatchUp(movie, video, elapsedUs, 1 << 30, picture, shown) && video.pendingUs <= elapsedUs) {
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(movie.converted, 1);
+    EXPECT_EQ(SplashAt(picture, 0, 0), 2501);  // the 2,501st picture, from 2,500 ms
+    EXPECT_EQ(movie.decoded, 2502);            // and the one after, ahead
+    EXPECT_EQ(video.pendingUs, 2501000);
+
+    // In time, each picture due is shown; past the end the video says it has ended.
+    EXPECT_FALSE(Splash_VideoCatchUp(movie, video, 2501000, 1 << 30, picture, shown));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(movie.converted, 2);
+    elapsedUs = 10000000;
+    bool ended = false;
+    for (int turn = 0; turn < 10000 && !ended; ++turn)
+        ended = Splash_VideoCatchUp(movie, video, elapsedUs, 1 << 30, picture, shown);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(movie.decoded, 5000);
+    EXPECT_EQ(movie.converted, 2);  // every later picture had ended by then
+}
+
+// A quit request between two pictures ends the catching up there, so that the pump hears it
+// before another picture is decoded.
+TEST_F(SplashTest, AQuitRequestBetweenPicturesStopsTheVideoThere)
+{
+    platform::Quit_Clear();
+    TCountingMovie movie(5000, 10);
+    RSplashVideo video;
+    ASSERT_TRUE(Splash_VideoFetch(movie, video));
+    platform::Image picture;
+    bool shown = false;
+    EXPECT_FALSE(Splash_VideoCatchUp(movie, video, 4999000, 1 << 30, picture, shown));
+    EXPECT_TRUE(platform::Quit_Requested());
+    EXPECT_EQ(movie.decoded, 10);
+    EXPECT_LE(movie.converted, 1);
+    platform::Quit_Clear();
 }
 
 }  // namespace

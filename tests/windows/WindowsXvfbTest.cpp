@@ -269,6 +269,76 @@ void InformationInGameWindow()
     Window_Reset();
 }
 
+// The game information over a game window whose drawing area is scaled, stretched, fitted
+// with bands or centred on the full screen: a click where the scroll bar's lower arrow is
+// drawn scrolls one line (20 pixels).
+void InformationInGameWindowAtEveryScale()
+{
+    const struct {
+        const char* name;
+        double scale;
+        bool fullScreen;
+        int width, height;  // the client area, when the scale does not give it
+    } cases[] = {
+        {"scale_200", 2, false, 0, 0},
+        {"scale_0", 0, false, 500, 300},
+        {"scale_fit", -1, false, 500, 300},
+        {"full_screen", 1, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<platform::Window> window;
+        ASSERT_NO_FATAL_FAILURE(bvtest::GameWindow_Open(window));
+        Window_SetRegionScale(c.scale, true);
+        if (c.width > 0)
+            Window_SetSize(c.width, c.height);
+        Window_SetFullScreen(c.fullScreen);
+        SetInformation();
+        std::string lines;
+        for (int k = 1; k <= 60; ++k)
+            lines += "Line " + std::to_string(k) + " of the game information\\par ";
+        GameInfo.document = "{\\rtf1 " + lines + "}";
+        GameInfo.showInGameWindow = true;
+        GameInfo_DocumentChanged();
+        int stage = 0;
+        ModalWindow_SetShownHook([&](platform::Window& shown) {
+            int x = 0, y = 0, w = 0, h = 0;
+            shown.GetPosition(x, y);
+            shown.GetSize(w, h);
+            RScreenShot shot;
+            if (!bvtest::Screen_Grab(x, y, w, h, shot))
+                return false;
+            if (stage == 0) {
+                // The drawing area's 320 x 240 pixels as the window shows them.
+                const RWindowRect area = Window_GetDrawRect();
+                if (shot.At(area.left + 3, area.top + area.height - 3) != 0xE0FFFF)
+                    return false;
+                bvtest::Screen_Keep(shot, std::string("information_") + c.name + "_before");
+                const RFormRect bar = GameInfo_Form().ScrollBar().Rect();
+                const double arrowX = bar.x + bar.w / 2.0, arrowY = bar.y + bar.h - bar.w / 2.0;
+                platform::Input_SetWindow(&shown);
+                EXPECT_TRUE(platform::Input_InjectMouseMove(area.left + int(arrowX * area.width / 320),
+                                                            area.top + int(arrowY * area.height / 240)));
+                EXPECT_TRUE(platform::Input_InjectMouseButton(1, true));
+                EXPECT_TRUE(platform::Input_InjectMouseButton(1, false));
+                stage = 1;
+                return false;
+            }
+            bvtest::Screen_Keep(shot, std::string("information_") + c.name + "_after");
+            EXPECT_EQ(GameInfo_Form().scrollY, 20);
+            Key(platform::kVkEscape);
+            return true;
+        });
+        GameInfo_Show();
+        EXPECT_EQ(stage, 1);
+        EXPECT_FALSE(GameInfo_IsEmbeddedShown());
+        ModalWindow_SetShownHook(nullptr);
+        GameInfo_ResetWindows();
+        GR_D3D_ResetState();
+        Window_Reset();
+    }
+}
+
 void RunWindowsOnTheServer(const std::string& folder)
 {
     platform::Registry_SetFolder(folder);
@@ -280,6 +350,7 @@ void RunWindowsOnTheServer(const std::string& folder)
     InformationWindow();
     LongInformationWindow();
     InformationInGameWindow();
+    InformationInGameWindowAtEveryScale();
     ModalWindow_SetShownHook(nullptr);
     Windows_ResetAll();
     platform::Registry_Reset();
