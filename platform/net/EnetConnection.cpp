@@ -84,7 +84,7 @@ constexpr size_t kIncomingBytesLimit = 64 * 1024 * 1024;
 // Room for the largest message with its packet head. A peer that sends more loses its
 // link; ENet itself takes in packets up to its own default limit, far above this, so
 // that a long packet is never left unanswered on a link that then looks alive.
-constexpr size_t kPacketLimit = kNetMaxMessageBytes + 16;
+constexpr size_t kPacketLimit = kNetMaxMessageBytes + 32;
 // A peer that connected must ask to join and take its welcome within this time.
 constexpr auto kArrivalWait = std::chrono::milliseconds(kLinkTimeoutMaximum);
 // The network's events one pump takes; the rest wait for the next.
@@ -665,11 +665,14 @@ void EnetConnection::SendKeptUp()
 
 void EnetConnection::Confirm()
 {
-    std::vector<uint32_t> players;
-    players.reserve(m_remotes.size());
-    for (const RRemote& r : m_remotes)
-        players.push_back(r.id);
-    m_delivery.Settle(players);
+    // Nothing kept, nothing to settle: who left is forgotten the next time something is.
+    if (m_delivery.KeptCount() > 0) {
+        std::vector<uint32_t> players;
+        players.reserve(m_remotes.size());
+        for (const RRemote& r : m_remotes)
+            players.push_back(r.id);
+        m_delivery.Settle(players);
+    }
     m_delivery.SendConfirmations([&](uint32_t from, uint64_t sequence) {
         if (!m_hosting) {
             // Not before the welcome on this link: the host would take it for no player's.

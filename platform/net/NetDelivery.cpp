@@ -54,8 +54,9 @@ bool NetDelivery::Owes(const NetKeptMessage& m, uint32_t player) const
 
 void NetDelivery::Settle(const std::vector<uint32_t>& players)
 {
+    const std::unordered_set<uint32_t> present(players.begin(), players.end());
     for (auto k = m_confirmed.begin(); k != m_confirmed.end();) {
-        if (std::find(players.begin(), players.end(), k->first) == players.end()) {
+        if (!present.count(k->first)) {
             k = m_confirmed.erase(k);
             m_settle = true;
         } else

@@ -450,9 +450,20 @@ LossReport LossReportOf(const std::string& output, const std::string& me)
     return r;
 }
 
+// How many numbers ranges such as "1-5,7-9" hold.
+long CountInRanges(const std::string& ranges)
+{
+    long count = 0;
+    std::smatch m;
+    const std::regex range("(\\d+)-(\\d+)");
+    for (auto at = ranges.cbegin(); std::regex_search(at, ranges.cend(), m, range); at = m[0].second)
+        count += std::stol(m[2]) - std::stol(m[1]) + 1;
+    return count;
+}
+
 // Plays the loss game and checks that every send that answered 1 arrived once, in order,
 // and that both members read the same shared data, each the other's last write.
-void ExpectNothingLost(const TrioPlay& play)
+void ExpectNothingLost(const TrioPlay& play, const std::string& label)
 {
     Trio trio;
     PlayTrio(LossMemberStep().c_str(), LossMemberCreate, trio, play);
@@ -473,6 +484,8 @@ void ExpectNothingLost(const TrioPlay& play)
         EXPECT_EQ(mine.got, theirs.oks) << "every send that answered 1 arrived once, in order";
         EXPECT_EQ(mine.d4, reports[0].wrote) << "beta's last write";
         EXPECT_EQ(mine.d5, reports[1].wrote) << "gamma's last write";
+        // For the record of a run: how many messages went each way.
+        testing::Test::RecordProperty(label + "_" + kMemberNames[k] + "_took", std::to_string(CountInRanges(mine.got)));
     }
     EXPECT_EQ(reports[0].status + reports[1].status, 3) << "one of them hosts";
 }
@@ -484,7 +497,7 @@ TEST(HostMigrationRunnerTest, WhenTheHostLeavesWhileTheMembersSendNothingThatWas
         const std::string step = HostLossStep(after);
         TrioPlay play;
         play.hostStep = step.c_str();
-        ExpectNothingLost(play);
+        ExpectNothingLost(play, "leave" + std::to_string(after));
     }
 }
 
@@ -498,7 +511,7 @@ TEST(HostMigrationRunnerTest, WhenTheHostIsKilledWhileTheMembersSendNothingThatW
         play.killSign = "alpha ready";
         play.oneCore = oneCore;
         play.limitSeconds = 240;
-        ExpectNothingLost(play);
+        ExpectNothingLost(play, oneCore ? "kill_one_core" : "kill");
     }
 }
 
