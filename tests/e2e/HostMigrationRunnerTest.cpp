@@ -2,8 +2,9 @@
 // outlives its host: alpha creates it with host migration on, two copies of one member
 // game join, and once all three are there alpha writes a shared value and ends. The two
 // that stay go on: the one that joined first hosts, they ping and answer each other, and
-// each reports on standard error what its session looks like. The test waits for the
-// programs to end; the games end on their reports, or by their own step limit.
+// each reports on standard error what its session looks like. Other plays have alpha leave,
+// or be killed, while the two members send to each other and write shared data. The test
+// waits for the programs to end; the games end on their reports, or by their own step limit.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -212,14 +213,14 @@ TEST(HostMigrationRunnerTest, WhenTheHostLeavesThePlayerThatJoinedFirstHostsAndT
     EXPECT_EQ(reports[1 - first].status, 2);
 }
 
-// The step of the two members of the takeover test. `me` and `slot` come from the create
-// event. Once alpha is no longer listed, the member writes its shared slot and sends its
-// partner five numbered messages, one a step, the first in the very step it sees the
-// takeover, noting which sends answered 1; then it tells the partner that note. It reports
-// once it has the partner's note, and ends on the partner's word or when the partner leaves.
-const char* kTakeoverStep = R"(
+// The start of a member's step: it gives up after `limit` steps, joins the session it finds,
+// and lists the players: `alpha` says whether alpha is listed, `partner` names the other.
+std::string MemberListing(int limit)
+{
+    return R"(
 t += 1;
-if (t > 4000) { show_debug_message(me + " gave up"); game_end(); }
+if (t > )" + std::to_string(limit) +
+           R"() { show_debug_message(me + " gave up"); game_end(); }
 if (!joined) {
     if (mplay_session_find() > 0) joined = mplay_session_join(0, me);
     exit;
@@ -229,6 +230,17 @@ alpha = 0;
 for (i = 1; i < n; i += 1) {
     if (mplay_player_name(i) == "alpha") alpha = 1; else partner = mplay_player_name(i);
 }
+)";
+}
+
+// The step of the two members of the takeover test. `me` and `slot` come from the create
+// event. Once alpha is no longer listed, the member writes its shared slot and sends its
+// partner five numbered messages, one a step, the first in the very step it sees the
+// takeover, noting which sends answered 1; then it tells the partner that note. It reports
+// once it has the partner's note, and ends on the partner's word or when the partner leaves.
+std::string TakeoverStep()
+{
+    return MemberListing(4000) + R"(
 if (!started) {
     if (alpha || partner == "") exit;
     started = 1;
@@ -257,6 +269,7 @@ if (told && claimed != "") {
     reported = mplay_message_send_guaranteed(partner, 3, "done");
 }
 )";
+}
 
 struct TakeoverReport {
     bool found = false;
@@ -297,7 +310,8 @@ std::string NumbersOfAnswered(const std::string& oks)
 TEST(HostMigrationRunnerTest, WhatIsSentAndWrittenWhileTheOthersReconnectArrivesAndSharedDataAgree)
 {
     Trio trio;
-    PlayTrio(kTakeoverStep,
+    const std::string step = TakeoverStep();
+    PlayTrio(step.c_str(),
              [](int k) {
                  return "t = 0; joined = 0; started = 0; status = 0; wrote = 0; sent = 0; oks = \"\"; told = 0; got = \"\"; "
                         "claimed = \"\"; done = 0; reported = 0; partner = \"\"; me = \"" +
@@ -359,22 +373,11 @@ std::string Ranges(const std::string& x) { return "(" + x + " + string(" + x + "
 // every step sends its partner the next number guaranteed, noting the numbers whose send
 // answered 1 (as ranges), and writes its shared slot while alpha is listed (so the last write
 // is one made on the way out). It stops 90 steps after alpha has left the list and tells the
-// partner that note; as the partner's messages come in order, the note
-// comes after all it announces. It reports once it has the partner's note.
+// partner that note; as the partner's messages come in order, the note comes after all it
+// announces. It reports once it has the partner's note.
 std::string LossMemberStep()
 {
-    return R"(
-t += 1;
-if (t > 6000) { show_debug_message(me + " gave up"); game_end(); }
-if (!joined) {
-    if (mplay_session_find() > 0) joined = mplay_session_join(0, me);
-    exit;
-}
-n = mplay_player_find();
-alpha = 0;
-for (i = 1; i < n; i += 1) {
-    if (mplay_player_name(i) == "alpha") alpha = 1; else partner = mplay_player_name(i);
-}
+    return MemberListing(6000) + R"(
 if (!started) {
     if (!alpha || partner == "") exit;
     started = mplay_message_send_guaranteed("alpha", 9, me);

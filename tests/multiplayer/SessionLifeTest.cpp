@@ -102,6 +102,17 @@ protected:
         return info;
     }
 
+    // A session of two endpoints: the host and a member that joined it, listed there.
+    void HostAndMember(std::unique_ptr<NetConnection>& host, std::unique_ptr<NetConnection>& member, uint32_t& hostId,
+                       uint32_t& memberId)
+    {
+        host = Endpoint();
+        member = Endpoint();
+        ASSERT_TRUE(host->CreateSession(Run_GameGuid, "two", 0, "h", hostId));
+        ASSERT_TRUE(member->JoinSession(Run_GameGuid, Find(*member), "m", memberId));
+        ASSERT_TRUE(WaitForSession([&] { return host->RemotePlayers().size() == 1; }));
+    }
+
     uint16_t port = 0;
 };
 
@@ -141,12 +152,11 @@ TEST_F(SessionLifeTest, MaximumZeroHasNoLimitAndAMaximumIsHeldExactly)
 
 TEST_F(SessionLifeTest, MessagesLongerThanAPacketArriveWholeBothWaysAndTheLinkGoesOn)
 {
-    auto host = Endpoint();
-    auto member = Endpoint();
+    std::unique_ptr<NetConnection> host, member;
     uint32_t hostId = 0, memberId = 0;
-    ASSERT_TRUE(host->CreateSession(Run_GameGuid, "long", 0, "h", hostId));
-    ASSERT_TRUE(member->JoinSession(Run_GameGuid, Find(*member), "m", memberId));
-    ASSERT_TRUE(WaitForSession([&] { return host->RemotePlayers().size() == 1; }));
+    HostAndMember(host, member, hostId, memberId);
+    if (HasFatalFailure())
+        return;
 
     const auto down = FilledBytes(platform::kNetMaxMessageBytes, 1), up = FilledBytes(platform::kNetMaxMessageBytes, 2),
                after = FilledBytes(10, 3);
@@ -175,12 +185,11 @@ TEST_F(SessionLifeTest, MessagesLongerThanAPacketArriveWholeBothWaysAndTheLinkGo
 // and every message that answered true arrives once, in order.
 TEST_F(SessionLifeTest, GuaranteedSendsAreKeptUntilConfirmedAndASendPastTheBoundFails)
 {
-    auto host = Endpoint();
-    auto member = Endpoint();
+    std::unique_ptr<NetConnection> host, member;
     uint32_t hostId = 0, memberId = 0;
-    ASSERT_TRUE(host->CreateSession(Run_GameGuid, "bound", 0, "h", hostId));
-    ASSERT_TRUE(member->JoinSession(Run_GameGuid, Find(*member), "m", memberId));
-    ASSERT_TRUE(WaitForSession([&] { return host->RemotePlayers().size() == 1; }));
+    HostAndMember(host, member, hostId, memberId);
+    if (HasFatalFailure())
+        return;
 
     constexpr uint32_t kBound = 4096;
     for (uint32_t k = 0; k < kBound; ++k) {
