@@ -20,7 +20,7 @@ bool NetFuzz_Same(const platform::NetPacket& a, const platform::NetPacket& b)
 {
     return a.kind == b.kind && a.application == b.application && a.instance == b.instance && a.player == b.player &&
            a.host == b.host && a.migrates == b.migrates && a.maxPlayers == b.maxPlayers && a.address == b.address &&
-           a.from == b.from && a.to == b.to && a.name == b.name && a.messageSize == b.messageSize &&
+           a.from == b.from && a.to == b.to && a.sequence == b.sequence && a.name == b.name && a.messageSize == b.messageSize &&
            std::equal(a.message, a.message + a.messageSize, b.message);
 }
 

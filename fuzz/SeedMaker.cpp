@@ -567,6 +567,7 @@ void NetPacketSeeds()
     NetPacket up;
     up.kind = NetPacketKind::DataUp;
     up.to = 0;
+    up.sequence = 17;
     up.message = message.data();
     up.messageSize = message.size();
     seed("data_up", up);
@@ -575,6 +576,18 @@ void NetPacketSeeds()
     down.from = 2;
     down.to = 3;
     seed("data_down", down);
+    NetPacket plain = down;
+    plain.sequence = 0;
+    seed("data_down_plain", plain);
+    NetPacket confirmUp;
+    confirmUp.kind = NetPacketKind::ConfirmUp;
+    confirmUp.player = 2;
+    confirmUp.sequence = 17;
+    seed("confirm_up", confirmUp);
+    NetPacket confirmDown = confirmUp;
+    confirmDown.kind = NetPacketKind::ConfirmDown;
+    confirmDown.player = 3;
+    seed("confirm_down", confirmDown);
     Seed("net_packet", "search", platform::NetSearch_EncodeAsk(application));
     Seed("net_packet", "search_answer", platform::NetSearch_EncodeAnswer({application, instance, "session"}));
 }

@@ -112,6 +112,9 @@ public:
     // message is too long. While the session migrates, what cannot reach its player yet is
     // held and sent, in order, once the link to that player stands; false when there is
     // no more room to hold it. A player that never comes back takes its held messages along.
+    // A guaranteed message is kept until the players it went to confirm it and is sent again
+    // after the host moved, so it arrives once and in order even when the host leaves or
+    // dies with it on the way; false when there is no more room to keep it.
     [[nodiscard]] virtual bool Send(uint32_t to, const uint8_t* data, size_t size, bool guaranteed) = 0;
     // Takes the oldest message waiting for the local player; false when none waits. When
     // none waits it pumps this endpoint first, within what is left of the round.

@@ -14,10 +14,15 @@
 //   host -> member  refused  3
 //   host -> member  added    4, player id (4), its IPv4 address (4, 0 for the host), name
 //   host -> member  removed  5, player id (4)
-//   member -> host  data     6, receiver id (4), message
-//   host -> member  data     7, sender id (4), receiver id (4), message
+//   member -> host  data     6, receiver id (4), sequence (8), message
+//   host -> member  data     7, sender id (4), receiver id (4), sequence (8), message
 //   member -> host  rejoin   8, application guid (16), session guid (16), player id (4),
 //                            player name
+//   member -> host  confirm  9, the sender confirmed (4), sequence (8)
+//   host -> member  confirm 10, the confirming player (4), sequence (8)
+// A guaranteed message carries its sender's sequence number (1 upward, one count per sender
+// over all its receivers), 0 a plain one. A confirmation says that the player has taken
+// every guaranteed message of that sender meant for it up to that sequence number.
 // Search datagrams: "BVNETASK" + application guid; the answer "BVNETSES" + application
 // guid + session guid + session name.
 #include <cstddef>
@@ -38,6 +43,8 @@ enum class NetPacketKind : uint8_t {
     DataUp = 6,
     DataDown = 7,
     Rejoin = 8,
+    ConfirmUp = 9,
+    ConfirmDown = 10,
 };
 
 // One packet of a session; each kind uses the fields the table above gives it.
@@ -45,13 +52,15 @@ struct NetPacket {
     NetPacketKind kind = NetPacketKind::Refused;
     NetGuid application{};    // join, rejoin
     NetGuid instance{};       // join, rejoin: the session's own guid
-    uint32_t player = 0;      // welcome: the member's id; added, removed, rejoin: that player's
+    uint32_t player = 0;      // welcome: the member's id; added, removed, rejoin: that player's;
+                              // confirm up: the sender confirmed; confirm down: the confirming one
     uint32_t host = 0;        // welcome: the host's id
     bool migrates = false;    // welcome
     uint32_t maxPlayers = 0;  // welcome, as the host keeps it (0: no limit)
     uint32_t address = 0;     // added
     uint32_t from = 0;        // data down
     uint32_t to = 0;          // data up and down
+    uint64_t sequence = 0;    // data up and down, confirm up and down
     std::string name;         // join, rejoin, added; at most kNetMaxNameBytes
     // Data up and down: the message, at most kNetMaxMessageBytes. A decoded packet's
     // message lies inside the bytes it was decoded from.

@@ -15,6 +15,10 @@
 // player until that player has taken its welcome (a member that did not hear its welcome in
 // time connects again, and what was sent on the link it gave up would be lost).
 //
+// Guaranteed messages are delivered end to end (platform/NetDelivery.h): what was on the
+// way through a host that left or died is sent again by its sender, in order, once the new
+// host stands, and the receivers drop what they already have.
+//
 // A peer that connects is no player yet. It must ask to join (or to come back) soon; one that
 // joins is welcomed, and becomes a player, listed and announced to the others, only once its
 // link has taken the welcome. A peer that never answers (a flood of joins, say) thus costs
@@ -34,6 +38,7 @@
 #include <random>
 
 #include "platform/Net.h"
+#include "platform/NetDelivery.h"
 #include "platform/NetPacket.h"
 #include "platform/QuitRequest.h"
 
@@ -81,12 +86,13 @@ constexpr size_t kIncomingBytesLimit = 64 * 1024 * 1024;
 // Room for the largest message with its packet head. A peer that sends more loses its
 // link; ENet itself takes in packets up to its own default limit, far above this, so
 // that a long packet is never left unanswered on a link that then looks alive.
-constexpr size_t kPacketLimit = kNetMaxMessageBytes + 16;
+constexpr size_t kPacketLimit = kNetMaxMessageBytes + 32;
 // A peer that connected must ask to join and take its welcome within this time.
 constexpr auto kArrivalWait = std::chrono::milliseconds(kLinkTimeoutMaximum);
 // What ENet may keep of one peer's packets not yet taken in.
 constexpr size_t kWaitingDataLimit = 4 * kNetMaxMessageBytes;
-// Messages held while a session migrates, over all players; past this a send fails.
+// Messages held while a session migrates and guaranteed ones not yet confirmed, over all
+// players; past this a send fails.
 constexpr size_t kHeldLimit = 4096;
 constexpr size_t kHeldBytesLimit = 64 * 1024 * 1024;
 
@@ -124,13 +130,15 @@ NetPacket AddedPacket(uint32_t id, uint32_t address, const std::string& name)
     return packet;
 }
 
-// A message on its way: up to the host (`from` unused) or down from it.
-NetPacket DataPacket(NetPacketKind kind, uint32_t from, uint32_t to, const uint8_t* data, size_t size)
+// A message on its way: up to the host (`from` unused) or down from it; `sequence` is its
+// sender's number for it, 0 for a plain one.
+NetPacket DataPacket(NetPacketKind kind, uint32_t from, uint32_t to, uint64_t sequence, const uint8_t* data, size_t size)
 {
     NetPacket packet;
     packet.kind = kind;
     packet.from = from;
     packet.to = to;
+    packet.sequence = sequence;
     packet.message = data;
     packet.messageSize = size;
     return packet;
@@ -171,11 +179,14 @@ struct RArrival {
     RRemote player;
 };
 
-// A message a member sent while it was not yet welcomed back.
-struct RHeldMessage {
-    uint32_t to = 0;
-    std::vector<uint8_t> data;
-};
+NetPacket ConfirmPacket(NetPacketKind kind, uint32_t player, uint64_t sequence)
+{
+    NetPacket packet;
+    packet.kind = kind;
+    packet.player = player;
+    packet.sequence = sequence;
+    return packet;
+}
 
 class EnetConnection final : public NetConnection {
 public:
@@ -241,19 +252,30 @@ private:
     void Deliver(uint32_t from, uint32_t to, const uint8_t* data, size_t size);
     // Passes a message to every player it is for but `from`, or holds it for whoever is not
     // standing yet; false, and nothing sent, when there is no room to hold it.
-    bool Forward(uint32_t from, uint32_t to, const uint8_t* data, size_t size, bool guaranteed);
+    bool Forward(uint32_t from, uint32_t to, uint64_t sequence, const uint8_t* data, size_t size, bool guaranteed);
+    // The host's own guaranteed message: kept until confirmed, sent now to whoever stands.
+    bool SendDown(uint32_t to, const uint8_t* data, size_t size);
     bool SendUp(uint32_t to, const uint8_t* data, size_t size, bool guaranteed);
+    // The players a message to `to` is for, but `from`.
+    std::vector<uint32_t> Receivers(uint32_t from, uint32_t to) const;
     // Whether `count` more held messages of `bytes` each still fit.
     bool HeldRoom(size_t count, size_t bytes) const
     {
-        return m_heldCount + count <= kHeldLimit && m_heldBytes + count * bytes <= kHeldBytesLimit;
+        return m_heldCount + m_delivery.KeptCount() + count <= kHeldLimit &&
+               m_heldBytes + m_delivery.KeptBytes() + count * bytes <= kHeldBytesLimit;
     }
     void Hold(RRemote& r, std::vector<uint8_t> packet);
     void DropHeld(RRemote& r);
     // Every player that took its welcome since the last pump gets what was held for it.
     void SendHeldToStanding();
-    void SendHeldUp();
+    // A member welcomed back sends again what it kept, in order.
+    void SendKeptUp();
     void ForgetHeld();
+    // A guaranteed message from `from` numbered `sequence` reached this player: whether it
+    // is new here.
+    bool TakeSequenced(uint32_t from, uint64_t sequence) { return m_delivery.Take(from, sequence); }
+    // The confirmations due, to whoever a link to stands; and what is confirmed let go of.
+    void Confirm();
     RRemote* FindRemote(uint32_t id);
     // Peers that connected and are no players yet: joined ones become players once their
     // welcome was taken; the others are dropped when they are due.
@@ -302,8 +324,8 @@ private:
     std::vector<RRemote> m_remotes;
     std::vector<RRemote> m_arriving;  // the list a member is told before its welcome
     std::vector<RArrival> m_arrivals;  // the host's peers that are no players yet
-    std::deque<RHeldMessage> m_heldUp;  // a member's messages while it reconnects
-    size_t m_heldCount = 0;             // held messages, for players and up, and their bytes
+    NetDelivery m_delivery;            // what this player sent and has not seen confirmed, and took
+    size_t m_heldCount = 0;            // messages the host holds for players, and their bytes
     size_t m_heldBytes = 0;
     std::deque<NetMessage> m_incoming;
     size_t m_incomingBytes = 0;
@@ -596,39 +618,98 @@ bool EnetConnection::Send(uint32_t to, const uint8_t* data, size_t size, bool gu
     RRemote* target = to == kNetAllPlayers ? nullptr : FindRemote(to);
     if (to != kNetAllPlayers && !target)
         return false;
-    const bool sent = m_hosting ? Forward(m_localId, to, data, size, guaranteed) : SendUp(to, data, size, guaranteed);
+    bool sent = false;
+    if (!m_hosting)
+        sent = SendUp(to, data, size, guaranteed);
+    else if (guaranteed)
+        sent = SendDown(to, data, size);
+    else
+        sent = Forward(m_localId, to, 0, data, size, false);
     // Sent now, not at the next pump: the game may be about to end.
     if (sent && m_host)
         enet_host_flush(m_host);
     return sent;
 }
 
+std::vector<uint32_t> EnetConnection::Receivers(uint32_t from, uint32_t to) const
+{
+    std::vector<uint32_t> receivers;
+    for (const RRemote& r : m_remotes)
+        if (r.id != from && (to == kNetAllPlayers || r.id == to))
+            receivers.push_back(r.id);
+    return receivers;
+}
+
 bool EnetConnection::SendUp(uint32_t to, const uint8_t* data, size_t size, bool guaranteed)
 {
-    if (!m_connected) {
-        // Not welcomed on this link yet: the session migrates, and the message waits for
-        // the new host.
-        if (!m_migrating || !HeldRoom(1, size))
-            return false;
-        m_heldUp.push_back({to, std::vector<uint8_t>(data, data + size)});
-        ++m_heldCount;
-        m_heldBytes += size;
-        return true;
+    // Not welcomed on this link yet: the session migrates, and the message waits for the
+    // new host. A guaranteed one is kept until its receivers confirm it in any case.
+    if ((!m_connected && !m_migrating) || ((guaranteed || !m_connected) && !HeldRoom(1, size)))
+        return false;
+    uint64_t sequence = 0;
+    if (guaranteed) {
+        const std::vector<uint32_t> receivers = Receivers(m_localId, to);
+        if (receivers.empty())
+            return true;
+        sequence = m_delivery.Keep(to, receivers, data, size);
+    } else if (!m_connected) {
+        m_delivery.KeepPlain(to, data, size);
     }
-    SendPacket(m_server, DataPacket(NetPacketKind::DataUp, 0, to, data, size), guaranteed);
+    if (m_connected)
+        SendPacket(m_server, DataPacket(NetPacketKind::DataUp, 0, to, sequence, data, size), guaranteed);
     return true;
 }
 
-void EnetConnection::SendHeldUp()
+bool EnetConnection::SendDown(uint32_t to, const uint8_t* data, size_t size)
 {
-    std::deque<RHeldMessage> held = std::move(m_heldUp);
-    m_heldUp.clear();
-    for (const RHeldMessage& m : held) {
-        m_heldCount -= 1;
-        m_heldBytes -= m.data.size();
-        // Sent guaranteed, the plain ones too: they arrive whole and in the order they were sent.
-        (void)SendUp(m.to, m.data.data(), m.data.size(), true);
+    const std::vector<uint32_t> receivers = Receivers(m_localId, to);
+    if (receivers.empty())
+        return true;
+    if (!HeldRoom(1, size))
+        return false;
+    const uint64_t sequence = m_delivery.Keep(to, receivers, data, size);
+    // Whoever does not stand yet gets it with the rest it is owed once it does.
+    const std::vector<uint8_t> bytes = NetPacket_Encode(DataPacket(NetPacketKind::DataDown, m_localId, to, sequence, data, size));
+    for (RRemote& r : m_remotes)
+        if (r.standing && (to == kNetAllPlayers || r.id == to))
+            SendBytes(r.peer, bytes, true);
+    return true;
+}
+
+void EnetConnection::SendKeptUp()
+{
+    // Sent guaranteed, the plain ones too: they arrive whole and in the order they were sent.
+    // A receiver that has a guaranteed one already drops it.
+    for (const NetKeptMessage& m : m_delivery.Kept())
+        SendPacket(m_server, DataPacket(NetPacketKind::DataUp, 0, m.to, m.sequence, m.data.data(), m.data.size()), true);
+    m_delivery.DropPlain();
+}
+
+void EnetConnection::Confirm()
+{
+    // Nothing kept, nothing to settle: who left is forgotten the next time something is.
+    if (m_delivery.KeptCount() > 0) {
+        std::vector<uint32_t> players;
+        players.reserve(m_remotes.size());
+        for (const RRemote& r : m_remotes)
+            players.push_back(r.id);
+        m_delivery.Settle(players);
     }
+    m_delivery.SendConfirmations([&](uint32_t from, uint64_t sequence) {
+        if (!m_hosting) {
+            // Not before the welcome on this link: the host would take it for no player's.
+            if (!m_connected)
+                return false;
+            SendPacket(m_server, ConfirmPacket(NetPacketKind::ConfirmUp, from, sequence), true);
+            return true;
+        }
+        RRemote* sender = FindRemote(from);
+        if (sender && !sender->standing)
+            return false;
+        if (sender)
+            SendPacket(sender->peer, ConfirmPacket(NetPacketKind::ConfirmDown, m_localId, sequence), true);
+        return true;
+    });
 }
 
 bool EnetConnection::Receive(NetMessage& message)
@@ -657,7 +738,8 @@ void EnetConnection::Deliver(uint32_t from, uint32_t to, const uint8_t* data, si
     m_incoming.push_back(std::move(m));
 }
 
-bool EnetConnection::Forward(uint32_t from, uint32_t to, const uint8_t* data, size_t size, bool guaranteed)
+bool EnetConnection::Forward(uint32_t from, uint32_t to, uint64_t sequence, const uint8_t* data, size_t size,
+                             bool guaranteed)
 {
     size_t waiting = 0;
     for (const RRemote& r : m_remotes)
@@ -665,7 +747,7 @@ bool EnetConnection::Forward(uint32_t from, uint32_t to, const uint8_t* data, si
             ++waiting;
     if (waiting > 0 && !HeldRoom(waiting, size + 16))
         return false;
-    const std::vector<uint8_t> bytes = NetPacket_Encode(DataPacket(NetPacketKind::DataDown, from, to, data, size));
+    const std::vector<uint8_t> bytes = NetPacket_Encode(DataPacket(NetPacketKind::DataDown, from, to, sequence, data, size));
     for (RRemote& r : m_remotes) {
         if (r.id == from || (to != kNetAllPlayers && r.id != to))
             continue;
@@ -697,7 +779,7 @@ void EnetConnection::ForgetHeld()
 {
     for (RRemote& r : m_remotes)
         r.held.clear();
-    m_heldUp.clear();
+    m_delivery.Reset();
     m_heldCount = 0;
     m_heldBytes = 0;
 }
@@ -712,6 +794,12 @@ void EnetConnection::SendHeldToStanding()
         if (!enet_list_empty(&r.peer->outgoingCommands) || !enet_list_empty(&r.peer->sentReliableCommands))
             continue;
         r.standing = true;
+        // First what this host sent and the player has not confirmed, then what others did.
+        for (const NetKeptMessage& m : m_delivery.Kept())
+            if (m_delivery.Owes(m, r.id))
+                SendPacket(r.peer,
+                           DataPacket(NetPacketKind::DataDown, m_localId, m.to, m.sequence, m.data.data(), m.data.size()),
+                           true);
         for (const std::vector<uint8_t>& packet : r.held)
             SendBytes(r.peer, packet, true);
         DropHeld(r);
@@ -769,6 +857,8 @@ void EnetConnection::Pump()
         SettleArrivals();
         SendHeldToStanding();
     }
+    if (m_host && InSession())
+        Confirm();
     if (m_host)
         enet_host_flush(m_host);
 }
@@ -935,18 +1025,30 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
     }
     // Whatever a player sends counts toward its share of the round.
     ++sender->roundMessages;
-    // Only data comes from a player; the sender is the peer it came in on.
-    if (!whole || packet.kind != NetPacketKind::DataUp)
+    // Only data and confirmations come from a player; the sender is the peer it came in on.
+    if (!whole)
         return;
     const uint32_t from = sender->id;
+    if (packet.kind == NetPacketKind::ConfirmUp) {
+        if (packet.player == m_localId)
+            m_delivery.Confirmed(from, packet.sequence);
+        else if (RRemote* confirmed = FindRemote(packet.player); confirmed && confirmed->standing)
+            // One that does not stand yet sends again what it kept, and hears it confirmed then.
+            SendPacket(confirmed->peer, ConfirmPacket(NetPacketKind::ConfirmDown, from, packet.sequence), true);
+        return;
+    }
+    if (packet.kind != NetPacketKind::DataUp)
+        return;
     const uint32_t to = packet.to;
     const uint8_t* data = packet.message;
     const size_t size = packet.messageSize;
-    if (to == kNetAllPlayers || to == m_localId)
+    // What a sender sends again after a host moved is passed on too: only the player it is
+    // for knows whether it has it.
+    if ((to == kNetAllPlayers || to == m_localId) && TakeSequenced(from, packet.sequence))
         Deliver(from, to, data, size);
     // The sender heard nothing of a player that cannot take it yet: it waits with the rest
     // held for that player (or is dropped when the new host holds all it can).
-    (void)Forward(from, to, data, size, guaranteed);
+    (void)Forward(from, to, packet.sequence, data, size, guaranteed);
 }
 
 void EnetConnection::Refuse(ENetPeer* peer)
@@ -1131,13 +1233,16 @@ void EnetConnection::Migrate()
             r.standing = false;
             m_nextId = std::max(m_nextId, r.id + 1);
         }
-        // What this player sent while it waited for another successor now leaves from here.
-        std::deque<RHeldMessage> up = std::move(m_heldUp);
-        m_heldUp.clear();
-        m_heldCount = 0;
-        m_heldBytes = 0;
-        for (const RHeldMessage& m : up)
-            (void)Forward(m_localId, m.to, m.data.data(), m.data.size(), true);
+        // What this player sent plainly while it waited for another successor now leaves
+        // from here; what it sent guaranteed goes to each player it is owed to once that
+        // player stands.
+        std::vector<NetKeptMessage> plain;
+        for (const NetKeptMessage& m : m_delivery.Kept())
+            if (m.sequence == 0)
+                plain.push_back(m);
+        m_delivery.DropPlain();
+        for (const NetKeptMessage& m : plain)
+            (void)Forward(m_localId, m.to, 0, m.data.data(), m.data.size(), true);
         (void)Listen();
         return;
     }
@@ -1212,7 +1317,7 @@ void EnetConnection::MemberPacket(const uint8_t* p, size_t n)
         m_joined = true;
         m_connected = true;
         m_migrating = false;
-        SendHeldUp();
+        SendKeptUp();
         break;
     }
     case NetPacketKind::Refused:
@@ -1247,7 +1352,12 @@ void EnetConnection::MemberPacket(const uint8_t* p, size_t n)
     case NetPacketKind::DataDown:
         if (!m_connected || !ValidPlayerId(packet.from) || (packet.to != kNetAllPlayers && packet.to != m_localId))
             break;
-        Deliver(packet.from, packet.to, packet.message, packet.messageSize);
+        if (TakeSequenced(packet.from, packet.sequence))
+            Deliver(packet.from, packet.to, packet.message, packet.messageSize);
+        break;
+    case NetPacketKind::ConfirmDown:
+        if (m_connected)
+            m_delivery.Confirmed(packet.player, packet.sequence);
         break;
     default:
         break;

@@ -16,8 +16,9 @@ constexpr size_t kSessionHead = 1 + 16 + 16;
 constexpr size_t kWelcomeBytes = 1 + 4 + 4 + 1 + 4;
 constexpr size_t kAddedHead = 1 + 4 + 4;
 constexpr size_t kRemovedBytes = 1 + 4;
-constexpr size_t kDataUpHead = 1 + 4;
-constexpr size_t kDataDownHead = 1 + 4 + 4;
+constexpr size_t kDataUpHead = 1 + 4 + 8;
+constexpr size_t kDataDownHead = 1 + 4 + 4 + 8;
+constexpr size_t kConfirmBytes = 1 + 4 + 8;
 constexpr uint8_t kWelcomeMigrates = 1;
 
 void Packet_PutU32(std::vector<uint8_t>& out, uint32_t v)
@@ -26,11 +27,19 @@ void Packet_PutU32(std::vector<uint8_t>& out, uint32_t v)
         out.push_back(static_cast<uint8_t>(v >> (8 * k)));
 }
 
+void Packet_PutU64(std::vector<uint8_t>& out, uint64_t v)
+{
+    Packet_PutU32(out, static_cast<uint32_t>(v));
+    Packet_PutU32(out, static_cast<uint32_t>(v >> 32));
+}
+
 uint32_t Packet_GetU32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
            static_cast<uint32_t>(p[3]) << 24;
 }
+
+uint64_t Packet_GetU64(const uint8_t* p) { return Packet_GetU32(p) | static_cast<uint64_t>(Packet_GetU32(p + 4)) << 32; }
 
 // Grown and then copied into: gcc 12 takes an insert of the 16 bytes into a vector it knows
 // is shorter for a copy out of the old buffer's bounds (-Warray-bounds), which it is not.
@@ -98,8 +107,14 @@ std::vector<uint8_t> NetPacket_Encode(const NetPacket& packet)
         if (packet.kind == NetPacketKind::DataDown)
             Packet_PutU32(out, packet.from);
         Packet_PutU32(out, packet.to);
+        Packet_PutU64(out, packet.sequence);
         if (packet.messageSize > 0)
             out.insert(out.end(), packet.message, packet.message + packet.messageSize);
+        break;
+    case NetPacketKind::ConfirmUp:
+    case NetPacketKind::ConfirmDown:
+        Packet_PutU32(out, packet.player);
+        Packet_PutU64(out, packet.sequence);
         break;
     }
     return out;
@@ -149,13 +164,22 @@ bool NetPacket_Decode(const uint8_t* data, size_t size, NetPacket& packet)
         if (size < kDataUpHead)
             return false;
         packet.to = Packet_GetU32(data + 1);
+        packet.sequence = Packet_GetU64(data + 5);
         return Packet_GetMessage(data, size, kDataUpHead, packet);
     case NetPacketKind::DataDown:
         if (size < kDataDownHead)
             return false;
         packet.from = Packet_GetU32(data + 1);
         packet.to = Packet_GetU32(data + 5);
+        packet.sequence = Packet_GetU64(data + 9);
         return Packet_GetMessage(data, size, kDataDownHead, packet);
+    case NetPacketKind::ConfirmUp:
+    case NetPacketKind::ConfirmDown:
+        if (size != kConfirmBytes)
+            return false;
+        packet.player = Packet_GetU32(data + 1);
+        packet.sequence = Packet_GetU64(data + 5);
+        return true;
     }
     return false;
 }

@@ -2,9 +2,12 @@
 // outlives its host: alpha creates it with host migration on, two copies of one member
 // game join, and once all three are there alpha writes a shared value and ends. The two
 // that stay go on: the one that joined first hosts, they ping and answer each other, and
-// each reports on standard error what its session looks like. The test waits for the
-// programs to end; the games end on their reports, or by their own step limit.
+// each reports on standard error what its session looks like. Other plays have alpha leave,
+// or be killed, while the two members send to each other and write shared data. The test
+// waits for the programs to end; the games end on their reports, or by their own step limit.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
 
 #include <functional>
 #include <random>
@@ -99,16 +102,42 @@ Report ReportOf(const std::string& output, const std::string& me)
     return r;
 }
 
-// The three programs of a migration: alpha hosts with migration on and leaves once three
-// are there; beta and gamma run the member game `memberStep`, each with `memberCreate(k)`
-// (k 0 for beta) before the code that connects. Runs them to their ends.
+// The three programs of a migration: alpha hosts with migration on and runs `hostStep`
+// (by default it leaves once three are there); beta and gamma run the member game
+// `memberStep`, each with `memberCreate(k)` (k 0 for beta) before the code that connects.
+// Runs them to their ends; alpha is killed (SIGKILL) once its output holds `killSign`, when
+// one is given, and with `oneCore` all three share the first core this test may use.
 struct Trio {
     bvtest::ProcessResult alpha;
     bvtest::ProcessResult members[2];
 };
 const char* const kMemberNames[] = {"beta", "gamma"};
 
-void PlayTrio(const char* memberStep, const std::function<std::string(int)>& memberCreate, Trio& trio)
+struct TrioPlay {
+    const char* hostStep = kHostStep;
+    std::string killSign;
+    bool oneCore = false;
+    int limitSeconds = kMigrationLimitSeconds;
+};
+
+// Keeps the calling thread, and the programs it starts, on one core.
+void StayOnOneCore()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &allowed))
+        ++first;
+    ASSERT_LT(first, CPU_SETSIZE);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+}
+
+void PlayTrio(const char* memberStep, const std::function<std::string(int)>& memberCreate, Trio& trio,
+              const TrioPlay& play = {})
 {
     const uint16_t port = bvtest::FreeUdpPort();
     ASSERT_NE(port, 0);
@@ -120,8 +149,8 @@ void PlayTrio(const char* memberStep, const std::function<std::string(int)>& mem
     const std::string alphaExe = dir.File("alpha");
     ASSERT_TRUE(GameWriter_PackFile(
         bvtest::RunnerPath(), alphaExe,
-        PeerGame(guid, "t = 0; " + init + " mplay_session_mode(1); mplay_session_create(\"relay\", 0, \"alpha\");",
-                 kHostStep),
+        PeerGame(guid, "t = 0; sending = 0; since = -1; " + init + " mplay_session_mode(1); mplay_session_create(\"relay\", 0, \"alpha\");",
+                 play.hostStep),
         error))
         << error;
     std::string exes[2];
@@ -132,9 +161,20 @@ void PlayTrio(const char* memberStep, const std::function<std::string(int)>& mem
     }
 
     const std::vector<std::string> env = bvtest::HeadlessEnvironment(temp.path());
-    std::thread alphaRun([&] { trio.alpha = bvtest::RunProgram(alphaExe, {}, env, kMigrationLimitSeconds); });
-    std::thread betaRun([&] { trio.members[0] = bvtest::RunProgram(exes[0], {}, env, kMigrationLimitSeconds); });
-    std::thread gammaRun([&] { trio.members[1] = bvtest::RunProgram(exes[1], {}, env, kMigrationLimitSeconds); });
+    const auto run = [&](const std::string& exe, bvtest::ProcessResult& result, const std::string& killSign) {
+        if (play.oneCore)
+            StayOnOneCore();
+        bool killed = false;
+        result = bvtest::RunProgramWatched(exe, {}, env, play.limitSeconds, [&](pid_t pid, const std::string& output) {
+            if (!killed && !killSign.empty() && output.find(killSign) != std::string::npos) {
+                kill(pid, SIGKILL);
+                killed = true;
+            }
+        });
+    };
+    std::thread alphaRun([&] { run(alphaExe, trio.alpha, play.killSign); });
+    std::thread betaRun([&] { run(exes[0], trio.members[0], ""); });
+    std::thread gammaRun([&] { run(exes[1], trio.members[1], ""); });
     alphaRun.join();
     betaRun.join();
     gammaRun.join();
@@ -173,14 +213,14 @@ TEST(HostMigrationRunnerTest, WhenTheHostLeavesThePlayerThatJoinedFirstHostsAndT
     EXPECT_EQ(reports[1 - first].status, 2);
 }
 
-// The step of the two members of the takeover test. `me` and `slot` come from the create
-// event. Once alpha is no longer listed, the member writes its shared slot and sends its
-// partner five numbered messages, one a step, the first in the very step it sees the
-// takeover, noting which sends answered 1; then it tells the partner that note. It reports
-// once it has the partner's note, and ends on the partner's word or when the partner leaves.
-const char* kTakeoverStep = R"(
+// The start of a member's step: it gives up after `limit` steps, joins the session it finds,
+// and lists the players: `alpha` says whether alpha is listed, `partner` names the other.
+std::string MemberListing(int limit)
+{
+    return R"(
 t += 1;
-if (t > 4000) { show_debug_message(me + " gave up"); game_end(); }
+if (t > )" + std::to_string(limit) +
+           R"() { show_debug_message(me + " gave up"); game_end(); }
 if (!joined) {
     if (mplay_session_find() > 0) joined = mplay_session_join(0, me);
     exit;
@@ -190,6 +230,17 @@ alpha = 0;
 for (i = 1; i < n; i += 1) {
     if (mplay_player_name(i) == "alpha") alpha = 1; else partner = mplay_player_name(i);
 }
+)";
+}
+
+// The step of the two members of the takeover test. `me` and `slot` come from the create
+// event. Once alpha is no longer listed, the member writes its shared slot and sends its
+// partner five numbered messages, one a step, the first in the very step it sees the
+// takeover, noting which sends answered 1; then it tells the partner that note. It reports
+// once it has the partner's note, and ends on the partner's word or when the partner leaves.
+std::string TakeoverStep()
+{
+    return MemberListing(4000) + R"(
 if (!started) {
     if (alpha || partner == "") exit;
     started = 1;
@@ -218,6 +269,7 @@ if (told && claimed != "") {
     reported = mplay_message_send_guaranteed(partner, 3, "done");
 }
 )";
+}
 
 struct TakeoverReport {
     bool found = false;
@@ -258,7 +310,8 @@ std::string NumbersOfAnswered(const std::string& oks)
 TEST(HostMigrationRunnerTest, WhatIsSentAndWrittenWhileTheOthersReconnectArrivesAndSharedDataAgree)
 {
     Trio trio;
-    PlayTrio(kTakeoverStep,
+    const std::string step = TakeoverStep();
+    PlayTrio(step.c_str(),
              [](int k) {
                  return "t = 0; joined = 0; started = 0; status = 0; wrote = 0; sent = 0; oks = \"\"; told = 0; got = \"\"; "
                         "claimed = \"\"; done = 0; reported = 0; partner = \"\"; me = \"" +
@@ -290,6 +343,179 @@ TEST(HostMigrationRunnerTest, WhatIsSentAndWrittenWhileTheOthersReconnectArrives
     }
     // The one that joined first hosts now.
     EXPECT_EQ(reports[0].status + reports[1].status, 3);
+}
+
+// The host of the loss tests: once both members said they send, it waits `after` steps and
+// then leaves, or, with `after` below 0, says it is ready to be killed.
+std::string HostLossStep(int after)
+{
+    return R"(
+t += 1;
+if (t > 6000) { show_debug_message("alpha gave up"); game_end(); }
+while (mplay_message_receive(0)) if (mplay_message_id() == 9) sending += 1;
+if (sending < 2) exit;
+if (since < 0) since = t;
+)" + (after >= 0 ? "if (t - since >= " + std::to_string(after) + R"() { show_debug_message("alpha leaves"); game_end(); })"
+                  : std::string(R"(if (t - since == 15) show_debug_message("alpha ready");)")) +
+           "\n";
+}
+
+// Appends the number `v` to the ranges kept in `x` (closed ranges text), `xs` and `xl`.
+std::string AddToRanges(const std::string& x, const std::string& v)
+{
+    return "if (" + v + " == " + x + "l + 1) " + x + "l = " + v + "; else { if (" + x + "l >= 0) " + x + " += string(" + x +
+           "s) + \"-\" + string(" + x + "l) + \",\"; " + x + "s = " + v + "; " + x + "l = " + v + "; }\n";
+}
+
+std::string Ranges(const std::string& x) { return "(" + x + " + string(" + x + "s) + \"-\" + string(" + x + "l))"; }
+
+// The members of the loss tests: once all three are there each tells alpha it sends, then
+// every step sends its partner the next number guaranteed, noting the numbers whose send
+// answered 1 (as ranges), and writes its shared slot while alpha is listed (so the last write
+// is one made on the way out). It stops 90 steps after alpha has left the list and tells the
+// partner that note; as the partner's messages come in order, the note comes after all it
+// announces. It reports once it has the partner's note.
+std::string LossMemberStep()
+{
+    return MemberListing(6000) + R"(
+if (!started) {
+    if (!alpha || partner == "") exit;
+    started = mplay_message_send_guaranteed("alpha", 9, me);
+    if (!started) exit;
+}
+if (!alpha && gone < 0) gone = t;
+if (!stopped) {
+    if (gone >= 0 && t - gone > 90) {
+        stopped = 1;
+        told = mplay_message_send_guaranteed(partner, 2, )" +
+           Ranges("oks") + R"();
+    } else {
+        k += 1;
+        if (mplay_message_send_guaranteed(partner, 1, k)) {
+)" + AddToRanges("oks", "k") +
+           R"(        }
+        if (gone < 0) {
+            if (mplay_data_write(slot, me + " " + string(k))) wrote = me + " " + string(k);
+        }
+    }
+}
+while (mplay_message_receive(0)) {
+    if (mplay_message_id() == 1) {
+        v = mplay_message_value();
+)" + AddToRanges("got", "v") +
+           R"(    }
+    if (mplay_message_id() == 2) claimed = mplay_message_value();
+    if (mplay_message_id() == 3) bye = 1;
+}
+if (reported) {
+    if (bye || n < 2) game_end();
+    exit;
+}
+if (told && claimed != "") {
+    show_debug_message("REPORT " + me + " status=" + string(mplay_session_status()) + " got=" + )" +
+           Ranges("got") + R"( + " oks=" + )" + Ranges("oks") +
+           R"( + " claimed=" + claimed
+        + " wrote=" + wrote + " d4=" + string(mplay_data_read(4)) + " d5=" + string(mplay_data_read(5)) + " end");
+    reported = mplay_message_send_guaranteed(partner, 3, "bye");
+}
+)";
+}
+
+std::string LossMemberCreate(int k)
+{
+    return "t = 0; joined = 0; started = 0; gone = -1; stopped = 0; told = 0; k = 0; oks = \"\"; okss = 0; oksl = -1; "
+           "got = \"\"; gots = 0; gotl = -1; claimed = \"\"; wrote = \"\"; bye = 0; reported = 0; partner = \"\"; me = \"" +
+           std::string(kMemberNames[k]) + "\"; slot = " + std::to_string(4 + k) + "; ";
+}
+
+struct LossReport {
+    bool found = false;
+    int status = 0;
+    std::string got, oks, claimed, wrote, d4, d5;
+};
+
+LossReport LossReportOf(const std::string& output, const std::string& me)
+{
+    LossReport r;
+    std::smatch m;
+    const std::regex line("REPORT " + me + " status=(\\d) got=([-0-9,]*) oks=([-0-9,]*) claimed=([-0-9,]*) wrote=(.*) d4=(.*) "
+                          "d5=(.*) end");
+    if (std::regex_search(output, m, line)) {
+        r.found = true;
+        r.status = std::stoi(m[1]);
+        r.got = m[2];
+        r.oks = m[3];
+        r.claimed = m[4];
+        r.wrote = m[5];
+        r.d4 = m[6];
+        r.d5 = m[7];
+    }
+    return r;
+}
+
+// How many numbers ranges such as "1-5,7-9" hold.
+long CountInRanges(const std::string& ranges)
+{
+    long count = 0;
+    std::smatch m;
+    const std::regex range("(\\d+)-(\\d+)");
+    for (auto at = ranges.cbegin(); std::regex_search(at, ranges.cend(), m, range); at = m[0].second)
+        count += std::stol(m[2]) - std::stol(m[1]) + 1;
+    return count;
+}
+
+// Plays the loss game and checks that every send that answered 1 arrived once, in order,
+// and that both members read the same shared data, each the other's last write.
+void ExpectNothingLost(const TrioPlay& play, const std::string& label)
+{
+    Trio trio;
+    PlayTrio(LossMemberStep().c_str(), LossMemberCreate, trio, play);
+    if (testing::Test::HasFatalFailure())
+        return;
+    LossReport reports[2];
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(kMemberNames[k]);
+        EXPECT_EQ(trio.members[k].exitCode, 0) << bvtest::RunDescription(trio.members[k]);
+        reports[k] = LossReportOf(trio.members[k].output, kMemberNames[k]);
+        ASSERT_TRUE(reports[k].found) << bvtest::RunDescription(trio.members[k]) << "\nalpha: " << trio.alpha.output;
+    }
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(kMemberNames[k]);
+        const LossReport& mine = reports[k];
+        const LossReport& theirs = reports[1 - k];
+        EXPECT_EQ(mine.claimed, theirs.oks) << "the partner's note arrived whole";
+        EXPECT_EQ(mine.got, theirs.oks) << "every send that answered 1 arrived once, in order";
+        EXPECT_EQ(mine.d4, reports[0].wrote) << "beta's last write";
+        EXPECT_EQ(mine.d5, reports[1].wrote) << "gamma's last write";
+        // For the record of a run: how many messages went each way.
+        testing::Test::RecordProperty(label + "_" + kMemberNames[k] + "_took", std::to_string(CountInRanges(mine.got)));
+    }
+    EXPECT_EQ(reports[0].status + reports[1].status, 3) << "one of them hosts";
+}
+
+TEST(HostMigrationRunnerTest, WhenTheHostLeavesWhileTheMembersSendNothingThatWasSentIsLost)
+{
+    for (int after : {0, 4, 30}) {
+        SCOPED_TRACE("the host leaves " + std::to_string(after) + " steps after both send");
+        const std::string step = HostLossStep(after);
+        TrioPlay play;
+        play.hostStep = step.c_str();
+        ExpectNothingLost(play, "leave" + std::to_string(after));
+    }
+}
+
+TEST(HostMigrationRunnerTest, WhenTheHostIsKilledWhileTheMembersSendNothingThatWasSentIsLost)
+{
+    for (bool oneCore : {false, true}) {
+        SCOPED_TRACE(oneCore ? "on one core" : "on every core");
+        const std::string step = HostLossStep(-1);
+        TrioPlay play;
+        play.hostStep = step.c_str();
+        play.killSign = "alpha ready";
+        play.oneCore = oneCore;
+        play.limitSeconds = 240;
+        ExpectNothingLost(play, oneCore ? "kill_one_core" : "kill");
+    }
 }
 
 }  // namespace

@@ -40,6 +40,17 @@ std::vector<uint8_t> FilledBytes(size_t size, uint8_t seed)
     return bytes;
 }
 
+// A number as a message of four bytes, and back.
+std::vector<uint8_t> Numbered(uint32_t k)
+{
+    return {uint8_t(k), uint8_t(k >> 8), uint8_t(k >> 16), uint8_t(k >> 24)};
+}
+
+uint32_t NumberOf(const std::vector<uint8_t>& data)
+{
+    return uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+}
+
 std::vector<uint8_t> Encoded(int32_t messid, const RValue& value)
 {
     TMess m;
@@ -91,6 +102,17 @@ protected:
         return info;
     }
 
+    // A session of two endpoints: the host and a member that joined it, listed there.
+    void HostAndMember(std::unique_ptr<NetConnection>& host, std::unique_ptr<NetConnection>& member, uint32_t& hostId,
+                       uint32_t& memberId)
+    {
+        host = Endpoint();
+        member = Endpoint();
+        ASSERT_TRUE(host->CreateSession(Run_GameGuid, "two", 0, "h", hostId));
+        ASSERT_TRUE(member->JoinSession(Run_GameGuid, Find(*member), "m", memberId));
+        ASSERT_TRUE(WaitForSession([&] { return host->RemotePlayers().size() == 1; }));
+    }
+
     uint16_t port = 0;
 };
 
@@ -130,14 +152,14 @@ TEST_F(SessionLifeTest, MaximumZeroHasNoLimitAndAMaximumIsHeldExactly)
 
 TEST_F(SessionLifeTest, MessagesLongerThanAPacketArriveWholeBothWaysAndTheLinkGoesOn)
 {
-    auto host = Endpoint();
-    auto member = Endpoint();
+    std::unique_ptr<NetConnection> host, member;
     uint32_t hostId = 0, memberId = 0;
-    ASSERT_TRUE(host->CreateSession(Run_GameGuid, "long", 0, "h", hostId));
-    ASSERT_TRUE(member->JoinSession(Run_GameGuid, Find(*member), "m", memberId));
-    ASSERT_TRUE(WaitForSession([&] { return host->RemotePlayers().size() == 1; }));
+    HostAndMember(host, member, hostId, memberId);
+    if (HasFatalFailure())
+        return;
 
-    const auto down = FilledBytes(200000, 1), up = FilledBytes(platform::kNetMaxMessageBytes, 2), after = FilledBytes(10, 3);
+    const auto down = FilledBytes(platform::kNetMaxMessageBytes, 1), up = FilledBytes(platform::kNetMaxMessageBytes, 2),
+               after = FilledBytes(10, 3);
     ASSERT_TRUE(host->Send(memberId, down.data(), down.size(), true));
     ASSERT_TRUE(host->Send(memberId, after.data(), after.size(), true));
     ASSERT_TRUE(member->Send(hostId, up.data(), up.size(), true));
@@ -155,6 +177,49 @@ TEST_F(SessionLifeTest, MessagesLongerThanAPacketArriveWholeBothWaysAndTheLinkGo
     std::vector<uint8_t> tooLong(platform::kNetMaxMessageBytes + 1);
     EXPECT_FALSE(host->Send(memberId, tooLong.data(), tooLong.size(), true));
     EXPECT_TRUE(member->InSession());
+}
+
+// A guaranteed message counts as delivered once its receiver confirmed it, and the sender
+// keeps it until then: sent without a pump between them (so no confirmation comes in), the
+// sends past the bound answer false; once the confirmations are in, sends go through again,
+// and every message that answered true arrives once, in order.
+TEST_F(SessionLifeTest, GuaranteedSendsAreKeptUntilConfirmedAndASendPastTheBoundFails)
+{
+    std::unique_ptr<NetConnection> host, member;
+    uint32_t hostId = 0, memberId = 0;
+    HostAndMember(host, member, hostId, memberId);
+    if (HasFatalFailure())
+        return;
+
+    constexpr uint32_t kBound = 4096;
+    for (uint32_t k = 0; k < kBound; ++k) {
+        const auto bytes = Numbered(k);
+        ASSERT_TRUE(member->Send(hostId, bytes.data(), bytes.size(), true)) << k;
+    }
+    const auto past = Numbered(kBound);
+    EXPECT_FALSE(member->Send(hostId, past.data(), past.size(), true)) << "nothing confirmed yet";
+    // A plain send keeps nothing, and still goes.
+    const std::vector<uint8_t> plain{'p', 'l', 'a', 'i', 'n'};
+    EXPECT_TRUE(member->Send(hostId, plain.data(), plain.size(), false));
+
+    std::vector<uint32_t> got;
+    NetMessage in;
+    const auto take = [&] {
+        while (host->Receive(in))
+            if (in.data.size() == 4)
+                got.push_back(NumberOf(in.data));
+    };
+    ASSERT_TRUE(WaitForSession([&] {
+        take();
+        return member->Send(hostId, past.data(), past.size(), true);
+    }));
+    ASSERT_TRUE(WaitForSession([&] {
+        take();
+        return !got.empty() && got.back() == kBound;
+    }));
+    ASSERT_EQ(got.size(), kBound + 1);
+    for (uint32_t k = 0; k <= kBound; ++k)
+        ASSERT_EQ(got[k], k);
 }
 
 TEST_F(SessionLifeTest, WithoutMigrationTheSessionEndsWithItsHostAndTheStatusSaysSo)
@@ -220,6 +285,87 @@ TEST_F(SessionLifeTest, TheHostsLastWordsBeforeItLeavesAreTakenAfterTheSessionEn
     EXPECT_EQ(MPlay_MessageCount(0), 0);
     EXPECT_FALSE(MPlay_ReceiveFromId(0));
     EXPECT_EQ(MPlay_ReadData(6).kind, kValueReal);
+}
+
+// Alice hosts a session that migrates, bob, carol and dave join, and each of the three sends
+// the next one numbered messages, guaranteed, to one player and to everyone, right before
+// alice leaves (so that they are on the links to her as she goes) and while the others
+// reconnect to bob. Carol's and dave's messages to each other pass through bob, who may
+// still be waiting for the one they are for. Each message sent arrives once, in order.
+TEST_F(SessionLifeTest, WhatWasOnItsWayThroughALeavingHostArrivesOnceInOrder)
+{
+    auto alice = Endpoint();
+    alice->SetHostMigration(true);
+    uint32_t aliceId = 0;
+    ASSERT_TRUE(alice->CreateSession(Run_GameGuid, "relay", 0, "alice", aliceId));
+    const char* const names[] = {"bob", "carol", "dave"};
+    std::unique_ptr<NetConnection> members[3];
+    uint32_t ids[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        members[k] = Endpoint();
+        ASSERT_TRUE(members[k]->JoinSession(Run_GameGuid, Find(*members[k]), names[k], ids[k]));
+    }
+    ASSERT_TRUE(WaitForSession([&] {
+        for (auto& m : members)
+            if (m->RemotePlayers().size() != 3)
+                return false;
+        return true;
+    }));
+
+    // Per sender (0..2) and receiver (0..2), the numbers sent, and those taken.
+    std::vector<uint32_t> sent[3][3], got[3][3];
+    uint32_t next = 1;
+    const auto sendRound = [&] {
+        for (int k = 0; k < 3; ++k) {
+            const int to = (k + 1) % 3;
+            const auto one = Numbered(next);
+            if (members[k]->Send(ids[to], one.data(), one.size(), true))
+                sent[k][to].push_back(next);
+            ++next;
+            const auto all = Numbered(next);
+            if (members[k]->Send(platform::kNetAllPlayers, all.data(), all.size(), true))
+                for (int r = 0; r < 3; ++r)
+                    if (r != k)
+                        sent[k][r].push_back(next);
+            ++next;
+        }
+    };
+    const auto take = [&] {
+        for (int r = 0; r < 3; ++r) {
+            NetMessage in;
+            while (members[r]->Receive(in)) {
+                for (int k = 0; k < 3; ++k)
+                    if (in.from == ids[k] && in.data.size() == 4)
+                        got[k][r].push_back(NumberOf(in.data));
+            }
+        }
+    };
+    for (int round = 0; round < 20; ++round)
+        sendRound();
+    // No pump between the sends and the goodbye: they are all on their way to alice.
+    alice->CloseSession();
+    for (int round = 0; round < 20; ++round) {
+        sendRound();
+        platform::Net_Pump();
+        take();
+    }
+    ASSERT_TRUE(WaitForSession([&] { return members[0]->Hosting(); }));
+    ASSERT_TRUE(WaitForSession([&] {
+        take();
+        for (int k = 0; k < 3; ++k)
+            for (int r = 0; r < 3; ++r)
+                if (got[k][r].size() < sent[k][r].size())
+                    return false;
+        return true;
+    })) << "not everything arrived";
+    for (int k = 0; k < 3; ++k)
+        for (int r = 0; r < 3; ++r) {
+            SCOPED_TRACE(std::string(names[k]) + " to " + names[r]);
+            EXPECT_EQ(sent[k][r].size(), k == r ? 0u : r == (k + 1) % 3 ? 80u : 40u) << "every send answered true";
+            EXPECT_EQ(got[k][r], sent[k][r]);
+        }
+    EXPECT_TRUE(members[1]->InSession());
+    EXPECT_TRUE(members[2]->InSession());
 }
 
 // Alice hosts a session that migrates; bob, then carol, join (the library is carol), and

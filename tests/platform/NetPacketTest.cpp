@@ -60,6 +60,7 @@ TEST(NetPacketTest, EveryKindReadsBackAsWritten)
     cases.push_back(removed);
     NetPacket up = Packet(NetPacketKind::DataUp);
     up.to = 5;
+    up.sequence = 0x0102030405060708;
     up.message = message.data();
     up.messageSize = message.size();
     cases.push_back(up);
@@ -72,7 +73,16 @@ TEST(NetPacketTest, EveryKindReadsBackAsWritten)
     cases.push_back(down);  // an empty message
     down.message = message.data();
     down.messageSize = message.size();
+    down.sequence = 0xFFFFFFFFFFFFFFFF;
     cases.push_back(down);
+    NetPacket confirmUp = Packet(NetPacketKind::ConfirmUp);
+    confirmUp.player = 6;
+    confirmUp.sequence = 0x1122334455667788;
+    cases.push_back(confirmUp);
+    NetPacket confirmDown = Packet(NetPacketKind::ConfirmDown);
+    confirmDown.player = 0x7FFFFFFF;
+    confirmDown.sequence = 1;
+    cases.push_back(confirmDown);
     for (const NetPacket& c : cases) {
         SCOPED_TRACE(int(c.kind));
         const std::vector<uint8_t> bytes = platform::NetPacket_Encode(c);
@@ -90,6 +100,7 @@ TEST(NetPacketTest, EveryKindReadsBackAsWritten)
         EXPECT_EQ(r.address, c.address);
         EXPECT_EQ(r.from, c.from);
         EXPECT_EQ(r.to, c.to);
+        EXPECT_EQ(r.sequence, c.sequence);
         EXPECT_EQ(r.name, c.name);
         EXPECT_EQ(std::vector<uint8_t>(r.message, r.message + r.messageSize),
                   std::vector<uint8_t>(c.message, c.message + c.messageSize));
@@ -98,6 +109,10 @@ TEST(NetPacketTest, EveryKindReadsBackAsWritten)
     EXPECT_EQ(platform::NetPacket_Encode(welcome),
               (std::vector<uint8_t>{2, 4, 3, 2, 1, 7, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(platform::NetPacket_Encode(removed), (std::vector<uint8_t>{5, 1, 0, 0, 0x80}));
+    EXPECT_EQ(platform::NetPacket_Encode(confirmUp),
+              (std::vector<uint8_t>{9, 6, 0, 0, 0, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11}));
+    up.messageSize = 1;
+    EXPECT_EQ(platform::NetPacket_Encode(up), (std::vector<uint8_t>{6, 5, 0, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1, 'q'}));
     // A name beyond the bound is cut when written, so what is written always reads.
     join.name = longestName + "beyond";
     const std::vector<uint8_t> cutJoin = platform::NetPacket_Encode(join);
@@ -122,6 +137,7 @@ TEST(NetPacketTest, WhatIsNotOneWholePacketIsRefused)
     NetPacket data = Packet(NetPacketKind::DataUp);
     const std::vector<uint8_t> welcome = Encoded(Packet(NetPacketKind::Welcome));
     const std::vector<uint8_t> removed = Encoded(Packet(NetPacketKind::Removed));
+    const std::vector<uint8_t> confirm = Encoded(Packet(NetPacketKind::ConfirmDown));
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -129,7 +145,7 @@ TEST(NetPacketTest, WhatIsNotOneWholePacketIsRefused)
     } cases[] = {
         {"nothing", {}, false},
         {"no kind", {0}, false},
-        {"a kind after the last", {9, 0, 0, 0, 0}, false},
+        {"a kind after the last", {11, 0, 0, 0, 0}, false},
         {"a join without its whole session guid", Changed(Encoded(join), -1), false},
         {"a join with the longest name", Changed(Encoded(join), long(platform::kNetMaxNameBytes)), true},
         {"a join with a name beyond the bound", Changed(Encoded(join), long(platform::kNetMaxNameBytes) + 1), false},
@@ -139,10 +155,13 @@ TEST(NetPacketTest, WhatIsNotOneWholePacketIsRefused)
         {"an added player without its address", Changed(Encoded(Packet(NetPacketKind::Added)), -1), false},
         {"a removed player cut short", Changed(removed, -1), false},
         {"a removed player with a byte more", Changed(removed, 1), false},
-        {"data without its receiver", Changed(Encoded(data), -1), false},
+        {"data without its whole sequence number", Changed(Encoded(data), -1), false},
         {"data with the longest message", Changed(Encoded(data), long(platform::kNetMaxMessageBytes)), true},
         {"data beyond the longest message", Changed(Encoded(data), long(platform::kNetMaxMessageBytes) + 1), false},
-        {"data down without its receiver", Changed(Encoded(Packet(NetPacketKind::DataDown)), -1), false},
+        {"data down without its whole sequence number", Changed(Encoded(Packet(NetPacketKind::DataDown)), -1), false},
+        {"a confirmation cut short", Changed(confirm, -1), false},
+        {"a confirmation with a byte more", Changed(confirm, 1), false},
+        {"a confirmation up cut short", Changed(Encoded(Packet(NetPacketKind::ConfirmUp)), -1), false},
         {"a refusal with bytes after it", {3, 'x', 'y'}, true},
     };
     for (const auto& c : cases) {

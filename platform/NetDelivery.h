@@ -1,0 +1,78 @@
+#pragma once
+// End-to-end delivery of guaranteed messages between the players of a session, as
+// bookkeeping on numbers and bytes (the connection, platform/net, moves the packets).
+//
+// A link to the host carries everything in order, but when the host leaves or dies what
+// was on that link is gone: a message counts as delivered only once the player it went to
+// has confirmed it. The sender gives each guaranteed message the next number of its own
+// (one count over all its receivers) and keeps it; each receiver takes a message only when
+// its number is above the highest it took from that sender, and confirms that highest
+// number back. Once a new host stands, the sender sends again, in order, what is not
+// confirmed, and the receivers drop what they already have. Each link delivers a prefix of
+// what was sent on it, so "the highest taken" confirms all before it.
+//
+// What a member sends plainly while no link to a host stands is kept too (number 0), to be
+// sent once when the link stands.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace platform {
+
+struct NetKeptMessage {
+    uint64_t sequence = 0;  // 0: a plain message waiting for a link
+    uint32_t to = 0;        // a player, or kNetAllPlayers
+    std::vector<uint8_t> data;
+};
+
+class NetDelivery {
+public:
+    // A new session: nothing kept, nothing taken, numbers from 1 again.
+    void Reset();
+
+    // The sending side.
+    // Keeps a guaranteed message to `to` for `receivers` (the players it is for now) and
+    // gives its number.
+    uint64_t Keep(uint32_t to, const std::vector<uint32_t>& receivers, const uint8_t* data, size_t size);
+    // Keeps a plain message until a link stands.
+    void KeepPlain(uint32_t to, const uint8_t* data, size_t size);
+    // Drops the plain ones once they are on their way.
+    void DropPlain();
+    // `player` has taken everything of ours meant for it up to `sequence`.
+    void Confirmed(uint32_t player, uint64_t sequence);
+    // Drops what is confirmed by every player it was for that is still in `players`; the
+    // others are gone and wait for nothing any more.
+    void Settle(const std::vector<uint32_t>& players);
+    // What is kept, in the order it was sent.
+    const std::deque<NetKeptMessage>& Kept() const { return m_kept; }
+    // Whether `player` is still owed `m`.
+    [[nodiscard]] bool Owes(const NetKeptMessage& m, uint32_t player) const;
+    size_t KeptCount() const { return m_kept.size(); }
+    size_t KeptBytes() const { return m_keptBytes; }
+
+    // The receiving side.
+    // Whether a message numbered `sequence` from `from` is new (a plain one, 0, always is);
+    // either way a confirmation to `from` is due.
+    [[nodiscard]] bool Take(uint32_t from, uint64_t sequence);
+    // Hands every due confirmation (the sender, the highest number taken from it) to
+    // `send`; those it cannot send yet (false) stay due.
+    void SendConfirmations(const std::function<bool(uint32_t from, uint64_t sequence)>& send);
+
+private:
+    uint64_t m_next = 1;
+    std::deque<NetKeptMessage> m_kept;
+    size_t m_keptBytes = 0;
+    // Per receiver, the highest number it confirmed; a receiver enters when it is first
+    // sent something, as owed nothing before that.
+    std::unordered_map<uint32_t, uint64_t> m_confirmed;
+    bool m_settle = false;  // something was confirmed or dropped since the last settling
+    // Per sender, the highest number taken, and the senders owed a confirmation.
+    std::unordered_map<uint32_t, uint64_t> m_taken;
+    std::unordered_set<uint32_t> m_due;
+};
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#include "platform/NetDelivery.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/Net.h"
+
+namespace platform {
+
+void NetDelivery::Reset() { *this = NetDelivery(); }
+
+uint64_t NetDelivery::Keep(uint32_t to, const std::vector<uint32_t>& receivers, const uint8_t* data, size_t size)
+{
+    const uint64_t sequence = m_next++;
+    for (uint32_t id : receivers)
+        m_confirmed.try_emplace(id, sequence - 1);
+    m_kept.push_back({sequence, to, std::vector<uint8_t>(data, data + size)});
+    m_keptBytes += size;
+    return sequence;
+}
+
+void NetDelivery::KeepPlain(uint32_t to, const uint8_t* data, size_t size)
+{
+    m_kept.push_back({0, to, std::vector<uint8_t>(data, data + size)});
+    m_keptBytes += size;
+}
+
+void NetDelivery::DropPlain()
+{
+    for (const NetKeptMessage& m : m_kept)
+        if (m.sequence == 0)
+            m_keptBytes -= m.data.size();
+    m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), [](const NetKeptMessage& m) { return m.sequence == 0; }),
+                 m_kept.end());
+}
+
+void NetDelivery::Confirmed(uint32_t player, uint64_t sequence)
+{
+    auto known = m_confirmed.find(player);
+    // Only a number we gave out confirms anything.
+    if (known == m_confirmed.end() || sequence <= known->second || sequence >= m_next)
+        return;
+    known->second = sequence;
+    m_settle = true;
+}
+
+bool NetDelivery::Owes(const NetKeptMessage& m, uint32_t player) const
+{
+    if (m.sequence == 0 || (m.to != kNetAllPlayers && m.to != player))
+        return false;
+    auto known = m_confirmed.find(player);
+    return known != m_confirmed.end() && known->second < m.sequence;
+}
+
+void NetDelivery::Settle(const std::vector<uint32_t>& players)
+{
+    const std::unordered_set<uint32_t> present(players.begin(), players.end());
+    for (auto k = m_confirmed.begin(); k != m_confirmed.end();) {
+        if (!present.count(k->first)) {
+            k = m_confirmed.erase(k);
+            m_settle = true;
+        } else
+            ++k;
+    }
+    if (!m_settle)
+        return;
+    m_settle = false;
+    // A message to everyone is done once the receiver that confirmed least has it: a
+    // receiver that came later entered as owed nothing before it.
+    uint64_t least = std::numeric_limits<uint64_t>::max();
+    for (const auto& [id, sequence] : m_confirmed)
+        least = std::min(least, sequence);
+    const auto done = [&](const NetKeptMessage& m) {
+        if (m.sequence == 0)
+            return false;
+        if (m.to == kNetAllPlayers)
+            return least >= m.sequence;
+        auto known = m_confirmed.find(m.to);
+        return known == m_confirmed.end() || known->second >= m.sequence;
+    };
+    for (const NetKeptMessage& m : m_kept)
+        if (done(m))
+            m_keptBytes -= m.data.size();
+    m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), done), m_kept.end());
+}
+
+bool NetDelivery::Take(uint32_t from, uint64_t sequence)
+{
+    if (sequence == 0)
+        return true;
+    m_due.insert(from);
+    uint64_t& taken = m_taken[from];
+    if (sequence <= taken)
+        return false;
+    taken = sequence;
+    return true;
+}
+
+void NetDelivery::SendConfirmations(const std::function<bool(uint32_t from, uint64_t sequence)>& send)
+{
+    for (auto k = m_due.begin(); k != m_due.end();) {
+        if (send(*k, m_taken[*k]))
+            k = m_due.erase(k);
+        else
+            ++k;
+    }
+}
+
+}  // namespace platform

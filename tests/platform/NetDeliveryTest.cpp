@@ -1,0 +1,116 @@
+// The bookkeeping of end-to-end delivery on its own: what a sender keeps until its receivers
+// confirm it, what it still owes whom, and what a receiver takes and confirms.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "platform/Net.h"
+#include "platform/NetDelivery.h"
+
+namespace {
+
+using platform::kNetAllPlayers;
+using platform::NetDelivery;
+
+const uint8_t kByte = 'x';
+
+std::vector<uint64_t> KeptNumbers(const NetDelivery& d)
+{
+    std::vector<uint64_t> numbers;
+    for (const auto& m : d.Kept())
+        numbers.push_back(m.sequence);
+    return numbers;
+}
+
+TEST(NetDeliveryTest, AMessageIsKeptUntilEveryPlayerItIsForConfirmedIt)
+{
+    NetDelivery d;
+    EXPECT_EQ(d.Keep(kNetAllPlayers, {2, 3}, &kByte, 1), 1u);
+    EXPECT_EQ(d.Keep(2, {2}, &kByte, 1), 2u);
+    EXPECT_EQ(d.Keep(kNetAllPlayers, {2, 3}, &kByte, 1), 3u);
+    EXPECT_EQ(d.KeptBytes(), 3u);
+    d.Confirmed(2, 3);
+    d.Settle({2, 3});
+    EXPECT_EQ(KeptNumbers(d), (std::vector<uint64_t>{1, 3})) << "player 3 confirmed nothing";
+    EXPECT_TRUE(d.Owes(d.Kept()[0], 3));
+    EXPECT_FALSE(d.Owes(d.Kept()[0], 2));
+    d.Confirmed(3, 1);
+    d.Confirmed(3, 9);  // a number never given out confirms nothing
+    d.Settle({2, 3});
+    EXPECT_EQ(KeptNumbers(d), (std::vector<uint64_t>{3}));
+    d.Confirmed(3, 2);  // player 3 had nothing numbered 2: it confirms what it has
+    d.Settle({2, 3});
+    EXPECT_EQ(KeptNumbers(d), (std::vector<uint64_t>{3}));
+    // A player that left is owed nothing any more.
+    d.Settle({2});
+    EXPECT_TRUE(d.Kept().empty());
+    EXPECT_EQ(d.KeptBytes(), 0u);
+}
+
+TEST(NetDeliveryTest, APlayerThatCameLaterIsOwedNothingSentBeforeIt)
+{
+    NetDelivery d;
+    (void)d.Keep(kNetAllPlayers, {2}, &kByte, 1);
+    (void)d.Keep(kNetAllPlayers, {2, 4}, &kByte, 1);
+    EXPECT_FALSE(d.Owes(d.Kept()[0], 4));
+    EXPECT_TRUE(d.Owes(d.Kept()[1], 4));
+    d.Confirmed(2, 2);
+    d.Settle({2, 4});
+    EXPECT_EQ(KeptNumbers(d), (std::vector<uint64_t>{2}));
+    d.Confirmed(4, 2);
+    d.Settle({2, 4});
+    EXPECT_TRUE(d.Kept().empty());
+}
+
+TEST(NetDeliveryTest, PlainMessagesWaitWithTheGuaranteedOnesInOrderAndGoOnce)
+{
+    NetDelivery d;
+    (void)d.Keep(2, {2}, &kByte, 1);
+    d.KeepPlain(2, &kByte, 1);
+    (void)d.Keep(2, {2}, &kByte, 1);
+    EXPECT_EQ(KeptNumbers(d), (std::vector<uint64_t>{1, 0, 2}));
+    EXPECT_FALSE(d.Owes(d.Kept()[1], 2));
+    d.DropPlain();
+    EXPECT_EQ(KeptNumbers(d), (std::vector<uint64_t>{1, 2}));
+    EXPECT_EQ(d.KeptBytes(), 2u);
+}
+
+TEST(NetDeliveryTest, AReceiverTakesEachNumberOnceAndConfirmsTheHighest)
+{
+    NetDelivery d;
+    const struct {
+        uint32_t from;
+        uint64_t sequence;
+        bool taken;
+    } arrivals[] = {
+        {5, 1, true}, {5, 3, true}, {5, 3, false}, {5, 2, false}, {6, 2, true}, {5, 0, true}, {5, 0, true}, {5, 4, true},
+    };
+    for (const auto& a : arrivals)
+        EXPECT_EQ(d.Take(a.from, a.sequence), a.taken) << a.from << " " << a.sequence;
+    std::map<uint32_t, uint64_t> sent;
+    // Player 6 cannot be told yet; it stays due.
+    d.SendConfirmations([&](uint32_t from, uint64_t sequence) {
+        if (from == 6)
+            return false;
+        sent[from] = sequence;
+        return true;
+    });
+    EXPECT_EQ(sent, (std::map<uint32_t, uint64_t>{{5, 4}}));
+    sent.clear();
+    d.SendConfirmations([&](uint32_t from, uint64_t sequence) {
+        sent[from] = sequence;
+        return true;
+    });
+    EXPECT_EQ(sent, (std::map<uint32_t, uint64_t>{{6, 2}}));
+    // A message taken again is confirmed again: its sender had not heard.
+    EXPECT_FALSE(d.Take(5, 1));
+    sent.clear();
+    d.SendConfirmations([&](uint32_t from, uint64_t sequence) {
+        sent[from] = sequence;
+        return true;
+    });
+    EXPECT_EQ(sent, (std::map<uint32_t, uint64_t>{{5, 4}}));
+}
+
+}  // namespace
