@@ -109,6 +109,8 @@ public:
     {
         std::vector<uint8_t> bytes{6};
         PutU32(bytes, to);
+        // Sequence 0: a plain message, which nobody confirms.
+        bytes.insert(bytes.end(), 8, 0);
         bytes.push_back(value);
         ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), 0);
         if (enet_peer_send(m_peer, 1, packet) != 0)
