@@ -257,6 +257,14 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath)
     Trace_Write("Brontavel runner: start");
     SecureMode_Read();
     Startup_InitModules();
+    // A built-in whose handler is not at its id would answer as a stand-in at run time:
+    // a runner built so is refused before any game starts.
+    if (!Builtins_RegisteredWhole()) {
+        platform::MessageBox_Show(Run_ApplicationTitle, Builtins_RefusalText(Builtins_RegistrationFaults()));
+        Temp_Remove();
+        Runner_ResetAll();
+        return 1;
+    }
     platform::Display_SetLostHook(Runner_DisplayLost);
 
     int exitCode = 0;

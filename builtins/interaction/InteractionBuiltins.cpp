@@ -436,8 +436,7 @@ const int32_t kInteractionMessageHandlerCount = static_cast<int32_t>(std::size(k
 
 bool Builtins_RegisterInteraction()
 {
-    return Builtins_RegisterArea(
-        kInteractionFirstId, kInputFirstId,
+    return Builtins_RegisterArea(BuiltinArea::Interaction,
         {kInteractionMessageHandlers,
          RHandlerGroup(kInteractionSplashHandlers, static_cast<size_t>(kInteractionSplashHandlerCount))});
 }
