@@ -13,6 +13,7 @@
 #include "core/TempFolder.h"
 #include "core/Trace.h"
 #include "graphics/Device.h"
+#include "graphics/GameWindow.h"
 #include "graphics/Graphics.h"
 #include "graphics/Surface.h"
 #include "multiplayer/Multiplayer.h"
@@ -137,6 +138,9 @@ bool Runner_LoadAndRun()
     if (!Runner_LoadExecutable(Run_ExecutablePath))
         return Loading_StoppedByQuit();
     platform::Display_AllowScreenSaver(!Game_Settings.NoScreenSaver);
+    // The main form is the game window that preparation styles and puts the device on.
+    if (RunnerForm)
+        Window_SetForm(RunnerForm->Window());
     try {
         if (!Runner_PrepareGame())
             return Loading_StoppedByQuit();

@@ -16,7 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SystemFonts.h"
 #include "script/ErrorReport.h"
-#include "windows/GameInfo.h"
+#include "windows/GameInfoWindow.h"
 #include "windows/Highscore.h"
 #include "windows/Menu.h"
 #include "windows/MessageBox.h"
