@@ -1,5 +1,7 @@
 #include "builtins/Builtins.h"
 
+#include <iterator>
+
 #include "builtins/actions/ActionBuiltins.h"
 #include "builtins/BuiltinsState.h"
 #include "builtins/Registration.h"
