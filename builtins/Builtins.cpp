@@ -1,5 +1,7 @@
 #include "builtins/Builtins.h"
 
+#include <iterator>
+
 #include "builtins/actions/ActionBuiltins.h"
 #include "builtins/BuiltinsState.h"
 #include "builtins/Registration.h"
@@ -26,11 +28,10 @@
 
 namespace {
 
-// One step of the registration: the area's first id and its registrar, or none while
-// the area is not built. Whatever a step leaves short of the next step's first id is
-// filled with stand-ins, so a late or partial area never moves the ids after it.
+// One step of the registration: an area and its registrar. Every area of the catalogue has
+// its step, in the catalogue's order of areas.
 struct RAreaStep {
-    int32_t first;
+    BuiltinArea area;
     bool (*registrar)();
 };
 
@@ -38,24 +39,35 @@ struct RAreaStep {
 bool g_registeredWhole = false;
 
 constexpr RAreaStep kAreaSteps[] = {
-    {kGraphicsFirstId, Builtins_RegisterGraphics},  // display, window, screen, drawing, colours, textures
-    {kTextDrawingFirstId, Builtins_RegisterTextDrawing},
-    {kTextDrawingEndId, Builtins_RegisterImages},  // sprites, backgrounds, tiles, surfaces
-    {kActionFirstId, Builtins_RegisterActions},
-    {kMathsFirstId, Builtins_RegisterMaths},
-    {kMovementFirstId, Builtins_RegisterMovement},
-    {kResourceFirstId, Builtins_RegisterResources},
-    {kParticlesFirstId, Builtins_RegisterParticles},
-    {kFileFirstId, Builtins_RegisterFiles},
-    {kInteractionFirstId, Builtins_RegisterInteraction},  // splash screens, messages, high scores, menus, dialogs
-    {kInputFirstId, Builtins_RegisterInput},
-    {kMultiplayerFirstId, Builtins_RegisterMultiplayer},
-    {kMiscFirstId, Builtins_RegisterMisc},  // events, libraries, code, variables by name, clipboard
-    {kDatesFirstId, Builtins_RegisterDates},
-    {kDataStructuresFirstId, Builtins_RegisterDataStructures},
-    {kSoundFirstId, Builtins_RegisterSound},
-    {k3DFirstId, Builtins_Register3D},
+    {BuiltinArea::Graphics, Builtins_RegisterGraphics},  // display, window, screen, drawing, colours, textures
+    {BuiltinArea::TextDrawing, Builtins_RegisterTextDrawing},
+    {BuiltinArea::Images, Builtins_RegisterImages},  // sprites, backgrounds, tiles, surfaces
+    {BuiltinArea::Actions, Builtins_RegisterActions},
+    {BuiltinArea::Maths, Builtins_RegisterMaths},
+    {BuiltinArea::Movement, Builtins_RegisterMovement},
+    {BuiltinArea::Resources, Builtins_RegisterResources},
+    {BuiltinArea::Particles, Builtins_RegisterParticles},
+    {BuiltinArea::Files, Builtins_RegisterFiles},
+    {BuiltinArea::Interaction, Builtins_RegisterInteraction},  // splash screens, messages, high scores, menus, dialogs
+    {BuiltinArea::Input, Builtins_RegisterInput},
+    {BuiltinArea::Multiplayer, Builtins_RegisterMultiplayer},
+    {BuiltinArea::Misc, Builtins_RegisterMisc},  // events, libraries, code, variables by name, clipboard
+    {BuiltinArea::Dates, Builtins_RegisterDates},
+    {BuiltinArea::DataStructures, Builtins_RegisterDataStructures},
+    {BuiltinArea::Sound, Builtins_RegisterSound},
+    {BuiltinArea::D3D, Builtins_Register3D},
 };
+
+constexpr bool EveryAreaHasItsStep()
+{
+    if (std::size(kAreaSteps) != size_t(kBuiltinAreaCount))
+        return false;
+    for (size_t k = 0; k < std::size(kAreaSteps); ++k)
+        if (kAreaSteps[k].area != static_cast<BuiltinArea>(k))
+            return false;
+    return true;
+}
+static_assert(EveryAreaHasItsStep(), "every area of the catalogue has its registrar, in the catalogue's order");
 
 // chr converts through the code page of the current drawing font; a sprite font and
 // the default font use the system's.
@@ -66,31 +78,48 @@ int32_t Registration_FontCodePage()
     return font && !font->IsSpriteFont() ? font->CodePage() : 0;
 }
 
-void Registration_FillTo(int32_t end)
-{
-    while (static_cast<int32_t>(FunctionTable.size()) < end)
-        Placeholder_RegisterNext();
-}
-
 }  // namespace
 
 void Builtins_RegisterAll()
 {
     Function_ResetTable();
+    Registration_ClearFaults();
+    // Every id first under its catalogue name with the stand-in; the areas put their
+    // handlers in place.
+    while (static_cast<int32_t>(FunctionTable.size()) < kBuiltinCount)
+        Placeholder_RegisterNext();
     g_registeredWhole = true;
-    for (const RAreaStep& step : kAreaSteps) {
-        // An area is registered at its first id, so one that is short or long shows here.
-        if (static_cast<int32_t>(FunctionTable.size()) != step.first)
+    for (const RAreaStep& step : kAreaSteps)
+        if (!step.registrar())
             g_registeredWhole = false;
-        Registration_FillTo(step.first);
-        if (step.registrar && !step.registrar())
+    // A catalogue line without its handler would answer as a stand-in.
+    for (int32_t id = 0; id < kBuiltinCount; ++id) {
+        if (Placeholder_Is(id)) {
+            Registration_AddFault(Registration_NameOf(kFunctionCatalogue, id) + " has no handler in " +
+                                  Registration_FolderOf(BuiltinArea_Of(id)) + ".");
             g_registeredWhole = false;
+        }
     }
-    Registration_FillTo(kBuiltinCount);
+    if (!Registration_Faults().empty())
+        g_registeredWhole = false;
     Strings_SetCodePageSource(Registration_FontCodePage);
 }
 
 bool Builtins_RegisteredWhole() { return g_registeredWhole; }
+
+std::string Builtins_RegistrationFaults()
+{
+    if (g_registeredWhole)
+        return {};
+    return Registration_Faults().empty() ? std::string("An area's registrar failed.\n") : Registration_Faults();
+}
+
+std::string Builtins_RefusalText(const std::string& faults)
+{
+    return "This runner cannot start: its built-in functions are not registered whole "
+           "(builtins/FunctionCatalogue.inc and the areas' tables).\n" +
+           faults;
+}
 
 void Builtins_ResetAll()
 {

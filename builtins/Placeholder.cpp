@@ -6,9 +6,10 @@
 
 namespace {
 
-// Every area has its handlers, so a stand-in fills only the ids below an area that is
-// registered on its own. A handler gets no word of which function it was called as,
-// so the one stand-in cannot name it.
+// A stand-in holds each id until its area's handler takes it; a whole registration leaves
+// none (the runner refuses to start otherwise), so one answers only where a test registers
+// an area on its own. A handler gets no word of which function it was called as, so the
+// one stand-in cannot name it.
 BUILTIN_ROUTINE(Placeholder_Call)
 {
     Code_ReportActionError(Placeholder_Message(), false);

@@ -1,50 +1,17 @@
 #pragma once
-// The kit every area of built-in functions registers with: the first id of each area and
-// the calls that hand an area's handlers to the function table. The root that registers
-// the areas in their order is builtins/Builtins.h; no area includes it, and this kit
-// includes no area.
+// The kit every area of built-in functions registers with: the handler tables and the call
+// that hands an area's handlers to the function table. The areas and their ranges of ids
+// are those of the catalogue (builtins/FunctionCatalogue.inc). The root that registers the
+// areas is builtins/Builtins.h; no area includes it, and this kit includes no area.
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 
 #include "builtins/FunctionCatalogue.h"
 #include "script/Function.h"
 
-// First id of each area (ids are positions in the function table).
-constexpr int32_t kGraphicsFirstId = 0;
-constexpr int32_t kTextDrawingFirstId = 118;    // within the graphics area
-constexpr int32_t kTextDrawingEndId = 133;
-constexpr int32_t kActionFirstId = 209;
-constexpr int32_t kMathsFirstId = 344;
-constexpr int32_t kMovementFirstId = 413;
-constexpr int32_t kResourceFirstId = 504;
-constexpr int32_t kParticlesFirstId = 665;
-constexpr int32_t kFileFirstId = 747;
-constexpr int32_t kInteractionFirstId = 826;
-constexpr int32_t kMultiplayerFirstId = 924;
-constexpr int32_t kMiscFirstId = 953;
-constexpr int32_t kDatesFirstId = 1002;
-constexpr int32_t kDataStructuresFirstId = 1049;
-constexpr int32_t kSoundFirstId = 1159;
-constexpr int32_t k3DFirstId = 1201;
-constexpr int32_t kBuiltinCount = kFunctionCatalogueCount;  // the last area ends with the catalogue
-// Each area starts at its first built-in of the catalogue.
-static_assert(kGraphicsFirstId == int32_t(BI::display_get_width));
-static_assert(kTextDrawingFirstId == int32_t(BI::draw_set_font));
-static_assert(kTextDrawingEndId == int32_t(BI::draw_self));
-static_assert(kActionFirstId == int32_t(BI::action_path_old));
-static_assert(kMathsFirstId == int32_t(BI::is_real));
-static_assert(kMovementFirstId == int32_t(BI::move_random));
-static_assert(kResourceFirstId == int32_t(BI::sprite_name));
-static_assert(kParticlesFirstId == int32_t(BI::part_type_create));
-static_assert(kFileFirstId == int32_t(BI::file_bin_open));
-static_assert(kInteractionFirstId == int32_t(BI::splash_set_caption));
-static_assert(kMultiplayerFirstId == int32_t(BI::mplay_init_ipx));
-static_assert(kMiscFirstId == int32_t(BI::event_inherited));
-static_assert(kDatesFirstId == int32_t(BI::date_current_datetime));
-static_assert(kDataStructuresFirstId == int32_t(BI::ds_set_precision));
-static_assert(kSoundFirstId == int32_t(BI::sound_play));
-static_assert(k3DFirstId == int32_t(BI::d3d_start));
+constexpr int32_t kBuiltinCount = kFunctionCatalogueCount;
 
 // One handler of an area: the built-in it answers, by its id in the catalogue
 // (builtins/FunctionCatalogue.inc), and its routine.
@@ -57,10 +24,24 @@ struct RBuiltinHandler {
 // call; their order does not matter, the ids place them.
 using RHandlerGroup = std::span<const RBuiltinHandler>;
 
-// The one way an area registers: the functions with ids first .. end - 1 in order, each
-// under the catalogue's name and argument count, with the handler of its id from `groups`
-// or with its stand-in when the area has none for it. The table must hold exactly `first`
-// entries. False, after registering the whole range all the same (so no later id moves),
-// when a handler's id lies outside the range or two handlers name the same id; the
-// registration's test checks every area's result.
-[[nodiscard]] bool Builtins_RegisterArea(int32_t first, int32_t end, std::initializer_list<RHandlerGroup> groups);
+// What is wrong with an area's handlers over a catalogue (its names and its ranges in id
+// order), one line for each fault: a handler whose id lies in another area's range or
+// outside the catalogue, or two handlers for one id. Empty when every handler fits.
+std::string Registration_CheckArea(std::span<const RFunctionName> names, std::span<const RBuiltinRange> ranges,
+                                   BuiltinArea area, std::initializer_list<RHandlerGroup> groups);
+
+// The one way an area registers: each handler of `groups` takes its id in the function
+// table, which first gets every catalogue entry under its name and argument count with the
+// stand-in when it is shorter. False, after placing every handler that lies in the area's
+// ranges all the same, when a handler does not fit (Registration_CheckArea); the faults
+// are kept for Registration_Faults. An id no handler takes keeps its stand-in.
+[[nodiscard]] bool Builtins_RegisterArea(BuiltinArea area, std::initializer_list<RHandlerGroup> groups);
+
+// "name (id N)" of a catalogue entry, and "builtins/<folder>/" of an area, for the faults.
+std::string Registration_NameOf(std::span<const RFunctionName> names, int32_t id);
+std::string Registration_FolderOf(BuiltinArea area);
+
+// The faults found since the last Registration_ClearFaults, one a line.
+void Registration_AddFault(const std::string& line);
+const std::string& Registration_Faults();
+void Registration_ClearFaults();

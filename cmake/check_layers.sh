@@ -6,7 +6,9 @@
 # table that the runner fills at start-up, so it never includes the higher
 # library's headers. This check fails on any include that breaks the stack, and
 # on any include of a platform backend header (platform/<sub>/X.h) from outside
-# platform/: only the top-level platform/X.h interfaces are public.
+# platform/: only the top-level platform/X.h interfaces are public. It also fails on
+# two source files that include each other's headers, and on two source files of one
+# name.
 #
 # Includes in <...> count the same way when they name a project folder. Any
 # other <...> header with a dot or a slash in its name (a system, POSIX or
@@ -26,6 +28,16 @@ allowed=(
 )
 declare -A allow
 for entry in "${allowed[@]}"; do allow[$entry]=1; done
+
+# Two source files that include each other's headers make a circle: neither can be read,
+# changed or tested without the other. Only these pairs still do ("first second", in byte
+# order); the list only ever shrinks.
+circles_allowed=(
+  "script/Interpreter.cpp script/Script.cpp"
+  "windows/GameInfo.cpp windows/GameInfoWindow.cpp"
+)
+declare -A circle_allow
+for entry in "${circles_allowed[@]}"; do circle_allow[$entry]=1; done
 
 if [[ $# -ne 1 || ! -d $1 ]]; then
   echo "usage: check_layers.sh <source-root>" >&2
@@ -69,5 +81,37 @@ for own in ${stack[*]}; do
   done < <(find "$own" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print0 | sort -z |
            xargs -0 -r grep -nHE '^[[:space:]]*#[[:space:]]*include')
 done
+
+# Circles of two source files, reported at the include of the first.
+declare -A includes
+while IFS= read -r hit; do
+  path=${hit%%:*}; rest=${hit#*:}
+  line=${rest%%:*}; text=${rest#*:}
+  [[ $text =~ $include_re && -n ${BASH_REMATCH[2]} ]] || continue
+  includes["$path|${BASH_REMATCH[2]}"]=$line
+done < <(find ${stack[*]} -type f -name '*.cpp' -print0 2>/dev/null | sort -z |
+         xargs -0 -r grep -nHE '^[[:space:]]*#[[:space:]]*include')
+for key in "${!includes[@]}"; do
+  first=${key%%|*}; header=${key#*|}
+  second=${header%.h}.cpp
+  [[ $header == *.h && $second != "$first" && $first < $second ]] || continue
+  [[ -n ${includes["$second|${first%.cpp}.h"]} && -z ${circle_allow["$first $second"]} ]] || continue
+  echo "$first:${includes[$key]}: includes $header, and $second includes ${first%.cpp}.h: a circle"
+  offences=$((offences + 1))
+done
+
+# Two source files of one name in different folders are easily taken for each other (in
+# a stack trace, a profile, a search); only each program's main.cpp shares its name.
+declare -A named
+while IFS= read -r path; do
+  name=${path##*/}
+  [[ $name == main.cpp ]] && continue
+  if [[ -n ${named[$name]} ]]; then
+    echo "$path:1: is named as ${named[$name]} is"
+    offences=$((offences + 1))
+  else
+    named[$name]=$path
+  fi
+done < <(find ${stack[*]} -type f \( -name '*.cpp' -o -name '*.c' \) 2>/dev/null | sort)
 
 (( offences == 0 ))

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzTarget.h"
+#include "platform/Sanitizers.h"
 
 namespace {
 
@@ -45,6 +46,13 @@ bvfuzz::Registration::Registration(const char* name, void (*initialise)(),
     }
     g_fuzzTargets[g_fuzzTargetCount++] = {name, initialise, testOneInput};
 }
+
+#if BV_ADDRESS_SANITIZER
+// The loading window of a debug-mode game writes its text with the font library, whose
+// configuration is loaded once and kept for the life of the process; it is never freed
+// (the library alone reports the same). Only that library is named here, never our code.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

@@ -8,7 +8,6 @@
 
 #include "core/CStream.h"
 #include "core/Numeric.h"
-#include "graphics/PngWriter.h"
 #include "platform/Files.h"
 
 namespace {
@@ -363,8 +362,6 @@ bool TBitmap32::LoadFromImageFile(const std::string& fname)
     AssignGraphic(image);
     return true;
 }
-
-bool TBitmap32::SaveToImageFile(const std::string& fname) const { return BM32_SavePng(this, fname); }
 
 TColor32 TBitmap32::GetPixel(int x, int y) const
 {

@@ -123,10 +123,9 @@ public:
     // false and leaves the image as it was.
     [[nodiscard]] bool LoadFromStream(CStream& str);
     bool SaveToStream(CStream& str) const;
-    // Any picture file the platform reads, by its extension.
+    // Any picture file the platform reads, by its extension. (A bitmap is saved as PNG by
+    // graphics/PngWriter.h, which reads it: the bitmap knows no writer.)
     [[nodiscard]] bool LoadFromImageFile(const std::string& fname);
-    // Always PNG, whatever the extension.
-    bool SaveToImageFile(const std::string& fname) const;
 
     TColor32 GetPixel(int x, int y) const;
     void SetPixel(int x, int y, TColor32 col);

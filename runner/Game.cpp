@@ -31,7 +31,7 @@
 #include "script/Variable.h"
 #include "world/Screen.h"
 #include "windows/DebugForm.h"
-#include "windows/GameInfo.h"
+#include "windows/GameInfoWindow.h"
 #include "world/Event.h"
 #include "world/EventDispatch.h"
 #include "world/InputEvents.h"

@@ -109,13 +109,6 @@ void Loading_NoteFailure(const char* text)
 
 bool Loading_StoppedByQuit() { return g_stoppedByQuit; }
 
-void Loading_ShowProgress(int percent, const std::string& text)
-{
-    LoadForm.ShowProgress(percent, text);
-    Trace_Write(text);
-    platform::Events_Pump();
-}
-
 bool Runner_ReadGameHeader(CStream& s)
 {
     if (s.ReadInteger() != kGameDataVersion) {

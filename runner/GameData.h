@@ -31,8 +31,6 @@ inline constexpr const char* kErrorResourceData = "Error: Error in resource data
 inline constexpr const char* kErrorD3DX = "Error: Failed to initialize D3DX.";
 inline constexpr const char* kErrorCorrupted = "Failed to load the game data. File seems corrupted.";
 
-// The progress of loading: percent and text, traced and shown in the loading window.
-void Loading_ShowProgress(int percent, const std::string& text);
 // A failure of loading or preparation that a quit request caused (the loaders stop between
 // resources once it comes): noted instead of a box. The game then ends as asked, with
 // status 0; a failure shown before the request stays a failed start.

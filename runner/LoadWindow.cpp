@@ -8,7 +8,6 @@
 #include "core/Settings.h"
 #include "core/Trace.h"
 #include "platform/Window.h"
-#include "runner/GameData.h"
 #include "windows/FormPaint.h"
 
 TLoadForm LoadForm;
@@ -186,4 +185,11 @@ void TLoadForm::Close()
 }
 
 void Loading_SetUpWindow(bool debugMode) { LoadForm.SetUp(debugMode); }
+
+void Loading_ShowProgress(int percent, const std::string& text)
+{
+    LoadForm.ShowProgress(percent, text);
+    Trace_Write(text);
+    platform::Events_Pump();
+}
 void Loading_CloseWindow() { LoadForm.Close(); }

@@ -57,4 +57,6 @@ extern TLoadForm LoadForm;
 
 // The window set up from the game settings and shown.
 void Loading_SetUpWindow(bool debugMode);
+// The progress of loading: percent and text, traced and shown in the loading window.
+void Loading_ShowProgress(int percent, const std::string& text);
 void Loading_CloseWindow();

@@ -17,7 +17,6 @@
 #include "platform/Window.h"
 #include "runner/GameData.h"
 #include "runner/LoadWindow.h"
-#include "runner/Runner.h"
 #include "script/Constant.h"
 #include "script/ExtensionPackage.h"
 #include "script/Script.h"
@@ -116,11 +115,10 @@ bool Graphics_SetDisplayMode(bool& changed)
 void Graphics_SetUpWindow(bool modeChanged)
 {
     const RGameSettings& s = Game_Settings;
-    // The main form is the game window; a test harness without one sets its own.
-    if (RunnerForm)
-        Window_SetForm(RunnerForm->Window());
-    // The window takes the small region at the game's scale, whatever size it had (a
-    // window left from an earlier game included); the first room sets its own region.
+    // The game window is the one its owner set (Window_SetForm): the runner's main form,
+    // or a test harness's own. It takes the small region at the game's scale, whatever
+    // size it had (a window left from an earlier game included); the first room sets its
+    // own region.
     Window_SetRegionSize(8, 8, true);
     Window_SetRegionScale(s.Scale / 100.0, true);
     Window_SetSizeable(s.Sizeable);

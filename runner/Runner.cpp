@@ -13,6 +13,7 @@
 #include "core/TempFolder.h"
 #include "core/Trace.h"
 #include "graphics/Device.h"
+#include "graphics/GameWindow.h"
 #include "graphics/Graphics.h"
 #include "graphics/Surface.h"
 #include "multiplayer/Multiplayer.h"
@@ -137,6 +138,9 @@ bool Runner_LoadAndRun()
     if (!Runner_LoadExecutable(Run_ExecutablePath))
         return Loading_StoppedByQuit();
     platform::Display_AllowScreenSaver(!Game_Settings.NoScreenSaver);
+    // The main form is the game window that preparation styles and puts the device on.
+    if (RunnerForm)
+        Window_SetForm(RunnerForm->Window());
     try {
         if (!Runner_PrepareGame())
             return Loading_StoppedByQuit();
@@ -257,6 +261,14 @@ int Runner_Main(int argc, char** argv, const std::string& gamePath)
     Trace_Write("Brontavel runner: start");
     SecureMode_Read();
     Startup_InitModules();
+    // A built-in whose handler is not at its id would answer as a stand-in at run time:
+    // a runner built so is refused before any game starts.
+    if (!Builtins_RegisteredWhole()) {
+        platform::MessageBox_Show(Run_ApplicationTitle, Builtins_RefusalText(Builtins_RegistrationFaults()));
+        Temp_Remove();
+        Runner_ResetAll();
+        return 1;
+    }
     platform::Display_SetLostHook(Runner_DisplayLost);
 
     int exitCode = 0;

@@ -61,6 +61,7 @@ void CSound::Clear()
     s_pan = 0.0;
     s_soundid = -1;
     s_fname.clear();
+    s_fileBytes = 0;
 }
 
 bool CSound::LoadFromStream(CStream& stream)
@@ -106,17 +107,12 @@ bool CSound::LoadFromFile(const std::string& fname, int32_t kind, bool preload)
     s_sound = std::move(bytes);
     s_kind = kind;
     s_preload = preload;
-    Prepare();
-    return true;
+    return Prepare();
 }
 
-void CSound::Prepare()
-{
-    if (s_preload)
-        Restore();
-}
+bool CSound::Prepare() { return !s_preload || Restore(); }
 
-void CSound::Restore()
+bool CSound::Restore()
 {
     // A second restore would otherwise leave the first slot loaded with nothing to free it.
     if (s_soundid >= 0) {
@@ -134,13 +130,16 @@ void CSound::Restore()
             const std::string name = Temp_MakeFileName(Sound_SafeExtension(s_extension));
             if (platform::File_WriteAll(name, s_sound->Data(), s_sound->Size())) {
                 s_fname = name;
+                s_fileBytes = s_sound->Size();
                 s_sound.reset();
             } else {
                 platform::File_ReportWriteFailure(name);
+                (void)platform::File_Delete(name);  // what part of it was written takes room for nothing
+                return false;
             }
         }
         if (s_fname.empty())
-            return;
+            return true;
         s_soundid = SoundSample_LoadFile(s_fname, kSoundMultimedia);
     }
     if (s_soundid >= 0) {
@@ -149,6 +148,7 @@ void CSound::Restore()
         SoundSample_SetVolume(s_soundid, s_volume, 0);
         SoundSample_SetPan(s_soundid, s_pan);
     }
+    return true;
 }
 
 void CSound::Discard()
@@ -167,17 +167,27 @@ int32_t CSound::GetSoundId()
 
 namespace {
 
-// What the sounds added at run time hold in memory, each by its index: a game that adds
-// sounds without end gets the failure result past the bound, not the machine's end.
+// What the sounds added at run time cost, each by its index: a game that adds sounds
+// without end gets the failure result past the bound, not the machine's end.
 struct RAddedSounds {
     std::map<int32_t, uint64_t> bytes;
     uint64_t total = 0;
+    uint64_t bound = kSoundAddedBytesBound;
 };
 
 RAddedSounds& Added()
 {
     static RAddedSounds* added = new RAddedSounds();  // nothing to do at exit
     return *added;
+}
+
+// The data in memory, twice for a sound that plays from memory (the engine's copy is made
+// when it is preloaded or first played), and the file of its own on disk.
+uint64_t Added_Cost(const CSound& sound)
+{
+    const uint64_t held = sound.s_sound ? sound.s_sound->Size() : 0;
+    const bool copied = sound.Kind() >= kSoundNormal && sound.Kind() <= kSound3D;
+    return held * (copied ? 2 : 1) + sound.s_fileBytes;
 }
 
 void Added_Forget(int32_t index)
@@ -189,12 +199,11 @@ void Added_Forget(int32_t index)
     Added().bytes.erase(it);
 }
 
-// The data a sound keeps in memory (one that plays from a file of its own keeps none),
-// counted when it fits beside the others.
+// What a sound costs, counted when it fits beside the others.
 bool Added_Take(int32_t index, const CSound& sound)
 {
-    const uint64_t held = sound.s_sound ? sound.s_sound->Size() : 0;
-    if (Added().bytes.size() >= kSoundAddedCountBound || Added().total + held > kSoundAddedBytesBound)
+    const uint64_t held = Added_Cost(sound);
+    if (Added().bytes.size() >= kSoundAddedCountBound || Added().total + held > Added().bound)
         return false;
     Added().bytes[index] = held;
     Added().total += held;
@@ -219,7 +228,9 @@ bool Sound_PrepareAll()
 void Sound_ClearAll()
 {
     Items().ClearAll();
+    const uint64_t bound = Added().bound;
     Added() = RAddedSounds();
+    Added().bound = bound;
 }
 int32_t Sound_GetCount() { return Items().Count(); }
 
@@ -255,11 +266,9 @@ bool Sound_Replace(int32_t index, const std::string& fname, int32_t kind, bool p
     if (!s)
         return false;
     Added_Forget(index);
-    if (!s->LoadFromFile(fname, kind, preload))
-        return false;
-    if (Added_Take(index, *s))
+    if (s->LoadFromFile(fname, kind, preload) && Added_Take(index, *s))
         return true;
-    // Past the bound: the slot keeps nothing of the new data.
+    // Past the bound, or its file not written: the slot keeps nothing of the new data.
     s->Discard();
     s->s_sound.reset();
     return false;
@@ -270,6 +279,9 @@ bool Sound_Delete(int32_t index)
     Added_Forget(index);
     return Items().Delete(index);
 }
+
+uint64_t Sound_AddedCost() { return Added().total; }
+void Sound_SetAddedCostBound(uint64_t bytes) { Added().bound = bytes; }
 
 int32_t Sound_Append(std::unique_ptr<CSound> sound, const std::string& name)
 {
@@ -291,5 +303,6 @@ void Sound_ResetAll()
     Media_CloseAll();
     Sound_ResetEngine();
     Sound_ClearAll();
+    Added().bound = kSoundAddedBytesBound;
     CD_SetDevice(nullptr);
 }

@@ -31,12 +31,15 @@ public:
     // another version. Stream errors pass through to the loader above.
     [[nodiscard]] bool LoadFromStream(CStream& stream);
     void SaveToStream(CStream& stream) const;
-    // The whole file as the sound's data, then prepared; false when the file is missing.
+    // The whole file as the sound's data, then prepared; false when the file is missing or
+    // when the file of its own that the sound is to play from cannot be written.
     [[nodiscard]] bool LoadFromFile(const std::string& fname, int32_t kind, bool preload);
-    // Restores the sound when it is to be preloaded.
-    void Prepare();
-    // Loads the sound into an engine slot; a slot it holds already is freed first.
-    void Restore();
+    // Restores the sound when it is to be preloaded; false as Restore.
+    bool Prepare();
+    // Loads the sound into an engine slot; a slot it holds already is freed first. A sound
+    // the media player plays is written to a file of its own in the temporary folder first:
+    // false when that file cannot be written (the data stays in memory, the failure is reported).
+    bool Restore();
     // Frees the engine slot; the data stays for a later Restore.
     void Discard();
     // The slot id, loading the sound first when it has none (-1 when that fails).
@@ -52,12 +55,16 @@ public:
     double s_pan = 0.0;
     int32_t s_soundid = -1;
     std::string s_fname;
+    uint64_t s_fileBytes = 0;  // the bytes of s_fname, the file of its own on disk
 };
 
 // The list. Indices never shift: a deleted entry stays empty, an added one is appended.
 // Sound_LoadAll is the reader of the game data's sound section (outside input).
-// Sounds added at run time (sound_add, sound_replace) hold at most this many, and at most
-// this much data in memory together; past either the built-in gives its failure result.
+// Sounds added at run time (sound_add, sound_replace) hold at most this many, and cost at
+// most this many bytes together; past either the built-in gives its failure result. A
+// sound costs the data it keeps in memory, counted twice when it plays from memory (the
+// engine loads a copy of it when it is preloaded or first played), and the file of its own
+// in the temporary folder that the media player plays.
 inline constexpr size_t kSoundAddedCountBound = 65536;
 inline constexpr uint64_t kSoundAddedBytesBound = uint64_t(1) << 30;
 
@@ -75,6 +82,10 @@ CSound* Sound_Get(int32_t index);
 int32_t Sound_Add(const std::string& fname, int32_t kind, bool preload);
 [[nodiscard]] bool Sound_Replace(int32_t index, const std::string& fname, int32_t kind, bool preload);
 [[nodiscard]] bool Sound_Delete(int32_t index);
+// What the sounds added at run time cost together now, and the bound of that cost
+// (kSoundAddedBytesBound until set; tests set a small one, and a reset restores it).
+uint64_t Sound_AddedCost();
+void Sound_SetAddedCostBound(uint64_t bytes);
 // Appends an entry holding a sound under a name (the writer's way in).
 int32_t Sound_Append(std::unique_ptr<CSound> sound, const std::string& name);
 // Every sound loses its slot id; the engine calls it when it frees all its slots.

@@ -21,16 +21,5 @@ extern RGameInfo GameInfo;
 [[nodiscard]] bool GameInfo_Load(CStream& stream);
 void GameInfo_Save(const RGameInfo& info, CStream& stream);
 void GameInfo_Clear();
-
-// Replaces the document with a rich-text or plain text file; false (the document as it
-// was) when the file is missing or cannot be read. The window settings stay.
-[[nodiscard]] bool GameInfo_LoadFile(const std::string& fileName);
-// Shows the document: inside the game window until Escape or its close ends it, or in
-// a window of its own, which the game waits for when the pause setting is on. Without a
-// display nothing is shown.
-void GameInfo_Show();
-[[nodiscard]] bool GameInfo_IsEmbeddedShown();
-void GameInfo_CloseEmbedded();
-// The window of its own without waiting: true while it is shown.
-[[nodiscard]] bool GameInfo_IsWindowShown();
-void GameInfo_CloseWindow();
+// Sizes cut to the screen, negative left and top centred on it.
+void GameInfo_Place(RGameInfo& info, int screenWidth, int screenHeight);

@@ -2,18 +2,28 @@
 // The game information as it is shown: the document laid out in a view that scrolls,
 // drawn into a window of its own or over the game window.
 #include <cstdint>
+#include <string>
 
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "windows/RtfView.h"
 #include "windows/ScrollBar.h"
 
-struct RGameInfo;
-
-// Sizes cut to the screen, negative left and top centred on it.
-void GameInfo_Place(RGameInfo& info, int screenWidth, int screenHeight);
 // The document of GameInfo read again into the view (after it changed).
 void GameInfo_DocumentChanged();
+
+// Replaces the document with a rich-text or plain text file; false (the document as it
+// was) when the file is missing or cannot be read. The window settings stay.
+[[nodiscard]] bool GameInfo_LoadFile(const std::string& fileName);
+// Shows the document: inside the game window until Escape or its close ends it, or in
+// a window of its own, which the game waits for when the pause setting is on. Without a
+// display nothing is shown.
+void GameInfo_Show();
+[[nodiscard]] bool GameInfo_IsEmbeddedShown();
+void GameInfo_CloseEmbedded();
+// The window of its own without waiting: true while it is shown.
+[[nodiscard]] bool GameInfo_IsWindowShown();
+void GameInfo_CloseWindow();
 
 class TGameInfoForm {
 public:

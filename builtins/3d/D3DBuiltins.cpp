@@ -181,5 +181,5 @@ constexpr RBuiltinHandler kD3DHandlers[] = {
 
 bool Builtins_Register3D()
 {
-    return Builtins_RegisterArea(k3DFirstId, kBuiltinCount, {kD3DHandlers});
+    return Builtins_RegisterArea(BuiltinArea::D3D, {kD3DHandlers});
 }

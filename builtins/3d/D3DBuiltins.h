@@ -3,5 +3,5 @@
 // their stack, lights, primitives, the ready-made shapes and 3-D models.
 #include "builtins/Registration.h"
 
-// The 3-D area (ids k3DFirstId to kBuiltinCount - 1).
+// The 3-D area.
 [[nodiscard]] bool Builtins_Register3D();

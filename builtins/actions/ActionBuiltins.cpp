@@ -20,7 +20,7 @@ bool Builtins_RegisterActions()
     auto group = [](const RBuiltinHandler* handlers, int32_t count) {
         return RHandlerGroup(handlers, static_cast<size_t>(count));
     };
-    return Builtins_RegisterArea(kActionFirstId, kActionFirstId + kActionBuiltinCount,
+    return Builtins_RegisterArea(BuiltinArea::Actions,
                                 {kObsoleteHandlers,
                                  group(kActionMotionHandlers, kActionMotionHandlerCount),
                                  group(kActionInstanceHandlers, kActionInstanceHandlerCount),

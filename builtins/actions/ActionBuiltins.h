@@ -11,9 +11,8 @@
 #include "builtins/Registration.h"
 #include "core/Value.h"
 
-// Registers the area's 135 built-ins in their fixed order (ids kActionFirstId on).
+// Registers the area's built-ins at their ids.
 [[nodiscard]] bool Builtins_RegisterActions();
-constexpr int32_t kActionBuiltinCount = 135;
 
 // The handlers of each group, found by name when the area registers.
 extern const RBuiltinHandler kActionMotionHandlers[];

@@ -3,7 +3,7 @@
 #include "builtins/actions/ActionArgs.h"
 #include "builtins/actions/ActionBuiltins.h"
 #include "core/Text.h"
-#include "windows/GameInfo.h"
+#include "windows/GameInfoWindow.h"
 #include "windows/Highscore.h"
 #include "windows/MessageBox.h"
 #include "world/InputEvents.h"

@@ -13,7 +13,7 @@ const RBuiltinHandler kDsPrecisionHandlers[] = {{BI::ds_set_precision, DS_SetPre
 
 bool Builtins_RegisterDataStructures()
 {
-    return Builtins_RegisterArea(kDataStructuresFirstId, kDataStructuresFirstId + kDsBuiltinCount,
+    return Builtins_RegisterArea(BuiltinArea::DataStructures,
                                  {kDsPrecisionHandlers, kDsStackGroup, kDsQueueGroup, kDsListGroup, kDsMapGroup,
                                   kDsPriorityGroup, kDsGridGroup});
 }

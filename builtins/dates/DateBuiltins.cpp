@@ -242,5 +242,5 @@ const RBuiltinHandler kDateBuiltins[] = {
 bool Builtins_RegisterDates()
 {
     DateFormat_ReadUserFormats();
-    return Builtins_RegisterArea(kDatesFirstId, kDataStructuresFirstId, {kDateBuiltins});
+    return Builtins_RegisterArea(BuiltinArea::Dates, {kDateBuiltins});
 }

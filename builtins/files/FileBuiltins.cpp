@@ -508,7 +508,7 @@ bool Builtins_RegisterFiles()
     // Every slot starts closed; files a game left open from an earlier registration are
     // closed rather than forgotten.
     FileSlots_Reset();
-    return Builtins_RegisterArea(kFileFirstId, kFileFirstId + kFileBuiltinCount,
+    return Builtins_RegisterArea(BuiltinArea::Files,
                                  {RHandlerGroup(kFileSlotHandlers, size_t(kFileSlotHandlerCount)),
                                   RHandlerGroup(kFileSystemHandlers, size_t(kFileSystemHandlerCount)),
                                   RHandlerGroup(kRegistryHandlers, size_t(kRegistryHandlerCount)),

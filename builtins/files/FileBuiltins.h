@@ -1,7 +1,7 @@
 #pragma once
 // The file area: numbered binary and text files and the single text file, the file
 // system, file names, programs, the command line and the environment, the registry, INI
-// files and disks (79 built-ins from kFileFirstId). Every file name from game code goes
+// files and disks. Every file name from game code goes
 // through the one translator of Windows-style names (platform/PathTranslate.h).
 #include <cstdint>
 #include <string>
@@ -10,7 +10,6 @@
 
 // Registers the area in its fixed order; every file slot starts closed.
 [[nodiscard]] bool Builtins_RegisterFiles();
-constexpr int32_t kFileBuiltinCount = 79;
 
 // Closes every open file, the file search and the INI file (without writing it: every
 // change was written when it was made), and chooses the current user's registry root again.

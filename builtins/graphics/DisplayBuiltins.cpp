@@ -229,7 +229,7 @@ const int32_t kDisplayHandlerCount = static_cast<int32_t>(std::size(kDisplayHand
 
 bool Builtins_RegisterGraphics()
 {
-    return Builtins_RegisterArea(kGraphicsFirstId, kTextDrawingFirstId,
+    return Builtins_RegisterArea(BuiltinArea::Graphics,
                                  {RHandlerGroup(kDisplayHandlers, size_t(kDisplayHandlerCount)),
                                   RHandlerGroup(kDrawHandlers, size_t(kDrawHandlerCount))});
 }

@@ -11,7 +11,7 @@ extern const int32_t kDisplayHandlerCount;
 extern const RBuiltinHandler kDrawHandlers[];
 extern const int32_t kDrawHandlerCount;
 
-// Registers ids kGraphicsFirstId .. kTextDrawingFirstId - 1.
+// Registers the graphics area.
 [[nodiscard]] bool Builtins_RegisterGraphics();
 
 // A display-mode change from game code: the game window goes full screen in the new

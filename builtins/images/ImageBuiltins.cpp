@@ -15,7 +15,7 @@
 
 bool Builtins_RegisterImages()
 {
-    return Builtins_RegisterArea(kTextDrawingEndId, kActionFirstId, {kImageDrawGroup, kTileGroup, kSurfaceGroup});
+    return Builtins_RegisterArea(BuiltinArea::Images, {kImageDrawGroup, kTileGroup, kSurfaceGroup});
 }
 
 namespace image_builtins {

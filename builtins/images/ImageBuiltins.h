@@ -1,7 +1,7 @@
 #pragma once
 // The built-ins of sprites, backgrounds, tiles and surfaces: drawing them in every form,
 // the tiles of the live room, and surfaces as targets, textures and pictures (the
-// graphics area from kTextDrawingEndId to kActionFirstId - 1); and the sprite,
+// images area); and the sprite,
 // background and font resources at run time, which stand among the resource built-ins.
 // Every index from game code is checked against its list before it reaches one.
 #include "builtins/Registration.h"
@@ -12,7 +12,7 @@ extern const RHandlerGroup kImageDrawGroup;
 extern const RHandlerGroup kTileGroup;
 extern const RHandlerGroup kSurfaceGroup;
 
-// Registers ids kTextDrawingEndId .. kActionFirstId - 1.
+// Registers the images area.
 [[nodiscard]] bool Builtins_RegisterImages();
 
 // The resource handlers, registered with the resource area (SpriteResourceBuiltins.cpp,

@@ -218,7 +218,7 @@ BUILTIN_ROUTINE(F_JoystickPov)
 }
 
 // In id order.
-constexpr RBuiltinHandler kInputBuiltins[kInputBuiltinCount] = {
+constexpr RBuiltinHandler kInputBuiltins[] = {
     {BI::keyboard_get_numlock, F_KeyboardGetNumlock},
     {BI::keyboard_set_numlock, F_KeyboardSetNumlock},
     {BI::keyboard_key_press, F_KeyboardKeyPress},
@@ -261,5 +261,5 @@ constexpr RBuiltinHandler kInputBuiltins[kInputBuiltinCount] = {
 
 bool Builtins_RegisterInput()
 {
-    return Builtins_RegisterArea(kInputFirstId, kInputFirstId + kInputBuiltinCount, {kInputBuiltins});
+    return Builtins_RegisterArea(BuiltinArea::Input, {kInputBuiltins});
 }

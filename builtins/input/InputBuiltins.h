@@ -7,9 +7,5 @@
 
 #include "builtins/Registration.h"
 
-// They close the interaction area: its last 36 ids.
-constexpr int32_t kInputBuiltinCount = 36;
-constexpr int32_t kInputFirstId = kMultiplayerFirstId - kInputBuiltinCount;
-
-// Registers them in their fixed order; the table must hold exactly kInputFirstId entries.
+// Registers them at their ids.
 [[nodiscard]] bool Builtins_RegisterInput();

@@ -16,7 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SystemFonts.h"
 #include "script/ErrorReport.h"
-#include "windows/GameInfo.h"
+#include "windows/GameInfoWindow.h"
 #include "windows/Highscore.h"
 #include "windows/Menu.h"
 #include "windows/MessageBox.h"
@@ -436,8 +436,7 @@ const int32_t kInteractionMessageHandlerCount = static_cast<int32_t>(std::size(k
 
 bool Builtins_RegisterInteraction()
 {
-    return Builtins_RegisterArea(
-        kInteractionFirstId, kInputFirstId,
+    return Builtins_RegisterArea(BuiltinArea::Interaction,
         {kInteractionMessageHandlers,
          RHandlerGroup(kInteractionSplashHandlers, static_cast<size_t>(kInteractionSplashHandlerCount))});
 }

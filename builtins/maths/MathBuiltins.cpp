@@ -314,7 +314,7 @@ const int32_t kNumberHandlerCount = sizeof(kNumberHandlers) / sizeof(kNumberHand
 bool Builtins_RegisterMaths()
 {
     // The number and the text handlers interleave in the ids; the ids place them.
-    return Builtins_RegisterArea(kMathsFirstId, kMovementFirstId,
+    return Builtins_RegisterArea(BuiltinArea::Maths,
                                  {RHandlerGroup(kNumberHandlers, size_t(kNumberHandlerCount)),
                                   RHandlerGroup(kStringHandlers, size_t(kStringHandlerCount))});
 }

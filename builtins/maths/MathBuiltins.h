@@ -5,9 +5,8 @@
 
 #include "builtins/Registration.h"
 
-// Registers the area's 69 built-ins in their fixed order.
+// Registers the area's built-ins at their ids.
 [[nodiscard]] bool Builtins_RegisterMaths();
-constexpr int32_t kMathsBuiltinCount = 69;
 
 // The number and random handlers (MathBuiltins.cpp) and the text handlers
 // (StringBuiltins.cpp), found by name when the area registers.

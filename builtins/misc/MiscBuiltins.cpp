@@ -19,7 +19,6 @@
 #include "world/Event.h"
 #include "world/EventDispatch.h"
 
-static_assert(kMiscFirstId + kMiscBuiltinCount == kDatesFirstId, "the miscellaneous area fills its ids");
 
 namespace {
 
@@ -120,7 +119,7 @@ const int32_t kSystemHandlerCount = sizeof(kSystemHandlers) / sizeof(kSystemHand
 
 bool Builtins_RegisterMisc()
 {
-    return Builtins_RegisterArea(kMiscFirstId, kMiscFirstId + kMiscBuiltinCount,
+    return Builtins_RegisterArea(BuiltinArea::Misc,
                                 {RHandlerGroup(kEventHandlers, kEventHandlerCount),
                                  RHandlerGroup(kExternalHandlers, kExternalHandlerCount),
                                  RHandlerGroup(kExecuteHandlers, kExecuteHandlerCount),

@@ -2,14 +2,13 @@
 // The miscellaneous area: events performed from code, functions of shared libraries,
 // code executed from texts and files, the game window's handle, debug messages, the
 // process priority, the application title, variables named by texts and the clipboard
-// (49 built-ins from kMiscFirstId; the dates that follow are an area of their own).
+// (the dates that follow are an area of their own).
 #include <cstdint>
 
 #include "builtins/Registration.h"
 
-// Registers the area in its fixed order; the table must hold exactly kMiscFirstId entries.
+// Registers the area's built-ins at their ids.
 [[nodiscard]] bool Builtins_RegisterMisc();
-constexpr int32_t kMiscBuiltinCount = 49;
 
 // The handlers of each part of the area, found by name when the area registers.
 extern const RBuiltinHandler kEventHandlers[];

@@ -249,7 +249,7 @@ const RBuiltinHandler kMovementHandlers[] = {
 bool Builtins_RegisterMovement()
 {
     // Motion planning lives in its own file; its built-ins sit inside this area.
-    return Builtins_RegisterArea(kMovementFirstId, kResourceFirstId,
+    return Builtins_RegisterArea(BuiltinArea::Movement,
                                  {kMovementHandlers, kCollisionGroup, kInstanceGroup, kActivationGroup, kRoomGameGroup,
                                   RHandlerGroup(kMotionPlanningHandlers, size_t(kMotionPlanningHandlerCount)),
                                   kTransitionGroup});

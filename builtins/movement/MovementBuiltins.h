@@ -6,10 +6,8 @@
 
 #include "core/Ids.h"
 
-// Registers the area's 91 built-ins in their fixed order; those whose machinery is
-// not in this runner yet keep their places as stand-ins.
+// Registers the area's built-ins at their ids.
 [[nodiscard]] bool Builtins_RegisterMovement();
-constexpr int32_t kMovementBuiltinCount = 91;
 
 // What distance_to_object answers when nothing is named.
 constexpr double kFarAway = 1000000;

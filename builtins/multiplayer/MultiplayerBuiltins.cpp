@@ -5,7 +5,6 @@
 #include "core/Value.h"
 #include "multiplayer/Multiplayer.h"
 
-static_assert(kMultiplayerFirstId + kMultiplayerBuiltinCount == kMiscFirstId, "the multiplayer area fills its ids");
 
 namespace {
 
@@ -85,7 +84,7 @@ BUILTIN_ROUTINE(F_MessageCount) { Value_SetReal(r, MPlay_MessageCount(Arg_Int(a[
 BUILTIN_ROUTINE(F_MessageClear) { MPlay_MessageClear(Arg_Int(a[0])); }
 BUILTIN_ROUTINE(F_IpAddress) { Value_SetString(r, MPlay_LocalIPAddress()); }
 
-constexpr RBuiltinHandler kMultiplayerBuiltins[kMultiplayerBuiltinCount] = {
+constexpr RBuiltinHandler kMultiplayerBuiltins[] = {
     {BI::mplay_init_ipx, F_InitIpx},
     {BI::mplay_init_tcpip, F_InitTcpip},
     {BI::mplay_init_modem, F_InitModem},
@@ -121,5 +120,5 @@ constexpr RBuiltinHandler kMultiplayerBuiltins[kMultiplayerBuiltinCount] = {
 
 bool Builtins_RegisterMultiplayer()
 {
-    return Builtins_RegisterArea(kMultiplayerFirstId, kMultiplayerFirstId + kMultiplayerBuiltinCount, {kMultiplayerBuiltins});
+    return Builtins_RegisterArea(BuiltinArea::Multiplayer, {kMultiplayerBuiltins});
 }

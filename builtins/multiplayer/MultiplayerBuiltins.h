@@ -6,7 +6,5 @@
 
 #include "builtins/Registration.h"
 
-constexpr int32_t kMultiplayerBuiltinCount = 29;
-
-// Registers them in their fixed order; the table must hold exactly kMultiplayerFirstId entries.
+// Registers them at their ids.
 [[nodiscard]] bool Builtins_RegisterMultiplayer();

@@ -280,5 +280,5 @@ REffectRoom Particles_EffectRoom()
 bool Builtins_RegisterParticles()
 {
     Particle_SetRandomSource({Random_Real, Random_Below});
-    return Builtins_RegisterArea(kParticlesFirstId, kFileFirstId, {kParticleHandlers});
+    return Builtins_RegisterArea(BuiltinArea::Particles, {kParticleHandlers});
 }

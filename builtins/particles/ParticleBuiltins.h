@@ -1,5 +1,5 @@
 #pragma once
-// The particle and effect built-ins (ids kParticlesFirstId to kFileFirstId - 1): types,
+// The particle and effect built-ins: types,
 // systems and their particles, emitters, attractors, destroyers, deflectors, changers
 // and the effects, each forwarding to the particle engine.
 #include <cstdint>

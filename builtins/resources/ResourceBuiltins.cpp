@@ -8,7 +8,7 @@
 bool Builtins_RegisterResources()
 {
     // The names of every kind come first: one routine answers them all.
-    return Builtins_RegisterArea(kResourceFirstId, kParticlesFirstId,
+    return Builtins_RegisterArea(BuiltinArea::Resources,
                                 {kResourceNameGroup, kSpriteResourceGroup, kBackgroundResourceGroup, kSoundResourceGroup,
                                  kFontResourceGroup, kScriptResourceGroup, kPathResourceGroup, kTimeLineResourceGroup,
                                  kObjectResourceGroup, kRoomResourceGroup});

@@ -267,7 +267,7 @@ constexpr RBuiltinHandler kSoundResourceHandlers[] = {
 
 bool Builtins_RegisterSound()
 {
-    return Builtins_RegisterArea(kSoundFirstId, k3DFirstId, {kSoundHandlers, kCdGroup});
+    return Builtins_RegisterArea(BuiltinArea::Sound, {kSoundHandlers, kCdGroup});
 }
 
 const RHandlerGroup kSoundResourceGroup{kSoundResourceHandlers};

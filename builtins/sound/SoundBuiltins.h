@@ -6,7 +6,7 @@
 
 #include "builtins/Registration.h"
 
-// The sound and CD area (ids kSoundFirstId to k3DFirstId - 1).
+// The sound and CD area.
 [[nodiscard]] bool Builtins_RegisterSound();
 // The CD and media-command handlers (builtins/sound/CdBuiltins.cpp), registered with the area.
 extern const RHandlerGroup kCdGroup;

@@ -94,11 +94,10 @@ const RBuiltinHandler kTextBuiltins[] = {
     {BI::draw_text_ext_color, F_DrawTextExtColor},
     {BI::draw_text_ext_transformed_color, F_DrawTextExtTransformedColor},
 };
-static_assert(std::size(kTextBuiltins) == kTextDrawingBuiltinCount);
 
 }  // namespace
 
 bool Builtins_RegisterTextDrawing()
 {
-    return Builtins_RegisterArea(kTextDrawingFirstId, kTextDrawingEndId, {kTextBuiltins});
+    return Builtins_RegisterArea(BuiltinArea::TextDrawing, {kTextBuiltins});
 }

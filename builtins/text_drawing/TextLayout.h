@@ -46,6 +46,5 @@ std::string Text_ShownValue(const RValue& v);
 // Back to the start of a run: no default font, the default font chosen, left and top.
 void Text_Reset();
 
-// The 15 text built-ins, in their fixed order (within the graphics area).
+// The text built-ins, at their ids.
 [[nodiscard]] bool Builtins_RegisterTextDrawing();
-constexpr int32_t kTextDrawingBuiltinCount = 15;

@@ -65,22 +65,22 @@ using ActionRegistrationTest = BuiltinsTest;
 
 TEST_F(ActionRegistrationTest, NamesAndCountsAtTheirIds)
 {
-    ASSERT_EQ(std::size(kExpected), static_cast<size_t>(kActionBuiltinCount));
-    ASSERT_GE(FunctionTable.size(), static_cast<size_t>(kMathsFirstId));
+    ASSERT_EQ(std::size(kExpected), static_cast<size_t>(BuiltinArea_Count(BuiltinArea::Actions)));
+    ASSERT_GE(FunctionTable.size(), static_cast<size_t>(BuiltinArea_First(BuiltinArea::Maths)));
     std::set<std::string> names;
     for (size_t k = 0; k < std::size(kExpected); ++k) {
-        const RFunction& f = FunctionTable[kActionFirstId + k];
-        EXPECT_EQ(f.f_name, kExpected[k].name) << "id " << kActionFirstId + k;
+        const RFunction& f = FunctionTable[BuiltinArea_First(BuiltinArea::Actions) + k];
+        EXPECT_EQ(f.f_name, kExpected[k].name) << "id " << BuiltinArea_First(BuiltinArea::Actions) + k;
         EXPECT_EQ(f.f_argnumb, kExpected[k].args) << kExpected[k].name;
         EXPECT_TRUE(f.f_routine) << kExpected[k].name;
         names.insert(f.f_name);
     }
     EXPECT_EQ(names.size(), std::size(kExpected));
-    EXPECT_EQ(FunctionTable[kActionFirstId].f_name, "action_path_old");
-    EXPECT_EQ(FunctionTable[kActionFirstId + kActionBuiltinCount - 1].f_name, "action_effect");
-    EXPECT_EQ(kActionFirstId + kActionBuiltinCount, kMathsFirstId);
-    EXPECT_NE(FunctionTable[kActionFirstId - 1].f_name.rfind("action_", 0), 0u);
-    EXPECT_NE(FunctionTable[kMathsFirstId].f_name.rfind("action_", 0), 0u);
+    EXPECT_EQ(FunctionTable[BuiltinArea_First(BuiltinArea::Actions)].f_name, "action_path_old");
+    EXPECT_EQ(FunctionTable[BuiltinArea_First(BuiltinArea::Actions) + BuiltinArea_Count(BuiltinArea::Actions) - 1].f_name, "action_effect");
+    EXPECT_EQ(BuiltinArea_First(BuiltinArea::Actions) + BuiltinArea_Count(BuiltinArea::Actions), BuiltinArea_First(BuiltinArea::Maths));
+    EXPECT_NE(FunctionTable[BuiltinArea_First(BuiltinArea::Actions) - 1].f_name.rfind("action_", 0), 0u);
+    EXPECT_NE(FunctionTable[BuiltinArea_First(BuiltinArea::Maths)].f_name.rfind("action_", 0), 0u);
 }
 
 TEST_F(ActionRegistrationTest, NamesResolveToTheirIds)
@@ -88,7 +88,7 @@ TEST_F(ActionRegistrationTest, NamesResolveToTheirIds)
     for (size_t k = 0; k < std::size(kExpected); ++k) {
         int32_t id = -1;
         ASSERT_TRUE(Function_Resolve(kExpected[k].name, id)) << kExpected[k].name;
-        EXPECT_EQ(id, kActionFirstId + static_cast<int32_t>(k)) << kExpected[k].name;
+        EXPECT_EQ(id, BuiltinArea_First(BuiltinArea::Actions) + static_cast<int32_t>(k)) << kExpected[k].name;
     }
 }
 
@@ -111,8 +111,8 @@ TEST_F(ActionRegistrationTest, BuiltHandlersReplaceTheirStandIns)
     for (const auto& group : groups) {
         for (int32_t k = 0; k < group.count; ++k) {
             const int32_t id = static_cast<int32_t>(group.handlers[k].id);
-            EXPECT_GE(id, kActionFirstId);
-            EXPECT_LT(id, kMathsFirstId);
+            EXPECT_GE(id, BuiltinArea_First(BuiltinArea::Actions));
+            EXPECT_LT(id, BuiltinArea_First(BuiltinArea::Maths));
             EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
             EXPECT_EQ(FunctionTable[static_cast<size_t>(id)].f_routine, group.handlers[k].routine);
         }
@@ -126,7 +126,7 @@ TEST_F(ActionRegistrationTest, BuiltHandlersReplaceTheirStandIns)
 
 TEST_F(ActionRegistrationTest, NoActionIsAStandIn)
 {
-    for (int32_t id = kActionFirstId; id < kActionFirstId + kActionBuiltinCount; ++id)
+    for (int32_t id = BuiltinArea_First(BuiltinArea::Actions); id < BuiltinArea_First(BuiltinArea::Actions) + BuiltinArea_Count(BuiltinArea::Actions); ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
 }
 

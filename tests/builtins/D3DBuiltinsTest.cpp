@@ -62,7 +62,7 @@ TEST_F(D3DBuiltinsTest, TheAreaHoldsItsIdsInOrder)
                  {1251, "d3d_light_define_ambient"}, {1255, "d3d_model_create"}, {1276, "d3d_model_floor"}};
     for (const auto& f : fixed)
         EXPECT_EQ(FunctionTable[size_t(f.id)].f_name, f.name);
-    for (int32_t id = k3DFirstId; id < kBuiltinCount; ++id) {
+    for (int32_t id = BuiltinArea_First(BuiltinArea::D3D); id < kBuiltinCount; ++id) {
         EXPECT_FALSE(Placeholder_Is(id)) << id;
         EXPECT_EQ(FunctionTable[size_t(id)].f_name.rfind("d3d_", 0), 0u) << id;
     }

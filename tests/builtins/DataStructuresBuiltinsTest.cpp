@@ -7,6 +7,8 @@
 #include "builtins/dates/DateBuiltins.h"
 #include "builtins/data_structures/containers/DsError.h"
 #include "builtins/Random.h"
+#include "builtins/Placeholder.h"
+#include "builtins/Registration.h"
 #include "script/Function.h"
 #include "tests/builtins/BuiltinsTestSupport.h"
 
@@ -21,14 +23,18 @@ TEST_F(DataStructuresBuiltinsTest, RegistersOneBlockInItsOrder)
 {
     Function_ResetTable();
     EXPECT_TRUE(Builtins_RegisterDataStructures());
-    ASSERT_EQ(FunctionTable.size(), static_cast<size_t>(kDsBuiltinCount));
+    ASSERT_EQ(FunctionTable.size(), static_cast<size_t>(kBuiltinCount));
+    const auto first = static_cast<size_t>(BuiltinArea_First(BuiltinArea::DataStructures));
+    ASSERT_EQ(BuiltinArea_Count(BuiltinArea::DataStructures), 110);
+    for (size_t k = 0; k < 110; ++k)
+        EXPECT_FALSE(Placeholder_Is(int32_t(first + k))) << FunctionTable[first + k].f_name;
 
     // Every name with its argument count, in registration order.
     const std::vector<std::pair<const char*, int>> kinds = {{"stack", 11}, {"queue", 12}, {"list", 16},
                                                             {"map", 17},   {"priority", 16}, {"grid", 37}};
-    EXPECT_EQ(FunctionTable[0].f_name, "ds_set_precision");
-    EXPECT_EQ(FunctionTable[0].f_argnumb, 1);
-    size_t at = 1;
+    EXPECT_EQ(FunctionTable[first].f_name, "ds_set_precision");
+    EXPECT_EQ(FunctionTable[first].f_argnumb, 1);
+    size_t at = first + 1;
     for (const auto& [kind, count] : kinds) {
         EXPECT_EQ(FunctionTable[at].f_name, std::string("ds_") + kind + "_create") << kind;
         at += static_cast<size_t>(count);
@@ -51,13 +57,15 @@ TEST_F(DataStructuresBuiltinsTest, RegistersOneBlockInItsOrder)
     }
     int32_t id;
     ASSERT_TRUE(Function_Resolve("ds_grid_value_disk_exists", id));
-    EXPECT_EQ(id, 104);
+    EXPECT_EQ(id, int32_t(first) + 104);
 
     Function_ResetTable();
     EXPECT_TRUE(Builtins_RegisterDates());
-    EXPECT_EQ(FunctionTable.size(), static_cast<size_t>(kDateBuiltinCount));
-    EXPECT_EQ(FunctionTable.front().f_name, "date_current_datetime");
-    EXPECT_EQ(FunctionTable.back().f_name, "date_is_today");
+    const auto dates = static_cast<size_t>(BuiltinArea_First(BuiltinArea::Dates));
+    EXPECT_EQ(BuiltinArea_Count(BuiltinArea::Dates), 47);
+    EXPECT_EQ(FunctionTable[dates].f_name, "date_current_datetime");
+    EXPECT_EQ(FunctionTable[dates + 46].f_name, "date_is_today");
+    EXPECT_FALSE(Placeholder_Is(int32_t(dates + 46)));
 }
 
 TEST_F(DataStructuresBuiltinsTest, HandlesArePerKindAndReused)

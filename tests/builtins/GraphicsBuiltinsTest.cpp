@@ -28,24 +28,22 @@ double Real(const std::string& name, const std::vector<RValue>& args = {}) { ret
 
 TEST_F(GraphicsBuiltinsTest, NoIdOfTheGraphicsAreaIsAStandIn)
 {
-    for (int32_t id = kGraphicsFirstId; id < kActionFirstId; ++id)
+    for (int32_t id = BuiltinArea_First(BuiltinArea::Graphics); id < BuiltinArea_First(BuiltinArea::Actions); ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     // Every handler found its id: none is named wrongly.
-    EXPECT_EQ(kDisplayHandlerCount + kDrawHandlerCount, kTextDrawingFirstId - kGraphicsFirstId);
+    EXPECT_EQ(kDisplayHandlerCount + kDrawHandlerCount, BuiltinArea_Count(BuiltinArea::Graphics));
     Function_ResetTable();
-    EXPECT_TRUE(Builtins_RegisterArea(kGraphicsFirstId, kTextDrawingFirstId,
-                                      {RHandlerGroup(kDisplayHandlers, size_t(kDisplayHandlerCount))}));
+    EXPECT_TRUE(Builtins_RegisterArea(BuiltinArea::Graphics, {RHandlerGroup(kDisplayHandlers, size_t(kDisplayHandlerCount))}));
     Function_ResetTable();
-    EXPECT_TRUE(Builtins_RegisterArea(kGraphicsFirstId, kTextDrawingFirstId,
-                                      {RHandlerGroup(kDrawHandlers, size_t(kDrawHandlerCount))}));
+    EXPECT_TRUE(Builtins_RegisterArea(BuiltinArea::Graphics, {RHandlerGroup(kDrawHandlers, size_t(kDrawHandlerCount))}));
     // Sprites, backgrounds, tiles and surfaces: one handler for each of their ids.
     const size_t images = kImageDrawGroup.size() + kTileGroup.size() + kSurfaceGroup.size();
-    EXPECT_EQ(images, size_t(kActionFirstId - kTextDrawingEndId));
+    EXPECT_EQ(images, size_t(BuiltinArea_Count(BuiltinArea::Images)));
     for (RHandlerGroup group : {kImageDrawGroup, kTileGroup, kSurfaceGroup}) {
         Function_ResetTable();
-        while (FunctionTable.size() < size_t(kTextDrawingEndId))
+        while (FunctionTable.size() < size_t(BuiltinArea_First(BuiltinArea::Images)))
             Placeholder_RegisterNext();
-        EXPECT_TRUE(Builtins_RegisterArea(kTextDrawingEndId, kActionFirstId, {group}));
+        EXPECT_TRUE(Builtins_RegisterArea(BuiltinArea::Images, {group}));
     }
     Builtins_RegisterAll();
     // make_color and make_color_rgb are one handler under two names.

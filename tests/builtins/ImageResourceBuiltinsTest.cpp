@@ -118,9 +118,9 @@ TEST_F(ImageResourceBuiltinsTest, EveryResourceIdOfTheThreeKindsHasItsHandler)
             EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[size_t(id)].f_name;
         // Every handler of the group is named as its id is.
         Function_ResetTable();
-        while (FunctionTable.size() < size_t(kResourceFirstId))
+        while (FunctionTable.size() < size_t(BuiltinArea_First(BuiltinArea::Resources)))
             Placeholder_RegisterNext();
-        EXPECT_TRUE(Builtins_RegisterArea(kResourceFirstId, kParticlesFirstId, {range.group}));
+        EXPECT_TRUE(Builtins_RegisterArea(BuiltinArea::Resources, {range.group}));
         Builtins_RegisterAll();
     }
     // The aliases share one handler.

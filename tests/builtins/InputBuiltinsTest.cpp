@@ -53,19 +53,19 @@ protected:
 
 TEST_F(InputBuiltinsTest, EveryInputIdHoldsItsHandler)
 {
-    ASSERT_EQ(kInputFirstId, 888);
-    EXPECT_EQ(FunctionTable[kInputFirstId].f_name, "keyboard_get_numlock");
-    EXPECT_EQ(FunctionTable[kMultiplayerFirstId - 1].f_name, "mouse_wait");
-    for (int32_t id = kInputFirstId; id < kMultiplayerFirstId; ++id) {
+    ASSERT_EQ(BuiltinArea_First(BuiltinArea::Input), 888);
+    EXPECT_EQ(FunctionTable[BuiltinArea_First(BuiltinArea::Input)].f_name, "keyboard_get_numlock");
+    EXPECT_EQ(FunctionTable[BuiltinArea_First(BuiltinArea::Multiplayer) - 1].f_name, "mouse_wait");
+    for (int32_t id = BuiltinArea_First(BuiltinArea::Input); id < BuiltinArea_First(BuiltinArea::Multiplayer); ++id) {
         const RFunction& f = FunctionTable[static_cast<size_t>(id)];
         EXPECT_EQ(f.f_name, kFunctionCatalogue[id].name) << id;
         EXPECT_EQ(f.f_argnumb, kFunctionCatalogue[id].argnumb) << f.f_name;
         EXPECT_FALSE(Placeholder_Is(id)) << f.f_name;
     }
     // The dialogs come right before them; the multiplayer area follows.
-    EXPECT_EQ(FunctionTable[kInputFirstId - 1].f_name, "get_directory_alt");
-    EXPECT_FALSE(Placeholder_Is(kInputFirstId - 1));
-    EXPECT_EQ(FunctionTable[kMultiplayerFirstId].f_name, "mplay_init_ipx");
+    EXPECT_EQ(FunctionTable[BuiltinArea_First(BuiltinArea::Input) - 1].f_name, "get_directory_alt");
+    EXPECT_FALSE(Placeholder_Is(BuiltinArea_First(BuiltinArea::Input) - 1));
+    EXPECT_EQ(FunctionTable[BuiltinArea_First(BuiltinArea::Multiplayer)].f_name, "mplay_init_ipx");
 }
 
 // One row per stretch between two ends of step: the keys that arrive (vk, down), then

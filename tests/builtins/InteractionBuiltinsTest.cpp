@@ -182,23 +182,23 @@ TEST_F(InteractionBuiltinsTest, TheAreaHasItsHandlersTheSplashIncluded)
 {
     for (int32_t k = 0; k < kInteractionMessageHandlerCount; ++k) {
         const int32_t id = static_cast<int32_t>(kInteractionMessageHandlers[k].id);
-        EXPECT_GE(id, kInteractionFirstId);
-        EXPECT_LT(id, kInputFirstId);
+        EXPECT_GE(id, BuiltinArea_First(BuiltinArea::Interaction));
+        EXPECT_LT(id, BuiltinArea_First(BuiltinArea::Input));
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
     }
     int32_t id = -1;
     ASSERT_TRUE(Function_Resolve("show_message", id));
-    EXPECT_EQ(id, kInteractionFirstId + 22);
+    EXPECT_EQ(id, BuiltinArea_First(BuiltinArea::Interaction) + 22);
     ASSERT_TRUE(Function_Resolve("get_directory_alt", id));
-    EXPECT_EQ(id, kInputFirstId - 1);
+    EXPECT_EQ(id, BuiltinArea_First(BuiltinArea::Input) - 1);
     for (int32_t k = 0; k < kInteractionSplashHandlerCount; ++k) {
         id = static_cast<int32_t>(kInteractionSplashHandlers[k].id);
-        EXPECT_GE(id, kInteractionFirstId);
-        EXPECT_LT(id, kInteractionFirstId + 22);
+        EXPECT_GE(id, BuiltinArea_First(BuiltinArea::Interaction));
+        EXPECT_LT(id, BuiltinArea_First(BuiltinArea::Interaction) + 22);
         EXPECT_EQ(FunctionTable[static_cast<size_t>(id)].f_routine, kInteractionSplashHandlers[k].routine);
     }
     // No stand-in is left in the area.
-    for (id = kInteractionFirstId; id < kInputFirstId; ++id)
+    for (id = BuiltinArea_First(BuiltinArea::Interaction); id < BuiltinArea_First(BuiltinArea::Input); ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[static_cast<size_t>(id)].f_name;
 }
 

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(MultiplayerBuiltinsTest, AreRegisteredAtTheirIdsWithHandlers)
 {
-    const char* names[kMultiplayerBuiltinCount] = {
+    const char* names[BuiltinArea_Count(BuiltinArea::Multiplayer)] = {
         "mplay_init_ipx", "mplay_init_tcpip", "mplay_init_modem", "mplay_init_serial", "mplay_connect_status",
         "mplay_end", "mplay_session_mode", "mplay_session_create", "mplay_session_find", "mplay_session_name",
         "mplay_session_join", "mplay_session_status", "mplay_session_end", "mplay_player_find", "mplay_player_name",
@@ -52,10 +52,10 @@ TEST_F(MultiplayerBuiltinsTest, AreRegisteredAtTheirIdsWithHandlers)
         "mplay_message_send_guaranteed", "mplay_message_receive", "mplay_message_id", "mplay_message_value",
         "mplay_message_player", "mplay_message_name", "mplay_message_count", "mplay_message_clear", "mplay_ipaddress",
     };
-    for (int32_t k = 0; k < kMultiplayerBuiltinCount; ++k) {
+    for (int32_t k = 0; k < BuiltinArea_Count(BuiltinArea::Multiplayer); ++k) {
         int32_t id = -1;
         ASSERT_TRUE(Function_Resolve(names[k], id)) << names[k];
-        EXPECT_EQ(id, kMultiplayerFirstId + k) << names[k];
+        EXPECT_EQ(id, BuiltinArea_First(BuiltinArea::Multiplayer) + k) << names[k];
         EXPECT_FALSE(Placeholder_Is(id)) << names[k];
     }
 }

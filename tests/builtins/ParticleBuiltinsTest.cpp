@@ -35,9 +35,9 @@ protected:
 
 TEST_F(ParticleBuiltinsTest, EveryNameHasItsHandlerAtItsId)
 {
-    EXPECT_EQ(FunctionTable[kParticlesFirstId].f_name, "part_type_create");
-    EXPECT_EQ(FunctionTable[kFileFirstId - 1].f_name, "effect_clear");
-    for (int32_t id = kParticlesFirstId; id < kFileFirstId; ++id)
+    EXPECT_EQ(FunctionTable[BuiltinArea_First(BuiltinArea::Particles)].f_name, "part_type_create");
+    EXPECT_EQ(FunctionTable[BuiltinArea_First(BuiltinArea::Files) - 1].f_name, "effect_clear");
+    for (int32_t id = BuiltinArea_First(BuiltinArea::Particles); id < BuiltinArea_First(BuiltinArea::Files); ++id)
         EXPECT_FALSE(Placeholder_Is(id)) << FunctionTable[size_t(id)].f_name;
     int32_t a = -1, b = -1;
     ASSERT_TRUE(Function_Resolve("part_type_color", a) && Function_Resolve("part_type_color3", b));

@@ -2,6 +2,8 @@
 // and texts drawn through the built-ins with a sprite font.
 #include <gtest/gtest.h>
 
+#include "builtins/Placeholder.h"
+#include "builtins/Registration.h"
 #include "builtins/text_drawing/TextLayout.h"
 #include "graphics/Font.h"
 #include "graphics/ImageTexture.h"
@@ -199,10 +201,12 @@ TEST_F(TextBuiltinDrawTest, TheBuiltinsAreRegisteredInTheirOrder)
                            "draw_text_transformed", "draw_text_ext_transformed", "draw_text_color",
                            "draw_text_transformed_color", "draw_text_ext_color", "draw_text_ext_transformed_color"};
     const int counts[] = {1, 1, 1, 1, 1, 3, 3, 3, 5, 6, 8, 8, 11, 10, 13};
-    ASSERT_EQ(FunctionTable.size(), std::size(names));
+    const auto first = size_t(BuiltinArea_First(BuiltinArea::TextDrawing));
+    ASSERT_EQ(size_t(BuiltinArea_Count(BuiltinArea::TextDrawing)), std::size(names));
     for (size_t i = 0; i < std::size(names); ++i) {
-        EXPECT_EQ(FunctionTable[i].f_name, names[i]);
-        EXPECT_EQ(FunctionTable[i].f_argnumb, counts[i]) << names[i];
+        EXPECT_EQ(FunctionTable[first + i].f_name, names[i]);
+        EXPECT_EQ(FunctionTable[first + i].f_argnumb, counts[i]) << names[i];
+        EXPECT_FALSE(Placeholder_Is(int32_t(first + i))) << names[i];
     }
     EXPECT_EQ(Call("string_width", {Str("AB")}).val, 12);
     EXPECT_EQ(Call("string_height", {Str("A#B")}).val, 10);

@@ -7,6 +7,7 @@
 #include "tests/graphics/ImageTestSupport.h"
 
 #include "core/CStream.h"
+#include "graphics/PngWriter.h"
 #include "graphics/TBitmap32.h"
 #include "platform/Files.h"
 #include "tests/support/Harness.h"
@@ -404,7 +405,7 @@ TEST(Bitmap32FileTest, PngFileKeepsPixelsAndAlpha)
     img.SetPixel(2, 0, C(200, 100, 50, 128));
     // The extension does not matter: the file is always PNG.
     const std::string name = dir.File("out.bmp");
-    ASSERT_TRUE(img.SaveToImageFile(name));
+    ASSERT_TRUE(BM32_SavePng(&img, name));
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(platform::File_ReadAll(name, bytes));
     EXPECT_EQ(bytes[1], 'P');
@@ -419,7 +420,8 @@ TEST(Bitmap32FileTest, PngFileKeepsPixelsAndAlpha)
     ASSERT_TRUE(loaded.LoadFromImageFile(dir.File("copy.png")));
     EXPECT_COLOR(loaded.GetPixel(2, 0), C(200, 100, 50, 128));
     EXPECT_FALSE(loaded.LoadFromImageFile(dir.File("missing.png")));
-    EXPECT_FALSE(TBitmap32().SaveToImageFile(dir.File("empty.png")));
+    const TBitmap32 empty;
+    EXPECT_FALSE(BM32_SavePng(&empty, dir.File("empty.png")));
     EXPECT_FALSE(platform::File_Exists(dir.File("empty.png")));
 }
 

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "core/TempFolder.h"
@@ -359,6 +362,103 @@ TEST_F(SoundResourceTest, AGameWithoutSoundsStartsTheEngineOnFirstUse)
     // Started with the master volume at 1: full volume is full scale.
     SoundSample_Play(Sound_Get(index)->s_soundid, false);
     EXPECT_NEAR(Render(Ms(20)).At(Ms(10), 0), 1.0, 1e-4);
+}
+
+// What an added sound costs: its data in memory, twice when it plays from memory (the
+// engine keeps a copy once it is loaded), and the file of its own that the media player
+// plays from the temporary folder.
+TEST_F(SoundResourceTest, AnAddedSoundCountsWhatItHoldsInMemoryAndOnDisk)
+{
+    const std::vector<uint8_t> bytes = ConstantWave(Ms(100), 0.5);
+    const std::string wave = File("w.wav", bytes);
+    const uint64_t size = bytes.size();
+    const struct {
+        int32_t kind;
+        bool preload;
+        uint64_t cost;
+        bool onDisk;
+    } cases[] = {
+        {kSoundNormal, true, 2 * size, false},      {kSoundNormal, false, 2 * size, false},
+        {kSound3D, true, 2 * size, false},          {kSoundMultimedia, true, size, true},
+        {kSoundMultimedia, false, size, false},
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = Sound_AddedCost();
+        const int32_t index = Sound_Add(wave, c.kind, c.preload);
+        ASSERT_GE(index, 0) << c.kind << c.preload;
+        EXPECT_EQ(Sound_AddedCost() - before, c.cost) << c.kind << c.preload;
+        const CSound* sound = Sound_Get(index);
+        EXPECT_EQ(!sound->s_fname.empty(), c.onDisk) << c.kind << c.preload;
+        if (c.onDisk) {
+            EXPECT_FALSE(sound->s_sound);
+            EXPECT_EQ(std::filesystem::file_size(sound->s_fname), size);
+        }
+        ASSERT_TRUE(Sound_Delete(index));
+        EXPECT_EQ(Sound_AddedCost(), before) << c.kind << c.preload;
+    }
+}
+
+// The bound holds over that cost: a preloaded sound counts its copy in the engine, and a
+// sound written to the temporary folder counts its file.
+TEST_F(SoundResourceTest, TheBoundOnAddedSoundsHoldsOverWhatTheyCost)
+{
+    const std::vector<uint8_t> bytes = ConstantWave(Ms(100), 0.5);
+    const std::string wave = File("w.wav", bytes);
+    const uint64_t size = bytes.size();
+    for (const int32_t kind : {kSoundNormal, kSoundMultimedia}) {
+        Sound_ClearAll();
+        const uint64_t each = kind == kSoundMultimedia ? size : 2 * size;
+        Sound_SetAddedCostBound(3 * each + each / 2);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_GE(Sound_Add(wave, kind, true), 0) << kind << " " << k;
+        EXPECT_EQ(Sound_Add(wave, kind, true), -1) << kind;
+        EXPECT_EQ(Sound_GetCount(), 3);
+        EXPECT_EQ(Sound_AddedCost(), 3 * each);
+        // A replacement is counted the same way.
+        EXPECT_FALSE(Sound_Replace(0, File("big.wav", ConstantWave(Ms(200), 0.5)), kind, true)) << kind;
+        EXPECT_TRUE(Sound_Replace(0, wave, kind, true)) << kind;
+    }
+    Sound_ResetAll();
+    Sound_SetAddedCostBound(1);
+    Sound_ResetAll();
+    Sound_SetDevice(platform::AudioDevice::Loopback);
+    EXPECT_GE(Sound_Add(wave, kSoundNormal, true), 0);  // the reset restores the bound
+}
+
+// A sound the media player plays is written to the temporary folder; when that write
+// fails (here: the file size limit, which holds for root too), the add fails after the
+// report, and nothing of it stays.
+TEST_F(SoundResourceTest, AnAddWhoseFileCannotBeWrittenFails)
+{
+    const std::string wave = File("w.wav", ConstantWave(Ms(100), 0.5));
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int32_t added = Sound_Add(wave, kSoundMultimedia, true);
+    const int32_t first = Sound_Add(wave, kSoundMultimedia, false);  // kept in memory until played
+    const bool replaced = first >= 0 && Sound_Replace(first, wave, kSoundMultimedia, true);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(added, -1);
+    EXPECT_EQ(first, 0);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(Sound_GetCount(), 1);
+    EXPECT_FALSE(Sound_Get(0)->s_sound);
+    EXPECT_EQ(Sound_AddedCost(), 0u);
+    EXPECT_NE(said.find("Cannot write " + Temp_GetDirectory()), std::string::npos) << said;
+    size_t left = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Temp_GetDirectory()))
+        left += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(left, 0u) << "no part of a sound file is left";
+
+    // With room again the same add goes through.
+    EXPECT_EQ(Sound_Add(wave, kSoundMultimedia, true), 1);
 }
 
 }  // namespace

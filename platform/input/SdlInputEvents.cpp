@@ -1,3 +1,7 @@
+// The input layer over SDL: the window system's key, text and mouse events turned into
+// the platform's input events for its listeners, the keyboard and pointer state they keep,
+// and the events tests inject. (The game's own input events, dispatched to instances, are
+// world/InputEvents.)
 #include <SDL.h>
 
 #include <algorithm>
