@@ -34,7 +34,6 @@ for entry in "${allowed[@]}"; do allow[$entry]=1; done
 # order); the list only ever shrinks.
 circles_allowed=(
   "script/Interpreter.cpp script/Script.cpp"
-  "windows/GameInfo.cpp windows/GameInfoWindow.cpp"
 )
 declare -A circle_allow
 for entry in "${circles_allowed[@]}"; do circle_allow[$entry]=1; done

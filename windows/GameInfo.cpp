@@ -4,12 +4,22 @@
 
 #include "core/CStream.h"
 #include "platform/Window.h"
-#include "windows/GameInfoWindow.h"
 
 RGameInfo GameInfo;
 
 namespace {
 constexpr int32_t kGameInfoVersion = 800;
+uint64_t g_documentChanges = 0;
+}
+
+void GameInfo_DocumentChanged()
+{
+    ++g_documentChanges;
+}
+
+uint64_t GameInfo_DocumentChanges()
+{
+    return g_documentChanges;
 }
 
 bool GameInfo_Load(CStream& s)

@@ -21,5 +21,9 @@ extern RGameInfo GameInfo;
 [[nodiscard]] bool GameInfo_Load(CStream& stream);
 void GameInfo_Save(const RGameInfo& info, CStream& stream);
 void GameInfo_Clear();
+// Says that GameInfo's document changed, so that a view of it reads it again when next
+// shown; the count of such changes tells a view whether the document it holds is current.
+void GameInfo_DocumentChanged();
+[[nodiscard]] uint64_t GameInfo_DocumentChanges();
 // Sizes cut to the screen, negative left and top centred on it.
 void GameInfo_Place(RGameInfo& info, int screenWidth, int screenHeight);

@@ -33,6 +33,8 @@ struct RInfoWindows {
     // Shown inside the game window.
     bool embedded = false;
     std::unique_ptr<TGameInfoForm> form;
+    // The count of the document's changes when the form last read it.
+    uint64_t formChanges = 0;
 };
 RInfoWindows g_info;
 
@@ -252,16 +254,14 @@ TGameInfoForm& GameInfo_Form()
     if (!g_info.form) {
         g_info.form = std::make_unique<TGameInfoForm>();
         g_info.form->view.SetDocument(Rtf_Read(GameInfo.document));
+        g_info.formChanges = GameInfo_DocumentChanges();
+    } else if (g_info.formChanges != GameInfo_DocumentChanges()) {
+        // A new document starts at its top.
+        g_info.form->view.SetDocument(Rtf_Read(GameInfo.document));
+        g_info.form->scrollY = 0;
+        g_info.formChanges = GameInfo_DocumentChanges();
     }
     return *g_info.form;
-}
-
-void GameInfo_DocumentChanged()
-{
-    if (!g_info.form)
-        return;
-    g_info.form->view.SetDocument(Rtf_Read(GameInfo.document));
-    g_info.form->scrollY = 0;
 }
 
 bool GameInfo_LoadFile(const std::string& fileName)

@@ -9,9 +9,6 @@
 #include "windows/RtfView.h"
 #include "windows/ScrollBar.h"
 
-// The document of GameInfo read again into the view (after it changed).
-void GameInfo_DocumentChanged();
-
 // Replaces the document with a rich-text or plain text file; false (the document as it
 // was) when the file is missing or cannot be read. The window settings stay.
 [[nodiscard]] bool GameInfo_LoadFile(const std::string& fileName);

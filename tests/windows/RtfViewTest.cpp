@@ -245,7 +245,7 @@ TEST(RtfViewTest, GameInformationHasAScrollBarThatFollowsAndScrollsTheText)
     // A short text fills no more than the window: the track is empty.
     GameInfo.document = "{\\rtf1 short\\par}";
     GameInfo_DocumentChanged();
-    image = form.Compose(width, height, 0xFFFFFF);
+    image = GameInfo_Form().Compose(width, height, 0xFFFFFF);
     EXPECT_EQ(bar.Last(), 0);
     EXPECT_EQ(At(image, mid, r.y + r.w + 2), At(image, mid, r.y + r.h / 2));
     GameInfo_ResetWindows();
