@@ -255,6 +255,11 @@ struct BackBuffer {
     GLuint fbo = 0, color = 0, depth = 0;
     GLuint resolveFbo = 0, resolveColor = 0;
     int width = 0, height = 0, samples = 0;
+    // Where the picture is known to be one colour, and that colour: the last clear of the
+    // colour's viewport when nothing has been drawn since (none when `plain` is false).
+    bool plain = false;
+    GpuViewport plainRect;
+    uint32_t plainArgb = 0;
     GLenum depthFormat = GL_DEPTH24_STENCIL8, depthAttachment = GL_DEPTH_STENCIL_ATTACHMENT;
     std::vector<DepthClear> depthClears;
 };
@@ -1018,6 +1023,11 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
     }
     if (!mask || m_viewport.width <= 0 || m_viewport.height <= 0)
         return;
+    if (!m_target && (mask & GL_COLOR_BUFFER_BIT)) {
+        m_back.plain = true;
+        m_back.plainRect = m_viewport;
+        m_back.plainArgb = argb;
+    }
     const GLbitfield depthPlanes = mask & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!m_target && !m_back.depth && depthPlanes) {
         ClearBackDepthLater(depthPlanes, std::clamp(z, 0.0f, 1.0f), GLint(stencil));
@@ -1239,6 +1249,8 @@ void GlDevice::DrawPrimitiveVB(GpuPrimitive kind, int count, GpuVertexBuffer* bu
     if (!vb || count <= 0 || n <= 0 || stride <= 0 || !(m_fvf & kFvfXyz) || int64_t(n) * stride > vb->Bytes())
         return;
     Flush();
+    if (!m_target)
+        m_back.plain = false;
     glBindBuffer(GL_ARRAY_BUFFER, vb->Name());
     SetLayout(m_fvf, stride);
     if (m_samplerDirty)
@@ -1278,6 +1290,8 @@ void GlDevice::Flush()
     Batch& b = m_batch;
     if (!b.draws)
         return;
+    if (!m_target)
+        m_back.plain = false;
     // Vertices start at a multiple of the stride so the draw can start at a vertex index
     // and the layout stays put.
     GLint base = GLint(Stream(GL_ARRAY_BUFFER, m_streamOffset, b.stride, GLsizeiptr(b.bytes.size()), b.bytes.data()) / b.stride);
@@ -1398,15 +1412,29 @@ bool GlDevice::Present(int sourceW, int sourceH, int destX, int destY, int destW
     Flush();
     sourceW = std::clamp(sourceW, 0, m_back.width);
     sourceH = std::clamp(sourceH, 0, m_back.height);
-    GLuint source = ResolvedBackBuffer();
     int cw = 0, ch = 0;
     SDL_GL_GetDrawableSize(m_window, &cw, &ch);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, cw, ch);
     glClearColor(Channel(bandColor, 0), Channel(bandColor, 8), Channel(bandColor, 16), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (sourceW > 0 && sourceH > 0 && destW > 0 && destH > 0) {
+    // A picture of one colour (a cleared frame, nothing drawn on it) is shown by filling
+    // its place with the colour: the same pixels as the copy, without the program the
+    // driver would build for a copy that turns or scales (the first present of a game's
+    // window, made before its first frame, scales the cleared picture to the window).
+    const GpuViewport& plain = m_back.plainRect;
+    const bool fill = m_back.plain && plain.x == 0 && plain.y == 0 && plain.width >= sourceW && plain.height >= sourceH;
+    if (fill && sourceW > 0 && sourceH > 0 && destW > 0 && destH > 0) {
+        const uint32_t c = m_back.plainArgb;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(destX, ch - destY - destH, destW, destH);
+        glClearColor(Channel(c, 16), Channel(c, 8), Channel(c, 0), Channel(c, 24));
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    } else if (sourceW > 0 && sourceH > 0 && destW > 0 && destH > 0) {
         // The window's rows run from the bottom, ours from the top: the copy turns them.
+        const GLuint source = ResolvedBackBuffer();  // binds the target again
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         bool same = destW == sourceW && destH == sourceH;
         glBlitFramebuffer(0, 0, sourceW, sourceH, destX, ch - destY, destX + destW, ch - destY - destH, GL_COLOR_BUFFER_BIT,
