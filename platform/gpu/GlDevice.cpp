@@ -4,6 +4,7 @@
 // and reads back the same whether a display is there or not.
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -82,6 +83,46 @@ float FloatBits(uint32_t bits)
     std::memcpy(&f, &bits, sizeof f);
     return f;
 }
+
+// Address space held for the driver, so that what it needs to draw is not the first
+// thing that cannot be had once game code has taken all there is: building a program
+// (and the driver's own code for its first draw), and the storage of the stream and
+// depth buffers, which are made when first needed. The block is given back while the
+// device makes one of those and taken again when the draw that needed it is done; what
+// the driver kept of it is lost to the block, which is taken again as large as it still
+// can be. Only address space is held: the block is never touched.
+class CDriverReserve {
+public:
+    static constexpr size_t kBytes = size_t(64) << 20, kLeast = size_t(4) << 20;
+    CDriverReserve() { Take(); }
+    ~CDriverReserve() { Give(); }
+    CDriverReserve(const CDriverReserve&) = delete;
+    CDriverReserve& operator=(const CDriverReserve&) = delete;
+    // Gives the block back for what the device makes now, once until Take.
+    void Give()
+    {
+        if (m_block)
+            (void)munmap(m_block, m_size);
+        m_block = nullptr;
+    }
+    void Take()
+    {
+        if (m_block)
+            return;
+        for (size_t size = m_size; size >= kLeast; size /= 2) {
+            void* block = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (block != MAP_FAILED) {
+                m_block = block;
+                m_size = size;
+                return;
+            }
+        }
+    }
+
+private:
+    void* m_block = nullptr;
+    size_t m_size = kBytes;
+};
 
 // The context lives as long as this link says; textures made on it check it before they
 // delete their objects, whatever order the owners go in. Through it they also have the
@@ -485,6 +526,7 @@ private:
     int m_layoutStride = -1;
     uint32_t m_layoutFvf = 0;
     bool m_samplerDirty = true;
+    CDriverReserve m_reserve;
     int m_swapInterval = -1;
     int64_t m_lastSwapUs = 0;
 };
@@ -626,6 +668,7 @@ bool GlDevice::MakeBackDepth()
 {
     if (m_back.depth)
         return true;
+    m_reserve.Give();
     glGenRenderbuffers(1, &m_back.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, m_back.depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_back.samples, m_back.depthFormat, m_back.width, m_back.height);
@@ -655,6 +698,7 @@ bool GlDevice::MakeBackDepth()
     m_back.depthClears.clear();
     m_back.depthClears.shrink_to_fit();
     BindTarget();
+    m_reserve.Take();
     return ok;
 }
 
@@ -941,6 +985,7 @@ Program* GlDevice::FindProgram(const ShaderVariant& variant, std::string& error)
     if (found != m_programs.end())
         return &found->second;
     Program p;
+    m_reserve.Give();  // taken again when the batch that needs the program is drawn
     p.name = Shader_Build(variant, p.u, error);
     if (!p.name)
         return nullptr;
@@ -1263,6 +1308,7 @@ void GlDevice::DrawPrimitiveVB(GpuPrimitive kind, int count, GpuVertexBuffer* bu
     // The batch's layout points into the stream buffer: it is set again at its next draw.
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     m_layoutStride = -1;
+    m_reserve.Take();
 }
 
 // Copies data into a stream buffer at the next offset that is a multiple of `align`,
@@ -1276,8 +1322,10 @@ GLintptr GlDevice::Stream(GLenum target, GLintptr& cursor, GLsizeiptr align, GLs
         // at every turn costs the software rasteriser an allocation and the kernel its
         // page faults each frame, where writing over the old one costs nothing once
         // its draws are done.
-        if (cursor == kStreamUnallocated)
+        if (cursor == kStreamUnallocated) {
+            m_reserve.Give();
             glBufferData(target, kStreamBytes, nullptr, GL_STREAM_DRAW);
+        }
         offset = 0;
     }
     glBufferSubData(target, offset, bytes, data);
@@ -1330,6 +1378,7 @@ void GlDevice::Flush()
         }
     }
     b.Clear();
+    m_reserve.Take();
 }
 
 bool GlDevice::SetRenderTarget(GpuTexture* target, GpuDepthBuffer* depth)
