@@ -30,6 +30,9 @@ constexpr GLsizeiptr kStreamBytes = 4 << 20;
 // A stream cursor past the end: the buffer gets its storage when first written to, so a
 // game that draws no primitives never has the driver clear 8 MiB for them.
 constexpr GLintptr kStreamUnallocated = kStreamBytes + 1;
+// Vertices the stream buffer holds at most (the shortest vertex is a position alone): the
+// texture units of a batch's vertices are kept at their vertices' own indices.
+constexpr GLsizeiptr kStreamVertices = kStreamBytes / 12 + 1;
 
 GLenum BlendFactor(uint32_t d3d)
 {
@@ -333,6 +336,10 @@ struct Batch {
     bool white = true;   // every vertex's diffuse colour opaque white
     bool opaque = true;  // every vertex's diffuse alpha 255
     std::vector<uint8_t> bytes;
+    // The textures the draws sample, each on the unit of its place here, and each
+    // vertex's unit; none for draws without a texture.
+    std::vector<GlTexture*> textures;
+    std::vector<uint8_t> units;
     std::vector<GLuint> indices;  // triangles, vertices counted from the batch's first
     std::vector<GLint> firsts;    // strips
     std::vector<GLsizei> counts;
@@ -346,7 +353,7 @@ struct Batch {
                           GLsizeiptr(indices.size() + 3 * size_t(n)) * GLsizeiptr(sizeof(GLuint)) <= limit);
     }
 
-    void Add(GpuPrimitive kind, int count, const void* data, int n, int vertexStride, uint32_t format)
+    void Add(GpuPrimitive kind, int count, const void* data, int n, int vertexStride, uint32_t format, uint8_t unit)
     {
         if (!draws) {
             first = kind;
@@ -399,8 +406,22 @@ struct Batch {
             break;
         default: break;
         }
+        units.resize(units.size() + size_t(n), unit);
         vertices += n;
         ++draws;
+    }
+
+    // The unit of `texture` in this batch, given one when it has none yet; -1 when every
+    // unit is taken.
+    int UnitOf(GlTexture* texture, size_t limit)
+    {
+        for (size_t k = 0; k < textures.size(); ++k)
+            if (textures[k] == texture)
+                return int(k);
+        if (textures.size() == limit)
+            return -1;
+        textures.push_back(texture);
+        return int(textures.size() - 1);
     }
 
     void Clear()
@@ -410,6 +431,8 @@ struct Batch {
         white = true;
         opaque = true;
         bytes.clear();
+        textures.clear();
+        units.clear();
         indices.clear();
         firsts.clear();
         counts.clear();
@@ -488,7 +511,9 @@ private:
     void ApplyCulling();
     ShaderVariant VariantOfState() const;
     Program* FindProgram(const ShaderVariant& variant, std::string& error);
-    Program* ProgramFor(int draws, bool white, bool opaque);
+    Program* ProgramFor(int draws, bool white, bool opaque, bool units, bool texturesOpaque);
+    void BindBatchTextures(GLint base);
+    bool JoinsAnotherTexture(GpuPrimitive kind, int n, const void* vertices, int stride) const;
     bool AlphaPasses(int func, uint32_t alpha) const;
     GLintptr Stream(GLenum target, GLintptr& cursor, GLsizeiptr align, GLsizeiptr bytes, const void* data);
     void Flush();
@@ -502,7 +527,7 @@ private:
     GpuCaps m_caps;
     GpuPresentParams m_params;
     int m_maxSamples = 0;
-    GLuint m_vao = 0, m_vbo = 0, m_ibo = 0, m_sampler = 0, m_targetFbo = 0, m_readFbo = 0, m_drawFbo = 0;
+    GLuint m_vao = 0, m_vbo = 0, m_ibo = 0, m_unitVbo = 0, m_sampler = 0, m_targetFbo = 0, m_readFbo = 0, m_drawFbo = 0;
     std::unordered_map<uint32_t, Program> m_programs;
     std::unordered_set<uint32_t> m_unbuildable;  // variants the driver would not build
     GLuint m_usedProgram = 0;
@@ -527,6 +552,8 @@ private:
     uint32_t m_layoutFvf = 0;
     bool m_samplerDirty = true;
     CDriverReserve m_reserve;
+    // Draws of different textures may go as one (see SetTexture).
+    bool m_joinTextures = false;
     int m_swapInterval = -1;
     int64_t m_lastSwapUs = 0;
 };
@@ -539,8 +566,8 @@ GlDevice::~GlDevice()
     m_alive->going = nullptr;
     SDL_GL_MakeCurrent(m_window, m_context);
     FreeBackBuffer();
-    GLuint buffers[] = {m_vbo, m_ibo};
-    glDeleteBuffers(2, buffers);
+    GLuint buffers[] = {m_vbo, m_ibo, m_unitVbo};
+    glDeleteBuffers(3, buffers);
     glDeleteVertexArrays(1, &m_vao);
     glDeleteSamplers(1, &m_sampler);
     GLuint fbos[] = {m_targetFbo, m_readFbo, m_drawFbo};
@@ -567,6 +594,13 @@ bool GlDevice::Init(const GpuPresentParams& params, std::string& error)
     for (int samples : {2, 4, 8, 16})
         if (MultisampleSupported(samples))
             m_caps.multisampleMask |= samples;
+    // A batch of several textures picks each pixel's unit by an index that is the same
+    // over each triangle. A software rasteriser shades one triangle at a time, so the
+    // index is the same over every group of pixels shaded together, as the library
+    // needs; a graphics card may shade pixels of several triangles together, and its
+    // cost of a draw is small enough that the draws go one texture at a time there.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_joinTextures = epoxy_has_gl_extension("GL_ARB_gpu_shader5") && renderer && std::strstr(renderer, "llvmpipe");
 
     glGenVertexArrays(1, &m_vao);
     glBindVertexArray(m_vao);
@@ -1011,7 +1045,7 @@ bool GlDevice::AlphaPasses(int func, uint32_t alpha) const
     }
 }
 
-Program* GlDevice::ProgramFor(int draws, bool white, bool opaque)
+Program* GlDevice::ProgramFor(int draws, bool white, bool opaque, bool units, bool texturesOpaque)
 {
     if (m_programDirty) {
         m_stateVariant = VariantOfState();
@@ -1031,8 +1065,9 @@ Program* GlDevice::ProgramFor(int draws, bool white, bool opaque)
     // Draws whose every vertex and texel is opaque give every pixel alpha 255: when the
     // alpha test lets that through it can drop no pixel, and without its discard the
     // library may test depth before it shades.
-    if (v.alphaFunc && opaque && !v.lit && (!m_texture || m_texture->IsOpaque()) && AlphaPasses(v.alphaFunc, 255))
+    if (v.alphaFunc && opaque && !v.lit && texturesOpaque && AlphaPasses(v.alphaFunc, 255))
         v.alphaFunc = 0;
+    v.units = units;
     if (m_unbuildable.count(v.Key()))
         return nullptr;
     std::string error;
@@ -1177,7 +1212,12 @@ void GlDevice::SetTexture(GpuTexture* texture)
     auto* t = static_cast<GlTexture*>(texture);
     if (t == m_texture)
         return;
-    Flush();
+    // Draws of one texture join the draws of another waiting in the batch, each sampling
+    // its own unit, when the only difference is the texture: with one filter for near and
+    // far, which texel a pixel gets does not depend on how the unit is picked.
+    const bool joins = m_joinTextures && t && m_texture && m_stage[size_t(GpuStageState::MinFilter)] == m_stage[size_t(GpuStageState::MagFilter)];
+    if (!joins)
+        Flush();
     m_texture = t;
     glBindTexture(GL_TEXTURE_2D, t ? t->Name() : 0);
     m_programDirty = true;
@@ -1210,9 +1250,40 @@ void GlDevice::DrawPrimitiveUP(GpuPrimitive kind, int count, const void* vertice
     GLsizeiptr bytes = GLsizeiptr(n) * stride;
     if (bytes > kStreamBytes)
         return;
-    if (!m_batch.Takes(kind, m_fvf, stride, n, kStreamBytes))
+    if (!m_batch.Takes(kind, m_fvf, stride, n, kStreamBytes) || (m_texture && !JoinsAnotherTexture(kind, n, vertices, stride)))
         Flush();
-    m_batch.Add(kind, count, vertices, n, stride, m_fvf);
+    int unit = 0;
+    if (m_texture && (unit = m_batch.UnitOf(m_texture, kShaderUnits)) < 0) {
+        Flush();
+        unit = m_batch.UnitOf(m_texture, kShaderUnits);
+    }
+    m_batch.Add(kind, count, vertices, n, stride, m_fvf, uint8_t(unit));
+}
+
+// Whether a draw of the current texture may join the batch when the batch's last draw is
+// of another texture. A quad of free corners, joined to the draws before it, can differ
+// in a pixel at its edge from the same quad drawn as the first of its batch; one that
+// does not start a batch of its own then, as a draw of a new texture always did. A
+// rectangle (a sprite or a glyph, scaled and turned or not) gives the same pixels joined.
+bool GlDevice::JoinsAnotherTexture(GpuPrimitive kind, int n, const void* vertices, int stride) const
+{
+    const Batch& b = m_batch;
+    if (!b.draws || b.textures.empty() || b.textures[b.units.back()] == m_texture)
+        return true;
+    if (kind != GpuPrimitive::TriangleFan || n != 4)
+        return kind != GpuPrimitive::TriangleFan;
+    float p[4][3];
+    for (int k = 0; k < 4; ++k)
+        std::memcpy(p[k], static_cast<const uint8_t*>(vertices) + size_t(k) * size_t(stride), sizeof p[k]);
+    // The corners go round: the two diagonals share their middle and are as long.
+    float middle = 0, diagonals = 0, size = 1;
+    for (int c = 0; c < 3; ++c) {
+        middle = std::max(middle, std::fabs(p[0][c] + p[2][c] - p[1][c] - p[3][c]));
+        const float d1 = p[2][c] - p[0][c], d2 = p[3][c] - p[1][c];
+        diagonals += d1 * d1 - d2 * d2;
+        size = std::max({size, std::fabs(d1), std::fabs(d2)});
+    }
+    return middle <= 1e-3f * size && std::fabs(diagonals) <= 1e-3f * size * size;
 }
 
 // Points the attributes at the bound vertex buffer, with the layout of the format; what
@@ -1300,7 +1371,7 @@ void GlDevice::DrawPrimitiveVB(GpuPrimitive kind, int count, GpuVertexBuffer* bu
     SetLayout(m_fvf, stride);
     if (m_samplerDirty)
         ApplySampler();
-    if (Program* program = ProgramFor(1, false, false)) {
+    if (Program* program = ProgramFor(1, false, false, false, !m_texture || m_texture->IsOpaque())) {
         if (program->uniformGeneration != m_uniformGeneration)
             ApplyUniforms(*program);
         glDrawArrays(PrimitiveMode(kind), 0, n);
@@ -1350,7 +1421,14 @@ void GlDevice::Flush()
     // The first draw into the back buffer that tests depth gives its depth buffer storage.
     if (!m_target && !m_back.depth && m_states[size_t(GpuState::ZEnable)])
         (void)MakeBackDepth();  // a buffer that cannot be made leaves the draw untested, as with no buffer
-    Program* program = ProgramFor(b.draws, b.white, b.opaque);
+    const bool units = b.textures.size() > 1;
+    bool texturesOpaque = true;
+    for (const GlTexture* t : b.textures)
+        texturesOpaque = texturesOpaque && t->IsOpaque();
+    Program* program = ProgramFor(b.draws, b.white, b.opaque, units, texturesOpaque);
+    const bool rebind = !b.textures.empty() && (units || b.textures[0] != m_texture);
+    if (program && rebind)
+        BindBatchTextures(base);
     if (program) {
         if (program->uniformGeneration != m_uniformGeneration)
             ApplyUniforms(*program);
@@ -1377,8 +1455,40 @@ void GlDevice::Flush()
             }
         }
     }
+    if (program && rebind) {
+        if (units)
+            glDisableVertexAttribArray(kAttrUnit);
+        glBindTexture(GL_TEXTURE_2D, m_texture ? m_texture->Name() : 0);
+    }
     b.Clear();
     m_reserve.Take();
+}
+
+// The batch's textures on their units (its one texture on unit 0 when it has one), and
+// for several, each vertex's unit at the vertex's own index of the stream buffer, so that
+// the attribute needs no offset of its own. Unit 0 gets the current texture back after
+// the draw.
+void GlDevice::BindBatchTextures(GLint base)
+{
+    Batch& b = m_batch;
+    if (b.textures.size() > 1) {
+        glBindBuffer(GL_ARRAY_BUFFER, m_unitVbo);
+        if (!m_unitVbo) {
+            glGenBuffers(1, &m_unitVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, m_unitVbo);
+            glBufferData(GL_ARRAY_BUFFER, kStreamVertices, nullptr, GL_STREAM_DRAW);
+            glVertexAttribIPointer(kAttrUnit, 1, GL_UNSIGNED_BYTE, 1, nullptr);
+            for (GLuint k = 1; k < GLuint(kShaderUnits); ++k)
+                glBindSampler(k, m_sampler);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, base, GLsizeiptr(b.units.size()), b.units.data());
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        glEnableVertexAttribArray(kAttrUnit);
+    }
+    for (size_t k = b.textures.size(); k-- > 0;) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + k));
+        glBindTexture(GL_TEXTURE_2D, b.textures[k]->Name());
+    }
 }
 
 bool GlDevice::SetRenderTarget(GpuTexture* target, GpuDepthBuffer* depth)
@@ -1469,8 +1579,7 @@ bool GlDevice::Present(int sourceW, int sourceH, int destX, int destY, int destW
     glClear(GL_COLOR_BUFFER_BIT);
     // A picture of one colour (a cleared frame, nothing drawn on it) is shown by filling
     // its place with the colour: the same pixels as the copy, without the program the
-    // driver would build for a copy that turns or scales (the first present of a game's
-    // window, made before its first frame, scales the cleared picture to the window).
+    // driver would build for a copy that turns or scales.
     const GpuViewport& plain = m_back.plainRect;
     const bool fill = m_back.plain && plain.x == 0 && plain.y == 0 && plain.width >= sourceW && plain.height >= sourceH;
     if (fill && sourceW > 0 && sourceH > 0 && destW > 0 && destH > 0) {
