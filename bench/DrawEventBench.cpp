@@ -1,9 +1,12 @@
 // A room of 1,000 instances whose draw events each draw their sprite turned and blended
 // (draw_sprite_ext) and a short text (draw_text), drawn as the game loop draws a frame,
 // against a raw OpenGL program that clears the frame and draws the same quads (the
-// sprites' and the glyphs') as one batch in the same context. Each side keeps its
-// fastest frame over rounds through both; the run ends with their ratio (ours / raw).
+// sprites' and the glyphs') as one batch in the same context. Each side on its own, then
+// both in turn, frame after frame, so that a busy spell of the machine slows both alike;
+// the run ends with the ratio (ours / raw) of the fastest frames of the turns, and the
+// median of the turns' ratios.
 // Headless on llvmpipe unless SDL_VIDEODRIVER says otherwise.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -162,22 +165,35 @@ void AddQuad(std::vector<float>& out, double cx, double cy, double ox, double oy
     }
 }
 
-void BM_RawOpenGLBatch(benchmark::State& state)
+// The raw side's program, vertices and texture, made once.
+class CRawSide {
+public:
+    CRawSide();
+    // One frame: cleared, the quads drawn, the drawing waited for; the device's bindings and
+    // blending are as they were after it.
+    void Frame();
+
+private:
+    std::unique_ptr<CBenchRawBatch> m_raw;
+    std::vector<float> m_vertices;
+    int m_tex = -1;
+};
+
+CRawSide::CRawSide()
 {
+    CBenchGlBindings bindings;
+    m_raw = std::make_unique<CBenchRawBatch>(kRawVs, kRawFs, std::initializer_list<int>{2, 2, 4});
     const CSprite* spr = Sprite_Get(0);
-    const int tex = spr->GetTexture(0);
+    const int tex = m_tex = spr->GetTexture(0);
     // The glyphs' quads are the default font's cells for the text.
     Text_SelectFont();
     const CFont* font = Text_CurrentFont();
-    CBenchRawBatch raw(kRawVs, kRawFs, {2, 2, 4});
-    GR_Texture_Select(tex);
-    glUniform2f(raw.Uniform("u_size"), float(kAreaW), float(kAreaH));
-    glUniform1i(raw.Uniform("u_tex"), 0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    m_raw->Bind();
+    glUniform2f(m_raw->Uniform("u_size"), float(kAreaW), float(kAreaH));
+    glUniform1i(m_raw->Uniform("u_tex"), 0);
     const float orange[4] = {1.0f, 160 / 255.0f, 64 / 255.0f, 0.8f}, black[4] = {0, 0, 0, 1};
     const float tu = float(GR_Texture_Get_Width(tex)), tv = float(GR_Texture_Get_Height(tex));
-    std::vector<float> vertices;
+    std::vector<float>& vertices = m_vertices;
     for (const RPlace& p : Places()) {
         AddQuad(vertices, p.x, p.y, kSize / 2, kSize / 2, kSize, kSize, p.angle, tu, tv, orange);
         double x = p.x;
@@ -188,21 +204,65 @@ void BM_RawOpenGLBatch(benchmark::State& state)
             x += font ? font->GetCharAdvance(g) : 8;
         }
     }
+}
+
+void CRawSide::Frame()
+{
+    CBenchGlBindings bindings;
+    GLint blend = 0, source = 0, dest = 0;
+    glGetIntegerv(GL_BLEND, &blend);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dest);
+    m_raw->Bind();
+    GR_Texture_Select(m_tex);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0.75f, 0.75f, 0.75f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    m_raw->Draw(m_vertices);
+    if (!blend)
+        glDisable(GL_BLEND);
+    glBlendFunc(GLenum(source), GLenum(dest));
+}
+
+void BM_RawOpenGLBatch(benchmark::State& state)
+{
+    CRawSide raw;
     for (auto _ : state) {
         auto start = TClock::now();
-        glClearColor(0.75f, 0.75f, 0.75f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        raw.Draw(vertices);
+        raw.Frame();
         Record(g_raw, start);
     }
-    glDisable(GL_BLEND);
     state.SetItemsProcessed(int64_t(state.iterations()) * kInstances);
+}
+
+// Both sides in turn, frame after frame: the fastest of each and each turn's ratio.
+double g_turnOurs = 1e9, g_turnRaw = 1e9;
+std::vector<double> g_turnRatios;
+
+void BM_InTurn(benchmark::State& state)
+{
+    CRawSide raw;
+    for (auto _ : state) {
+        auto start = TClock::now();
+        Screen_Redraw();
+        Finish();
+        const double ours = std::chrono::duration<double>(TClock::now() - start).count();
+        start = TClock::now();
+        raw.Frame();
+        const double bare = std::chrono::duration<double>(TClock::now() - start).count();
+        g_turnOurs = std::min(g_turnOurs, ours);
+        g_turnRaw = std::min(g_turnRaw, bare);
+        g_turnRatios.push_back(ours / bare);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kInstances * 2);
 }
 
 }  // namespace
 
 BENCHMARK(BM_DrawEvents)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawOpenGLBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 int main(int argc, char** argv)
 {
@@ -213,8 +273,14 @@ int main(int argc, char** argv)
             Runner_ResetAll();
             ImageTexture_SetMaker({});
         });
-    if (status == 0)
-        std::printf("\ndraw events %.3f ms a frame, raw batch %.3f ms, ratio %.2f\n", g_ours * 1e3, g_raw * 1e3,
-                    g_ours / g_raw);
+    if (status == 0) {
+        std::printf("\non its own: draw events %.3f ms a frame, raw batch %.3f ms, ratio %.2f\n", g_ours * 1e3,
+                    g_raw * 1e3, g_ours / g_raw);
+        std::vector<double>& r = g_turnRatios;
+        std::sort(r.begin(), r.end());
+        const double median = r.empty() ? 0 : r[r.size() / 2];
+        std::printf("in turn: draw events %.3f ms a frame, raw batch %.3f ms, ratio %.2f, median of %zu turns %.2f\n",
+                    g_turnOurs * 1e3, g_turnRaw * 1e3, g_turnOurs / g_turnRaw, r.size(), median);
+    }
     return status;
 }
