@@ -116,6 +116,8 @@ bool Game_Build()
     std::vector<RPlace> places = Places();
     for (int i = 0; i < kInstances; ++i)
         Run_CurrentRoom->GetInstance(i)->i_imageangle = places[size_t(i)].angle;
+    // A first frame makes what the drawing makes once (the default font, the programs).
+    Screen_Redraw();
     return true;
 }
 
@@ -208,13 +210,15 @@ CRawSide::CRawSide()
 
 void CRawSide::Frame()
 {
+    // The device's own texture selection, so that the binding put back is the one the
+    // device knows it has.
+    GR_Texture_Select(m_tex);
     CBenchGlBindings bindings;
     GLint blend = 0, source = 0, dest = 0;
     glGetIntegerv(GL_BLEND, &blend);
     glGetIntegerv(GL_BLEND_SRC_RGB, &source);
     glGetIntegerv(GL_BLEND_DST_RGB, &dest);
     m_raw->Bind();
-    GR_Texture_Select(m_tex);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0.75f, 0.75f, 0.75f, 1);
