@@ -91,9 +91,9 @@ float FloatBits(uint32_t bits)
 // thing that cannot be had once game code has taken all there is: building a program
 // (and the driver's own code for its first draw), and the storage of the stream and
 // depth buffers, which are made when first needed. The block is given back while the
-// device makes one of those and taken again when the draw that needed it is done; what
-// the driver kept of it is lost to the block, which is taken again as large as it still
-// can be. Only address space is held: the block is never touched.
+// device makes one of those and taken again when the draw that needed it is done, as
+// large as it can be then (what the driver kept of it is missing from it until that is
+// free again). Only address space is held: the block is never touched.
 class CDriverReserve {
 public:
     static constexpr size_t kBytes = size_t(64) << 20, kLeast = size_t(4) << 20;
@@ -112,7 +112,7 @@ public:
     {
         if (m_block)
             return;
-        for (size_t size = m_size; size >= kLeast; size /= 2) {
+        for (size_t size = kBytes; size >= kLeast; size /= 2) {
             void* block = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (block != MAP_FAILED) {
                 m_block = block;
