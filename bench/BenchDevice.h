@@ -101,6 +101,14 @@ public:
     CBenchRawBatch& operator=(const CBenchRawBatch&) = delete;
 
     GLint Uniform(const char* name) const { return glGetUniformLocation(m_program, name); }
+    // Binds the program and the vertex array again, for a raw side that draws in turn with
+    // the device (which then needs its own bindings back: CBenchGlBindings around it).
+    void Bind() const
+    {
+        glUseProgram(m_program);
+        glBindVertexArray(m_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    }
     // Sends the vertices, draws them as one list of triangles and waits for the drawing.
     void Draw(const std::vector<float>& vertices) const
     {

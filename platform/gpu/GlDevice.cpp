@@ -4,6 +4,7 @@
 // and reads back the same whether a display is there or not.
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -29,6 +30,9 @@ constexpr GLsizeiptr kStreamBytes = 4 << 20;
 // A stream cursor past the end: the buffer gets its storage when first written to, so a
 // game that draws no primitives never has the driver clear 8 MiB for them.
 constexpr GLintptr kStreamUnallocated = kStreamBytes + 1;
+// Vertices the stream buffer holds at most (the shortest vertex is a position alone): the
+// texture units of a batch's vertices are kept at their vertices' own indices.
+constexpr GLsizeiptr kStreamVertices = kStreamBytes / 12 + 1;
 
 GLenum BlendFactor(uint32_t d3d)
 {
@@ -82,6 +86,46 @@ float FloatBits(uint32_t bits)
     std::memcpy(&f, &bits, sizeof f);
     return f;
 }
+
+// Address space held for the driver, so that what it needs to draw is not the first
+// thing that cannot be had once game code has taken all there is: building a program
+// (and the driver's own code for its first draw), and the storage of the stream and
+// depth buffers, which are made when first needed. The block is given back while the
+// device makes one of those and taken again when the draw that needed it is done, as
+// large as it can be then (what the driver kept of it is missing from it until that is
+// free again). Only address space is held: the block is never touched.
+class CDriverReserve {
+public:
+    static constexpr size_t kBytes = size_t(64) << 20, kLeast = size_t(4) << 20;
+    CDriverReserve() { Take(); }
+    ~CDriverReserve() { Give(); }
+    CDriverReserve(const CDriverReserve&) = delete;
+    CDriverReserve& operator=(const CDriverReserve&) = delete;
+    // Gives the block back for what the device makes now, once until Take.
+    void Give()
+    {
+        if (m_block)
+            (void)munmap(m_block, m_size);
+        m_block = nullptr;
+    }
+    void Take()
+    {
+        if (m_block)
+            return;
+        for (size_t size = kBytes; size >= kLeast; size /= 2) {
+            void* block = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (block != MAP_FAILED) {
+                m_block = block;
+                m_size = size;
+                return;
+            }
+        }
+    }
+
+private:
+    void* m_block = nullptr;
+    size_t m_size = kBytes;
+};
 
 // The context lives as long as this link says; textures made on it check it before they
 // delete their objects, whatever order the owners go in. Through it they also have the
@@ -255,6 +299,11 @@ struct BackBuffer {
     GLuint fbo = 0, color = 0, depth = 0;
     GLuint resolveFbo = 0, resolveColor = 0;
     int width = 0, height = 0, samples = 0;
+    // Where the picture is known to be one colour, and that colour: the last clear of the
+    // colour's viewport when nothing has been drawn since (none when `plain` is false).
+    bool plain = false;
+    GpuViewport plainRect;
+    uint32_t plainArgb = 0;
     GLenum depthFormat = GL_DEPTH24_STENCIL8, depthAttachment = GL_DEPTH_STENCIL_ATTACHMENT;
     std::vector<DepthClear> depthClears;
 };
@@ -287,6 +336,10 @@ struct Batch {
     bool white = true;   // every vertex's diffuse colour opaque white
     bool opaque = true;  // every vertex's diffuse alpha 255
     std::vector<uint8_t> bytes;
+    // The textures the draws sample, each on the unit of its place here, and each
+    // vertex's unit; none for draws without a texture.
+    std::vector<GlTexture*> textures;
+    std::vector<uint8_t> units;
     std::vector<GLuint> indices;  // triangles, vertices counted from the batch's first
     std::vector<GLint> firsts;    // strips
     std::vector<GLsizei> counts;
@@ -300,7 +353,7 @@ struct Batch {
                           GLsizeiptr(indices.size() + 3 * size_t(n)) * GLsizeiptr(sizeof(GLuint)) <= limit);
     }
 
-    void Add(GpuPrimitive kind, int count, const void* data, int n, int vertexStride, uint32_t format)
+    void Add(GpuPrimitive kind, int count, const void* data, int n, int vertexStride, uint32_t format, uint8_t unit)
     {
         if (!draws) {
             first = kind;
@@ -353,8 +406,22 @@ struct Batch {
             break;
         default: break;
         }
+        units.resize(units.size() + size_t(n), unit);
         vertices += n;
         ++draws;
+    }
+
+    // The unit of `texture` in this batch, given one when it has none yet; -1 when every
+    // unit is taken.
+    int UnitOf(GlTexture* texture, size_t limit)
+    {
+        for (size_t k = 0; k < textures.size(); ++k)
+            if (textures[k] == texture)
+                return int(k);
+        if (textures.size() == limit)
+            return -1;
+        textures.push_back(texture);
+        return int(textures.size() - 1);
     }
 
     void Clear()
@@ -364,6 +431,8 @@ struct Batch {
         white = true;
         opaque = true;
         bytes.clear();
+        textures.clear();
+        units.clear();
         indices.clear();
         firsts.clear();
         counts.clear();
@@ -442,7 +511,9 @@ private:
     void ApplyCulling();
     ShaderVariant VariantOfState() const;
     Program* FindProgram(const ShaderVariant& variant, std::string& error);
-    Program* ProgramFor(int draws, bool white, bool opaque);
+    Program* ProgramFor(int draws, bool white, bool opaque, bool units, bool texturesOpaque);
+    void BindBatchTextures(GLint base);
+    bool JoinsAnotherTexture(GpuPrimitive kind, int n, const void* vertices, int stride) const;
     bool AlphaPasses(int func, uint32_t alpha) const;
     GLintptr Stream(GLenum target, GLintptr& cursor, GLsizeiptr align, GLsizeiptr bytes, const void* data);
     void Flush();
@@ -456,7 +527,7 @@ private:
     GpuCaps m_caps;
     GpuPresentParams m_params;
     int m_maxSamples = 0;
-    GLuint m_vao = 0, m_vbo = 0, m_ibo = 0, m_sampler = 0, m_targetFbo = 0, m_readFbo = 0, m_drawFbo = 0;
+    GLuint m_vao = 0, m_vbo = 0, m_ibo = 0, m_unitVbo = 0, m_sampler = 0, m_targetFbo = 0, m_readFbo = 0, m_drawFbo = 0;
     std::unordered_map<uint32_t, Program> m_programs;
     std::unordered_set<uint32_t> m_unbuildable;  // variants the driver would not build
     GLuint m_usedProgram = 0;
@@ -480,6 +551,9 @@ private:
     int m_layoutStride = -1;
     uint32_t m_layoutFvf = 0;
     bool m_samplerDirty = true;
+    CDriverReserve m_reserve;
+    // Draws of different textures may go as one (see SetTexture).
+    bool m_joinTextures = false;
     int m_swapInterval = -1;
     int64_t m_lastSwapUs = 0;
 };
@@ -492,8 +566,8 @@ GlDevice::~GlDevice()
     m_alive->going = nullptr;
     SDL_GL_MakeCurrent(m_window, m_context);
     FreeBackBuffer();
-    GLuint buffers[] = {m_vbo, m_ibo};
-    glDeleteBuffers(2, buffers);
+    GLuint buffers[] = {m_vbo, m_ibo, m_unitVbo};
+    glDeleteBuffers(3, buffers);
     glDeleteVertexArrays(1, &m_vao);
     glDeleteSamplers(1, &m_sampler);
     GLuint fbos[] = {m_targetFbo, m_readFbo, m_drawFbo};
@@ -520,6 +594,13 @@ bool GlDevice::Init(const GpuPresentParams& params, std::string& error)
     for (int samples : {2, 4, 8, 16})
         if (MultisampleSupported(samples))
             m_caps.multisampleMask |= samples;
+    // A batch of several textures picks each pixel's unit by an index that is the same
+    // over each triangle. A software rasteriser shades one triangle at a time, so the
+    // index is the same over every group of pixels shaded together, as the library
+    // needs; a graphics card may shade pixels of several triangles together, and its
+    // cost of a draw is small enough that the draws go one texture at a time there.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_joinTextures = epoxy_has_gl_extension("GL_ARB_gpu_shader5") && renderer && std::strstr(renderer, "llvmpipe");
 
     glGenVertexArrays(1, &m_vao);
     glBindVertexArray(m_vao);
@@ -621,6 +702,7 @@ bool GlDevice::MakeBackDepth()
 {
     if (m_back.depth)
         return true;
+    m_reserve.Give();
     glGenRenderbuffers(1, &m_back.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, m_back.depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_back.samples, m_back.depthFormat, m_back.width, m_back.height);
@@ -650,6 +732,7 @@ bool GlDevice::MakeBackDepth()
     m_back.depthClears.clear();
     m_back.depthClears.shrink_to_fit();
     BindTarget();
+    m_reserve.Take();
     return ok;
 }
 
@@ -936,6 +1019,7 @@ Program* GlDevice::FindProgram(const ShaderVariant& variant, std::string& error)
     if (found != m_programs.end())
         return &found->second;
     Program p;
+    m_reserve.Give();  // taken again when the batch that needs the program is drawn
     p.name = Shader_Build(variant, p.u, error);
     if (!p.name)
         return nullptr;
@@ -961,7 +1045,7 @@ bool GlDevice::AlphaPasses(int func, uint32_t alpha) const
     }
 }
 
-Program* GlDevice::ProgramFor(int draws, bool white, bool opaque)
+Program* GlDevice::ProgramFor(int draws, bool white, bool opaque, bool units, bool texturesOpaque)
 {
     if (m_programDirty) {
         m_stateVariant = VariantOfState();
@@ -981,8 +1065,9 @@ Program* GlDevice::ProgramFor(int draws, bool white, bool opaque)
     // Draws whose every vertex and texel is opaque give every pixel alpha 255: when the
     // alpha test lets that through it can drop no pixel, and without its discard the
     // library may test depth before it shades.
-    if (v.alphaFunc && opaque && !v.lit && (!m_texture || m_texture->IsOpaque()) && AlphaPasses(v.alphaFunc, 255))
+    if (v.alphaFunc && opaque && !v.lit && texturesOpaque && AlphaPasses(v.alphaFunc, 255))
         v.alphaFunc = 0;
+    v.units = units;
     if (m_unbuildable.count(v.Key()))
         return nullptr;
     std::string error;
@@ -1018,6 +1103,11 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
     }
     if (!mask || m_viewport.width <= 0 || m_viewport.height <= 0)
         return;
+    if (!m_target && (mask & GL_COLOR_BUFFER_BIT)) {
+        m_back.plain = true;
+        m_back.plainRect = m_viewport;
+        m_back.plainArgb = argb;
+    }
     const GLbitfield depthPlanes = mask & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!m_target && !m_back.depth && depthPlanes) {
         ClearBackDepthLater(depthPlanes, std::clamp(z, 0.0f, 1.0f), GLint(stencil));
@@ -1122,7 +1212,12 @@ void GlDevice::SetTexture(GpuTexture* texture)
     auto* t = static_cast<GlTexture*>(texture);
     if (t == m_texture)
         return;
-    Flush();
+    // Draws of one texture join the draws of another waiting in the batch, each sampling
+    // its own unit, when the only difference is the texture: with one filter for near and
+    // far, which texel a pixel gets does not depend on how the unit is picked.
+    const bool joins = m_joinTextures && t && m_texture && m_stage[size_t(GpuStageState::MinFilter)] == m_stage[size_t(GpuStageState::MagFilter)];
+    if (!joins)
+        Flush();
     m_texture = t;
     glBindTexture(GL_TEXTURE_2D, t ? t->Name() : 0);
     m_programDirty = true;
@@ -1155,9 +1250,40 @@ void GlDevice::DrawPrimitiveUP(GpuPrimitive kind, int count, const void* vertice
     GLsizeiptr bytes = GLsizeiptr(n) * stride;
     if (bytes > kStreamBytes)
         return;
-    if (!m_batch.Takes(kind, m_fvf, stride, n, kStreamBytes))
+    if (!m_batch.Takes(kind, m_fvf, stride, n, kStreamBytes) || (m_texture && !JoinsAnotherTexture(kind, n, vertices, stride)))
         Flush();
-    m_batch.Add(kind, count, vertices, n, stride, m_fvf);
+    int unit = 0;
+    if (m_texture && (unit = m_batch.UnitOf(m_texture, kShaderUnits)) < 0) {
+        Flush();
+        unit = m_batch.UnitOf(m_texture, kShaderUnits);
+    }
+    m_batch.Add(kind, count, vertices, n, stride, m_fvf, uint8_t(unit));
+}
+
+// Whether a draw of the current texture may join the batch when the batch's last draw is
+// of another texture. A quad of free corners, joined to the draws before it, can differ
+// in a pixel at its edge from the same quad drawn as the first of its batch; one that
+// does not start a batch of its own then, as a draw of a new texture always did. A
+// rectangle (a sprite or a glyph, scaled and turned or not) gives the same pixels joined.
+bool GlDevice::JoinsAnotherTexture(GpuPrimitive kind, int n, const void* vertices, int stride) const
+{
+    const Batch& b = m_batch;
+    if (!b.draws || b.textures.empty() || b.textures[b.units.back()] == m_texture)
+        return true;
+    if (kind != GpuPrimitive::TriangleFan || n != 4)
+        return kind != GpuPrimitive::TriangleFan;
+    float p[4][3];
+    for (int k = 0; k < 4; ++k)
+        std::memcpy(p[k], static_cast<const uint8_t*>(vertices) + size_t(k) * size_t(stride), sizeof p[k]);
+    // The corners go round: the two diagonals share their middle and are as long.
+    float middle = 0, diagonals = 0, size = 1;
+    for (int c = 0; c < 3; ++c) {
+        middle = std::max(middle, std::fabs(p[0][c] + p[2][c] - p[1][c] - p[3][c]));
+        const float d1 = p[2][c] - p[0][c], d2 = p[3][c] - p[1][c];
+        diagonals += d1 * d1 - d2 * d2;
+        size = std::max({size, std::fabs(d1), std::fabs(d2)});
+    }
+    return middle <= 1e-3f * size && std::fabs(diagonals) <= 1e-3f * size * size;
 }
 
 // Points the attributes at the bound vertex buffer, with the layout of the format; what
@@ -1239,11 +1365,13 @@ void GlDevice::DrawPrimitiveVB(GpuPrimitive kind, int count, GpuVertexBuffer* bu
     if (!vb || count <= 0 || n <= 0 || stride <= 0 || !(m_fvf & kFvfXyz) || int64_t(n) * stride > vb->Bytes())
         return;
     Flush();
+    if (!m_target)
+        m_back.plain = false;
     glBindBuffer(GL_ARRAY_BUFFER, vb->Name());
     SetLayout(m_fvf, stride);
     if (m_samplerDirty)
         ApplySampler();
-    if (Program* program = ProgramFor(1, false, false)) {
+    if (Program* program = ProgramFor(1, false, false, false, !m_texture || m_texture->IsOpaque())) {
         if (program->uniformGeneration != m_uniformGeneration)
             ApplyUniforms(*program);
         glDrawArrays(PrimitiveMode(kind), 0, n);
@@ -1251,6 +1379,7 @@ void GlDevice::DrawPrimitiveVB(GpuPrimitive kind, int count, GpuVertexBuffer* bu
     // The batch's layout points into the stream buffer: it is set again at its next draw.
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     m_layoutStride = -1;
+    m_reserve.Take();
 }
 
 // Copies data into a stream buffer at the next offset that is a multiple of `align`,
@@ -1264,8 +1393,10 @@ GLintptr GlDevice::Stream(GLenum target, GLintptr& cursor, GLsizeiptr align, GLs
         // at every turn costs the software rasteriser an allocation and the kernel its
         // page faults each frame, where writing over the old one costs nothing once
         // its draws are done.
-        if (cursor == kStreamUnallocated)
+        if (cursor == kStreamUnallocated) {
+            m_reserve.Give();
             glBufferData(target, kStreamBytes, nullptr, GL_STREAM_DRAW);
+        }
         offset = 0;
     }
     glBufferSubData(target, offset, bytes, data);
@@ -1278,6 +1409,8 @@ void GlDevice::Flush()
     Batch& b = m_batch;
     if (!b.draws)
         return;
+    if (!m_target)
+        m_back.plain = false;
     // Vertices start at a multiple of the stride so the draw can start at a vertex index
     // and the layout stays put.
     GLint base = GLint(Stream(GL_ARRAY_BUFFER, m_streamOffset, b.stride, GLsizeiptr(b.bytes.size()), b.bytes.data()) / b.stride);
@@ -1288,7 +1421,14 @@ void GlDevice::Flush()
     // The first draw into the back buffer that tests depth gives its depth buffer storage.
     if (!m_target && !m_back.depth && m_states[size_t(GpuState::ZEnable)])
         (void)MakeBackDepth();  // a buffer that cannot be made leaves the draw untested, as with no buffer
-    Program* program = ProgramFor(b.draws, b.white, b.opaque);
+    const bool units = b.textures.size() > 1;
+    bool texturesOpaque = true;
+    for (const GlTexture* t : b.textures)
+        texturesOpaque = texturesOpaque && t->IsOpaque();
+    Program* program = ProgramFor(b.draws, b.white, b.opaque, units, texturesOpaque);
+    const bool rebind = !b.textures.empty() && (units || b.textures[0] != m_texture);
+    if (program && rebind)
+        BindBatchTextures(base);
     if (program) {
         if (program->uniformGeneration != m_uniformGeneration)
             ApplyUniforms(*program);
@@ -1315,7 +1455,40 @@ void GlDevice::Flush()
             }
         }
     }
+    if (program && rebind) {
+        if (units)
+            glDisableVertexAttribArray(kAttrUnit);
+        glBindTexture(GL_TEXTURE_2D, m_texture ? m_texture->Name() : 0);
+    }
     b.Clear();
+    m_reserve.Take();
+}
+
+// The batch's textures on their units (its one texture on unit 0 when it has one), and
+// for several, each vertex's unit at the vertex's own index of the stream buffer, so that
+// the attribute needs no offset of its own. Unit 0 gets the current texture back after
+// the draw.
+void GlDevice::BindBatchTextures(GLint base)
+{
+    Batch& b = m_batch;
+    if (b.textures.size() > 1) {
+        glBindBuffer(GL_ARRAY_BUFFER, m_unitVbo);
+        if (!m_unitVbo) {
+            glGenBuffers(1, &m_unitVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, m_unitVbo);
+            glBufferData(GL_ARRAY_BUFFER, kStreamVertices, nullptr, GL_STREAM_DRAW);
+            glVertexAttribIPointer(kAttrUnit, 1, GL_UNSIGNED_BYTE, 1, nullptr);
+            for (GLuint k = 1; k < GLuint(kShaderUnits); ++k)
+                glBindSampler(k, m_sampler);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, base, GLsizeiptr(b.units.size()), b.units.data());
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        glEnableVertexAttribArray(kAttrUnit);
+    }
+    for (size_t k = b.textures.size(); k-- > 0;) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + k));
+        glBindTexture(GL_TEXTURE_2D, b.textures[k]->Name());
+    }
 }
 
 bool GlDevice::SetRenderTarget(GpuTexture* target, GpuDepthBuffer* depth)
@@ -1398,15 +1571,28 @@ bool GlDevice::Present(int sourceW, int sourceH, int destX, int destY, int destW
     Flush();
     sourceW = std::clamp(sourceW, 0, m_back.width);
     sourceH = std::clamp(sourceH, 0, m_back.height);
-    GLuint source = ResolvedBackBuffer();
     int cw = 0, ch = 0;
     SDL_GL_GetDrawableSize(m_window, &cw, &ch);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, cw, ch);
     glClearColor(Channel(bandColor, 0), Channel(bandColor, 8), Channel(bandColor, 16), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (sourceW > 0 && sourceH > 0 && destW > 0 && destH > 0) {
+    // A picture of one colour (a cleared frame, nothing drawn on it) is shown by filling
+    // its place with the colour: the same pixels as the copy, without the program the
+    // driver would build for a copy that turns or scales.
+    const GpuViewport& plain = m_back.plainRect;
+    const bool fill = m_back.plain && plain.x == 0 && plain.y == 0 && plain.width >= sourceW && plain.height >= sourceH;
+    if (fill && sourceW > 0 && sourceH > 0 && destW > 0 && destH > 0) {
+        const uint32_t c = m_back.plainArgb;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(destX, ch - destY - destH, destW, destH);
+        glClearColor(Channel(c, 16), Channel(c, 8), Channel(c, 0), Channel(c, 24));
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    } else if (sourceW > 0 && sourceH > 0 && destW > 0 && destH > 0) {
         // The window's rows run from the bottom, ours from the top: the copy turns them.
+        const GLuint source = ResolvedBackBuffer();  // binds the target again
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         bool same = destW == sourceW && destH == sourceH;
         glBlitFramebuffer(0, 0, sourceW, sourceH, destX, ch - destY, destX + destW, ch - destY - destH, GL_COLOR_BUFFER_BIT,

@@ -17,6 +17,10 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_diffuse;
 layout(location = 3) in vec2 a_texcoord;
+#if UNITS
+layout(location = 4) in int a_unit;
+flat out int v_unit;
+#endif
 uniform mat4 u_world;
 uniform mat4 u_view;
 uniform mat4 u_projection;
@@ -75,6 +79,9 @@ void main()
     gl_Position = vec4(c.x + c.w * u_pixelOffset.x, -c.y + c.w * u_pixelOffset.y, 2.0 * c.z - c.w, c.w);
     v_color = LightVertex(a_diffuse, world.xyz);
     v_texcoord = a_texcoord;
+#if UNITS
+    v_unit = a_unit;
+#endif
 #if FOG
     v_eyeDepth = eye.z;
 #endif
@@ -82,11 +89,18 @@ void main()
 )";
 
 // COLOR_SOURCE and ALPHA_SOURCE are expressions of `diffuse` and `texel`; ALPHA_PASSES
-// compares the alpha byte with the reference.
+// compares the alpha byte with the reference. A program of several units samples the
+// unit its vertex names, the same over each triangle.
 const char* kFragmentSource = R"(
 SHADING in vec4 v_color;
 in vec2 v_texcoord;
+#if UNITS
+flat in int v_unit;
+uniform sampler2D u_samplers[UNITS];
+vec4 UnitTexel(vec2 at) { return texture(u_samplers[v_unit], at); }
+#else
 uniform sampler2D u_sampler;
+#endif
 #if ALPHA_TEST
 uniform float u_alphaRef;
 #endif
@@ -100,7 +114,9 @@ out vec4 o_color;
 void main()
 {
     vec4 diffuse = v_color;
-#if TEXTURED
+#if TEXTURED && UNITS
+    vec4 texel = UnitTexel(v_texcoord);
+#elif TEXTURED
     vec4 texel = texture(u_sampler, v_texcoord);
 #endif
     vec4 c = COLOR_SOURCE;
@@ -149,11 +165,12 @@ bool UsesTexel(StageSource s) { return s == StageSource::Texel || s == StageSour
 
 std::string Header(const ShaderVariant& v)
 {
-    std::string h = "#version 330 core\n";
+    std::string h;
     h += std::string("#define SHADING ") + (v.flat ? "flat" : "") + "\n";
     h += std::string("#define FOG ") + (v.fog ? "1" : "0") + "\n";
     h += std::string("#define LIT ") + (v.lit ? "1" : "0") + "\n";
     h += "#define LIGHTS " + std::to_string(kShaderLights) + "\n";
+    h += "#define UNITS " + std::to_string(v.units ? kShaderUnits : 0) + "\n";
     h += std::string("#define TEXTURED ") + (UsesTexel(v.color) || UsesTexel(v.alpha) ? "1" : "0") + "\n";
     h += std::string("#define COLOR_SOURCE ") + SourceExpression(v.color) + "\n";
     h += std::string("#define ALPHA_SOURCE ") + SourceExpression(v.alpha) + "\n";
@@ -199,10 +216,14 @@ StageSource Shader_StageSource(uint32_t op, uint32_t arg1, uint32_t arg2)
 GLuint Shader_Build(const ShaderVariant& variant, ShaderUniforms& u, std::string& error)
 {
     std::string header = Header(variant);
-    GLuint vs = Compile(GL_VERTEX_SHADER, header, kVertexSource, error);
+    // Only the sampling by a unit's index needs the extension; the positions are worked out
+    // as in every other program.
+    GLuint vs = Compile(GL_VERTEX_SHADER, "#version 330 core\n" + header, kVertexSource, error);
     if (!vs)
         return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, header, kFragmentSource, error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER,
+                        (variant.units ? "#version 330 core\n#extension GL_ARB_gpu_shader5 : require\n" : "#version 330 core\n") + header,
+                        kFragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -239,7 +260,14 @@ GLuint Shader_Build(const ShaderVariant& variant, ShaderUniforms& u, std::string
     for (const Place& p : places)
         *p.where = glGetUniformLocation(program, p.name);
     glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "u_sampler"), 0);
+    if (variant.units) {
+        GLint units[kShaderUnits];
+        for (int k = 0; k < kShaderUnits; ++k)
+            units[k] = k;
+        glUniform1iv(glGetUniformLocation(program, "u_samplers"), kShaderUnits, units);
+    } else {
+        glUniform1i(glGetUniformLocation(program, "u_sampler"), 0);
+    }
     return program;
 }
 

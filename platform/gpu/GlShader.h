@@ -27,11 +27,14 @@ struct ShaderVariant {
     bool flat = false;
     // Vertex colours come from the lights, the ambient light and the material.
     bool lit = false;
+    // The texel comes from the unit each vertex names (kShaderUnits of them), not unit 0.
+    bool units = false;
 
     uint32_t Key() const
     {
-        return ((((uint32_t(color) * 5 + uint32_t(alpha)) * 8 + alphaFunc) * 2 + (fog ? 1 : 0)) * 2 + (flat ? 1 : 0)) * 2 +
-               (lit ? 1 : 0);
+        return (((((uint32_t(color) * 5 + uint32_t(alpha)) * 8 + alphaFunc) * 2 + (fog ? 1 : 0)) * 2 + (flat ? 1 : 0)) * 2 +
+                (lit ? 1 : 0)) * 2 +
+               (units ? 1 : 0);
     }
 };
 
@@ -49,8 +52,11 @@ struct ShaderUniforms {
 // Lights one program takes at once.
 constexpr int kShaderLights = 8;
 
+// Texture units a program of several units samples from.
+constexpr int kShaderUnits = 8;
+
 // Attribute locations, fixed before linking.
-constexpr GLuint kAttrPosition = 0, kAttrNormal = 1, kAttrDiffuse = 2, kAttrTexCoord = 3;
+constexpr GLuint kAttrPosition = 0, kAttrNormal = 1, kAttrDiffuse = 2, kAttrTexCoord = 3, kAttrUnit = 4;
 
 // Compiles and links the program of one variant, its sampler on unit 0; it is left in
 // use. 0 with `error` filled on failure.

@@ -16,4 +16,9 @@ void platform::Memory_SetUp()
     // cleared; the heap gives its top back once 64 MB of it are free.
     (void)mallopt(M_MMAP_THRESHOLD, 32 << 20);
     (void)mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // Each thread that allocates would otherwise get a heap of its own, each one holding
+    // 64 MB of address space: with the software rasteriser's threads (one or more for each core)
+    // that is gigabytes, and under a bound on the address space the driver then finds
+    // none left for its first program. Its threads allocate little; two heaps serve them.
+    (void)mallopt(M_ARENA_MAX, 2);
 }

@@ -158,6 +158,51 @@ TEST(ResourceBoundTest, AGameThatRunsOutOfMemoryEndsWithItsMessage)
     EXPECT_FALSE(HasTempFolders(temp.path())) << RunDescription(result);
 }
 
+// Game code that takes all the memory there is in small pieces while every frame is drawn
+// (a rectangle, a text) ends with its message, by itself, and leaves no temporary folder,
+// whatever the driver still needs to draw. The rasteriser is given many threads, as on a
+// machine of many cores, each of which could otherwise hold address space of its own.
+TEST(ResourceBoundTest, AGameThatRunsOutOfMemoryWhileDrawingEndsWithItsMessage)
+{
+    if (BV_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+    struct RCase {
+        const char* what;
+        const char* step;
+    };
+    const RCase cases[] = {
+        {"lists", "repeat (200) { l = ds_list_create(); repeat (1000) ds_list_add(l, 12345); }"},
+        {"texts", "repeat (100) t[irandom(30000)] = string_repeat(\"x\", 1000); s += string_repeat(\"y\", 100000); "
+                  "u[n mod 30000] = s;"},
+    };
+    for (const RCase& c : cases) {
+        TempDir dir, temp, work;
+        GameDescription game;
+        auto object = std::make_unique<CObject>();
+        object->CreateEvent(kEventCreate, 0)->AddCodeAction("n = 0; s = \"\";");
+        object->CreateEvent(kEventStep, kStepNormal)->AddCodeAction(c.step);
+        object->CreateEvent(kEventDraw, 0)->AddCodeAction(
+            "draw_set_color(c_red); draw_rectangle(n mod 500, 10, n mod 500 + 50, 60, false); "
+            "draw_text(10, 100, \"step \" + string(n)); n += 1;");
+        const int index = game.world.AddObject("eater", std::move(object));
+        CRoom room;
+        room.r_speed = 1000;
+        Writer_PlaceInstance(room, 0, 0, index, 100001);
+        game.world.AddRoom("only", std::move(room));
+        const std::string exe = dir.File("game");
+        std::string error;
+        ASSERT_TRUE(GameWriter_PackFile(RunnerPath(), exe, game, error)) << error;
+        std::vector<std::string> environment = HeadlessEnvironment(temp.path());
+        environment.push_back("LP_NUM_THREADS=16");
+        const auto result =
+            RunProgramWatched(exe, {}, environment, kProgramLimitSeconds, {}, work.path(), uint64_t(1536) << 20);
+        EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << c.what << ": " << RunDescription(result);
+        EXPECT_EQ(result.signal, 0) << c.what << ": " << RunDescription(result);
+        EXPECT_NE(result.output.find("Out of memory"), std::string::npos) << c.what << ": " << RunDescription(result);
+        EXPECT_FALSE(HasTempFolders(temp.path())) << c.what << ": " << RunDescription(result);
+    }
+}
+
 }  // namespace
 }  // namespace resource_bound
 }  // namespace bvtest

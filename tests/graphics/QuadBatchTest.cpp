@@ -102,6 +102,16 @@ TEST_F(QuadBatchTest, JoinedDrawsGiveTheFrameOfDrawsMadeOneAtATime)
             GR_D3D_Set_Viewport(0, 0, kWidth, kHeight);
             GR_D3D_Set_Projection(0, 0, kWidth, kHeight, 0);
         },
+        // Draws of three textures in turn, overlapping, tinted and see-through, as draw
+        // events that each draw a sprite and a text give them; a quad of four free corners
+        // joining draws of its own texture.
+        [](const RScene& s) { GR_Texture_Draw_Ext(s.a, 0x40A0FF, 4, 4, 20, 40, 1.5, 1.5, 0.7, 0.8); },
+        [](const RScene& s) { GR_Texture_Draw_Ext(s.b, 0x000000, 0, 0, 22, 42, 2, 2, 0, 1); },
+        [](const RScene& s) { GR_Texture_Draw_Ext(s.c, 0xFFFFFF, 0, 0, 25, 38, 2, 2, 0.2, 0.5); },
+        [](const RScene& s) { GR_Texture_Draw_Ext(s.a, 0xFFFFFF, 4, 4, 28, 44, 1, 1, 2.5, 1); },
+        [](const RScene& s) { GR_Texture_Draw_Simple(s.b, 24, 46); },
+        [](const RScene& s) { GR_Texture_Draw_Ext(s.a, 0x40FF80, 0, 0, 150, 10, 1, 1, 0, 0.6); },
+        [](const RScene& s) { GR_Texture_Draw_Pos(s.a, 150, 30, 170, 32, 168, 50, 148, 48, 1); },
         // Another texture, parts, four corner colours, turned.
         [](const RScene& s) { GR_Texture_Draw_Part(s.b, 0xFFFFFF, 1, 0, 3, 3, 30, 30, 1.5, 2, 0, 1); },
         [](const RScene& s) { GR_Texture_Draw_General(s.b, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0, 0, 5, 3, 60, 40, 3, 3, 0.3, 0.9); },
