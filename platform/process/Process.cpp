@@ -4,6 +4,7 @@
 
 #include <execinfo.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -117,8 +118,9 @@ bool Shell_Open(const std::string& target, const std::vector<std::string>& argum
 
 namespace {
 
-// Large enough for the handler's text, the message box's process and the clean-up; a
-// block this size is mapped of its own, so freeing it gives its address space back.
+// Large enough for the handler's text, the message box's process and the clean-up. It is
+// mapped of its own rather than taken from the heap (which keeps blocks far larger than this),
+// so that giving it up gives its address space back to whatever needs it next.
 constexpr size_t kReserveBytes = size_t(8) << 20;
 void* g_reserve = nullptr;
 
@@ -127,7 +129,8 @@ void* g_reserve = nullptr;
 void StackTrace_SetAside()
 {
     if (!g_reserve) {
-        g_reserve = std::malloc(kReserveBytes);
+        void* block = mmap(nullptr, kReserveBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        g_reserve = block == MAP_FAILED ? nullptr : block;
     }
     void* frames[4];
     (void)backtrace(frames, 4);
@@ -135,7 +138,8 @@ void StackTrace_SetAside()
 
 void StackTrace_ReleaseReserve()
 {
-    std::free(g_reserve);
+    if (g_reserve)
+        (void)munmap(g_reserve, kReserveBytes);
     g_reserve = nullptr;
 }
 
