@@ -38,6 +38,11 @@ std::vector<std::unique_ptr<CVariableList>> g_localPool;
 // chunks that never move once made, so a run's slots stay where they are while it lasts,
 // whatever runs inside it, and a call's result is written straight into its slot.
 constexpr int32_t kSlotUnset = -1;
+#ifndef NDEBUG
+// In debug builds, a temp poisoned at a walk's hand-off (Temps_Poison): no value has this
+// kind, and a value moved out of a temp that still has it stops the run.
+constexpr int32_t kSlotPoison = -2;
+#endif
 constexpr size_t kSlotChunk = 4096;
 struct RSlotChunk {
     std::unique_ptr<RValue[]> values;
@@ -71,11 +76,12 @@ RValue* Slots_NextChunk(size_t count)
 }
 
 struct RExecContext {
-    CInstance* self;
-    CInstance* other;
-    CVariableList* locals;
-    const CCode* code;
-    RValue* slots;
+    // The code run, and what Run_Start sets.
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+    CVariableList* locals = nullptr;
+    const CCode* code = nullptr;
+    RValue* slots = nullptr;
     // The variable list of `varsOf`, the self it was last asked for: a with changes self,
     // and the list is asked for again only then.
     mutable CInstance* varsOf = nullptr;
@@ -97,6 +103,22 @@ struct RExecContext {
 }
 
 RValue& Slot_Get(const RExecContext& ctx, int32_t slot) { return ctx.slots[slot]; }
+
+// What every run of code starts with, written here alone: no error recorded, self and
+// other, self's variables when the caller has them at hand (else they are asked for at
+// their first use), the run's slots and no local list yet. A walk's next instance starts
+// its run this way at the code's end, on the same slots.
+[[gnu::always_inline]] inline void Run_Start(RExecContext& ctx, CInstance* self, CInstance* other,
+                                             CVariableList* selfVars, RValue* slots)
+{
+    Code_ErrorFlag = false;
+    ctx.self = self;
+    ctx.other = other;
+    ctx.varsOf = selfVars ? self : nullptr;
+    ctx.vars = selfVars;
+    ctx.slots = slots;
+    ctx.locals = nullptr;
+}
 
 struct RVarRef {
     int32_t owner;
@@ -148,6 +170,9 @@ inline void Locals_Free(RExecContext& ctx)
 // most are, only the kind and the real move, with no text's count to touch.
 [[gnu::always_inline]] inline void Value_Put(RValue& dst, const RValue& src)
 {
+#ifndef NDEBUG
+    assert(src.kind != kSlotPoison && "a temp read before it was written");
+#endif
     if (src.str.empty() && dst.str.empty()) [[likely]] {
         dst.kind = src.kind;
         dst.val = src.val;
@@ -388,6 +413,9 @@ inline bool Real_Ne(double l, double r)
 // dst := src, where src is not needed afterwards: a real is copied, a text handed over.
 [[gnu::always_inline]] inline void Value_Take(RValue& dst, RValue& src)
 {
+#ifndef NDEBUG
+    assert(src.kind != kSlotPoison && "a temp read before it was written");
+#endif
     if (Value_IsReal(src)) {
         Value_PutReal(dst, src.val);
     } else {
@@ -468,7 +496,6 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
         // given, so it reads them where they are. Its result waits aside until the run is
         // over, as `out` is where the first of them is.
         RValue result;
-        Code_ErrorFlag = false;
         const bool ran = Run_Program(ctx.self, ctx.other, code, result, args);
         if (ran) [[likely]]
             Value_Take(out, result);
@@ -480,7 +507,6 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
     Frame_Take(frame, args, argc);
     RArgumentScope scope(frame, argc, index);
     Value_PutReal(out, 0);
-    Code_ErrorFlag = false;
     const bool ran = Run_Program(ctx.self, ctx.other, code, out, frame.values);
     if (!ran) [[unlikely]]
         Value_SetString(out, "ERROR");
@@ -623,6 +649,20 @@ inline size_t Program_LocalSlots(const RExecContext& ctx, const RFlatCode& prog)
         g_control.resize(controlBase);
     Slots_Clear(ctx.slots, Program_LocalSlots(ctx, prog));
     Locals_Free(ctx);
+}
+
+// In debug builds the temps a walk's next instance inherits are poisoned, so that code
+// that breaks the rule that a temp is written before it is read (see RFlatCode::temps)
+// shows at once instead of reading what the last instance left.
+inline void Temps_Poison([[maybe_unused]] RExecContext& ctx, [[maybe_unused]] const RFlatCode& prog)
+{
+#ifndef NDEBUG
+    RValue* const temps = ctx.slots + Program_LocalSlots(ctx, prog);
+    for (int32_t t = 0; t < prog.temps; ++t) {
+        temps[t].kind = kSlotPoison;
+        temps[t].str.clear();
+    }
+#endif
 }
 
 // Runs the flat form. Expressions in it come as real instructions, or as their tree node
@@ -770,17 +810,16 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
     L_End:
         code = ip->a;
         // A run for a walk's instance goes on from the code's start with the walk's next
-        // instance, with the error flag cleared as at any run's entry; its result is
-        // dropped, as the walk's caller drops it. The hand-off is here, not in a call of
+        // instance, started as any run starts; its result is dropped, as the walk's caller
+        // drops it. The hand-off is here, not in a call of
         // its own, as it comes once per instance.
         if (ctx.walk) [[unlikely]] {
             if (prog.control || Program_LocalSlots(ctx, prog) != 0 || ctx.locals) [[unlikely]]
                 Walk_Tidy(ctx, prog, controlBase);
-            if (CInstance* next = ctx.walk->Next(ctx.vars)) {
-                Code_ErrorFlag = false;
-                ctx.self = next;
-                ctx.other = next;
-                ctx.varsOf = next;
+            Temps_Poison(ctx, prog);
+            CVariableList* vars = ctx.vars;
+            if (CInstance* next = ctx.walk->Next(vars)) {
+                Run_Start(ctx, next, next, vars, ctx.slots);
                 resPending = false;
                 ip = base;
                 BV_NEXT;
@@ -1326,7 +1365,8 @@ struct RDepthGuard {
                                              const RValue* args, RValue* first, size_t slots, CVariableList* selfVars)
 {
     RDepthGuard guard;
-    RExecContext ctx{self, other, nullptr, &code, first, selfVars ? self : nullptr, selfVars};
+    RExecContext ctx{.code = &code};
+    Run_Start(ctx, self, other, selfVars, first);
     return Run_Context(ctx, code, result, args, slots);
 }
 
@@ -1386,18 +1426,20 @@ bool Run_Refused(CInstance* self, CInstance* other, const CCode& code)
     return true;
 }
 
-// The run behind the three entries, written once so that each has it in place: the
-// error flag cleared, a constant's value handed over, the checks, then the run with its
-// slots for locals.
+// The run behind the three entries, written once so that each has it in place: a
+// constant's value handed over, the checks, then the run with its slots for locals. A
+// constant or a refusal is no run, but leaves no earlier error recorded either, as a run
+// would not.
 inline bool Run_Entry(CInstance* self, CInstance* other, const CCode& code, RValue& result,
                       CVariableList* selfVars = nullptr)
 {
-    Code_ErrorFlag = false;
     if (code.Compiled() && code.Kind() == kCodeConstant) {
+        Code_ClearError();
         result = code.Value();
         return true;
     }
     if (!code.Compiled() || !self || !other || g_depth >= kMaxRunNesting) [[unlikely]] {
+        Code_ClearError();
         if (Run_Refused(self, other, code))
             return false;
     }
@@ -1453,12 +1495,12 @@ void Code_ExecuteShowErrorEach(const CCode& code, CCodeWalk& walk)
     const RValue* const args = argument_state::Current->frame;
     CInstance* self = walk.Next(vars);
     while (self) {
-        Code_ErrorFlag = false;
         bool ran = false;
         bool ended = false;
         {
             RDepthGuard guard;
-            RExecContext ctx{self, self, nullptr, &code, first, self, vars, &walk};
+            RExecContext ctx{.code = &code, .walk = &walk};
+            Run_Start(ctx, self, self, vars, first);
             ran = Run_Context(ctx, code, result, args, slots);
             ended = !ctx.walk;
         }
