@@ -66,7 +66,7 @@ void Record(std::map<std::string, double>& into, const std::string& name, TClock
 // controller whose step event does `control`, and the counters' step event itself. A
 // counter's step may add a relative `action_move_to` as a second action; `tallies`
 // instances of one more object keep a total; the controller's create event may set up
-// the counters; `cells` instances replace themselves by a new one in every step. A room
+// the counters (whose ids follow each other); `cells` instances replace themselves by a new one in every step. A room
 // that is drawn runs the draw of every step, without a device (instances without a
 // sprite or a draw event show nothing, on either side).
 struct RRoomPlan {
@@ -284,8 +284,8 @@ const RWork kWorks[] = {
      "local x = 0"},
     {"other_vars_2000", nullptr, nullptr,
      {2000, "tgt.n += 1; tally.total += n; with (tgt) a += 1; with (tally) b += 1", nullptr, false, 1,
-      "var i, k, c; k = instance_number(counter); "
-      "for (i = 0; i < k; i += 1) { c = instance_find(counter, i); c.tgt = instance_find(counter, (i + 7) mod k) }"},
+      "global.k = instance_number(counter); global.f = instance_find(counter, 0); "
+      "with (counter) { tgt = id + 7; if (tgt >= global.f + global.k) tgt -= global.k }"},
      {2000, "n += 1", nullptr, false, 1},
      LUA_ROOM "fill(2000, counter_step); "
               "tally = make(0, 0, function(i) end); tally.total = 0; tallies = {tally}; "

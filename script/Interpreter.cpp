@@ -384,8 +384,8 @@ int32_t With_Advance(RExecContext& ctx, RControl& e)
     while (++e.k < e.n) {
         if (Run_QuitRequested()) [[unlikely]]
             return -1;
-        CInstance* inst = all ? CodeWorld_InstanceAt(e.k) : CodeWorld_ObjectInstanceAt(e.object, e.k);
-        if (!inst || CodeWorld_InstanceGone(inst))
+        CInstance* inst = all ? CodeWorld_LiveInstanceAt(e.k) : CodeWorld_LiveObjectInstanceAt(e.object, e.k);
+        if (!inst)
             continue;
         ctx.self = inst;
         ctx.other = e.self;
