@@ -817,9 +817,8 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
             if (prog.control || Program_LocalSlots(ctx, prog) != 0 || ctx.locals) [[unlikely]]
                 Walk_Tidy(ctx, prog, controlBase);
             Temps_Poison(ctx, prog);
-            CVariableList* vars = ctx.vars;
-            if (CInstance* next = ctx.walk->Next(vars)) {
-                Run_Start(ctx, next, next, vars, ctx.slots);
+            if (CInstance* next = ctx.walk->Next(ctx.vars)) {
+                Run_Start(ctx, next, next, ctx.vars, ctx.slots);
                 resPending = false;
                 ip = base;
                 BV_NEXT;
