@@ -184,6 +184,14 @@ struct RWork {
     "function fill(count, step) for k = 0, count - 1 do make(k % 640, (k // 640) % 480, step) end end "    \
     "function destroy(i) i.dead = true; ids[i.id] = nil end "
 
+// `count` instances without a sprite moving by x and y in their step, in a drawn room,
+// against a drawn room without them.
+#define MOVE_WORK(count)                                                                                 \
+    {"move_" #count, nullptr, nullptr, {count, "x += 1; y += 1", nullptr, false, 0, nullptr, 0, true},    \
+     {0, "n += 1", nullptr, false, 0, nullptr, 0, true},                                                 \
+     LUA_ROOM "function move_step(i) i.x = i.x + 1; i.y = i.y + 1 end fill(" #count ", move_step)",     \
+     "step_room()", "local x = 0"}
+
 const RWork kWorks[] = {
     {"text_scan",
      "var s, len, i, n, k, t; s = string_repeat('The quick brown fox jumps over the lazy dog; ', 242); len = string_length(s); "
@@ -304,27 +312,9 @@ const RWork kWorks[] = {
               "fill(2000, two_step)",
      "step_room()",
      "local x = 0"},
-    {"move_1000", nullptr, nullptr,
-     {1000, "x += 1; y += 1", nullptr, false, 0, nullptr, 0, true},
-     {0, "n += 1", nullptr, false, 0, nullptr, 0, true},
-     LUA_ROOM "function move_step(i) i.x = i.x + 1; i.y = i.y + 1 end "
-              "fill(1000, move_step)",
-     "step_room()",
-     "local x = 0"},
-    {"move_10000", nullptr, nullptr,
-     {10000, "x += 1; y += 1", nullptr, false, 0, nullptr, 0, true},
-     {0, "n += 1", nullptr, false, 0, nullptr, 0, true},
-     LUA_ROOM "function move_step(i) i.x = i.x + 1; i.y = i.y + 1 end "
-              "fill(10000, move_step)",
-     "step_room()",
-     "local x = 0"},
-    {"move_200000", nullptr, nullptr,
-     {200000, "x += 1; y += 1", nullptr, false, 0, nullptr, 0, true},
-     {0, "n += 1", nullptr, false, 0, nullptr, 0, true},
-     LUA_ROOM "function move_step(i) i.x = i.x + 1; i.y = i.y + 1 end "
-              "fill(200000, move_step)",
-     "step_room()",
-     "local x = 0"},
+    MOVE_WORK(1000),
+    MOVE_WORK(10000),
+    MOVE_WORK(200000),
     {"step_1000", nullptr, nullptr,
      {1000, "n += 1"},
      {0, "n += 1"},
