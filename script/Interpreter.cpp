@@ -811,8 +811,8 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
         code = ip->a;
         // A run for a walk's instance goes on from the code's start with the walk's next
         // instance, started as any run starts; its result is dropped, as the walk's caller
-        // drops it. The hand-off is here, not in a call of
-        // its own, as it comes once per instance.
+        // drops it. The hand-off is here, not in a call of its own, as it comes once per
+        // instance.
         if (ctx.walk) [[unlikely]] {
             if (prog.control || Program_LocalSlots(ctx, prog) != 0 || ctx.locals) [[unlikely]]
                 Walk_Tidy(ctx, prog, controlBase);
