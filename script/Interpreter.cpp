@@ -594,6 +594,46 @@ inline bool Call_Run(RExecContext& ctx, const RFlatCode& prog, const RInstr& cal
     return Call_Other(ctx, *call.node, args, argc, out);
 }
 
+// The built-in variable of self that the target names with no index, as `x` in `x += 1`
+// does, and that has a getter and a setter (not an argument, which the frame holds);
+// none for any other target. Owner_Read and Owner_Write would come to its getter and
+// setter by way of the owner: the compound assignment goes to them at once.
+inline const RBuiltinVariable* Self_Builtin(const RToken& target, const RVarRef& ref)
+{
+    if (target.kind != kNodeOwnedVariable || target.slot >= 0 || ref.index != 0 ||
+        (ref.owner != kOwnerSelf && ref.owner != kOwnerUnqualified))
+        return nullptr;
+    if (ref.id < 0 || ref.id >= kBuiltinVariableIdLimit || static_cast<size_t>(ref.id) >= BuiltinVariables.size() ||
+        Argument_Index(ref.id, ref.owner) >= 0)
+        return nullptr;
+    const RBuiltinVariable& entry = BuiltinVariables[static_cast<size_t>(ref.id)];
+    return entry.getter && entry.setter && entry.settable ? &entry : nullptr;
+}
+
+// out := out op value for the compound assignment node; false on an error.
+inline bool Assign_Operate(RExecContext& ctx, const RToken& node, const RValue& value, RValue& out)
+{
+    const int32_t op = Assignment_Operator(node.ind);
+    const bool fast = Value_IsReal(out) && Value_IsReal(value) && Operator_RealFast(op, value.val, out);
+    return fast || Code_ApplyBinaryOperator(*ctx.code, node.position, op, value, out);
+}
+
+// The compound assignment `value` to Self_Builtin's variable: read, operator, write, with
+// the general way's errors.
+bool Assign_SelfBuiltin(RExecContext& ctx, const RToken& node, const RBuiltinVariable& entry, const RVarRef& ref,
+                        const RValue& value, RValue& out)
+{
+    if (!entry.getter(ctx.self, 0, out) && Missing_Variable(ctx, ref, node.position, out) != kRunNormal)
+        return false;
+    if (!Assign_Operate(ctx, node, value, out))
+        return false;
+    if (!entry.setter(ctx.self, 0, out)) {
+        Fail(ctx, node.position, "Cannot assign to the variable");
+        return false;
+    }
+    return true;
+}
+
 // An assignment whose target operands are in v[0..2] and value in v[3]; `out` becomes
 // the value written.
 bool Assign_Run(RExecContext& ctx, const RToken& node, RValue* v, RValue& out)
@@ -606,11 +646,11 @@ bool Assign_Run(RExecContext& ctx, const RToken& node, RValue* v, RValue& out)
         // Out of the slots first: reading the variable may run code that moves them.
         RValue value;
         Value_Take(value, v[3]);
+        if (const RBuiltinVariable* entry = Self_Builtin(target, ref)) [[likely]]
+            return Assign_SelfBuiltin(ctx, node, *entry, ref, value, out);
         if (!Owner_Read(ctx, ref, out, target.slot) && Missing_Variable(ctx, ref, node.position, out) != kRunNormal)
             return false;
-        const int32_t op = Assignment_Operator(node.ind);
-        const bool fast = Value_IsReal(out) && Value_IsReal(value) && Operator_RealFast(op, value.val, out);
-        if (!fast && !Code_ApplyBinaryOperator(*ctx.code, node.position, op, value, out))
+        if (!Assign_Operate(ctx, node, value, out))
             return false;
     }
     if (!Owner_Write(ctx, ref, out, target.slot)) {
