@@ -619,8 +619,9 @@ inline bool Assign_Operate(RExecContext& ctx, const RToken& node, const RValue& 
 }
 
 // The compound assignment `value` to Self_Builtin's variable: read, operator, write, with
-// the general way's errors.
-bool Assign_SelfBuiltin(RExecContext& ctx, const RToken& node, const RBuiltinVariable& entry, const RVarRef& ref,
+// the general way's errors. Out of line, so that it does not move the interpreter's loop
+// about and slow code that never comes here.
+[[gnu::noinline]] bool Assign_SelfBuiltin(RExecContext& ctx, const RToken& node, const RBuiltinVariable& entry, const RVarRef& ref,
                         const RValue& value, RValue& out)
 {
     if (!entry.getter(ctx.self, 0, out) && Missing_Variable(ctx, ref, node.position, out) != kRunNormal)
