@@ -1,9 +1,11 @@
 // Work that games do, beside an idiomatic Lua 5.4 program doing the same work: texts
 // scanned, searched and rewritten, texts made from numbers, maps and lists filled and
-// read, instances made and destroyed, `with` over many instances (five times a step, so
-// that the work stands well above the step around it), scripts called from
-// step events, a recursive script called from a step event, and a plain step of many
-// instances. Each side keeps its fastest run, over rounds through every work; the run
+// read, data structures made in numbers, instances made and destroyed (by a controller,
+// and by the instances themselves in their events), `with` over many instances (five
+// times a step, so that the work stands well above the step around it), other
+// instances' variables read and written, scripts called from step events, a recursive
+// script called from a step event, a step event of two actions, and plain steps of many
+// instances, standing still or moving. Each side keeps its fastest run, over rounds through every work; the run
 // ends with the ratio of each (ours / Lua).
 //
 // The language workloads run as one piece of code in a live room. A world workload is
@@ -36,6 +38,7 @@ extern "C" {
 #include "script/CodeError.h"
 #include "script/Interpreter.h"
 #include "script/Script.h"
+#include "world/Action.h"
 #include "world/Event.h"
 #include "world/Instance.h"
 #include "world/Object.h"
@@ -60,12 +63,38 @@ void Record(std::map<std::string, double>& into, const std::string& name, TClock
 // ---- the rooms ----
 
 // What a room holds: `counters` instances with a one-statement step event, an optional
-// controller whose step event does `control`, and the counters' step event itself.
+// controller whose step event does `control`, and the counters' step event itself. A
+// counter's step may add a relative `action_move_to` as a second action; `tallies`
+// instances of one more object keep a total; the controller's create event may set up
+// the counters (whose ids follow each other); `cells` instances replace themselves by a new one in every step. A room
+// that is drawn runs the draw of every step, without a device (instances without a
+// sprite or a draw event show nothing, on either side).
 struct RRoomPlan {
     int counters = 1000;
     const char* counterStep = "n += 1";
     const char* control = nullptr;
+    bool counterMoves = false;
+    int tallies = 0;
+    const char* controlCreate = nullptr;
+    int cells = 0;
+    bool drawn = false;
 };
+
+// A relative `action_move_to(1, 1)`, as the tool writes it.
+std::unique_ptr<CAction> MoveToAction()
+{
+    auto action = std::make_unique<CAction>(kActionNormal);
+    action->act_exetype = kActionExecuteFunction;
+    action->act_functionname = "action_move_to";
+    action->act_functionid = Action_ResolveFunction("action_move_to");
+    action->act_useapplyto = true;
+    action->act_userelative = true;
+    action->act_relative = true;
+    action->act_argumentcount = 2;
+    action->act_argstring[0] = "1";
+    action->act_argstring[1] = "1";
+    return action;
+}
 
 void Game_Build(const RRoomPlan& plan)
 {
@@ -80,6 +109,8 @@ void Game_Build(const RRoomPlan& plan)
     auto counter = std::make_unique<CObject>();
     counter->CreateEvent(kEventCreate, 0)->AddCodeAction("n = 0; a = 0; b = 0; c = 0");
     counter->CreateEvent(kEventStep, kStepNormal)->AddCodeAction(plan.counterStep);
+    if (plan.counterMoves)
+        counter->GetEventDirect(kEventStep, kStepNormal)->AddAction(MoveToAction());
     Objects.Append(std::move(counter), "counter");
     auto mortal = std::make_unique<CObject>();
     mortal->CreateEvent(kEventCreate, 0)->AddCodeAction("n = 0");
@@ -88,16 +119,30 @@ void Game_Build(const RRoomPlan& plan)
     auto controller = std::make_unique<CObject>();
     if (plan.control)
         controller->CreateEvent(kEventStep, kStepNormal)->AddCodeAction(plan.control);
+    if (plan.controlCreate)
+        controller->CreateEvent(kEventCreate, 0)->AddCodeAction(plan.controlCreate);
     Objects.Append(std::move(controller), "controller");
+    auto tally = std::make_unique<CObject>();
+    tally->CreateEvent(kEventCreate, 0)->AddCodeAction("total = 0; b = 0");
+    Objects.Append(std::move(tally), "tally");
+    auto cell = std::make_unique<CObject>();
+    cell->CreateEvent(kEventCreate, 0)->AddCodeAction("n = 0; a = x");
+    cell->CreateEvent(kEventStep, kStepNormal)->AddCodeAction("instance_create(x, y, cell); instance_destroy()");
+    cell->CreateEvent(kEventDestroy, 0)->AddCodeAction("b = n + 1");
+    Objects.Append(std::move(cell), "cell");
     auto room = std::make_unique<CRoom>();
     for (int i = 0; i < plan.counters; ++i)
         room->AddInstance(i % 640, (i / 640) % 480, 0);
+    for (int i = 0; i < plan.tallies; ++i)
+        room->AddInstance(0, 0, 3);
+    for (int i = 0; i < plan.cells; ++i)
+        room->AddInstance(i % 640, (i / 640) % 480, 4);
     room->AddInstance(0, 0, 2);
     Rooms.Append(std::move(room), "room");
     RoomOrder = {0};
     if (!Script_CompileAll() || !Object_CompileAll())
         std::fprintf(stderr, "the bench's game does not compile: %s\n", Code_ErrorMessage.c_str());
-    Run_AutomaticDraw = false;
+    Run_AutomaticDraw = plan.drawn;
     Run_Running = true;
     Game_Start();
 }
@@ -116,6 +161,8 @@ struct RWork {
     const char* luaSetup;
     const char* luaStep;
     const char* luaBase;
+    // A language workload's set-up, run once before its timed runs (for Lua: luaSetup).
+    const char* oursSetup = nullptr;
 };
 
 // The Lua room: instances as tables with the fields the step touches, stepped as the
@@ -134,7 +181,16 @@ struct RWork {
     "  for k = 1, #room do local i = room[k]; i.x = i.x + i.hspeed; i.y = i.y + i.vspeed end "           \
     "  for k = 1, #room do local i = room[k]; i.image_index = i.image_index + i.image_speed end "        \
     "end "                                                                                               \
-    "function fill(count, step) for k = 0, count - 1 do make(k % 640, (k // 640) % 480, step) end end "
+    "function fill(count, step) for k = 0, count - 1 do make(k % 640, (k // 640) % 480, step) end end "    \
+    "function destroy(i) i.dead = true; ids[i.id] = nil end "
+
+// `count` instances without a sprite moving by x and y in their step, in a drawn room,
+// against a drawn room without them.
+#define MOVE_WORK(count)                                                                                 \
+    {"move_" #count, nullptr, nullptr, {count, "x += 1; y += 1", nullptr, false, 0, nullptr, 0, true},    \
+     {0, "n += 1", nullptr, false, 0, nullptr, 0, true},                                                 \
+     LUA_ROOM "function move_step(i) i.x = i.x + 1; i.y = i.y + 1 end fill(" #count ", move_step)",     \
+     "step_room()", "local x = 0"}
 
 const RWork kWorks[] = {
     {"text_scan",
@@ -176,6 +232,16 @@ const RWork kWorks[] = {
      "for i = 0, 99 do local v = i * 50; for k = 1, #l do if l[k] == v then s = s + k - 1; break end end end "
      "for i = 1, 1000 do table.remove(l) end",
      {}, {}, nullptr, nullptr, nullptr},
+    {"ds_create",
+     "var i; for (i = 0; i < 50000; i += 1) ds_list_create(); for (i = 0; i < 50000; i += 1) ds_list_destroy(i)",
+     "local lists = {}; for i = 1, 50000 do lists[i] = {} end; for i = 1, 50000 do lists[i] = nil end",
+     {}, {}, nullptr, nullptr, nullptr},
+    // The same with 150,000 lists alive: a create costs what it costs in an empty table.
+    {"ds_create_150k",
+     "var i; for (i = 150000; i < 200000; i += 1) ds_list_create(); for (i = 150000; i < 200000; i += 1) ds_list_destroy(i)",
+     "local lists = {}; for i = 1, 50000 do lists[i] = {} end; for i = 1, 50000 do lists[i] = nil end",
+     {}, {}, "kept = {}; for i = 1, 150000 do kept[i] = {} end", nullptr, nullptr,
+     "repeat 150000 ds_list_create()"},
     {"instance_churn", nullptr, nullptr,
      {200, "n += 1", "repeat 200 instance_create(10, 10, mortal)"},
      {200, "n += 1", "n = 0"},
@@ -215,6 +281,40 @@ const RWork kWorks[] = {
               "controller = make(0, 0, fib_step)",
      "controller.step = fib_step; step_room()",
      "controller.step = base_step; step_room()"},
+    {"cells_2000", nullptr, nullptr,
+     {0, "n += 1", nullptr, false, 0, nullptr, 2000},
+     {0, "n += 1"},
+     LUA_ROOM "function cell_create(i) i.n = 0; i.a = i.x end "
+              "function cell_destroy(i) i.b = i.n + 1 end "
+              "function cell_step(i) local c = make(i.x, i.y, cell_step); cell_create(c); cell_destroy(i); destroy(i) end "
+              "for k = 0, 1999 do cell_create(make(k % 640, (k // 640) % 480, cell_step)) end",
+     "step_room()",
+     "local x = 0"},
+    {"other_vars_2000", nullptr, nullptr,
+     {2000, "tgt.n += 1; tally.total += n; with (tgt) a += 1; with (tally) b += 1", nullptr, false, 1,
+      "global.k = instance_number(counter); global.f = instance_find(counter, 0); "
+      "with (counter) { tgt = id + 7; if (tgt >= global.f + global.k) tgt -= global.k }"},
+     {2000, "n += 1", nullptr, false, 1},
+     LUA_ROOM "fill(2000, counter_step); "
+              "tally = make(0, 0, function(i) end); tally.total = 0; tallies = {tally}; "
+              "for k = 1, 2000 do room[k].tgt = room[(k + 6) % 2000 + 1] end "
+              "function other_step(i) local t = i.tgt; t.n = t.n + 1; "
+              "  tally.total = tally.total + i.n; "
+              "  t.a = t.a + 1; "
+              "  for _, o in ipairs(tallies) do o.b = o.b + 1 end end",
+     "for k = 1, 2000 do room[k].step = other_step end; step_room()",
+     "for k = 1, 2000 do room[k].step = counter_step end; step_room()"},
+    {"two_actions_2000", nullptr, nullptr,
+     {2000, "n += 1", nullptr, true},
+     {0, "n += 1"},
+     LUA_ROOM "function move_to(i, x, y, relative) if relative then x = x + i.x; y = y + i.y end; i.x = x; i.y = y end "
+              "function two_step(i) i.n = i.n + 1; move_to(i, 1, 1, true) end "
+              "fill(2000, two_step)",
+     "step_room()",
+     "local x = 0"},
+    MOVE_WORK(1000),
+    MOVE_WORK(10000),
+    MOVE_WORK(200000),
     {"step_1000", nullptr, nullptr,
      {1000, "n += 1"},
      {0, "n += 1"},
@@ -228,12 +328,20 @@ const RWork kWorks[] = {
 void Bench_OursCode(benchmark::State& state, const RWork* w)
 {
     Game_Build(RRoomPlan{1, "n += 1", nullptr});
+    CInstance* self = Run_CurrentRoom->GetInstance(0);
+    if (w->oursSetup) {
+        CCode setup(w->oursSetup, false);
+        RValue ignored;
+        if (!setup.Compile() || !Code_Run(self, self, setup, ignored)) {
+            state.SkipWithError(Code_ErrorMessage.c_str());
+            return;
+        }
+    }
     CCode code(w->ours, false);
     if (!code.Compile()) {
         state.SkipWithError(Code_ErrorMessage.c_str());
         return;
     }
-    CInstance* self = Run_CurrentRoom->GetInstance(0);
     for (auto _ : state) {
         auto start = TClock::now();
         RValue result;
@@ -294,7 +402,7 @@ void Lua_Time(benchmark::State& state, lua_State* L, const char* program, const 
 
 void Bench_LuaCode(benchmark::State& state, const RWork* w)
 {
-    if (lua_State* L = Lua_Open(nullptr, state)) {
+    if (lua_State* L = Lua_Open(w->luaSetup, state)) {
         Lua_Time(state, L, w->lua, w->name);
         lua_close(L);
     }

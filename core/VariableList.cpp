@@ -56,10 +56,15 @@ RVariable& CVariableList::Variable(int32_t id)
 
 void CVariableList::Append(RVariable&& var)
 {
-    if (v_count == 0)
+    if (v_count == 0) {
         v_first = std::move(var);
-    else
+    } else {
+        // An instance mostly makes a few variables in its create event: room for them at
+        // once, rather than one allocation for each of the first few.
+        if (v_rest.capacity() == 0)
+            v_rest.reserve(kFirstRest);
         v_rest.push_back(std::move(var));
+    }
     ++v_count;
     if (v_count == kScanLimit + 1)
         Reindex();

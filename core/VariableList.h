@@ -98,6 +98,8 @@ public:
 private:
     // Lists up to this long are scanned; the index pays off only beyond it.
     static constexpr size_t kScanLimit = 8;
+    // The room the variables after the first take when the second is made.
+    static constexpr size_t kFirstRest = 4;
 
     int32_t Position(int32_t id) const
     {

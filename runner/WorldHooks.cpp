@@ -37,6 +37,10 @@ int32_t InstanceCount() { return Run_CurrentRoom ? Run_CurrentRoom->r_numb() : 0
 CInstance* InstanceAt(int32_t position) { return Run_CurrentRoom ? Run_CurrentRoom->GetInstance(position) : nullptr; }
 CInstance* FindInstance(int32_t id) { return Run_CurrentRoom ? Run_CurrentRoom->FindInstance(id) : nullptr; }
 
+CInstance* Live(CInstance* instance) { return InstanceGone(instance) ? nullptr : instance; }
+CInstance* LiveInstanceAt(int32_t position) { return Live(InstanceAt(position)); }
+CInstance* FindLiveInstance(int32_t id) { return Live(FindInstance(id)); }
+
 int32_t ObjectInstanceCount(int32_t object)
 {
     return Run_CurrentRoom ? Run_CurrentRoom->Obj_Number_Recursive(object) : 0;
@@ -46,6 +50,8 @@ CInstance* ObjectInstanceAt(int32_t object, int32_t position)
 {
     return Run_CurrentRoom ? Run_CurrentRoom->Obj_Instance_Recursive(object, position) : nullptr;
 }
+
+CInstance* LiveObjectInstanceAt(int32_t object, int32_t position) { return Live(ObjectInstanceAt(object, position)); }
 
 // Running events stop at the pending code; the loop ends the game and the application
 // leaves its message loop once the game's end has run.
@@ -83,6 +89,9 @@ void World_InstallHooks()
     world.InstanceCount = InstanceCount;
     world.InstanceAt = InstanceAt;
     world.FindInstance = FindInstance;
+    world.LiveInstanceAt = LiveInstanceAt;
+    world.LiveObjectInstanceAt = LiveObjectInstanceAt;
+    world.FindLiveInstance = FindLiveInstance;
     world.ObjectInstanceCount = ObjectInstanceCount;
     world.ObjectInstanceAt = ObjectInstanceAt;
     CodeWorld_Install(world);

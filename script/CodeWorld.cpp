@@ -70,8 +70,26 @@ CVariableList* CodeWorld_InstanceVariables(CInstance* instance)
     return instance && g_world.InstanceVariables ? g_world.InstanceVariables(instance) : nullptr;
 }
 
+CInstance* CodeWorld_LiveInstanceAt(int32_t position)
+{
+    if (g_world.LiveInstanceAt)
+        return g_world.LiveInstanceAt(position);
+    CInstance* inst = CodeWorld_InstanceAt(position);
+    return CodeWorld_InstanceGone(inst) ? nullptr : inst;
+}
+
+CInstance* CodeWorld_LiveObjectInstanceAt(int32_t object, int32_t position)
+{
+    if (g_world.LiveObjectInstanceAt)
+        return g_world.LiveObjectInstanceAt(object, position);
+    CInstance* inst = CodeWorld_ObjectInstanceAt(object, position);
+    return CodeWorld_InstanceGone(inst) ? nullptr : inst;
+}
+
 CInstance* CodeWorld_FindInstance(int32_t id)
 {
+    if (g_world.FindLiveInstance)
+        return g_world.FindLiveInstance(id);
     if (g_world.FindInstance) {
         if (!Live())
             return nullptr;

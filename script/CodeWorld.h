@@ -22,6 +22,12 @@ struct RCodeWorld {
     // The live room's active instance with that id, gone or not, or none. Without it,
     // ids are found by a scan of the list.
     CInstance* (*FindInstance)(int32_t id) = nullptr;
+    // InstanceAt, ObjectInstanceAt and FindInstance in one call each, with none for an
+    // instance that has gone, for the owners and withs that reach other instances in every
+    // step. Each is used when given, in place of the calls it stands for.
+    CInstance* (*LiveInstanceAt)(int32_t position) = nullptr;
+    CInstance* (*LiveObjectInstanceAt)(int32_t object, int32_t position) = nullptr;
+    CInstance* (*FindLiveInstance)(int32_t id) = nullptr;
 };
 
 void CodeWorld_Install(const RCodeWorld& world);
@@ -39,3 +45,7 @@ int32_t CodeWorld_InstanceId(const CInstance* instance);
 CVariableList* CodeWorld_InstanceVariables(CInstance* instance);
 // The active, unmarked instance of the live room with that id, or none.
 CInstance* CodeWorld_FindInstance(int32_t id);
+// The instance at the position of the active list (of the object's instances), or none
+// when there is none there or it has gone.
+CInstance* CodeWorld_LiveInstanceAt(int32_t position);
+CInstance* CodeWorld_LiveObjectInstanceAt(int32_t object, int32_t position);

@@ -38,6 +38,11 @@ std::vector<std::unique_ptr<CVariableList>> g_localPool;
 // chunks that never move once made, so a run's slots stay where they are while it lasts,
 // whatever runs inside it, and a call's result is written straight into its slot.
 constexpr int32_t kSlotUnset = -1;
+#ifndef NDEBUG
+// In debug builds, a temp poisoned at a walk's hand-off (Temps_Poison): no value has this
+// kind, and a value moved out of a temp that still has it stops the run.
+constexpr int32_t kSlotPoison = -2;
+#endif
 constexpr size_t kSlotChunk = 4096;
 struct RSlotChunk {
     std::unique_ptr<RValue[]> values;
@@ -71,11 +76,12 @@ RValue* Slots_NextChunk(size_t count)
 }
 
 struct RExecContext {
-    CInstance* self;
-    CInstance* other;
-    CVariableList* locals;
-    const CCode* code;
-    RValue* slots;
+    // The code run, and what Run_Start sets.
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+    CVariableList* locals = nullptr;
+    const CCode* code = nullptr;
+    RValue* slots = nullptr;
     // The variable list of `varsOf`, the self it was last asked for: a with changes self,
     // and the list is asked for again only then.
     mutable CInstance* varsOf = nullptr;
@@ -97,6 +103,22 @@ struct RExecContext {
 }
 
 RValue& Slot_Get(const RExecContext& ctx, int32_t slot) { return ctx.slots[slot]; }
+
+// What every run of code starts with, written here alone: no error recorded, self and
+// other, self's variables when the caller has them at hand (else they are asked for at
+// their first use), the run's slots and no local list yet. A walk's next instance starts
+// its run this way at the code's end, on the same slots.
+[[gnu::always_inline]] inline void Run_Start(RExecContext& ctx, CInstance* self, CInstance* other,
+                                             CVariableList* selfVars, RValue* slots)
+{
+    Code_ErrorFlag = false;
+    ctx.self = self;
+    ctx.other = other;
+    ctx.varsOf = selfVars ? self : nullptr;
+    ctx.vars = selfVars;
+    ctx.slots = slots;
+    ctx.locals = nullptr;
+}
 
 struct RVarRef {
     int32_t owner;
@@ -148,6 +170,9 @@ inline void Locals_Free(RExecContext& ctx)
 // most are, only the kind and the real move, with no text's count to touch.
 [[gnu::always_inline]] inline void Value_Put(RValue& dst, const RValue& src)
 {
+#ifndef NDEBUG
+    assert(src.kind != kSlotPoison && "a temp read before it was written");
+#endif
     if (src.str.empty() && dst.str.empty()) [[likely]] {
         dst.kind = src.kind;
         dst.val = src.val;
@@ -359,8 +384,8 @@ int32_t With_Advance(RExecContext& ctx, RControl& e)
     while (++e.k < e.n) {
         if (Run_QuitRequested()) [[unlikely]]
             return -1;
-        CInstance* inst = all ? CodeWorld_InstanceAt(e.k) : CodeWorld_ObjectInstanceAt(e.object, e.k);
-        if (!inst || CodeWorld_InstanceGone(inst))
+        CInstance* inst = all ? CodeWorld_LiveInstanceAt(e.k) : CodeWorld_LiveObjectInstanceAt(e.object, e.k);
+        if (!inst)
             continue;
         ctx.self = inst;
         ctx.other = e.self;
@@ -388,6 +413,9 @@ inline bool Real_Ne(double l, double r)
 // dst := src, where src is not needed afterwards: a real is copied, a text handed over.
 [[gnu::always_inline]] inline void Value_Take(RValue& dst, RValue& src)
 {
+#ifndef NDEBUG
+    assert(src.kind != kSlotPoison && "a temp read before it was written");
+#endif
     if (Value_IsReal(src)) {
         Value_PutReal(dst, src.val);
     } else {
@@ -468,7 +496,6 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
         // given, so it reads them where they are. Its result waits aside until the run is
         // over, as `out` is where the first of them is.
         RValue result;
-        Code_ErrorFlag = false;
         const bool ran = Run_Program(ctx.self, ctx.other, code, result, args);
         if (ran) [[likely]]
             Value_Take(out, result);
@@ -480,7 +507,6 @@ bool Run_Program(CInstance* self, CInstance* other, const CCode& code, RValue& r
     Frame_Take(frame, args, argc);
     RArgumentScope scope(frame, argc, index);
     Value_PutReal(out, 0);
-    Code_ErrorFlag = false;
     const bool ran = Run_Program(ctx.self, ctx.other, code, out, frame.values);
     if (!ran) [[unlikely]]
         Value_SetString(out, "ERROR");
@@ -568,6 +594,47 @@ inline bool Call_Run(RExecContext& ctx, const RFlatCode& prog, const RInstr& cal
     return Call_Other(ctx, *call.node, args, argc, out);
 }
 
+// The built-in variable of self that the target names with no index, as `x` in `x += 1`
+// does, and that has a getter and a setter (not an argument, which the frame holds);
+// none for any other target. Owner_Read and Owner_Write would come to its getter and
+// setter by way of the owner: the compound assignment goes to them at once.
+inline const RBuiltinVariable* Self_Builtin(const RToken& target, const RVarRef& ref)
+{
+    if (target.kind != kNodeOwnedVariable || target.slot >= 0 || ref.index != 0 ||
+        (ref.owner != kOwnerSelf && ref.owner != kOwnerUnqualified))
+        return nullptr;
+    if (ref.id < 0 || ref.id >= kBuiltinVariableIdLimit || static_cast<size_t>(ref.id) >= BuiltinVariables.size() ||
+        Argument_Index(ref.id, ref.owner) >= 0)
+        return nullptr;
+    const RBuiltinVariable& entry = BuiltinVariables[static_cast<size_t>(ref.id)];
+    return entry.getter && entry.setter && entry.settable ? &entry : nullptr;
+}
+
+// out := out op value for the compound assignment node; false on an error.
+inline bool Assign_Operate(RExecContext& ctx, const RToken& node, const RValue& value, RValue& out)
+{
+    const int32_t op = Assignment_Operator(node.ind);
+    const bool fast = Value_IsReal(out) && Value_IsReal(value) && Operator_RealFast(op, value.val, out);
+    return fast || Code_ApplyBinaryOperator(*ctx.code, node.position, op, value, out);
+}
+
+// The compound assignment `value` to Self_Builtin's variable: read, operator, write, with
+// the general way's errors. Out of line, so that it does not move the interpreter's loop
+// about and slow code that never comes here.
+[[gnu::noinline]] bool Assign_SelfBuiltin(RExecContext& ctx, const RToken& node, const RBuiltinVariable& entry, const RVarRef& ref,
+                        const RValue& value, RValue& out)
+{
+    if (!entry.getter(ctx.self, 0, out) && Missing_Variable(ctx, ref, node.position, out) != kRunNormal)
+        return false;
+    if (!Assign_Operate(ctx, node, value, out))
+        return false;
+    if (!entry.setter(ctx.self, 0, out)) {
+        Fail(ctx, node.position, "Cannot assign to the variable");
+        return false;
+    }
+    return true;
+}
+
 // An assignment whose target operands are in v[0..2] and value in v[3]; `out` becomes
 // the value written.
 bool Assign_Run(RExecContext& ctx, const RToken& node, RValue* v, RValue& out)
@@ -580,11 +647,11 @@ bool Assign_Run(RExecContext& ctx, const RToken& node, RValue* v, RValue& out)
         // Out of the slots first: reading the variable may run code that moves them.
         RValue value;
         Value_Take(value, v[3]);
+        if (const RBuiltinVariable* entry = Self_Builtin(target, ref)) [[likely]]
+            return Assign_SelfBuiltin(ctx, node, *entry, ref, value, out);
         if (!Owner_Read(ctx, ref, out, target.slot) && Missing_Variable(ctx, ref, node.position, out) != kRunNormal)
             return false;
-        const int32_t op = Assignment_Operator(node.ind);
-        const bool fast = Value_IsReal(out) && Value_IsReal(value) && Operator_RealFast(op, value.val, out);
-        if (!fast && !Code_ApplyBinaryOperator(*ctx.code, node.position, op, value, out))
+        if (!Assign_Operate(ctx, node, value, out))
             return false;
     }
     if (!Owner_Write(ctx, ref, out, target.slot)) {
@@ -623,6 +690,20 @@ inline size_t Program_LocalSlots(const RExecContext& ctx, const RFlatCode& prog)
         g_control.resize(controlBase);
     Slots_Clear(ctx.slots, Program_LocalSlots(ctx, prog));
     Locals_Free(ctx);
+}
+
+// In debug builds the temps a walk's next instance inherits are poisoned, so that code
+// that breaks the rule that a temp is written before it is read (see RFlatCode::temps)
+// shows at once instead of reading what the last instance left.
+inline void Temps_Poison([[maybe_unused]] RExecContext& ctx, [[maybe_unused]] const RFlatCode& prog)
+{
+#ifndef NDEBUG
+    RValue* const temps = ctx.slots + Program_LocalSlots(ctx, prog);
+    for (int32_t t = 0; t < prog.temps; ++t) {
+        temps[t].kind = kSlotPoison;
+        temps[t].str.clear();
+    }
+#endif
 }
 
 // Runs the flat form. Expressions in it come as real instructions, or as their tree node
@@ -770,17 +851,15 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
     L_End:
         code = ip->a;
         // A run for a walk's instance goes on from the code's start with the walk's next
-        // instance, with the error flag cleared as at any run's entry; its result is
-        // dropped, as the walk's caller drops it. The hand-off is here, not in a call of
-        // its own, as it comes once per instance.
+        // instance, started as any run starts; its result is dropped, as the walk's caller
+        // drops it. The hand-off is here, not in a call of its own, as it comes once per
+        // instance.
         if (ctx.walk) [[unlikely]] {
             if (prog.control || Program_LocalSlots(ctx, prog) != 0 || ctx.locals) [[unlikely]]
                 Walk_Tidy(ctx, prog, controlBase);
+            Temps_Poison(ctx, prog);
             if (CInstance* next = ctx.walk->Next(ctx.vars)) {
-                Code_ErrorFlag = false;
-                ctx.self = next;
-                ctx.other = next;
-                ctx.varsOf = next;
+                Run_Start(ctx, next, next, ctx.vars, ctx.slots);
                 resPending = false;
                 ip = base;
                 BV_NEXT;
@@ -1326,7 +1405,8 @@ struct RDepthGuard {
                                              const RValue* args, RValue* first, size_t slots, CVariableList* selfVars)
 {
     RDepthGuard guard;
-    RExecContext ctx{self, other, nullptr, &code, first, selfVars ? self : nullptr, selfVars};
+    RExecContext ctx{.code = &code};
+    Run_Start(ctx, self, other, selfVars, first);
     return Run_Context(ctx, code, result, args, slots);
 }
 
@@ -1386,18 +1466,20 @@ bool Run_Refused(CInstance* self, CInstance* other, const CCode& code)
     return true;
 }
 
-// The run behind the three entries, written once so that each has it in place: the
-// error flag cleared, a constant's value handed over, the checks, then the run with its
-// slots for locals.
+// The run behind the three entries, written once so that each has it in place: a
+// constant's value handed over, the checks, then the run with its slots for locals. A
+// constant or a refusal is no run, but leaves no earlier error recorded either, as a run
+// would not.
 inline bool Run_Entry(CInstance* self, CInstance* other, const CCode& code, RValue& result,
                       CVariableList* selfVars = nullptr)
 {
-    Code_ErrorFlag = false;
     if (code.Compiled() && code.Kind() == kCodeConstant) {
+        Code_ClearError();
         result = code.Value();
         return true;
     }
     if (!code.Compiled() || !self || !other || g_depth >= kMaxRunNesting) [[unlikely]] {
+        Code_ClearError();
         if (Run_Refused(self, other, code))
             return false;
     }
@@ -1453,12 +1535,12 @@ void Code_ExecuteShowErrorEach(const CCode& code, CCodeWalk& walk)
     const RValue* const args = argument_state::Current->frame;
     CInstance* self = walk.Next(vars);
     while (self) {
-        Code_ErrorFlag = false;
         bool ran = false;
         bool ended = false;
         {
             RDepthGuard guard;
-            RExecContext ctx{self, self, nullptr, &code, first, self, vars, &walk};
+            RExecContext ctx{.code = &code, .walk = &walk};
+            Run_Start(ctx, self, self, vars, first);
             ran = Run_Context(ctx, code, result, args, slots);
             ended = !ctx.walk;
         }

@@ -388,6 +388,9 @@ private:
 
     // ---- general expressions, on value registers: the temps after the locals
 
+    // Temp t as a slot. Whatever is emitted on it writes it before anything reads it, in
+    // every path through the run (RFlatCode::temps): no instruction may read a temp that
+    // the same run has not written first.
     int32_t Reg(int32_t t)
     {
         m_temps = std::max(m_temps, t + 1);

@@ -159,7 +159,11 @@ struct RCallee {
 struct RFlatCode {
     std::vector<RInstr> code;
     std::vector<std::vector<RSwitchCase>> tables;
-    int32_t temps = 0;  // slots after the locals that the run keeps for its own values
+    // Slots after the locals that the run keeps for its own values. The rule every
+    // instruction written keeps: within a run, a temp is written before it is read. A walk's
+    // next instance therefore starts on the temps the last one left, uncleared (debug builds
+    // poison them there, so that a break of the rule shows).
+    int32_t temps = 0;
     bool control = false;  // has a repeat or a with, which keep their state on the control stack
     // The run reaches nothing outside itself but the values argument0..argumentN its text
     // names, and the scripts it calls: no instance, no variable but its own locals, no

@@ -22,11 +22,9 @@ CInstance* Owner_First(int32_t owner)
 {
     if (owner == kOwnerAll) {
         int32_t n = CodeWorld_InstanceCount();
-        for (int32_t k = 0; k < n; ++k) {
-            CInstance* inst = CodeWorld_InstanceAt(k);
-            if (!CodeWorld_InstanceGone(inst))
+        for (int32_t k = 0; k < n; ++k)
+            if (CInstance* inst = CodeWorld_LiveInstanceAt(k))
                 return inst;
-        }
         return nullptr;
     }
     if (owner < 0)
@@ -34,11 +32,9 @@ CInstance* Owner_First(int32_t owner)
     if (owner >= kUserVariableIdBase)
         return CodeWorld_FindInstance(owner);
     int32_t n = CodeWorld_ObjectInstanceCount(owner);
-    for (int32_t k = 0; k < n; ++k) {
-        CInstance* inst = CodeWorld_ObjectInstanceAt(owner, k);
-        if (!CodeWorld_InstanceGone(inst))
+    for (int32_t k = 0; k < n; ++k)
+        if (CInstance* inst = CodeWorld_LiveObjectInstanceAt(owner, k))
             return inst;
-    }
     return nullptr;
 }
 
@@ -131,8 +127,8 @@ bool ObjectVariable_Set(int32_t owner, int32_t id, int32_t index, const RValue& 
     bool all = owner == kOwnerAll;
     int32_t n = all ? CodeWorld_InstanceCount() : CodeWorld_ObjectInstanceCount(owner);
     for (int32_t k = 0; k < n; ++k) {
-        CInstance* inst = all ? CodeWorld_InstanceAt(k) : CodeWorld_ObjectInstanceAt(owner, k);
-        if (!inst || CodeWorld_InstanceGone(inst))
+        CInstance* inst = all ? CodeWorld_LiveInstanceAt(k) : CodeWorld_LiveObjectInstanceAt(owner, k);
+        if (!inst)
             continue;
         result = Instance_SetVariable(inst, id, index, value);
     }

@@ -19,6 +19,12 @@ std::array<int32_t, CInstance::kAlarmCount> CInstance::DefaultAlarms()
 void CInstance::Create(double x, double y, int32_t id, int32_t objectIndex)
 {
     *this = CInstance();
+    Start(x, y, id, objectIndex);
+}
+
+// What the constructor does on an instance of defaults, which a new one has already.
+void CInstance::Start(double x, double y, int32_t id, int32_t objectIndex)
+{
     ChangeObjectIndex(objectIndex);
     i_x = i_xstart = i_xprevious = x;
     i_y = i_ystart = i_yprevious = y;

@@ -98,7 +98,8 @@ public:
     CInstance() = default;
     // Sets the object first (which brings its sprite, mask, depth and flags), then the
     // position, the id and the defaults, and computes the box.
-    CInstance(double x, double y, int32_t id, int32_t objectIndex) { Create(x, y, id, objectIndex); }
+    CInstance(double x, double y, int32_t id, int32_t objectIndex) { Start(x, y, id, objectIndex); }
+    // Back to the defaults, then as the constructor above.
     void Create(double x, double y, int32_t id, int32_t objectIndex);
     // Copies every field and the variables of the other instance, the id included.
     void Assign(const CInstance& other);
@@ -232,6 +233,7 @@ private:
         const double low = value >= 0 ? value : 0.0;
         return low <= 1 ? low : 1.0;
     }
+    void Start(double x, double y, int32_t id, int32_t objectIndex);
     void MoveTo(double x, double y);
     void ApplyFrictionAndGravity();
     bool FollowPath();

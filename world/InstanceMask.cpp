@@ -25,7 +25,8 @@ int FrameOf(const CSprite& s, double image)
 
 bool InstanceMask_Shape(int32_t sprite, RSpriteShape& shape)
 {
-    if (!Sprite_Exists(sprite))
+    // Most instances without a sprite have -1, which no list is asked about.
+    if (sprite < 0 || !Sprite_Exists(sprite))
         return false;
     const CSprite* s = Sprite_Get(sprite);
     shape.count = s->Count();

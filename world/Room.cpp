@@ -319,6 +319,7 @@ void CRoom::ClearInstances()
 
 void CRoom::RebuildIds() const
 {
+    ForgetFound();
     m_byId.clear();
     m_byId.reserve(r_instance.size());
     m_sharedIds = false;
@@ -329,6 +330,21 @@ void CRoom::RebuildIds() const
 }
 
 CInstance* CRoom::FindInstance(int32_t id) const
+{
+    const bool followsList = m_byIdValid && !m_sharedIds && m_byIdCount == r_instance.size();
+    RFoundId* entry = followsList && m_found ? &m_found[static_cast<uint32_t>(id) & (kFoundIds - 1)] : nullptr;
+    if (entry && entry->generation == m_foundGeneration && entry->id == id && entry->instance->i_id == id)
+        return entry->instance;
+    CInstance* found = FindInTable(id);
+    if (!found || !m_byIdValid || m_sharedIds)
+        return found;
+    if (!m_found)
+        m_found = std::make_unique<RFoundId[]>(kFoundIds);
+    m_found[static_cast<uint32_t>(id) & (kFoundIds - 1)] = {id, m_foundGeneration, found};
+    return found;
+}
+
+CInstance* CRoom::FindInTable(int32_t id) const
 {
     if (!m_byIdValid || m_byIdCount != r_instance.size())
         RebuildIds();
@@ -452,6 +468,7 @@ void CRoom::RemoveMarked()
     if (firstMarked == r_instance.end())
         return;
     const size_t before = r_instance.size();
+    ForgetFound();
     if (m_byIdValid && !m_sharedIds && m_byIdCount == before) {
         for (const auto& i : r_instance) {
             if (!i->i_marked)

@@ -174,8 +174,21 @@ private:
                                                       : nullptr;
     }
     void ListsToObjectCount();
-    void ForgetIds() { m_byIdValid = false; }
+    void ForgetIds()
+    {
+        m_byIdValid = false;
+        ForgetFound();
+    }
     void RebuildIds() const;
+    CInstance* FindInTable(int32_t id) const;
+    // Every instance found so far is to be looked up again.
+    void ForgetFound() const
+    {
+        if (++m_foundGeneration == 0) {
+            m_found.reset();
+            m_foundGeneration = 1;
+        }
+    }
     void IdChanged(CInstance* instance, int32_t before);
 
     // Active instances by id. The room's own changes to the active list and to ids keep
@@ -185,6 +198,19 @@ private:
     mutable size_t m_byIdCount = 0;
     mutable bool m_byIdValid = false;
     mutable bool m_sharedIds = false;
+    // In front of the table, the instance last found for each id modulo the size, made at
+    // the first lookup: code that reaches another instance reaches it several times in a
+    // row, and a hit costs no hashing. An entry holds while the generation it was found in
+    // lasts (each change that may free an instance or change which one an id finds starts
+    // a new one) and its instance still has the id; with shared ids it is not used.
+    struct RFoundId {
+        int32_t id;
+        uint32_t generation;
+        CInstance* instance;
+    };
+    static constexpr size_t kFoundIds = 4096;
+    mutable std::unique_ptr<RFoundId[]> m_found;
+    mutable uint32_t m_foundGeneration = 1;
 };
 
 inline CResourceList<CRoom>& Rooms = g_worldResources.Rooms;

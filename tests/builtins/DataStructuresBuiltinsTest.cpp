@@ -79,6 +79,21 @@ TEST_F(DataStructuresBuiltinsTest, HandlesArePerKindAndReused)
     EXPECT_EQ(LastError(), "");
 }
 
+// However the slots were freed, creates take them lowest first, then new ones follow
+// the highest handle ever given; a handle freed twice is taken once.
+TEST_F(DataStructuresBuiltinsTest, FreedHandlesAreTakenLowestFirst)
+{
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(Call("ds_map_create").val, i);
+    for (int handle : {7, 2, 9, 4, 2})
+        Call("ds_map_destroy", {R(handle)});
+    for (int expected : {2, 4, 7})
+        EXPECT_EQ(Call("ds_map_create").val, expected);
+    Call("ds_map_destroy", {R(3)});
+    for (int expected : {3, 9, 10, 11})
+        EXPECT_EQ(Call("ds_map_create").val, expected);
+}
+
 TEST_F(DataStructuresBuiltinsTest, HandlesRoundHalfToEven)
 {
     for (int i = 0; i < 3; ++i)

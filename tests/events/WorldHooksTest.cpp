@@ -20,19 +20,34 @@ TEST_F(WorldHooksTest, CodeSeesTheCurrentRoom)
                                                 ") note_x();");
     Prepare();
     CInstance* self = Add(runner, 1);
-    Add(parent, 2);
-    Add(child, 3);
-    Add(parent, 4)->i_marked = true;
+    CInstance* first = Add(parent, 2);
+    CInstance* second = Add(child, 3);
+    CInstance* marked = Add(parent, 4);
+    marked->i_marked = true;
     Event_PerformInstance(self, self, kEventStep, 0);
     EXPECT_EQ(Log, "1 2 3 | 2 3 ");
     EXPECT_TRUE(CodeWorld_RoomLive());
     EXPECT_EQ(CodeWorld_FindInstance(self->i_id), self);
+    // By position, by object and by id, an instance that has gone is none, as is a
+    // position past the end.
+    EXPECT_EQ(CodeWorld_LiveInstanceAt(1), first);
+    EXPECT_EQ(CodeWorld_LiveInstanceAt(3), nullptr);
+    EXPECT_EQ(CodeWorld_LiveInstanceAt(4), nullptr);
+    EXPECT_EQ(CodeWorld_LiveObjectInstanceAt(parent, 1), second);
+    EXPECT_EQ(CodeWorld_LiveObjectInstanceAt(parent, 2), nullptr);
+    EXPECT_EQ(CodeWorld_LiveObjectInstanceAt(parent, 3), nullptr);
+    EXPECT_EQ(CodeWorld_FindInstance(marked->i_id), nullptr);
+    second->i_deactivated = true;
+    EXPECT_EQ(CodeWorld_LiveObjectInstanceAt(parent, 1), nullptr);
+    EXPECT_EQ(CodeWorld_FindInstance(second->i_id), nullptr);
 
     Run_CurrentRoom = nullptr;
     EXPECT_FALSE(CodeWorld_RoomLive());
     EXPECT_EQ(CodeWorld_InstanceCount(), 0);
     EXPECT_EQ(CodeWorld_ObjectInstanceCount(parent), 0);
     EXPECT_EQ(CodeWorld_FindInstance(self->i_id), nullptr);
+    EXPECT_EQ(CodeWorld_LiveInstanceAt(0), nullptr);
+    EXPECT_EQ(CodeWorld_LiveObjectInstanceAt(parent, 0), nullptr);
 }
 
 TEST_F(WorldHooksTest, AFatalErrorSetsTheAbortCodeAndEndsTheApplication)

@@ -24,6 +24,39 @@ TEST_F(VariablesTest, SpeedAndDirectionStayCoupled)
     EXPECT_NEAR(Real("vspeed", self), 8, 1e-6);
 }
 
+// A compound assignment to a built-in variable of self goes through its getter and
+// setter, with the couplings, refusals and errors of any other assignment; the same
+// assignment through another owner (other is self here) gives the same.
+TEST_F(VariablesTest, CompoundAssignmentsOfBuiltinsKeepTheirSettersAndErrors)
+{
+    const struct {
+        const char* code;   // $ stands for the owner
+        const char* error;  // a part of the error; "" for none
+        double x, direction;
+    } cases[] = {
+        {"$x += 5; $x *= 2; $x -= 1", "", 29, 0},
+        {"$direction += 370", "", 10, 10},
+        {"$x += 'a'", "Wrong type of arguments", 10, 0},
+        {"$x += nothing_here", "Unknown variable nothing_here", 10, 0},
+        {"$id += 1", "Cannot assign to the variable", 10, 0},
+    };
+    for (const auto& c : cases) {
+        for (const char* owner : {"", "self.", "other."}) {
+            CInstance* self = Add(10, 20);
+            std::string code = c.code;
+            for (size_t at = code.find('$'); at != std::string::npos; at = code.find('$'))
+                code.replace(at, 1, owner);
+            const std::string result = Run(code, self);
+            if (c.error[0])
+                EXPECT_NE(result.find(c.error), std::string::npos) << code << ": " << result;
+            else
+                EXPECT_EQ(result, "") << code;
+            EXPECT_EQ(Real("x", self), c.x) << code;
+            EXPECT_NEAR(Real("direction", self), c.direction, kNear) << code;
+        }
+    }
+}
+
 TEST_F(VariablesTest, DirectionIsReducedToOneTurn)
 {
     CInstance* self = Add();

@@ -302,6 +302,26 @@ TEST_F(RoomTest, IdsFindTheActiveInstanceThroughEveryChange)
     agrees("destroyed");
     room.AddInstance(0, 0, -1);
     agrees("made after destroying");
+    // An id found, its instance destroyed and the id given to a new one; and ids far
+    // apart that a lookup must tell from each other, found in turn.
+    const int32_t reused = room.GetInstance(0)->i_id;
+    EXPECT_EQ(room.FindInstance(reused), room.GetInstance(0));
+    room.GetInstance(0)->i_marked = true;
+    room.RemoveMarked();
+    EXPECT_EQ(room.FindInstance(reused), nullptr);
+    CInstance* heir = room.AppendInstance(std::make_unique<CInstance>(0, 0, reused, -1));
+    EXPECT_EQ(room.FindInstance(reused), heir);
+    CInstance* far = room.AppendInstance(std::make_unique<CInstance>(0, 0, reused + (1 << 12), -1));
+    CInstance* farther = room.AppendInstance(std::make_unique<CInstance>(0, 0, reused + (1 << 20), -1));
+    for (int turn = 0; turn < 2; ++turn) {
+        EXPECT_EQ(room.FindInstance(reused + (1 << 12)), far);
+        EXPECT_EQ(room.FindInstance(reused), heir);
+        EXPECT_EQ(room.FindInstance(reused + (1 << 20)), farther);
+    }
+    far->i_marked = farther->i_marked = true;
+    room.RemoveMarked();
+    EXPECT_EQ(room.FindInstance(reused + (1 << 12)), nullptr);
+    agrees("an id given again");
     room.GetInstance(0)->i_deactivated = true;
     room.UpdateActive();
     EXPECT_EQ(room.FindInstance(room.GetDeactivatedInstance(0)->i_id), nullptr);

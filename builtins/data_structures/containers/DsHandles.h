@@ -3,7 +3,9 @@
 // never falls; a destroyed container leaves a free slot that the next create of the
 // same kind takes, lowest first.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <queue>
 #include <vector>
 
 #include "builtins/data_structures/containers/DsGrid.h"
@@ -19,19 +21,18 @@ inline constexpr size_t kDsHandleBound = size_t(1) << 20;
 template <class T> class CDS_HandleTable {
 public:
     // Stores the container in the lowest free slot, or a new one at the end; its handle,
-    // or -1 when every slot of the bound is taken.
+    // or -1 when every slot of the bound is taken. The free slots are kept lowest first,
+    // so that a create costs the same however many containers exist.
     int32_t Add(std::unique_ptr<T> item)
     {
-        for (size_t i = 0; i < m_slots.size(); ++i) {
-            if (!m_slots[i]) {
-                m_slots[i] = std::move(item);
-                return static_cast<int32_t>(i);
-            }
+        if (!m_free.empty()) {
+            const size_t i = m_free.top();
+            m_free.pop();
+            m_slots[i] = std::move(item);
+            return static_cast<int32_t>(i);
         }
         if (m_slots.size() >= kDsHandleBound)
             return -1;
-        if (m_slots.size() == m_slots.capacity())
-            m_slots.reserve(m_slots.size() + 16);
         m_slots.push_back(std::move(item));
         return static_cast<int32_t>(m_slots.size() - 1);
     }
@@ -44,14 +45,23 @@ public:
     }
     void Free(int64_t handle)
     {
-        if (Get(handle))
-            m_slots[static_cast<size_t>(handle)].reset();
+        if (!Get(handle))
+            return;
+        m_slots[static_cast<size_t>(handle)].reset();
+        m_free.push(static_cast<size_t>(handle));
     }
     int32_t Count() const { return static_cast<int32_t>(m_slots.size()); }
-    void Reset() { m_slots.clear(); }
+    void Reset()
+    {
+        m_slots.clear();
+        m_free = {};
+    }
 
 private:
     std::vector<std::unique_ptr<T>> m_slots;
+    // Every free slot once: a slot goes in when its container is freed and out when a
+    // create takes it.
+    std::priority_queue<size_t, std::vector<size_t>, std::greater<>> m_free;
 };
 
 // The data structures' tables in one object; DS_ResetAll assigns a fresh one (and the
