@@ -279,7 +279,12 @@ TEST_P(KeptFileKillTest, AKilledWriterLeavesTheOldContentOrTheNew)
     // Nothing but the kept files beside them: the killed writes left no temporary file, or
     // the next run's write of the file removed what they left.
     const size_t strays = StrayFiles(work.path(), config.path()).size();
-    const auto last = RunProgramWatched(PackWriter(dir, c, 1, false), {}, env, kProgramLimitSeconds, {}, work.path());
+    // The table is written only for a score that enters it, and a killed run may have left
+    // it full of higher ones: the last run's score is above them all, so that it writes.
+    RWriterCase closing = c;
+    if (c.kept.empty())
+        closing.write = "highscore_add(\"last\", 1000000000);";
+    const auto last = RunProgramWatched(PackWriter(dir, closing, 1, false), {}, env, kProgramLimitSeconds, {}, work.path());
     EXPECT_EQ(last.exitCode, 0) << RunDescription(last);
     EXPECT_EQ(StrayFiles(work.path(), config.path()), std::vector<std::string>{});
     std::printf("%s: %d kills, %d files cut, %zu temporary files left by the kills\n", c.name, rounds, cut, strays);
