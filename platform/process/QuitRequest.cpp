@@ -99,6 +99,10 @@ void Quit_InstallSignalHandlers()
     struct sigaction hangup {};
     if (sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler != SIG_IGN)
         sigaction(SIGHUP, &action, nullptr);
+    // A write to a connection the other end has closed (the display's, a program's pipe)
+    // fails with its error, which the writer reports, instead of ending the game unheard.
+    // Programs the game starts get the usual handling back (Process_Run).
+    signal(SIGPIPE, SIG_IGN);
 }
 
 int Quit_WakeDescriptor() { return g_wake[0]; }

@@ -1,6 +1,6 @@
 // A runner hosts a session whose game takes every message each step, while a player that
-// joined floods it with 10-byte messages, more than a round takes for each of its steps,
-// and a second player sends it numbered guaranteed messages. The host must cut the flooder off (it can
+// joined floods it with 10-byte messages, sent as fast as this process can, and a second
+// player sends it numbered guaranteed messages. The host must cut the flooder off (it can
 // only do so by making steps while the flood goes on), keep the second player, and take all
 // of its messages in order. Every wait is for the game's next line or a player's state,
 // bounded only against a run gone wrong.
@@ -79,21 +79,13 @@ TEST(MessageFloodRunnerTest, AFloodingPlayerIsCutOffWhileTheHostStepsAndAnotherP
         };
         const long long floodStart = run.Now().at(0);
         const auto bound = FloodClock::now() + std::chrono::seconds(120);
-        long long step = floodStart;
+        int rounds = 0;
         while (flooder->InSession() && FloodClock::now() < bound) {
-            // Four rounds' worth for each step of the host: every round it makes is full,
-            // whatever share of the processors it gets beside this process.
-            for (int k = 0; k < 4 * platform::kNetEventsPerRound; ++k)
+            for (int k = 0; k < 1000; ++k)
                 (void)flooder->Send(1, flood.data(), flood.size(), false);
-            if (sent < kSecondPlayerSends)
-                sendSecond();
             platform::Net_Pump();
-            const bvtest::WatchedRunner::Seen next = run.Wait(
-                [&](const bvtest::WatchedRunner::Seen& s) { return s.size() == 3 && s[0] > step; },
-                std::chrono::seconds(1));
-            if (next.empty())
-                break;
-            step = next[0];
+            if (sent < kSecondPlayerSends && ++rounds % 20 == 0)
+                sendSecond();
         }
         EXPECT_FALSE(flooder->InSession()) << "the flooder was never cut off";
         const bvtest::WatchedRunner::Seen atCutOff = run.Now();
