@@ -183,14 +183,17 @@ BUILTIN_ROUTINE(F_FileAttributes)
     Value_SetReal(r, (static_cast<int64_t>(*attributes) & attr) != 0 ? 1 : 0);
 }
 
-// ---- file names: "\" separates folders, ":" ends a drive; "/" is a character like any other
+// ---- file names: "\" and "/" separate folders (games name files with "\", this
+// system's own paths have "/"), ":" ends a drive
 
-// The position of the last "\" or ":" (npos when none).
-size_t Name_LastDelimiter(const std::string& s) { return s.find_last_of("\\:"); }
+constexpr const char* kNameSeparators = "\\/";
+bool Name_IsSeparator(char c) { return c == '\\' || c == '/'; }
+// The position of the last "\", "/" or ":" (npos when none).
+size_t Name_LastDelimiter(const std::string& s) { return s.find_last_of("\\/:"); }
 // The position of the extension's ".", or npos.
 size_t Name_ExtensionDot(const std::string& s)
 {
-    size_t i = s.find_last_of(".\\:");
+    size_t i = s.find_last_of(".\\/:");
     return i != std::string::npos && s[i] == '.' ? i : std::string::npos;
 }
 
@@ -209,7 +212,7 @@ std::string Filename_Dir(const std::string& s)
     size_t i = Name_LastDelimiter(s);
     if (i == std::string::npos)
         return std::string();
-    if (i > 0 && s[i] == '\\' && s[i - 1] != '\\' && s[i - 1] != ':')
+    if (i > 0 && Name_IsSeparator(s[i]) && !Name_IsSeparator(s[i - 1]) && s[i - 1] != ':')
         return s.substr(0, i);
     return s.substr(0, i + 1);
 }
@@ -217,11 +220,11 @@ std::string Filename_Drive(const std::string& s)
 {
     if (s.size() >= 2 && s[1] == ':')
         return s.substr(0, 2);
-    if (s.size() >= 2 && s[0] == '\\' && s[1] == '\\') {
-        size_t server = s.find('\\', 2);
+    if (s.size() >= 2 && Name_IsSeparator(s[0]) && Name_IsSeparator(s[1])) {
+        size_t server = s.find_first_of(kNameSeparators, 2);
         if (server == std::string::npos)
             return s;
-        size_t share = s.find('\\', server + 1);
+        size_t share = s.find_first_of(kNameSeparators, server + 1);
         return share == std::string::npos ? s : s.substr(0, share);
     }
     return std::string();

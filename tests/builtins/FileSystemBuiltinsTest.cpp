@@ -156,7 +156,7 @@ TEST_F(FileSystemTest, FileNames)
     const Case cases[] = {
         {"filename_name", "C:\\games\\save.dat", "save.dat"},
         {"filename_name", "C:save.dat", "save.dat"},
-        {"filename_name", "dir/save.dat", "dir/save.dat"},  // "/" is a plain character here
+        {"filename_name", "dir/save.dat", "save.dat"},
         {"filename_name", "C:\\games\\", ""},
         {"filename_path", "C:\\games\\save.dat", "C:\\games\\"},
         {"filename_path", "save.dat", ""},
@@ -179,7 +179,7 @@ TEST_F(FileSystemTest, FileNames)
         {"filename_ext", "x.tar.gz", ".gz"},
         {"filename_ext", "file.", "."},
         {"filename_ext", "C:.ini", ".ini"},
-        {"filename_ext", "dir.d/file", ".d/file"},
+        {"filename_ext", "dir.d/file", ""},
         {"filename_ext", "", ""},
     };
     for (const Case& c : cases)
@@ -199,6 +199,52 @@ TEST_F(FileSystemTest, FileNames)
     };
     for (const Change& c : changes)
         EXPECT_EQ(Str("filename_change_ext", {S(c.name), S(c.ext)}), c.result) << c.name;
+}
+
+// The names of this system's own paths split at "/" as at "\", alone or mixed with
+// "\" and ":", so a game finds its folder from its own file name.
+TEST_F(FileSystemTest, FileNamesSplitAtSlashesToo)
+{
+    struct Case {
+        const char* name;
+        const char* fileName;
+        const char* path;
+        const char* dir;
+        const char* drive;
+        const char* ext;
+    };
+    const Case cases[] = {
+        {"/home/ann/games/run.bin", "run.bin", "/home/ann/games/", "/home/ann/games", "", ".bin"},
+        {"games/", "", "games/", "games", "", ""},
+        {"/", "", "/", "/", "", ""},
+        {"/x", "x", "/", "/", "", ""},
+        {"a//b", "b", "a//", "a//", "", ""},
+        {"C:/", "", "C:/", "C:/", "C:", ""},
+        {"C:/games/save.dat", "save.dat", "C:/games/", "C:/games", "C:", ".dat"},
+        {"C:\\games/save", "save", "C:\\games/", "C:\\games", "C:", ""},
+        {"a/b\\c.txt", "c.txt", "a/b\\", "a/b", "", ".txt"},
+        {"a\\b/c", "c", "a\\b/", "a\\b", "", ""},
+        {"dir.d/file", "file", "dir.d/", "dir.d", "", ""},
+        {"dir/.profile", ".profile", "dir/", "dir", "", ".profile"},
+        {"//server/share/dir/f.x", "f.x", "//server/share/dir/", "//server/share/dir", "//server/share", ".x"},
+        {"\\\\server/share\\f", "f", "\\\\server/share\\", "\\\\server/share", "\\\\server/share", ""},
+        {"//server", "server", "//", "//", "//server", ""},
+        {"/games/x", "x", "/games/", "/games", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Str("filename_name", {S(c.name)}), c.fileName) << c.name;
+        EXPECT_EQ(Str("filename_path", {S(c.name)}), c.path) << c.name;
+        EXPECT_EQ(Str("filename_dir", {S(c.name)}), c.dir) << c.name;
+        EXPECT_EQ(Str("filename_drive", {S(c.name)}), c.drive) << c.name;
+        EXPECT_EQ(Str("filename_ext", {S(c.name)}), c.ext) << c.name;
+    }
+    EXPECT_EQ(Str("filename_change_ext", {S("dir.d/file"), S(".txt")}), "dir.d/file.txt");
+    EXPECT_EQ(Str("filename_change_ext", {S("/a.b/c.txt"), S(".ini")}), "/a.b/c.ini");
+    // The usual way a game finds its own folder.
+    const std::string self = platform::Program_Path();
+    ASSERT_FALSE(self.empty());
+    EXPECT_EQ(Str("filename_name", {S(self)}), self.substr(self.rfind('/') + 1));
+    EXPECT_EQ(Str("filename_path", {S(self)}), self.substr(0, self.rfind('/') + 1));
 }
 
 TEST_F(FileSystemTest, CommandLineAndEnvironment)
