@@ -28,7 +28,8 @@ BUILTIN_ROUTINE(F_FileExists)
     Value_SetReal(r, !path.empty() && platform::File_Exists(path) ? 1 : 0);
 }
 
-// The failures of deleting, renaming, copying and making folders are not the game's to hear of.
+// The failures of deleting, renaming and making folders are not the game's to hear of, nor
+// a copy's of a file that is not there to copy.
 BUILTIN_ROUTINE(F_FileDelete)
 {
     if (Secure_Refuses(a[0].str)) {
@@ -58,8 +59,15 @@ BUILTIN_ROUTINE(F_FileCopy)
         return;
     }
     std::string from = File_GamePath(a[0].str), to = File_GamePath(a[1].str);
-    if (!from.empty() && !to.empty())
-        (void)platform::File_Copy(from, to);
+    if (from.empty() || to.empty())
+        return;
+    // A copy that cannot be written (nowhere to put it, a full disk, something at the name
+    // that is no plain file) is reported as every other writer's failure is.
+    bool sourceFailed = false;
+    if (platform::File_Copy(from, to, &sourceFailed) || sourceFailed)
+        return;
+    platform::File_ReportWriteFailure(to);
+    Builtin_Report("Error copying file.");
 }
 
 BUILTIN_ROUTINE(F_DirectoryExists)

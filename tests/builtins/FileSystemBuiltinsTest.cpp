@@ -1,6 +1,7 @@
 // Files and folders, the file search, file names, programs, the command line, the
 // environment and disks.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -75,6 +76,90 @@ TEST_F(FileSystemTest, FilesAndFolders)
             temporaries += e.name.find(".tmp") != std::string::npos;
     }
     EXPECT_EQ(temporaries, 0u);
+}
+
+// A copy that cannot be written is reported as every other writer reports one: a line on
+// standard error with the file and the reason, and an error for the game. What sits at
+// the name and is no plain file stays as it was; a source that is not there (or is no
+// plain file) is nothing to copy and stays unreported.
+TEST_F(FileSystemTest, ACopyThatCannotBeWrittenIsReportedAndLeavesTheNameAlone)
+{
+    Put("src.txt", "copied");
+    ASSERT_EQ(mkfifo(Work("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", Work("zero").c_str()), 0);
+    ASSERT_TRUE(platform::Directory_CreateAll(Work("folder")));
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"pipe", "Invalid argument"},
+        {"zero", "Invalid argument"},
+        {"folder", "Is a directory"},
+        {"no\\such\\copy.txt", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        ClearError();
+        testing::internal::CaptureStderr();
+        Call("file_copy", {S("src.txt"), S(c.name)});
+        const std::string said = testing::internal::GetCapturedStderr();
+        std::string path = Work(c.name);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        EXPECT_EQ(said, "Cannot write " + path + ": " + c.reason + "\n") << c.name;
+        EXPECT_EQ(LastError(), "Error copying file.") << c.name;
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(Work("pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is not replaced";
+    ASSERT_EQ(::lstat(Work("zero").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(platform::Directory_Exists(Work("folder")));
+
+    ClearError();
+    testing::internal::CaptureStderr();
+    Call("file_copy", {S("missing.txt"), S("copy.txt")});
+    Call("file_copy", {S("pipe"), S("copy.txt")});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(LastError(), "");
+    EXPECT_FALSE(platform::Path_Exists(Work("copy.txt")));
+}
+
+// A copy that does not fit (the file may grow no further, as on a full disk; and a full
+// file system where one can be made) fails with the line and the game's error, and leaves
+// the file that was there and nothing beside it.
+TEST_F(FileSystemTest, ACopyThatDoesNotFitIsReportedAndLeavesTheOldFile)
+{
+    Put("big.txt", std::string(100000, 'b'));
+    Put("kept.txt", "old");
+    {
+        RFileSizeLimit limit(4096);
+        testing::internal::CaptureStderr();
+        Call("file_copy", {S("big.txt"), S("kept.txt")});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot write " + Work("kept.txt") + ": File too large\n");
+    }
+    EXPECT_EQ(LastError(), "Error copying file.");
+    EXPECT_EQ(Read("kept.txt"), "old");
+    std::vector<platform::DirectoryEntry> entries;
+    ASSERT_TRUE(platform::Directory_List(m_work.path(), entries));
+    EXPECT_EQ(entries.size(), 4u) << "., .., big.txt and kept.txt: no temporary file is left";
+
+    TempDir mountPoint;
+    if (::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=64k") != 0)
+        return;  // no file system of its own without the right to mount one
+    struct RUnmount {
+        std::string path;
+        ~RUnmount() { (void)::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mountPoint.path()};
+    const std::string full = mountPoint.File("kept.txt");
+    ASSERT_TRUE(platform::File_WriteAll(full, "old", 3));
+    ClearError();
+    testing::internal::CaptureStderr();
+    Call("file_copy", {S("big.txt"), S(full)});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot write " + full + ": No space left on device\n");
+    EXPECT_EQ(LastError(), "Error copying file.");
+    EXPECT_EQ(ReadTextFile(full), "old");
+    ASSERT_TRUE(platform::Directory_List(mountPoint.path(), entries));
+    EXPECT_EQ(entries.size(), 3u) << "., .. and kept.txt";
 }
 
 TEST_F(FileSystemTest, SearchWithMasksAndAttributes)
