@@ -159,6 +159,9 @@ struct DirectoryEntry {
 // The running program's own file and folder, as absolute paths.
 std::string Program_Path();
 std::string Program_Directory();
+// The working folder as an absolute path; "" when it cannot be found (removed while the
+// program runs), with the reason in errno. "." would not do: joined to a name it is no
+// folder at all, and a path built on it may end up at the root.
 std::string Directory_Current();
 
 std::optional<std::string> Env_Get(const char* name);

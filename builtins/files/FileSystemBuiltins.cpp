@@ -47,7 +47,9 @@ BUILTIN_ROUTINE(F_FileRename)
         Builtin_Report("In Secure mode you cannot rename file " + a[0].str + " into " + a[1].str);
         return;
     }
-    std::string from = File_GamePath(a[0].str), to = File_GamePath(a[1].str);
+    // The second name only once the first leads somewhere: a failure says one line.
+    std::string from = File_GamePath(a[0].str);
+    std::string to = from.empty() ? std::string() : File_GamePath(a[1].str);
     if (!from.empty() && !to.empty())
         (void)platform::File_RenameNoReplace(from, to);
 }
@@ -58,7 +60,8 @@ BUILTIN_ROUTINE(F_FileCopy)
         Builtin_Report("In Secure mode you cannot copy file " + a[0].str + " to " + a[1].str);
         return;
     }
-    std::string from = File_GamePath(a[0].str), to = File_GamePath(a[1].str);
+    std::string from = File_GamePath(a[0].str);
+    std::string to = from.empty() ? std::string() : File_GamePath(a[1].str);
     if (from.empty() || to.empty())
         return;
     // A copy that cannot be written (nowhere to put it, a full disk, something at the name
@@ -161,7 +164,9 @@ BUILTIN_ROUTINE(F_FindFirst)
     size_t cut = mask.find_last_of("\\/");
     std::string folder = cut == std::string::npos ? std::string(".") : mask.substr(0, cut + 1);
     std::string pattern = cut == std::string::npos ? mask : mask.substr(cut + 1);
-    std::string path = File_GamePath(folder);
+    // Without a working folder a plain mask leads nowhere, and the line says so of the mask.
+    const bool nowhere = cut == std::string::npos && platform::Directory_Current().empty();
+    std::string path = File_GamePath(nowhere ? mask : folder);
     std::vector<platform::DirectoryEntry> listed;
     if (pattern.empty() || path.empty() || !platform::Directory_List(path, listed))
         return;

@@ -694,7 +694,10 @@ std::string Directory_Current()
 {
     std::error_code ec;
     fs::path p = fs::current_path(ec);
-    return ec ? std::string(".") : p.string();
+    if (!ec)
+        return p.string();
+    errno = ec.value();
+    return std::string();
 }
 
 std::optional<std::string> Env_Get(const char* name)
