@@ -317,10 +317,13 @@ std::string Unquoted(const std::string& s)
 }
 
 // The program a game names: a name with a folder is a file; a plain name is a file of
-// the working folder when there is one, else a program found in PATH.
+// the working folder when there is one, else a program found in PATH (also when the
+// working folder itself is gone: that is no failure to say).
 std::string Program_Resolve(const std::string& prog)
 {
     std::string name = Unquoted(prog);
+    if (!platform::Path_HasFolder(name) && platform::Directory_Current().empty())
+        return name;
     std::string path = File_GamePath(name);
     if (platform::Path_HasFolder(name) || (!path.empty() && platform::File_Exists(path)))
         return path;

@@ -61,6 +61,8 @@ const RGoneCall kCalls[] = {
     {"sprite_add", "sprite_add(P + 'pic.png', 1, false, false, 0, 0)", "pic.png", "-1"},
     {"sound_add", "sound_add(P + 'snd.wav', 0, true)", "snd.wav", "-1"},
     {"disk_free", "disk_free()", "", "-1"},
+    // A program of a plain name is still found on the search path, and says nothing.
+    {"program", "execute_program('true', '', true)", "", "0"},
     {"working_directory", "'[' + working_directory + ']'", "", "[]"},
 };
 
@@ -153,6 +155,7 @@ TEST(WorkingFolderGoneTest, EveryFileBuiltInFailsWithOneLineAndNothingLandsElsew
         EXPECT_NE(result.output.find(line), std::string::npos) << line << RunDescription(result);
     }
     EXPECT_EQ(result.output.find("Cannot write"), std::string::npos) << RunDescription(result);
+    EXPECT_EQ(result.output.find("Cannot execute"), std::string::npos) << RunDescription(result);
 
     // Nothing written, moved or deleted outside: the root holds only the file put there,
     // as it was, and the temporary folder is gone with the run.
