@@ -98,8 +98,11 @@ enum class FileStreamMode { Read, Write, Append };
 // Copies a regular file the same way: through a temporary file beside `to` that is
 // renamed over it, so `to` is either what it was or the whole copy. The copy gets the
 // permission bits of `from`. A file copied onto itself (under any of its names) is left
-// alone, and that counts as done.
-[[nodiscard]] bool File_Copy(const std::string& from, const std::string& to);
+// alone, and that counts as done. Only a regular file at `to` is replaced: a folder, a pipe
+// or a device there gives false and stays. On failure errno holds the reason, and
+// `sourceFailed` (when given) tells whether it was `from` that could not be read (missing,
+// no regular file, a read error) rather than `to` that could not be written.
+[[nodiscard]] bool File_Copy(const std::string& from, const std::string& to, bool* sourceFailed = nullptr);
 // Renames or moves a file or folder; false when `to` exists. A file moved to another
 // file system is copied there and then deleted.
 [[nodiscard]] bool File_RenameNoReplace(const std::string& from, const std::string& to);
@@ -156,6 +159,9 @@ struct DirectoryEntry {
 // The running program's own file and folder, as absolute paths.
 std::string Program_Path();
 std::string Program_Directory();
+// The working folder as an absolute path; "" when it cannot be found (removed while the
+// program runs), with the reason in errno. "." would not do: joined to a name it is no
+// folder at all, and a path built on it may end up at the root.
 std::string Directory_Current();
 
 std::optional<std::string> Env_Get(const char* name);

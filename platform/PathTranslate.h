@@ -18,7 +18,10 @@ namespace platform {
 // - each component that does not exist as written is looked up in its folder without
 //   regard to case (ASCII); when several match, the first in byte order is taken; when
 //   none does, the rest stands as written, so a new file gets the game's spelling.
-// The result is "" for a name that can never be a path (empty, or holding a NUL byte).
+// The result is "" for a name that can never be a path (empty, or holding a NUL byte), and
+// for a name relative to the working folder when that cannot be found (removed while the
+// game runs): such a name never leads anywhere else, and one line on standard error names
+// it and gives the reason.
 std::string Path_FromGame(const std::string& name, const std::string& baseFolder);
 
 // Where a path really leads, every symbolic link on it followed: the file itself when it

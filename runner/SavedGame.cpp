@@ -196,9 +196,12 @@ bool Game_Save(const std::string& fileName)
     Saved_WriteGame(s);
     const std::string path = platform::Path_FromGame(fileName, "");
     if (path.empty() || !platform::File_WriteAtomic(path, s.Data(), s.Size())) {
+        // A name that leads nowhere for want of a working folder was said by the translator.
+        const bool said = path.empty() && !fileName.empty() && fileName.find('\0') == std::string::npos;
         if (path.empty())
             errno = ENOENT;
-        platform::File_ReportWriteFailure(path.empty() ? fileName : path);
+        if (!said)
+            platform::File_ReportWriteFailure(path.empty() ? fileName : path);
         Code_ReportActionError(kSaveErrorWrite + fileName, false);
         return false;
     }

@@ -28,7 +28,8 @@ BUILTIN_ROUTINE(F_FileExists)
     Value_SetReal(r, !path.empty() && platform::File_Exists(path) ? 1 : 0);
 }
 
-// The failures of deleting, renaming, copying and making folders are not the game's to hear of.
+// The failures of deleting, renaming and making folders are not the game's to hear of, nor
+// a copy's of a file that is not there to copy.
 BUILTIN_ROUTINE(F_FileDelete)
 {
     if (Secure_Refuses(a[0].str)) {
@@ -46,7 +47,9 @@ BUILTIN_ROUTINE(F_FileRename)
         Builtin_Report("In Secure mode you cannot rename file " + a[0].str + " into " + a[1].str);
         return;
     }
-    std::string from = File_GamePath(a[0].str), to = File_GamePath(a[1].str);
+    // The second name only once the first leads somewhere: a failure says one line.
+    std::string from = File_GamePath(a[0].str);
+    std::string to = from.empty() ? std::string() : File_GamePath(a[1].str);
     if (!from.empty() && !to.empty())
         (void)platform::File_RenameNoReplace(from, to);
 }
@@ -57,9 +60,17 @@ BUILTIN_ROUTINE(F_FileCopy)
         Builtin_Report("In Secure mode you cannot copy file " + a[0].str + " to " + a[1].str);
         return;
     }
-    std::string from = File_GamePath(a[0].str), to = File_GamePath(a[1].str);
-    if (!from.empty() && !to.empty())
-        (void)platform::File_Copy(from, to);
+    std::string from = File_GamePath(a[0].str);
+    std::string to = from.empty() ? std::string() : File_GamePath(a[1].str);
+    if (from.empty() || to.empty())
+        return;
+    // A copy that cannot be written (nowhere to put it, a full disk, something at the name
+    // that is no plain file) is reported as every other writer's failure is.
+    bool sourceFailed = false;
+    if (platform::File_Copy(from, to, &sourceFailed) || sourceFailed)
+        return;
+    platform::File_ReportWriteFailure(to);
+    Builtin_Report("Error copying file.");
 }
 
 BUILTIN_ROUTINE(F_DirectoryExists)
@@ -153,7 +164,9 @@ BUILTIN_ROUTINE(F_FindFirst)
     size_t cut = mask.find_last_of("\\/");
     std::string folder = cut == std::string::npos ? std::string(".") : mask.substr(0, cut + 1);
     std::string pattern = cut == std::string::npos ? mask : mask.substr(cut + 1);
-    std::string path = File_GamePath(folder);
+    // Without a working folder a plain mask leads nowhere, and the line says so of the mask.
+    const bool nowhere = cut == std::string::npos && platform::Directory_Current().empty();
+    std::string path = File_GamePath(nowhere ? mask : folder);
     std::vector<platform::DirectoryEntry> listed;
     if (pattern.empty() || path.empty() || !platform::Directory_List(path, listed))
         return;
@@ -183,14 +196,17 @@ BUILTIN_ROUTINE(F_FileAttributes)
     Value_SetReal(r, (static_cast<int64_t>(*attributes) & attr) != 0 ? 1 : 0);
 }
 
-// ---- file names: "\" separates folders, ":" ends a drive; "/" is a character like any other
+// ---- file names: "\" and "/" separate folders (games name files with "\", this
+// system's own paths have "/"), ":" ends a drive
 
-// The position of the last "\" or ":" (npos when none).
-size_t Name_LastDelimiter(const std::string& s) { return s.find_last_of("\\:"); }
+constexpr const char* kNameSeparators = "\\/";
+bool Name_IsSeparator(char c) { return c == '\\' || c == '/'; }
+// The position of the last "\", "/" or ":" (npos when none).
+size_t Name_LastDelimiter(const std::string& s) { return s.find_last_of("\\/:"); }
 // The position of the extension's ".", or npos.
 size_t Name_ExtensionDot(const std::string& s)
 {
-    size_t i = s.find_last_of(".\\:");
+    size_t i = s.find_last_of(".\\/:");
     return i != std::string::npos && s[i] == '.' ? i : std::string::npos;
 }
 
@@ -209,7 +225,7 @@ std::string Filename_Dir(const std::string& s)
     size_t i = Name_LastDelimiter(s);
     if (i == std::string::npos)
         return std::string();
-    if (i > 0 && s[i] == '\\' && s[i - 1] != '\\' && s[i - 1] != ':')
+    if (i > 0 && Name_IsSeparator(s[i]) && !Name_IsSeparator(s[i - 1]) && s[i - 1] != ':')
         return s.substr(0, i);
     return s.substr(0, i + 1);
 }
@@ -217,11 +233,11 @@ std::string Filename_Drive(const std::string& s)
 {
     if (s.size() >= 2 && s[1] == ':')
         return s.substr(0, 2);
-    if (s.size() >= 2 && s[0] == '\\' && s[1] == '\\') {
-        size_t server = s.find('\\', 2);
+    if (s.size() >= 2 && Name_IsSeparator(s[0]) && Name_IsSeparator(s[1])) {
+        size_t server = s.find_first_of(kNameSeparators, 2);
         if (server == std::string::npos)
             return s;
-        size_t share = s.find('\\', server + 1);
+        size_t share = s.find_first_of(kNameSeparators, server + 1);
         return share == std::string::npos ? s : s.substr(0, share);
     }
     return std::string();
@@ -301,10 +317,13 @@ std::string Unquoted(const std::string& s)
 }
 
 // The program a game names: a name with a folder is a file; a plain name is a file of
-// the working folder when there is one, else a program found in PATH.
+// the working folder when there is one, else a program found in PATH (also when the
+// working folder itself is gone: that is no failure to say).
 std::string Program_Resolve(const std::string& prog)
 {
     std::string name = Unquoted(prog);
+    if (!platform::Path_HasFolder(name) && platform::Directory_Current().empty())
+        return name;
     std::string path = File_GamePath(name);
     if (platform::Path_HasFolder(name) || (!path.empty() && platform::File_Exists(path)))
         return path;

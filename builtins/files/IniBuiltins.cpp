@@ -144,16 +144,22 @@ BUILTIN_ROUTINE(F_SectionExists)
         Value_SetReal(r, IniFile_SectionExists(Ini_Open.ini, a[0].str) ? 1 : 0);
 }
 
+// A delete writes the file whether or not it found what it names, as every other change
+// does: the file on disk is the one in memory afterwards.
 BUILTIN_ROUTINE(F_KeyDelete)
 {
-    if (Ini_ForChanging() && IniFile_DeleteKey(Ini_Open.ini, a[0].str, a[1].str))
-        Ini_Save();
+    if (!Ini_ForChanging())
+        return;
+    (void)IniFile_DeleteKey(Ini_Open.ini, a[0].str, a[1].str);
+    Ini_Save();
 }
 
 BUILTIN_ROUTINE(F_SectionDelete)
 {
-    if (Ini_ForChanging() && IniFile_DeleteSection(Ini_Open.ini, a[0].str))
-        Ini_Save();
+    if (!Ini_ForChanging())
+        return;
+    (void)IniFile_DeleteSection(Ini_Open.ini, a[0].str);
+    Ini_Save();
 }
 
 }  // namespace

@@ -436,8 +436,11 @@ bool File_WriteAtomic(const std::string& path, const void* data, size_t size, un
     return Temp_Commit(temp, Fd_WriteAll(temp.fd, data, size), path);
 }
 
-bool File_Copy(const std::string& from, const std::string& to)
+bool File_Copy(const std::string& from, const std::string& to, bool* sourceFailed)
 {
+    bool ignored = false;
+    bool& unread = sourceFailed ? *sourceFailed : ignored;
+    unread = true;
     // Opened without waiting: a pipe is no file to copy and must not hang the caller.
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0)
@@ -445,21 +448,28 @@ bool File_Copy(const std::string& from, const std::string& to)
     struct stat src, dst;
     if (::fstat(in, &src) != 0 || !S_ISREG(src.st_mode)) {
         ::close(in);
+        errno = EINVAL;
         return false;
     }
+    unread = false;
+    // Only a regular file is replaced, as every other writer writes only one: a folder, a
+    // pipe or a device at the name stays as it is.
     if (::stat(to.c_str(), &dst) == 0) {
         if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
             ::close(in);
             return true;
         }
-        if (S_ISDIR(dst.st_mode)) {
+        if (!S_ISREG(dst.st_mode)) {
             ::close(in);
+            errno = S_ISDIR(dst.st_mode) ? EISDIR : EINVAL;
             return false;
         }
     }
     RTempFile temp;
     if (!Temp_CreateBeside(to, src.st_mode & 0777, temp)) {
+        const int reason = errno;
         ::close(in);
+        errno = reason;
         return false;
     }
     const int out = temp.fd;
@@ -469,13 +479,17 @@ bool File_Copy(const std::string& from, const std::string& to)
         ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0) {
             ok = false;
+            unread = true;
+        }
         if (n <= 0)
             break;
         ok = Fd_WriteAll(out, buffer, static_cast<size_t>(n));
     }
+    const int reason = errno;
     ::close(in);
+    errno = reason;
     return Temp_Commit(temp, ok, to);
 }
 
@@ -680,7 +694,10 @@ std::string Directory_Current()
 {
     std::error_code ec;
     fs::path p = fs::current_path(ec);
-    return ec ? std::string(".") : p.string();
+    if (!ec)
+        return p.string();
+    errno = ec.value();
+    return std::string();
 }
 
 std::optional<std::string> Env_Get(const char* name)

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/Files.h"
@@ -105,6 +108,16 @@ std::string ResolveCase(const std::vector<std::string>& parts)
     return path.empty() ? "/" : path;
 }
 
+// A name relative to a working folder that is gone leads nowhere: one line says so, with
+// the name as the game gave it and the system's reason.
+void WorkingFolder_ReportMissing(const std::string& name)
+{
+    const int reason = errno;
+    std::fprintf(stderr, "Cannot use %s: the working folder cannot be found (%s)\n", name.c_str(),
+                 std::strerror(reason));
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 std::string Path_FromGame(const std::string& name, const std::string& baseFolder)
@@ -119,9 +132,15 @@ std::string Path_FromGame(const std::string& name, const std::string& baseFolder
         rest = name.substr(2);
     std::vector<std::string> parts;
     if (rest.empty() || !IsSeparator(rest[0])) {
-        std::string base = baseFolder.empty() ? Directory_Current() : baseFolder;
-        if (base.empty() || base[0] != '/')
-            base = Path_Join(Directory_Current(), base);
+        std::string base = baseFolder;
+        if (base.empty() || base[0] != '/') {
+            const std::string here = Directory_Current();
+            if (here.empty()) {
+                WorkingFolder_ReportMissing(name);
+                return std::string();
+            }
+            base = Path_Join(here, base);
+        }
         AppendComponents(parts, base, IsSlash);
     }
     AppendComponents(parts, rest, IsSeparator);
@@ -149,7 +168,13 @@ std::string Path_Resolve(const std::string& path)
 {
     if (path.empty() || path.find('\0') != std::string::npos)
         return std::string();
-    std::string p = path[0] == '/' ? path : Path_Join(Directory_Current(), path);
+    std::string p = path;
+    if (path[0] != '/') {
+        const std::string here = Directory_Current();
+        if (here.empty())
+            return std::string();
+        p = Path_Join(here, path);
+    }
     // As many links as the system itself follows on one name.
     for (int hops = 0; hops < 40; ++hops) {
         std::string real = RealPath(p);

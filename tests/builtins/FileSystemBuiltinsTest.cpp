@@ -1,6 +1,7 @@
 // Files and folders, the file search, file names, programs, the command line, the
 // environment and disks.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -75,6 +76,90 @@ TEST_F(FileSystemTest, FilesAndFolders)
             temporaries += e.name.find(".tmp") != std::string::npos;
     }
     EXPECT_EQ(temporaries, 0u);
+}
+
+// A copy that cannot be written is reported as every other writer reports one: a line on
+// standard error with the file and the reason, and an error for the game. What sits at
+// the name and is no plain file stays as it was; a source that is not there (or is no
+// plain file) is nothing to copy and stays unreported.
+TEST_F(FileSystemTest, ACopyThatCannotBeWrittenIsReportedAndLeavesTheNameAlone)
+{
+    Put("src.txt", "copied");
+    ASSERT_EQ(mkfifo(Work("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", Work("zero").c_str()), 0);
+    ASSERT_TRUE(platform::Directory_CreateAll(Work("folder")));
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"pipe", "Invalid argument"},
+        {"zero", "Invalid argument"},
+        {"folder", "Is a directory"},
+        {"no\\such\\copy.txt", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        ClearError();
+        testing::internal::CaptureStderr();
+        Call("file_copy", {S("src.txt"), S(c.name)});
+        const std::string said = testing::internal::GetCapturedStderr();
+        std::string path = Work(c.name);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        EXPECT_EQ(said, "Cannot write " + path + ": " + c.reason + "\n") << c.name;
+        EXPECT_EQ(LastError(), "Error copying file.") << c.name;
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(Work("pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is not replaced";
+    ASSERT_EQ(::lstat(Work("zero").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(platform::Directory_Exists(Work("folder")));
+
+    ClearError();
+    testing::internal::CaptureStderr();
+    Call("file_copy", {S("missing.txt"), S("copy.txt")});
+    Call("file_copy", {S("pipe"), S("copy.txt")});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(LastError(), "");
+    EXPECT_FALSE(platform::Path_Exists(Work("copy.txt")));
+}
+
+// A copy that does not fit (the file may grow no further, as on a full disk; and a full
+// file system where one can be made) fails with the line and the game's error, and leaves
+// the file that was there and nothing beside it.
+TEST_F(FileSystemTest, ACopyThatDoesNotFitIsReportedAndLeavesTheOldFile)
+{
+    Put("big.txt", std::string(100000, 'b'));
+    Put("kept.txt", "old");
+    {
+        RFileSizeLimit limit(4096);
+        testing::internal::CaptureStderr();
+        Call("file_copy", {S("big.txt"), S("kept.txt")});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot write " + Work("kept.txt") + ": File too large\n");
+    }
+    EXPECT_EQ(LastError(), "Error copying file.");
+    EXPECT_EQ(Read("kept.txt"), "old");
+    std::vector<platform::DirectoryEntry> entries;
+    ASSERT_TRUE(platform::Directory_List(m_work.path(), entries));
+    EXPECT_EQ(entries.size(), 4u) << "., .., big.txt and kept.txt: no temporary file is left";
+
+    TempDir mountPoint;
+    if (::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=64k") != 0)
+        return;  // no file system of its own without the right to mount one
+    struct RUnmount {
+        std::string path;
+        ~RUnmount() { (void)::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mountPoint.path()};
+    const std::string full = mountPoint.File("kept.txt");
+    ASSERT_TRUE(platform::File_WriteAll(full, "old", 3));
+    ClearError();
+    testing::internal::CaptureStderr();
+    Call("file_copy", {S("big.txt"), S(full)});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot write " + full + ": No space left on device\n");
+    EXPECT_EQ(LastError(), "Error copying file.");
+    EXPECT_EQ(ReadTextFile(full), "old");
+    ASSERT_TRUE(platform::Directory_List(mountPoint.path(), entries));
+    EXPECT_EQ(entries.size(), 3u) << "., .. and kept.txt";
 }
 
 TEST_F(FileSystemTest, SearchWithMasksAndAttributes)
@@ -156,7 +241,7 @@ TEST_F(FileSystemTest, FileNames)
     const Case cases[] = {
         {"filename_name", "C:\\games\\save.dat", "save.dat"},
         {"filename_name", "C:save.dat", "save.dat"},
-        {"filename_name", "dir/save.dat", "dir/save.dat"},  // "/" is a plain character here
+        {"filename_name", "dir/save.dat", "save.dat"},
         {"filename_name", "C:\\games\\", ""},
         {"filename_path", "C:\\games\\save.dat", "C:\\games\\"},
         {"filename_path", "save.dat", ""},
@@ -179,7 +264,7 @@ TEST_F(FileSystemTest, FileNames)
         {"filename_ext", "x.tar.gz", ".gz"},
         {"filename_ext", "file.", "."},
         {"filename_ext", "C:.ini", ".ini"},
-        {"filename_ext", "dir.d/file", ".d/file"},
+        {"filename_ext", "dir.d/file", ""},
         {"filename_ext", "", ""},
     };
     for (const Case& c : cases)
@@ -199,6 +284,52 @@ TEST_F(FileSystemTest, FileNames)
     };
     for (const Change& c : changes)
         EXPECT_EQ(Str("filename_change_ext", {S(c.name), S(c.ext)}), c.result) << c.name;
+}
+
+// The names of this system's own paths split at "/" as at "\", alone or mixed with
+// "\" and ":", so a game finds its folder from its own file name.
+TEST_F(FileSystemTest, FileNamesSplitAtSlashesToo)
+{
+    struct Case {
+        const char* name;
+        const char* fileName;
+        const char* path;
+        const char* dir;
+        const char* drive;
+        const char* ext;
+    };
+    const Case cases[] = {
+        {"/home/ann/games/run.bin", "run.bin", "/home/ann/games/", "/home/ann/games", "", ".bin"},
+        {"games/", "", "games/", "games", "", ""},
+        {"/", "", "/", "/", "", ""},
+        {"/x", "x", "/", "/", "", ""},
+        {"a//b", "b", "a//", "a//", "", ""},
+        {"C:/", "", "C:/", "C:/", "C:", ""},
+        {"C:/games/save.dat", "save.dat", "C:/games/", "C:/games", "C:", ".dat"},
+        {"C:\\games/save", "save", "C:\\games/", "C:\\games", "C:", ""},
+        {"a/b\\c.txt", "c.txt", "a/b\\", "a/b", "", ".txt"},
+        {"a\\b/c", "c", "a\\b/", "a\\b", "", ""},
+        {"dir.d/file", "file", "dir.d/", "dir.d", "", ""},
+        {"dir/.profile", ".profile", "dir/", "dir", "", ".profile"},
+        {"//server/share/dir/f.x", "f.x", "//server/share/dir/", "//server/share/dir", "//server/share", ".x"},
+        {"\\\\server/share\\f", "f", "\\\\server/share\\", "\\\\server/share", "\\\\server/share", ""},
+        {"//server", "server", "//", "//", "//server", ""},
+        {"/games/x", "x", "/games/", "/games", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Str("filename_name", {S(c.name)}), c.fileName) << c.name;
+        EXPECT_EQ(Str("filename_path", {S(c.name)}), c.path) << c.name;
+        EXPECT_EQ(Str("filename_dir", {S(c.name)}), c.dir) << c.name;
+        EXPECT_EQ(Str("filename_drive", {S(c.name)}), c.drive) << c.name;
+        EXPECT_EQ(Str("filename_ext", {S(c.name)}), c.ext) << c.name;
+    }
+    EXPECT_EQ(Str("filename_change_ext", {S("dir.d/file"), S(".txt")}), "dir.d/file.txt");
+    EXPECT_EQ(Str("filename_change_ext", {S("/a.b/c.txt"), S(".ini")}), "/a.b/c.ini");
+    // The usual way a game finds its own folder.
+    const std::string self = platform::Program_Path();
+    ASSERT_FALSE(self.empty());
+    EXPECT_EQ(Str("filename_name", {S(self)}), self.substr(self.rfind('/') + 1));
+    EXPECT_EQ(Str("filename_path", {S(self)}), self.substr(0, self.rfind('/') + 1));
 }
 
 TEST_F(FileSystemTest, CommandLineAndEnvironment)

@@ -187,6 +187,35 @@ TEST_F(IniBuiltinsTest, ChangesAreWrittenAtOnce)
     EXPECT_EQ(entries.size(), 3u) << "only ., .. and the file: no temporary file is left";
 }
 
+// Each delete removes what it names and writes the file, also when there was nothing to
+// remove: a file deleted under the open INI file is there again afterwards.
+TEST_F(IniBuiltinsTest, DeletesWriteTheFileEvenWhenNothingWasRemoved)
+{
+    struct Case {
+        const char* name;
+        std::vector<RValue> args;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"ini_key_delete", {S("S"), S("zz")}, "[S]\r\nk=v\r\n\r\n"},
+        {"ini_key_delete", {S("none"), S("k")}, "[S]\r\nk=v\r\n\r\n"},
+        {"ini_key_delete", {S("s"), S("K")}, "[S]\r\n\r\n"},
+        {"ini_section_delete", {S("zz")}, "[S]\r\nk=v\r\n\r\n"},
+        {"ini_section_delete", {S("S")}, ""},
+    };
+    for (const Case& c : cases) {
+        Call("ini_open", {S("a.ini")});
+        Call("ini_write_string", {S("S"), S("k"), S("v")});
+        ASSERT_TRUE(platform::File_Delete(Work("a.ini")));
+        Call(c.name, c.args);
+        EXPECT_EQ(LastError(), "") << c.name;
+        EXPECT_TRUE(platform::File_Exists(Work("a.ini"))) << c.name << " " << c.args[0].str;
+        EXPECT_EQ(Read("a.ini"), c.written) << c.name << " " << c.args[0].str;
+        Call("ini_close");
+        ASSERT_TRUE(platform::File_Delete(Work("a.ini")));
+    }
+}
+
 TEST_F(IniBuiltinsTest, ReadingStoredTexts)
 {
     ASSERT_TRUE(platform::File_WriteAll(Work("Game.INI"), "[n]\nA=1.5\nB=1,5\nC=-2e3\nD=3e-2\nE=1.5.6\nF= 9\n", 43));

@@ -215,8 +215,16 @@ TEST_F(FilesTest, OnlyRegularFilesAreReadOrWritten)
     ASSERT_EQ(mkfifo(F("pipe").c_str(), 0600), 0);
     ASSERT_EQ(symlink("/dev/zero", F("zero").c_str()), 0);
     ASSERT_TRUE(Directory_CreateAll(F("folder")));
+    Put("source", "data");
     for (const char* name : {"pipe", "zero", "folder"}) {
         SCOPED_TRACE(name);
+        bool sourceFailed = true;
+        errno = 0;
+        EXPECT_FALSE(File_Copy(F("source"), F(name), &sourceFailed));
+        EXPECT_FALSE(sourceFailed);
+        EXPECT_EQ(errno, std::string(name) == "folder" ? EISDIR : EINVAL);
+        EXPECT_FALSE(File_Copy(F(name), F("copy"), &sourceFailed));
+        EXPECT_TRUE(sourceFailed);
         std::vector<uint8_t> bytes{1};
         std::string text = "x";
         EXPECT_FALSE(File_ReadAll(F(name), bytes));

@@ -1,4 +1,6 @@
 // The translator from game file names to real paths.
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/Files.h"
@@ -111,6 +113,46 @@ TEST_F(PathTranslateTest, NamesThatCanNeverBePaths)
 {
     EXPECT_EQ(Path_FromGame("", m_base), "");
     EXPECT_EQ(Path_FromGame(std::string("save.dat\0..\\..\\x", 17), m_base), "");
+}
+
+// A working folder removed under the process: a relative name leads nowhere (never to the
+// root, which is where the path of no folder would join it), and says so on one line that
+// names it; a name from the root and a name under a base folder still lead where they did.
+TEST(PathFromGameWithoutAWorkingFolder, ARelativeNameLeadsNowhereAndSaysWhy)
+{
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    bvtest::TempDir outer;
+    const std::string gone = outer.File("gone");
+    ASSERT_TRUE(Directory_CreateAll(gone));
+    ASSERT_EQ(::chdir(gone.c_str()), 0);
+    ASSERT_EQ(::rmdir(gone.c_str()), 0);
+    struct RBack {
+        const char* folder;
+        ~RBack() { EXPECT_EQ(::chdir(folder), 0); }
+    } back{here};
+    EXPECT_EQ(Directory_Current(), "");
+    struct Case {
+        std::string name, base, expected, said;
+    };
+    const std::string line = ": the working folder cannot be found (No such file or directory)\n";
+    const Case cases[] = {
+        {"kept.png", "", "", "Cannot use kept.png" + line},
+        {"..\\..\\x", "", "", "Cannot use ..\\..\\x" + line},
+        {"sub/f.txt", "relative", "", "Cannot use sub/f.txt" + line},
+        {"C:x", "", "", "Cannot use C:x" + line},
+        {"C:\\dir\\x", "", "/dir/x", ""},
+        {"/dir/x", "", "/dir/x", ""},
+        {"f.txt", outer.path(), outer.File("f.txt"), ""},
+        {std::string("a\0b", 3), "", "", ""},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Path_FromGame(c.name, c.base), c.expected) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.name;
+    }
+    EXPECT_EQ(Path_Resolve("x"), "");
+    EXPECT_FALSE(Path_ResolvesInside("x", ""));
 }
 
 TEST(PathHasFolder, BackslashOrSlashMakesAFolderPart)
