@@ -112,6 +112,8 @@ enum class FileStreamMode { Read, Write, Append };
 // One line on standard error for a write above that failed, called at once after it: the
 // reason the system gave (the write calls leave it in errno) and the file's full path.
 void File_ReportWriteFailure(const std::string& path);
+// The same line with a reason of the caller's own (what the system was never asked).
+void File_ReportWriteFailure(const std::string& path, const std::string& reason);
 [[nodiscard]] bool File_Exists(const std::string& path);
 // Whether both paths lead to one and the same file (the same file system and file number).
 [[nodiscard]] bool File_SameFile(const std::string& a, const std::string& b);

@@ -512,13 +512,13 @@ bool File_AppendLine(const std::string& path, const std::string& line)
     return Fd_CloseWritten(fd, Fd_WriteAll(fd, text.data(), text.size()));
 }
 
-void File_ReportWriteFailure(const std::string& path)
+void File_ReportWriteFailure(const std::string& path) { File_ReportWriteFailure(path, std::strerror(errno)); }
+
+void File_ReportWriteFailure(const std::string& path, const std::string& reason)
 {
-    const int reason = errno;
     std::error_code ec;
     const fs::path full = fs::absolute(path, ec);
-    std::fprintf(stderr, "Cannot write %s: %s\n", ec ? path.c_str() : full.lexically_normal().c_str(),
-                 std::strerror(reason));
+    std::fprintf(stderr, "Cannot write %s: %s\n", ec ? path.c_str() : full.lexically_normal().c_str(), reason.c_str());
     std::fflush(stderr);
 }
 
