@@ -121,6 +121,8 @@ void File_ReportWriteFailure(const std::string& path, const std::string& reason)
 // what it points to, so a dangling one is nothing, unless `linkItself`.
 [[nodiscard]] bool Path_Exists(const std::string& path, bool linkItself = false);
 [[nodiscard]] bool Directory_Exists(const std::string& path);
+// Whether `path` is a folder itself (not a link to one) of the user this program runs as.
+[[nodiscard]] bool Directory_OwnedByUser(const std::string& path);
 // Creates one folder with the given mode; false when it exists already or cannot be made.
 [[nodiscard]] bool Directory_CreateNew(const std::string& path, unsigned mode);
 // Creates every missing folder on the way to `path`.

@@ -21,6 +21,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/Process.h"
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -301,7 +303,7 @@ void Temp_RemoveStrays(const std::string& path)
             tail.find_first_not_of("0123456789-") != std::string::npos || tail.find('-', dash + 1) != std::string::npos)
             continue;
         const long pid = std::strtol(tail.substr(0, dash).c_str(), nullptr, 10);
-        if (pid <= 0 || pid == long(getpid()) || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+        if (!Process_Gone(pid))
             continue;
         struct stat st;
         const std::string stray = folder + "/" + name;
@@ -545,6 +547,12 @@ bool Directory_Exists(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Directory_OwnedByUser(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 bool Directory_CreateNew(const std::string& path, unsigned mode)
