@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/Message.h"
+#include "platform/Process.h"
 
 std::string Run_TempFolder;
 
@@ -32,6 +34,57 @@ std::string FirstLineOf(const std::string& path)
     return line;
 }
 
+constexpr const char* kFolderPrefix = "bv_ttt_";
+// A run's folder holds an empty file that names the run's process: a folder whose run has
+// ended without removing it (killed) is known by it.
+constexpr const char* kHolderPrefix = ".bv_run_";
+
+void Temp_MarkHolder(const std::string& folder)
+{
+    const std::string marker = platform::Path_Join(folder, kHolderPrefix + std::to_string(platform::Process_Id()));
+    // Without it the run goes on the same; only its folder is never known as left behind.
+    (void)platform::File_WriteAll(marker, "", 0);
+}
+
+bool AllDigits(const std::string& text, size_t from)
+{
+    return text.size() > from && text.find_first_not_of("0123456789", from) == std::string::npos;
+}
+
+// The process named in the folder, 0 when none is.
+long Temp_HolderOf(const std::string& folder)
+{
+    std::vector<platform::DirectoryEntry> entries;
+    if (!platform::Directory_List(folder, entries))
+        return 0;
+    const std::string prefix = kHolderPrefix;
+    for (const auto& e : entries)
+        if (e.name.compare(0, prefix.size(), prefix) == 0 && AllDigits(e.name, prefix.size()) &&
+            e.name.size() - prefix.size() <= 18)
+            return std::stol(e.name.substr(prefix.size()));
+    return 0;
+}
+
+// The folders beside this run's that runs of this user left when they were killed: each
+// names its run, whose process is gone. A folder without a name, of another user or of a
+// live process is left alone.
+void Temp_RemoveLeftBehind(const std::string& base)
+{
+    std::vector<platform::DirectoryEntry> entries;
+    if (!platform::Directory_List(base, entries))
+        return;
+    const std::string prefix = kFolderPrefix;
+    for (const auto& e : entries) {
+        if (e.name.compare(0, prefix.size(), prefix) != 0 || !AllDigits(e.name, prefix.size()))
+            continue;
+        const std::string folder = platform::Path_Join(base, e.name);
+        if (folder == Run_TempFolder || !platform::Directory_OwnedByUser(folder))
+            continue;
+        if (platform::Process_Gone(Temp_HolderOf(folder)))
+            platform::Directory_DeleteTree(folder, folder);
+    }
+}
+
 }  // namespace
 
 bool Temp_TryCreateDirectory(const std::string& base)
@@ -41,7 +94,7 @@ bool Temp_TryCreateDirectory(const std::string& base)
     // The name is drawn again whenever it is taken; mkdir itself decides, so no other
     // process can slip a folder in between the test and the creation.
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        std::string path = platform::Path_Join(base, "bv_ttt_" + RandomNumberText());
+        std::string path = platform::Path_Join(base, kFolderPrefix + RandomNumberText());
         if (platform::Directory_CreateNew(path, 0700)) {
             Run_TempFolder = path;
             return true;
@@ -67,8 +120,11 @@ bool Temp_Init(const std::string& programDirectory)
             }
     }
     if (Temp_TryCreateDirectory(base) || Temp_TryCreateDirectory("/tmp") ||
-        Temp_TryCreateDirectory(platform::Directory_Current()))
+        Temp_TryCreateDirectory(platform::Directory_Current())) {
+        Temp_MarkHolder(Run_TempFolder);
+        Temp_RemoveLeftBehind(platform::Path_Directory(Run_TempFolder));
         return true;
+    }
     platform::MessageBox_Show("Error", "Failed to create temp dir. This can cause serious problems with sounds, etc.");
     return false;
 }

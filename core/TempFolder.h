@@ -6,7 +6,9 @@ extern std::string Run_TempFolder;
 
 // Makes the folder: the base is the first line of "tempdir.txt" beside the program,
 // else TEMP, TMP or TMPDIR, then /tmp, then the current folder. On failure the player
-// is told once and the run goes on without a folder. Returns whether one was made.
+// is told once and the run goes on without a folder. Returns whether one was made. The
+// folder names this run's process in an empty file, and the folders beside it that killed
+// runs of this user left (their process is gone) are removed.
 bool Temp_Init(const std::string& programDirectory);
 // Tries one base: a fresh "bv_ttt_" + number folder inside it, mode 0700.
 [[nodiscard]] bool Temp_TryCreateDirectory(const std::string& base);

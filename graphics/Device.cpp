@@ -552,15 +552,10 @@ bool GR_D3D_Read_Screen_Part(int x, int y, int w, int h, platform::Image& out)
 {
     if (!GR_D3D_Device)
         return false;
-    // The part is cut to the drawing area: what lies above or left of it is not read.
-    if (x < 0) {
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        y = 0;
-    }
+    // A corner above or left of the drawing area moves to its edge with the size kept, so a
+    // part asked for w x h is that large wherever it starts, as far as the area reaches.
+    x = std::max(x, 0);
+    y = std::max(y, 0);
     w = std::min(w, GR_D3D_Width - x);
     h = std::min(h, GR_D3D_Height - y);
     if (w <= 0 || h <= 0)
@@ -578,8 +573,10 @@ bool GR_D3D_Read_Screen(platform::Image& out) { return GR_D3D_Read_Screen_Part(0
 
 int GR_D3D_Read_Screen_Pixel(int x, int y)
 {
+    // A point outside the area has no pixel to read: the part's move to the edge would give
+    // the colour of another point.
     platform::Image pixel;
-    if (!GR_D3D_Read_Screen_Part(x, y, 1, 1, pixel))
+    if (x < 0 || y < 0 || !GR_D3D_Read_Screen_Part(x, y, 1, 1, pixel))
         return 0;
     return pixel.bgra[2] | (pixel.bgra[1] << 8) | (pixel.bgra[0] << 16);
 }

@@ -157,9 +157,12 @@ bool GR_D3D_End_Frame();
 bool GR_D3D_Refresh();
 void Sync_WaitForVerticalBlank();
 
-// Pictures read back from the drawing area: 32-bit, rows from the top.
+// Pictures read back from the drawing area: 32-bit, rows from the top. A part that starts
+// above or left of the area starts at its edge instead, its size cut only where it passes
+// the right or bottom edge; none when nothing of it is left.
 [[nodiscard]] bool GR_D3D_Read_Screen_Part(int x, int y, int w, int h, platform::Image& out);
 [[nodiscard]] bool GR_D3D_Read_Screen(platform::Image& out);
+// The BGR colour of one pixel of the area; 0 for a point outside it.
 int GR_D3D_Read_Screen_Pixel(int x, int y);
 
 // Frees the device and puts every setting back to its initial value (tests).

@@ -182,24 +182,24 @@ void TBitmap32::Clear()
     s_data.shrink_to_fit();
 }
 
-void TBitmap32::Resize(int neww, int newh)
+bool TBitmap32::Resize(int neww, int newh)
 {
     if (neww <= 0 || newh <= 0 || (neww == s_w && newh == s_h))
-        return;
+        return neww == s_w && newh == s_h;
     // Beyond what any picture may hold the request is refused rather than exhausting memory.
     if (int64_t(neww) * newh > platform::kImageMaxPixels)
-        return;
+        return false;
     s_data.assign(size_t(neww) * size_t(newh), TColor32{});
     s_w = neww;
     s_h = newh;
+    return true;
 }
 
 void TBitmap32::Resize(int neww, int newh, TColor32 col)
 {
     if (neww <= 0 || newh <= 0)
         return;
-    Resize(neww, newh);
-    if (neww == s_w && newh == s_h)
+    if (Resize(neww, newh))
         Fill(col, kBlendCopy);
 }
 
@@ -221,9 +221,10 @@ void TBitmap32::Resize(int neww, int newh, int corner, TColor32 col)
     case 3: x = dx; y = dy; break;
     default: break;
     }
-    Resize(neww, newh, col);
-    if (s_w == neww && s_h == newh)
-        Draw(x, y, &old, kBlendCopy);
+    if (!Resize(neww, newh))
+        return;
+    Fill(col, kBlendCopy);
+    Draw(x, y, &old, kBlendCopy);
 }
 
 void TBitmap32::Crop(int bound)
@@ -236,8 +237,8 @@ void TBitmap32::Crop(int bound)
         return;
     const TBitmap32 old = *this;
     Clear();
-    Resize(int(w), int(h));
-    DrawPart(bound, bound, &old, b.left, b.top, int(w), int(h), kBlendCopy);
+    if (Resize(int(w), int(h)))
+        DrawPart(bound, bound, &old, b.left, b.top, int(w), int(h), kBlendCopy);
 }
 
 void TBitmap32::Stretch(int neww, int newh, int quality)
@@ -253,7 +254,8 @@ void TBitmap32::Stretch(int neww, int newh, int quality)
     const int q = std::max(quality, 1);
     const TBitmap32 old = *this;
     Clear();
-    Resize(neww, newh);
+    if (!Resize(neww, newh))
+        return;
     const double fx = double(neww) / old.s_w, fy = double(newh) / old.s_h;
     const double samples = double(q) * q;
     for (int i = 0; i < newh; ++i)
@@ -287,9 +289,8 @@ void TBitmap32::Assign(const TBitmap32* bb32)
 void TBitmap32::Assign(const platform::Image& bbb, bool testalpha)
 {
     Clear();
-    if (!ImageIsValid(bbb))
+    if (!ImageIsValid(bbb) || !Resize(bbb.width, bbb.height))
         return;
-    Resize(bbb.width, bbb.height);
     std::memcpy(s_data.data(), bbb.bgra.data(), bbb.bgra.size());
     if (testalpha)
         BM32_EnsureAlpha(this);

@@ -98,8 +98,10 @@ public:
 
     void Clear();
     // New pixel memory of the size when it differs and both sizes are positive; the
-    // contents are not kept (they come out transparent black).
-    void Resize(int neww, int newh);
+    // contents are not kept (they come out transparent black). A size beyond what any
+    // picture may hold (platform::kImageMaxPixels) is refused and the picture left as it
+    // was. Whether the picture has the size now.
+    bool Resize(int neww, int newh);
     // For positive sizes: Resize, then fill with col, also when the size is unchanged.
     void Resize(int neww, int newh, TColor32 col);
     // The old picture placed in a new one filled with col, at the corner a numeric keypad
@@ -112,7 +114,8 @@ public:
     void Stretch(int neww, int newh, int quality);
 
     void Assign(const TBitmap32* bb32);
-    // Copies the picture's pixels; with testalpha, BM32_EnsureAlpha follows.
+    // Copies the picture's pixels; with testalpha, BM32_EnsureAlpha follows. A picture
+    // larger than any may be leaves this one empty.
     void Assign(const platform::Image& bbb, bool testalpha);
     // A picture taken as a drawn graphic: the result is as the picture shows it, with its
     // alpha where the picture has one, opaque otherwise.

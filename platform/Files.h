@@ -115,6 +115,8 @@ enum class FileStreamMode { Read, Write, Append };
 // One line on standard error for a write above that failed, called at once after it: the
 // reason the system gave (the write calls leave it in errno) and the file's full path.
 void File_ReportWriteFailure(const std::string& path);
+// The same line with a reason of the caller's own (what the system was never asked).
+void File_ReportWriteFailure(const std::string& path, const std::string& reason);
 [[nodiscard]] bool File_Exists(const std::string& path);
 // Whether both paths lead to one and the same file (the same file system and file number).
 [[nodiscard]] bool File_SameFile(const std::string& a, const std::string& b);
@@ -122,6 +124,8 @@ void File_ReportWriteFailure(const std::string& path);
 // what it points to, so a dangling one is nothing, unless `linkItself`.
 [[nodiscard]] bool Path_Exists(const std::string& path, bool linkItself = false);
 [[nodiscard]] bool Directory_Exists(const std::string& path);
+// Whether `path` is a folder itself (not a link to one) of the user this program runs as.
+[[nodiscard]] bool Directory_OwnedByUser(const std::string& path);
 // Creates one folder with the given mode; false when it exists already or cannot be made.
 [[nodiscard]] bool Directory_CreateNew(const std::string& path, unsigned mode);
 // Creates every missing folder on the way to `path`.

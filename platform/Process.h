@@ -27,6 +27,13 @@ std::vector<std::string> CommandLine_Split(const std::string& text);
 [[nodiscard]] bool Shell_Open(const std::string& target, const std::vector<std::string>& arguments,
                 const std::string& folder);
 
+// This process's number.
+long Process_Id();
+// Whether no process has the number any more, so that what a process of that number left
+// behind (a kill gives it no time to clean up) may be removed. This process is never gone,
+// and neither is a process of another user; a number taken again since counts as live.
+[[nodiscard]] bool Process_Gone(long pid);
+
 // How much of the machine the game takes: 0 normal, 1 above normal, 2 high. Raising
 // the priority needs a right the user may not have; then it stays as it is.
 void Process_SetPriority(int level);

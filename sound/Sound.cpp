@@ -51,6 +51,8 @@ void CSound::Clear()
 {
     if (s_soundid >= 0)
         SoundSample_Free(s_soundid);
+    s_soundid = -1;
+    RemoveFile();
     s_kind = -1;
     s_extension.clear();
     s_origname.clear();
@@ -59,7 +61,16 @@ void CSound::Clear()
     s_effects = 0;
     s_volume = 1.0;
     s_pan = 0.0;
-    s_soundid = -1;
+}
+
+void CSound::RemoveFile()
+{
+    if (s_soundid >= 0 && !s_fname.empty()) {
+        SoundSample_Free(s_soundid);  // the player lets go of the file first
+        s_soundid = -1;
+    }
+    if (!s_fname.empty())
+        (void)platform::File_Delete(s_fname);
     s_fname.clear();
     s_fileBytes = 0;
 }
@@ -227,6 +238,9 @@ bool Sound_PrepareAll()
 
 void Sound_ClearAll()
 {
+    for (int32_t i = 0; i < Items().Count(); ++i)
+        if (CSound* s = Items().Get(i))
+            s->RemoveFile();
     Items().ClearAll();
     const uint64_t bound = Added().bound;
     Added() = RAddedSounds();
@@ -254,6 +268,7 @@ int32_t Sound_Add(const std::string& fname, int32_t kind, bool preload)
         return -1;
     const int32_t index = Items().Add();
     if (!Items().Get(index)->LoadFromFile(fname, kind, preload) || !Added_Take(index, *Items().Get(index))) {
+        Items().Get(index)->Clear();  // a file written for it goes too
         Items().RemoveLast();
         return -1;
     }
@@ -270,6 +285,7 @@ bool Sound_Replace(int32_t index, const std::string& fname, int32_t kind, bool p
         return true;
     // Past the bound, or its file not written: the slot keeps nothing of the new data.
     s->Discard();
+    s->RemoveFile();
     s->s_sound.reset();
     return false;
 }
@@ -277,6 +293,8 @@ bool Sound_Replace(int32_t index, const std::string& fname, int32_t kind, bool p
 bool Sound_Delete(int32_t index)
 {
     Added_Forget(index);
+    if (CSound* s = Items().Exists(index) ? Items().Get(index) : nullptr)
+        s->Clear();  // its file in the temporary folder goes with it
     return Items().Delete(index);
 }
 

@@ -24,8 +24,11 @@ public:
     double Volume() const { return s_volume; }
     double Pan() const { return s_pan; }
 
-    // Every field back to its default; the data and the engine slot are freed.
+    // Every field back to its default; the data, the engine slot and the file of its own
+    // are freed.
     void Clear();
+    // Deletes the file of its own that the media player plays, freeing the slot that plays it.
+    void RemoveFile();
     // The stored record: I 800, I kind, S extension, S file name, B has data (then the
     // data as a Stream), I effects, R volume, R pan, B preload. Cleared first; false on
     // another version. Stream errors pass through to the loader above.

@@ -1,6 +1,7 @@
 #include "builtins/images/ImageBuiltins.h"
 
 #include <cctype>
+#include <string>
 
 #include "builtins/images/ImageBuiltinsKit.h"
 #include "core/SecureMode.h"
@@ -54,10 +55,22 @@ bool Image_WriteFile(const std::string& fname, const TBitmap32& image, bool forc
 
 bool Image_WriteFile(const std::string& fname, const platform::Image& image)
 {
-    if (Image_IsPngName(fname))
-        return Image_WriteFile(fname, TBitmap32(image, false), true);
-    const std::string path = platform::Path_FromGame(fname, "");
-    return !path.empty() && BM32_SaveBmp(image, path);
+    if (!Image_IsPngName(fname)) {
+        const std::string path = platform::Path_FromGame(fname, "");
+        return !path.empty() && BM32_SaveBmp(image, path);
+    }
+    const TBitmap32 bitmap(image, false);
+    if (bitmap.Empty() && image.width > 0 && image.height > 0) {
+        // A surface may be larger than any picture: no picture is made of it to write.
+        const std::string path = platform::Path_FromGame(fname, "");
+        if (!path.empty())
+            platform::File_ReportWriteFailure(path, "the picture is " + std::to_string(image.width) + " x " +
+                                                        std::to_string(image.height) + " pixels, more than the " +
+                                                        std::to_string(platform::kImageMaxPixels) +
+                                                        " a picture may hold");
+        return false;
+    }
+    return Image_WriteFile(fname, bitmap, true);
 }
 
 bool Image_RefuseWrite(const std::string& fname)

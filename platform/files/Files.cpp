@@ -21,6 +21,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/Process.h"
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -301,7 +303,7 @@ void Temp_RemoveStrays(const std::string& path)
             tail.find_first_not_of("0123456789-") != std::string::npos || tail.find('-', dash + 1) != std::string::npos)
             continue;
         const long pid = std::strtol(tail.substr(0, dash).c_str(), nullptr, 10);
-        if (pid <= 0 || pid == long(getpid()) || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+        if (!Process_Gone(pid))
             continue;
         struct stat st;
         const std::string stray = folder + "/" + name;
@@ -526,13 +528,13 @@ bool File_AppendLine(const std::string& path, const std::string& line)
     return Fd_CloseWritten(fd, Fd_WriteAll(fd, text.data(), text.size()));
 }
 
-void File_ReportWriteFailure(const std::string& path)
+void File_ReportWriteFailure(const std::string& path) { File_ReportWriteFailure(path, std::strerror(errno)); }
+
+void File_ReportWriteFailure(const std::string& path, const std::string& reason)
 {
-    const int reason = errno;
     std::error_code ec;
     const fs::path full = fs::absolute(path, ec);
-    std::fprintf(stderr, "Cannot write %s: %s\n", ec ? path.c_str() : full.lexically_normal().c_str(),
-                 std::strerror(reason));
+    std::fprintf(stderr, "Cannot write %s: %s\n", ec ? path.c_str() : full.lexically_normal().c_str(), reason.c_str());
     std::fflush(stderr);
 }
 
@@ -559,6 +561,12 @@ bool Directory_Exists(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Directory_OwnedByUser(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 bool Directory_CreateNew(const std::string& path, unsigned mode)

@@ -166,6 +166,13 @@ std::string StackTrace_Current()
     return out;
 }
 
+long Process_Id() { return long(::getpid()); }
+
+bool Process_Gone(long pid)
+{
+    return pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace platform
 
 void platform::Process_SetPriority(int level)

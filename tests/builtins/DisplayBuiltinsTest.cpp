@@ -284,8 +284,9 @@ TEST_F(DisplayBuiltinsTest, TheScreenIsSavedAsPngOrBitmapAndReadsBack)
         int w, h, x0, y0;  // where the picture starts in the drawing area
     };
     const RCase cases[] = {
-        {"whole.PNG", true, 640, 480, 0, 0}, {"whole.bmp", false, 640, 480, 0, 0}, {"whole.jpg", false, 640, 480, 0, 0},
-        {"part.png", true, 40, 30, 90, 95},  {"corner.Png", true, 10, 10, 0, 0},   {"part.bmp", false, 10, 10, 630, 470},
+        {"whole.PNG", true, 640, 480, 0, 0},  {"whole.bmp", false, 640, 480, 0, 0},
+        {"whole.jpg", false, 640, 480, 0, 0}, {"part.png", true, 40, 30, 90, 95},
+        {"corner.Png", true, 20, 20, 0, 0},   {"part.bmp", false, 10, 10, 630, 470},
     };
     for (const RCase& c : cases) {
         const std::string path = dir.File(c.name);
@@ -324,6 +325,47 @@ TEST_F(DisplayBuiltinsTest, TheScreenIsSavedAsPngOrBitmapAndReadsBack)
     }
     // A part wholly outside the drawing area writes nothing.
     EXPECT_FALSE(platform::File_Exists(dir.File("none.png")));
+}
+
+// A part of the screen that starts above or left of it starts at its corner with the size
+// asked for, for every built-in that reads one: in a 64 x 48 room, (-3, -2, 14, 24) is the
+// 14 x 24 pixels from (0, 0). The screen holds a white column at x = 10 and a white row at
+// y = 20, which a smaller part stretched to that size would move.
+TEST_F(DisplayBuiltinsTest, APartStartingAboveOrLeftOfTheScreenKeepsItsSize)
+{
+    TempDir dir;
+    auto file = [&](const char* name) { return "\"" + dir.File(name) + "\""; };
+    std::string code = "draw_clear(c_black); draw_set_color(c_white);";
+    code += "draw_rectangle(10, 0, 10, 47, false); draw_rectangle(0, 20, 63, 20, false);";
+    code += "screen_save_part(" + file("screen.png") + ", -3, -2, 14, 24);";
+    code += "s = sprite_create_from_screen(-3, -2, 14, 24, -1, 0, 0, 0);";
+    code += "sprite_save(s, 0, " + file("sprite.png") + ");";
+    code += "sprite_add_from_screen(s, -3, -2, 14, 24, 0, 0);";
+    code += "sprite_save(s, 1, " + file("added.png") + ");";
+    code += "b = background_create_from_screen(-3, -2, 14, 24, 0, 0);";
+    code += "background_save(b, " + file("background.png") + ");";
+    code += "harness_trace(sprite_get_width(s), sprite_get_height(s), sprite_get_number(s),";
+    code += " background_get_width(b), background_get_height(b));";
+    Play(code, 1, "", [](CRoom& r) {
+        r.r_width = 64;
+        r.r_height = 48;
+    });
+    EXPECT_EQ(harness.Trace(), std::vector<std::string>{"14 24 2 14 24"});
+    for (const char* name : {"screen.png", "sprite.png", "added.png", "background.png"}) {
+        PngPixels png;
+        ASSERT_TRUE(Png_Read(dir.File(name), png)) << name;
+        ASSERT_EQ(png.width, 14) << name;
+        ASSERT_EQ(png.height, 24) << name;
+        std::string wrong;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 14; ++x) {
+                const uint8_t* p = &png.bgra[(size_t(y) * 14 + size_t(x)) * 4];
+                const int expected = x == 10 || y == 20 ? 255 : 0;
+                if (p[0] != expected || p[1] != expected || p[2] != expected)
+                    wrong += " (" + N(x) + ", " + N(y) + ")";
+            }
+        EXPECT_EQ(wrong, "") << name << ": the pixels that differ";
+    }
 }
 
 }  // namespace

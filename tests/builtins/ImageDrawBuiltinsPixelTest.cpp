@@ -4,6 +4,7 @@
 // puts which texels, tinted and blended as its arguments say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -492,6 +493,49 @@ TEST_F(ImageDrawBuiltinsPixelTest, SurfacesAsTargetsTexturesAndPictures)
     ASSERT_EQ(part.height, 16);
     EXPECT_EQ(part.bgra[1], 255);  // green
     EXPECT_EQ(part.bgra[2], 0);
+}
+
+// A surface may be larger than any picture (8192 x 8193 is past the pixels one may hold): its
+// save as PNG, whole or in a part that large, gives 0 and one line on standard error naming
+// the file, writes nothing, and the game goes on; a part within the bound is saved.
+TEST_F(ImageDrawBuiltinsPixelTest, ASurfaceLargerThanAnyPictureIsNotSavedAsPng)
+{
+    TempDir dir;
+    const std::string big = dir.File("big.png"), part = dir.File("part.png"), small = dir.File("small.png");
+    GameDescription& game = harness.Game();
+    const int saver = AddObject(
+        game, "saver",
+        {{kEventCreate, 0,
+          "s = surface_create(8192, 8193);"
+          "harness_trace(surface_get_width(s), surface_get_height(s), surface_save(s, \"" +
+              big + "\"), surface_save_part(s, \"" + part + "\", 0, 0, 8192, 8193), surface_save_part(s, \"" + small +
+              "\", 8000, 8000, 100, 100));"
+              "surface_free(s);"}});
+    CRoom room = MakeRoom();
+    Writer_PlaceInstance(room, 0, 0, saver, 100001);
+    game.world.lastInstanceId = 100001;
+    game.world.AddRoom("only", std::move(room));
+    ASSERT_TRUE(harness.Load()) << harness.LoadMessages();
+    testing::internal::CaptureStderr();
+    harness.Step(1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(harness.Running());
+    ExpectNoErrors();
+    ASSERT_FALSE(harness.Trace().empty());
+    EXPECT_EQ(harness.Trace()[0], "8192 8193 0 0 1");
+    EXPECT_FALSE(platform::Path_Exists(big));
+    EXPECT_FALSE(platform::Path_Exists(part));
+    PngPixels png;
+    ASSERT_TRUE(Png_Read(small, png));
+    EXPECT_EQ(png.width, 100);
+    EXPECT_EQ(png.height, 100);
+    for (const std::string& name : {big, part}) {
+        const std::string line = "Cannot write " + name + ": the picture is 8192 x 8193 pixels";
+        const size_t at = said.find(line);
+        EXPECT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "one line each\n" << said;
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
 }
 
 }  // namespace

@@ -286,6 +286,29 @@ TEST(Bitmap32Test, SizesBeyondAnyPictureAreRefused)
     img.Resize(1 << 20, 1 << 20, 5, C(0, 0, 0, 0));
     EXPECT_EQ(img.Width(), 2);
     EXPECT_COLOR(img.GetPixel(1, 1), C(1, 1, 1, 1));
+    EXPECT_FALSE(img.Resize(1 << 20, 1 << 20));
+    EXPECT_TRUE(img.Resize(2, 2));
+    EXPECT_TRUE(img.Resize(3, 2));
+}
+
+// A picture one row past the pixels any picture may hold, as a surface may be: the copy is
+// empty, never a size without its pixels.
+TEST(Bitmap32Test, APictureLargerThanAnyIsNotCopied)
+{
+    platform::Image pic;
+    pic.width = 8192;
+    pic.height = int(platform::kImageMaxPixels / 8192) + 1;
+    pic.bgra.assign(size_t(pic.width) * size_t(pic.height) * 4, 7);
+    for (const bool testalpha : {false, true}) {
+        const TBitmap32 copy(pic, testalpha);
+        EXPECT_TRUE(copy.Empty());
+        EXPECT_EQ(copy.Width(), 0);
+        EXPECT_EQ(copy.Height(), 0);
+        TBitmap32 assigned(2, 2, C(1, 1, 1, 1));
+        assigned.Assign(pic, testalpha);
+        EXPECT_TRUE(assigned.Empty());
+        EXPECT_EQ(assigned.Width(), 0);
+    }
 }
 
 // ---- Pictures -----------------------------------------------------------------------

@@ -96,23 +96,53 @@ TEST_F(DeviceTest, DrawingAreaIsLimitedToTheScreenAndSameSizeChangesNothing)
     EXPECT_EQ(v.width, kWidth);
 }
 
+// A part that starts above or left of the drawing area starts at its edge with the size
+// asked for; only the right and bottom edges cut it.
 TEST_F(DeviceTest, ReadingBackIsCutToTheDrawingArea)
 {
     Draw_SetColor(0xFFFFFF);
     Draw_Rectangle(0, 0, 2, 0, false);  // row 0, columns 0..2
+    Draw_SetColor(0x0000FF);
+    Draw_Point(kWidth - 3, kHeight - 2);
+    const struct {
+        int x, y, w, h;
+        int width, height;  // 0: none
+        int corner;         // the BGR colour of the part's top-left pixel
+    } cases[] = {
+        {-10, -10, 20, 20, 20, 20, 0xFFFFFF},
+        {-3, -2, 14, 24, 14, 24, 0xFFFFFF},
+        {-3, 0, 2, 1, 2, 1, 0xFFFFFF},
+        {-5, -5, kWidth + 10, 5, kWidth, 5, 0xFFFFFF},
+        {-1000, -1000, 3, 2, 3, 2, 0xFFFFFF},
+        {1, -7, 4, kHeight + 9, 4, kHeight, 0xFFFFFF},
+        {kWidth - 3, kHeight - 2, 10, 10, 3, 2, 0x0000FF},
+        {3, 0, 2, 1, 2, 1, 0},
+        {kWidth, 0, 5, 5, 0, 0, 0},
+        {0, kHeight, 5, 5, 0, 0, 0},
+        {-4, -4, 0, 5, 0, 0, 0},
+        {-4, -4, 5, -1, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        platform::Image part;
+        const bool read = GR_D3D_Read_Screen_Part(c.x, c.y, c.w, c.h, part);
+        const std::string where =
+            std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.w) + ", " + std::to_string(c.h);
+        ASSERT_EQ(read, c.width > 0) << where;
+        if (!read)
+            continue;
+        EXPECT_EQ(part.width, c.width) << where;
+        EXPECT_EQ(part.height, c.height) << where;
+        ASSERT_EQ(part.bgra.size(), size_t(c.width) * size_t(c.height) * 4) << where;
+        EXPECT_EQ(part.bgra[2] | (part.bgra[1] << 8) | (part.bgra[0] << 16), c.corner) << where;
+    }
     platform::Image part;
     ASSERT_TRUE(GR_D3D_Read_Screen_Part(-10, -10, 20, 20, part));
-    EXPECT_EQ(part.width, 10);
-    EXPECT_EQ(part.height, 10);
-    EXPECT_EQ(part.bgra[0], 255);
     EXPECT_EQ(part.bgra[size_t(part.width) * 4], 0);  // row 1 is black: rows come from the top
-    EXPECT_FALSE(GR_D3D_Read_Screen_Part(kWidth, 0, 5, 5, part));
-    ASSERT_TRUE(GR_D3D_Read_Screen_Part(kWidth - 3, kHeight - 2, 10, 10, part));
-    EXPECT_EQ(part.width, 3);
-    EXPECT_EQ(part.height, 2);
     Draw_SetColor(0x123456);
     Draw_Point(7, 9);
     EXPECT_EQ(GR_D3D_Read_Screen_Pixel(7, 9), 0x123456);
+    EXPECT_EQ(GR_D3D_Read_Screen_Pixel(-1, 0), 0);  // no pixel there, not the one at the edge
+    EXPECT_EQ(GR_D3D_Read_Screen_Pixel(0, -1), 0);
 }
 
 TEST_F(DeviceTest, ProjectionShowsTheRoomRectangle)

@@ -425,6 +425,68 @@ TEST_F(SoundResourceTest, TheBoundOnAddedSoundsHoldsOverWhatTheyCost)
     EXPECT_GE(Sound_Add(wave, kSoundNormal, true), 0);  // the reset restores the bound
 }
 
+// The files in the temporary folder and their bytes together.
+struct RFolderUse {
+    size_t files = 0;
+    uint64_t bytes = 0;
+};
+RFolderUse FolderUse(const std::string& folder)
+{
+    RFolderUse use;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.is_regular_file()) {
+            ++use.files;
+            use.bytes += e.file_size();
+        }
+    return use;
+}
+
+// A sound for the media player that the bound refuses leaves no file in the temporary
+// folder, nor does one that is deleted or replaced: the folder holds the files of the
+// sounds there are, and nothing once they are gone, however many came and went.
+TEST_F(SoundResourceTest, RefusedDeletedAndReplacedMediaSoundsLeaveNoFileBehind)
+{
+    const std::vector<uint8_t> bytes = ConstantWave(Ms(100), 0.5);
+    const std::string wave = File("w.wav", bytes);
+    const std::string big = File("big.wav", ConstantWave(Ms(200), 0.5));
+    const uint64_t size = bytes.size();
+    Sound_SetAddedCostBound(3 * size + size / 2);
+    int added = 0;
+    for (int k = 0; k < 10; ++k)
+        added += Sound_Add(wave, kSoundMultimedia, true) >= 0 ? 1 : 0;
+    EXPECT_EQ(added, 3);
+    RFolderUse use = FolderUse(Temp_GetDirectory());
+    EXPECT_EQ(use.files, 3u);
+    EXPECT_EQ(use.bytes, 3 * size);
+
+    // A replacement past the bound takes the old file and leaves none of its own.
+    EXPECT_FALSE(Sound_Replace(0, big, kSoundMultimedia, true));
+    use = FolderUse(Temp_GetDirectory());
+    EXPECT_EQ(use.files, 2u);
+    EXPECT_EQ(use.bytes, 2 * size);
+    // One that fits puts its file in place of the old one.
+    EXPECT_TRUE(Sound_Replace(1, wave, kSoundMultimedia, true));
+    EXPECT_EQ(FolderUse(Temp_GetDirectory()).files, 2u);
+
+    for (int32_t index = 0; index < Sound_GetCount(); ++index)
+        (void)Sound_Delete(index);
+    use = FolderUse(Temp_GetDirectory());
+    EXPECT_EQ(use.files, 0u);
+    EXPECT_EQ(use.bytes, 0u);
+
+    // Added, played and deleted again and again, a sound leaves nothing either.
+    for (int k = 0; k < 30; ++k) {
+        const int32_t index = Sound_Add(wave, kSoundMultimedia, true);
+        ASSERT_GE(index, 0) << k;
+        SoundSample_Play(Sound_Get(index)->GetSoundId(), false);
+        ASSERT_TRUE(Sound_Delete(index)) << k;
+    }
+    use = FolderUse(Temp_GetDirectory());
+    EXPECT_EQ(use.files, 0u);
+    EXPECT_EQ(use.bytes, 0u);
+    EXPECT_EQ(Sound_AddedCost(), 0u);
+}
+
 // A sound the media player plays is written to the temporary folder; when that write
 // fails (here: the file size limit, which holds for root too), the add fails after the
 // report, and nothing of it stays.
