@@ -11,8 +11,10 @@
 
 #include "platform/SystemFonts.h"
 #include "platform/Image.h"
-#include "windows/ErrorWindow.h"
 #include "windows/ScrollBar.h"
+
+// The buttons in the order shown, for the choice the window makes.
+enum class EErrorButton { Abort, Ignore, Copy, Clear };
 
 // A button's caption, its "&" before the letter that is underlined and pressed with Alt.
 const char* ErrorForm_ButtonCaption(EErrorButton button);
