@@ -1,7 +1,5 @@
 #include "windows/ErrorWindow.h"
 
-#include <cstdio>
-
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/MessageChoice.h"
@@ -179,7 +177,7 @@ bool ErrorWindow_Show(const std::vector<std::string>& memo, bool allowIgnore)
 {
     if (!platform::Display_Available())
         return ErrorReport_HeadlessShow(memo, allowIgnore);
-    std::fprintf(stderr, "%s\n", Memo_Text(memo).c_str());
+    ErrorReport_WriteNewest(memo);
     TErrorForm form;
     form.SetMemo(ErrorForm_Memo, allowIgnore);
     return ErrorWindow_Run(form);

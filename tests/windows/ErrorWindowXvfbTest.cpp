@@ -8,10 +8,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/Settings.h"
 #include "platform/Clipboard.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
@@ -42,6 +46,14 @@ int UnderlinePixels(const bvtest::RScreenShot& shot, const TErrorForm& form, EEr
     for (int x = 0; x < form.CharWidth(); ++x)
         black += shot.At(textLeft + index * form.CharWidth() + x, y) == 0;
     return black;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
 }
 
 void Alt_Press(int32_t letter)
@@ -162,6 +174,69 @@ TEST(ErrorWindowXvfb, TheButtonsShowTheirLettersAndHintsAltCCopiesAndAltIIgnores
         return;
     }
     bvtest::Xvfb_ExpectPassed("ErrorWindowXvfb.TheButtonsShowTheirLettersAndHintsAltCCopiesAndAltIIgnores", "lsan-mesa.supp");
+}
+
+// Three errors, each ignored in the window: standard error and the log each get every
+// error once.
+void RunThreeIgnoredErrorsOnTheServer()
+{
+    ASSERT_NO_FATAL_FAILURE(bvtest::Display_StartOnServer());
+    const char* folder = std::getenv("BV_XVFB_FOLDER");
+    ASSERT_NE(folder, nullptr);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    ErrorReport_Reset();
+    ErrorWindow_Install();
+    Game_Settings.DisplayErrors = true;
+    Game_Settings.WriteErrorLog = true;
+    int shown = 0, turns = 0;
+    ModalWindow_SetShownHook([&](platform::Window& window) {
+        int x = 0, y = 0, w = 0, h = 0;
+        window.GetPosition(x, y);
+        window.GetSize(w, h);
+        bvtest::RScreenShot shot;
+        if (++turns > kTurnLimit)
+            return true;
+        if (!bvtest::Screen_Grab(x, y, w, h, shot) || shot.At(2, 2) != 0xC8D0D4)
+            return false;
+        bvtest::Screen_Keep(shot, "error_window_error_" + std::to_string(++shown));
+        platform::Input_SetWindow(&window);
+        Alt_Press('I');
+        return true;
+    });
+    testing::internal::CaptureStderr();
+    for (int k = 1; k <= 3 && !Code_Aborting; ++k)
+        Code_ReportActionError("error number " + std::to_string(k), false);
+    const std::string written = testing::internal::GetCapturedStderr();
+    ModalWindow_SetShownHook(nullptr);
+    EXPECT_EQ(shown, 3);
+    EXPECT_LT(turns, kTurnLimit);
+    EXPECT_FALSE(Code_Aborting) << "an error was not ignored";
+    std::string log;
+    {
+        std::ifstream in("game_errors.log", std::ios::binary);
+        log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string* const texts[] = {&written, &log};
+    for (const std::string* text : texts) {
+        SCOPED_TRACE(*text);
+        EXPECT_EQ(Occurrences(*text, "ERROR in"), 3u);
+        for (const char* each : {"error number 1", "error number 2", "error number 3"})
+            EXPECT_EQ(Occurrences(*text, each), 1u) << each;
+    }
+    std::filesystem::current_path(before);
+    Settings_Defaults(Game_Settings);
+    ErrorReport_Reset();
+    Windows_ResetAll();
+}
+
+TEST(ErrorWindowXvfb, EachErrorShownIsWrittenToStandardErrorOnce)
+{
+    if (std::getenv("BV_XVFB_FOLDER")) {
+        RunThreeIgnoredErrorsOnTheServer();
+        return;
+    }
+    bvtest::Xvfb_ExpectPassed("ErrorWindowXvfb.EachErrorShownIsWrittenToStandardErrorOnce", "lsan-mesa.supp");
 }
 
 }  // namespace
