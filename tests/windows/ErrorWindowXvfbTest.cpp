@@ -77,6 +77,23 @@ void Key_Press(int32_t key, bool control = false)
     }
 }
 
+// The window's client area now; false when it cannot be read. Past the turn limit what
+// was awaited never showed: the window is closed with Escape (the test fails) and `gaveUp`
+// tells the hook to stop watching.
+bool Window_Shot(platform::Window& window, int& turns, bool& gaveUp, bvtest::RScreenShot& shot)
+{
+    if (++turns > kTurnLimit) {
+        platform::Input_SetWindow(&window);
+        Key_Press(platform::kVkEscape);
+        gaveUp = true;
+        return false;
+    }
+    int x = 0, y = 0, w = 0, h = 0;
+    window.GetPosition(x, y);
+    window.GetSize(w, h);
+    return bvtest::Screen_Grab(x, y, w, h, shot);
+}
+
 void RunErrorWindowOnTheServer()
 {
     ASSERT_NO_FATAL_FAILURE(bvtest::Display_StartOnServer());
@@ -206,18 +223,10 @@ void RunThreeIgnoredErrorsOnTheServer()
     Game_Settings.WriteErrorLog = true;
     int shown = 0, turns = 0;
     ModalWindow_SetShownHook([&](platform::Window& window) {
-        int x = 0, y = 0, w = 0, h = 0;
-        window.GetPosition(x, y);
-        window.GetSize(w, h);
         bvtest::RScreenShot shot;
-        if (++turns > kTurnLimit) {
-            // What was awaited never showed: the window is closed, and the test fails.
-            platform::Input_SetWindow(&window);
-            Key_Press(platform::kVkEscape);
-            return true;
-        }
-        if (!bvtest::Screen_Grab(x, y, w, h, shot) || shot.At(2, 2) != 0xC8D0D4)
-            return false;
+        bool gaveUp = false;
+        if (!Window_Shot(window, turns, gaveUp, shot) || shot.At(2, 2) != 0xC8D0D4)
+            return gaveUp;
         bvtest::Screen_Keep(shot, "error_window_error_" + std::to_string(++shown));
         platform::Input_SetWindow(&window);
         Alt_Press('I');
@@ -291,18 +300,10 @@ void RunCursorKeysOnTheServer()
     int phase = 0, turns = 0;
     int32_t thumb = -1;
     ModalWindow_SetShownHook([&](platform::Window& window) {
-        int x = 0, y = 0, w = 0, h = 0;
-        window.GetPosition(x, y);
-        window.GetSize(w, h);
         bvtest::RScreenShot shot;
-        if (++turns > kTurnLimit) {
-            // What was awaited never showed: the window is closed, and the test fails.
-            platform::Input_SetWindow(&window);
-            Key_Press(platform::kVkEscape);
-            return true;
-        }
-        if (!bvtest::Screen_Grab(x, y, w, h, shot))
-            return false;
+        bool gaveUp = false;
+        if (!Window_Shot(window, turns, gaveUp, shot))
+            return gaveUp;
         switch (phase) {
         case 0:
             // The text opens at its end, scrolled to the left.
