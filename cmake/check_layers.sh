@@ -7,8 +7,8 @@
 # library's headers. This check fails on any include that breaks the stack, and
 # on any include of a platform backend header (platform/<sub>/X.h) from outside
 # platform/: only the top-level platform/X.h interfaces are public. It also fails on
-# two source files that include each other's headers, and on two source files of one
-# name.
+# two units (a source with its header) that include each other's headers, in the source
+# or through the header, and on two source files of one name.
 #
 # Includes in <...> count the same way when they name a project folder. Any
 # other <...> header with a dot or a slash in its name (a system, POSIX or
@@ -29,9 +29,11 @@ allowed=(
 declare -A allow
 for entry in "${allowed[@]}"; do allow[$entry]=1; done
 
-# Two source files that include each other's headers make a circle: neither can be read,
-# changed or tested without the other. Only these pairs still do ("first second", in byte
-# order); the list only ever shrinks.
+# Two units, each a source with its header, that include each other's headers make a
+# circle, whether the source or the header includes: neither can be read, changed or
+# tested without the other. A header without a source of its own is part of the units
+# that include it, and closes no circle. Only these pairs still make one ("first second",
+# their sources in byte order); the list only ever shrinks.
 circles_allowed=(
   "script/Interpreter.cpp script/Script.cpp"
 )
@@ -81,21 +83,27 @@ for own in ${stack[*]}; do
            xargs -0 -r grep -nHE '^[[:space:]]*#[[:space:]]*include')
 done
 
-# Circles of two source files, reported at the include of the first.
-declare -A includes
+# Circles of two units, reported at the first include of the first unit.
+declare -A reaches sources
 while IFS= read -r hit; do
   path=${hit%%:*}; rest=${hit#*:}
   line=${rest%%:*}; text=${rest#*:}
   [[ $text =~ $include_re && -n ${BASH_REMATCH[2]} ]] || continue
-  includes["$path|${BASH_REMATCH[2]}"]=$line
-done < <(find ${stack[*]} -type f -name '*.cpp' -print0 2>/dev/null | sort -z |
+  key="${path%.*}|${BASH_REMATCH[2]}"
+  [[ -n ${reaches[$key]} ]] || reaches[$key]="$path:$line"
+done < <(find ${stack[*]} -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print0 2>/dev/null | sort -z |
          xargs -0 -r grep -nHE '^[[:space:]]*#[[:space:]]*include')
-for key in "${!includes[@]}"; do
+while IFS= read -r path; do
+  sources[${path%.*}]=$path
+done < <(find ${stack[*]} -type f \( -name '*.cpp' -o -name '*.c' \) 2>/dev/null)
+for key in "${!reaches[@]}"; do
   first=${key%%|*}; header=${key#*|}
-  second=${header%.h}.cpp
-  [[ $header == *.h && $second != "$first" && $first < $second ]] || continue
-  [[ -n ${includes["$second|${first%.cpp}.h"]} && -z ${circle_allow["$first $second"]} ]] || continue
-  echo "$first:${includes[$key]}: includes $header, and $second includes ${first%.cpp}.h: a circle"
+  second=${header%.h}
+  [[ $header == *.h && $second != "$first" && -n ${sources[$first]} && -n ${sources[$second]} ]] || continue
+  [[ ${sources[$first]} < ${sources[$second]} ]] || continue
+  back=${reaches["$second|$first.h"]}
+  [[ -n $back && -z ${circle_allow["${sources[$first]} ${sources[$second]}"]} ]] || continue
+  echo "${reaches[$key]}: includes $header, and ${back%:*} includes $first.h: a circle"
   offences=$((offences + 1))
 done
 

@@ -9,7 +9,7 @@
 #include "graphics/D3DState.h"
 #include "graphics/Device.h"
 #include "graphics/Draw.h"
-#include "graphics/Model.h"
+#include "graphics/GraphicsRecorder.h"
 #include "graphics/Texture.h"
 
 namespace {

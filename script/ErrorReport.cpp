@@ -23,15 +23,21 @@ std::string Name_Or_Undefined(std::string (*nameOf)(int32_t), int32_t index)
 
 }  // namespace
 
-bool ErrorReport_HeadlessShow(const std::vector<std::string>& memo, bool allowIgnore)
+void ErrorReport_WriteNewest(const std::vector<std::string>& memo)
 {
-    // Only the newest error: the memo's lines after the last separator.
+    // The memo's lines after the last separator: the ones before were written when
+    // their own errors were shown.
     size_t start = memo.size();
     while (start > 0 && memo[start - 1] != std::string(43, '_'))
         --start;
     for (size_t k = start; k < memo.size(); ++k)
         std::fprintf(stderr, "%s\n", memo[k].c_str());
     std::fflush(stderr);
+}
+
+bool ErrorReport_HeadlessShow(const std::vector<std::string>& memo, bool allowIgnore)
+{
+    ErrorReport_WriteNewest(memo);
     return !(allowIgnore && g_headlessIgnore);
 }
 

@@ -36,6 +36,9 @@ void ErrorReport_SetForm(TErrorFormShow show);
 // answer: true for Ignore, false for Abort.
 void ErrorReport_SetHeadlessIgnore(bool ignore);
 
+// The newest error of the memo to standard error, once for each error shown, with a
+// window or without.
+void ErrorReport_WriteNewest(const std::vector<std::string>& memo);
 // What is done without a window: the newest error to standard error, and the answer.
 [[nodiscard]] bool ErrorReport_HeadlessShow(const std::vector<std::string>& memo, bool allowIgnore);
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sound/SoundEffects.h"
+#include "sound/SoundEffectParams.h"
 
 // One effect of a chain.
 class CSoundEffect {

@@ -135,8 +135,72 @@ void TErrorForm::SetMemo(const std::vector<std::string>& lines, bool allowIgnore
     m_buttons.insert(m_buttons.end(), {EErrorButton::Copy, EErrorButton::Clear});
     m_leftColumn = 0;
     m_topLine = std::max(0, static_cast<int>(m_lines.size()) - VisibleLines());
+    m_cursorLine = std::max(0, static_cast<int>(m_lines.size()) - 1);
+    m_cursorColumn = m_cursorWanted = 0;
     m_hintShown = false;
     SyncBar();
+}
+
+int TErrorForm::LineLength(int line) const
+{
+    return line >= 0 && static_cast<size_t>(line) < m_lines.size() ? static_cast<int>(m_lines[size_t(line)].size()) : 0;
+}
+
+void TErrorForm::MoveCursor(ECursorMove move)
+{
+    const int last = std::max(0, static_cast<int>(m_lines.size()) - 1);
+    int& line = m_cursorLine;
+    int& column = m_cursorColumn;
+    bool across = false;  // Up and Down keep the wanted column
+    switch (move) {
+    case ECursorMove::Left:
+        if (column > 0)
+            --column;
+        else if (line > 0)
+            column = LineLength(--line);
+        break;
+    case ECursorMove::Right:
+        if (column < LineLength(line))
+            ++column;
+        else if (line < last)
+            ++line, column = 0;
+        break;
+    case ECursorMove::Up: line = std::max(0, line - 1), across = true; break;
+    case ECursorMove::Down: line = std::min(last, line + 1), across = true; break;
+    case ECursorMove::PageUp:
+    case ECursorMove::PageDown: {
+        const int page = move == ECursorMove::PageUp ? -VisibleLines() : VisibleLines();
+        line = std::clamp(line + page, 0, last);
+        Scroll(page, 0);
+        across = true;
+        break;
+    }
+    case ECursorMove::LineStart: column = 0; break;
+    case ECursorMove::LineEnd: column = LineLength(line); break;
+    case ECursorMove::TextStart: line = column = 0; break;
+    case ECursorMove::TextEnd: line = last, column = LineLength(last); break;
+    }
+    if (across)
+        column = std::min(m_cursorWanted, LineLength(line));
+    else
+        m_cursorWanted = column;
+    ScrollToCursor();
+}
+
+void TErrorForm::ScrollToCursor()
+{
+    const int lines = VisibleLines(), columns = VisibleColumns();
+    int down = 0, right = 0;
+    if (m_cursorLine < m_topLine)
+        down = m_cursorLine - m_topLine;
+    else if (m_cursorLine >= m_topLine + lines)
+        down = m_cursorLine - (m_topLine + lines - 1);
+    // The cursor after a line's last character stands at the text's right edge.
+    if (m_cursorColumn < m_leftColumn)
+        right = m_cursorColumn - m_leftColumn;
+    else if (m_cursorColumn > m_leftColumn + columns)
+        right = m_cursorColumn - (m_leftColumn + columns);
+    Scroll(down, right);
 }
 
 bool TErrorForm::ShowsIgnore() const
@@ -333,6 +397,13 @@ platform::Image TErrorForm::Compose() const
         if (static_cast<size_t>(m_leftColumn) < text.size())
             DrawText(image, clipLeft, area.y + kTextPadding + row * m_lineHeight, text.substr(size_t(m_leftColumn)),
                      clipLeft, clipRight);
+    }
+
+    // The cursor: a line as high as the text's, before the character it stands at.
+    if (m_cursorLine >= m_topLine && m_cursorLine < m_topLine + rows && m_cursorColumn >= m_leftColumn &&
+        m_cursorColumn <= m_leftColumn + VisibleColumns()) {
+        const int x = std::min(clipLeft + (m_cursorColumn - m_leftColumn) * m_charWidth, clipRight - 1);
+        Fill(image, x, area.y + kTextPadding + (m_cursorLine - m_topLine) * m_lineHeight, 1, m_lineHeight, kInk);
     }
 
     m_bar.Draw(image);

@@ -11,13 +11,29 @@
 
 #include "platform/SystemFonts.h"
 #include "platform/Image.h"
-#include "windows/ErrorWindow.h"
 #include "windows/ScrollBar.h"
+
+// The buttons in the order shown, for the choice the window makes.
+enum class EErrorButton { Abort, Ignore, Copy, Clear };
 
 // A button's caption, its "&" before the letter that is underlined and pressed with Alt.
 const char* ErrorForm_ButtonCaption(EErrorButton button);
 // The hint the button shows while the pointer rests on it.
 const char* ErrorForm_ButtonHint(EErrorButton button);
+
+// The moves of the text cursor, as the keys of a text field make them.
+enum class ECursorMove {
+    Left,       // a character back, at a line's start to the end of the line before
+    Right,      // a character on, at a line's end to the start of the next
+    Up,         // a line up, in the column it was moved to last across lines
+    Down,       // a line down, likewise
+    PageUp,     // a page up, the text scrolling by a page with it
+    PageDown,   // a page down, likewise
+    LineStart,  // Home
+    LineEnd,    // End
+    TextStart,  // Ctrl+Home
+    TextEnd,    // Ctrl+End
+};
 
 class TErrorForm {
 public:
@@ -30,10 +46,15 @@ public:
 
     // The text shown, a line each, scrolled to its end; the Ignore button shown or not.
     void SetMemo(const std::vector<std::string>& lines, bool allowIgnore);
-    // Scrolls by whole lines and columns, kept inside the text.
+    // Scrolls by whole lines and columns, kept inside the text; the cursor stays.
     void Scroll(int lines, int columns);
     int TopLine() const { return m_topLine; }
     int LeftColumn() const { return m_leftColumn; }
+    // The text is read only, but its cursor moves as in a text field, and the text scrolls
+    // as little as shows it. A new text puts it at the start of its last line.
+    void MoveCursor(ECursorMove move);
+    int CursorLine() const { return m_cursorLine; }
+    int CursorColumn() const { return m_cursorColumn; }
     bool ShowsIgnore() const;
     // Lines and columns the text area shows at once.
     int VisibleLines() const;
@@ -88,6 +109,8 @@ private:
     RRect ButtonRect(size_t index) const;
     void SyncBar();
     void DrawText(platform::Image& image, int x, int y, const std::u32string& text, int clipLeft, int clipRight) const;
+    int LineLength(int line) const;
+    void ScrollToCursor();
 
     std::unique_ptr<platform::FontFace> m_face;
     int m_charWidth = 7;
@@ -97,6 +120,9 @@ private:
     std::vector<EErrorButton> m_buttons;
     int m_topLine = 0;
     int m_leftColumn = 0;
+    int m_cursorLine = 0, m_cursorColumn = 0;
+    // The column Up and Down keep to, as far as each line reaches.
+    int m_cursorWanted = 0;
     size_t m_widestLine = 0;
     TVScrollBar m_bar;
     THScrollBar m_columnBar;

@@ -1,7 +1,5 @@
 #include "windows/ErrorWindow.h"
 
-#include <cstdio>
-
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/MessageChoice.h"
@@ -58,14 +56,14 @@ namespace {
 struct RErrorWindowInput {
     bool pressed = false;
     EErrorButton button = EErrorButton::Abort;
-    int scrollLines = 0, scrollColumns = 0;
+    int scrollLines = 0;
     bool changed = false;
 };
 
 // How long the pointer rests on a button before its hint shows.
 constexpr int64_t kHintDelayUs = 500000;
 
-void ErrorWindow_Key(const TErrorForm& form, const platform::InputEvent& e, RErrorWindowInput& in)
+void ErrorWindow_Key(TErrorForm& form, const platform::InputEvent& e, RErrorWindowInput& in)
 {
     constexpr int32_t kVkPageUp = 33, kVkPageDown = 34, kVkEnd = 35, kVkHome = 36;
     // Alt with a button's underlined letter presses that button.
@@ -73,19 +71,27 @@ void ErrorWindow_Key(const TErrorForm& form, const platform::InputEvent& e, RErr
         in.pressed = form.ButtonForLetter(char32_t(e.key), in.button) || in.pressed;
         return;
     }
+    // The other keys move the text's cursor as in a text field; Ctrl takes Home and End to
+    // the text's start and end.
+    const bool control = (e.modifiers & platform::kModControl) != 0;
+    ECursorMove move{};
     switch (e.key) {
     case platform::kVkReturn:
-    case platform::kVkEscape: in.pressed = true; in.button = EErrorButton::Abort; break;
-    case platform::kVkUp: in.scrollLines -= 1; break;
-    case platform::kVkDown: in.scrollLines += 1; break;
-    case platform::kVkLeft: in.scrollColumns -= 1; break;
-    case platform::kVkRight: in.scrollColumns += 1; break;
-    case kVkPageUp: in.scrollLines -= form.VisibleLines(); break;
-    case kVkPageDown: in.scrollLines += form.VisibleLines(); break;
-    case kVkHome: in.scrollLines -= 1 << 20; break;
-    case kVkEnd: in.scrollLines += 1 << 20; break;
+    case platform::kVkEscape:
+        in.pressed = true;
+        in.button = EErrorButton::Abort;
+        return;
+    case platform::kVkUp: move = ECursorMove::Up; break;
+    case platform::kVkDown: move = ECursorMove::Down; break;
+    case platform::kVkLeft: move = ECursorMove::Left; break;
+    case platform::kVkRight: move = ECursorMove::Right; break;
+    case kVkPageUp: move = ECursorMove::PageUp; break;
+    case kVkPageDown: move = ECursorMove::PageDown; break;
+    case kVkHome: move = control ? ECursorMove::TextStart : ECursorMove::LineStart; break;
+    case kVkEnd: move = control ? ECursorMove::TextEnd : ECursorMove::LineEnd; break;
     default: return;
     }
+    form.MoveCursor(move);
     in.changed = true;
 }
 
@@ -159,7 +165,7 @@ bool ErrorWindow_Run(TErrorForm& form)
         if (platform::Clock_Microseconds() - movedAt >= kHintDelayUs && form.ShowHint())
             in.changed = true;
         if (in.changed) {
-            form.Scroll(in.scrollLines, in.scrollColumns);
+            form.Scroll(in.scrollLines, 0);
             in = RErrorWindowInput{in.pressed, in.button};
             // A window without a surface of its own shows nothing; the buttons still work.
             (void)window->ShowPicture(form.Compose());
@@ -179,7 +185,7 @@ bool ErrorWindow_Show(const std::vector<std::string>& memo, bool allowIgnore)
 {
     if (!platform::Display_Available())
         return ErrorReport_HeadlessShow(memo, allowIgnore);
-    std::fprintf(stderr, "%s\n", Memo_Text(memo).c_str());
+    ErrorReport_WriteNewest(memo);
     TErrorForm form;
     form.SetMemo(ErrorForm_Memo, allowIgnore);
     return ErrorWindow_Run(form);

@@ -5,6 +5,7 @@
 #include <vector>
 
 class TErrorForm;
+enum class EErrorButton;
 
 // Makes the error reporter show errors in this window.
 void ErrorWindow_Install();
@@ -14,8 +15,6 @@ void ErrorWindow_Install();
 // error and the reporter's headless answer is given.
 [[nodiscard]] bool ErrorWindow_Show(const std::vector<std::string>& memo, bool allowIgnore);
 
-// The buttons in the order shown, for the choice the window makes.
-enum class EErrorButton { Abort, Ignore, Copy, Clear };
 // What the window does with one press, the form following the messages; true when it
 // closes. Copy leaves the messages where they were scrolled to, Clear empties them.
 // Exposed for tests.

@@ -131,6 +131,8 @@ TEST(PackerTest, CompileErrorsAreWarningsThatNameTheirLine)
     // One line each, with what the compiler said.
     EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 7) << result.output;
     EXPECT_NE(result.output.find("Symbol ) expected"), std::string::npos) << result.output;
+    // The position is the column in the file's line, whatever line ends the game is packed with.
+    EXPECT_NE(result.output.find("Symbol ) expected. (position 7)"), std::string::npos) << result.output;
 }
 
 // An output that cannot be written (here a folder of that name): the packer's message,

@@ -293,4 +293,77 @@ TEST(ErrorFormTest, AWideLineHasABarAlongTheBottomThatReachesItsEnd)
     EXPECT_FALSE(form.ShowsColumnBar());
 }
 
+// The text's cursor moves as in a text field, and the text scrolls as little as shows it:
+// End takes it to the end of a line of 603 characters, the line's end in view.
+TEST(ErrorFormTest, TheCursorMovesAsInATextField)
+{
+    TErrorForm form;
+    const std::string code = "   " + std::string(600, 'x');
+    const std::vector<std::string> memo = {"Error in code at line 1:", code, "    ^", "at position 1: a message"};
+    std::vector<std::string> lines;
+    for (int k = 0; k < 40; ++k)
+        lines.push_back("line " + std::to_string(k));
+    lines.insert(lines.end(), memo.begin(), memo.end());
+    form.SetMemo(lines, true);
+    const int last = static_cast<int>(lines.size()) - 1;
+    EXPECT_EQ(form.CursorLine(), last);
+    EXPECT_EQ(form.CursorColumn(), 0);
+    const int columns = form.VisibleColumns(), rows = form.VisibleLines();
+    ASSERT_LT(columns, 600);
+    ASSERT_LT(rows, 40);
+    const int endTop = form.TopLine();
+
+    struct RStep {
+        ECursorMove move;
+        int line, column, top, left;  // the cursor and the first line and column shown after it
+    };
+    const int codeLine = last - 2;
+    const RStep steps[] = {
+        {ECursorMove::Up, last - 1, 0, endTop, 0},
+        {ECursorMove::Up, codeLine, 0, endTop, 0},
+        {ECursorMove::LineEnd, codeLine, 603, endTop, 603 - columns},
+        {ECursorMove::Right, codeLine + 1, 0, endTop, 0},           // on at a line's end: the next line's start
+        {ECursorMove::Left, codeLine, 603, endTop, 603 - columns},  // back at a line's start: the end before
+        {ECursorMove::Left, codeLine, 602, endTop, 603 - columns},
+        {ECursorMove::Down, codeLine + 1, 5, endTop, 5},          // as far as the shorter line goes
+        {ECursorMove::Up, codeLine, 602, endTop, 602 - columns},  // the column it was moved to last
+        {ECursorMove::LineStart, codeLine, 0, endTop, 0},
+        {ECursorMove::TextStart, 0, 0, 0, 0},
+        {ECursorMove::Left, 0, 0, 0, 0},  // nowhere before the start
+        {ECursorMove::Right, 0, 1, 0, 0},
+        {ECursorMove::PageDown, rows, 1, rows, 0},
+        {ECursorMove::PageUp, 0, 1, 0, 0},
+        {ECursorMove::TextEnd, last, 24, endTop, 0},
+        {ECursorMove::Right, last, 24, endTop, 0},  // nowhere after the end
+    };
+    for (const RStep& step : steps) {
+        SCOPED_TRACE(testing::Message() << "move " << static_cast<int>(step.move) << " to line " << step.line);
+        form.MoveCursor(step.move);
+        EXPECT_EQ(form.CursorLine(), step.line);
+        EXPECT_EQ(form.CursorColumn(), step.column);
+        EXPECT_EQ(form.TopLine(), step.top);
+        EXPECT_EQ(form.LeftColumn(), step.left);
+    }
+}
+
+// The cursor shows as an upright line at the left of its column, as high as a line.
+TEST(ErrorFormTest, TheCursorShowsWhereItStands)
+{
+    TErrorForm form;
+    form.SetMemo({"abc", "defgh"}, true);
+    // The text stands as far in from the left as from the top, inside the scroll bar's frame.
+    const int textLeft = form.ScrollBar().Rect().y + 2, lineTop = textLeft + form.LineHeight();
+    auto blackAt = [&](const platform::Image& image, int column) {
+        int black = 0;
+        for (int y = lineTop; y < lineTop + form.LineHeight(); ++y)
+            black += Pixel(image, textLeft + column * form.CharWidth(), y) == 0;
+        return black;
+    };
+    form.MoveCursor(ECursorMove::LineEnd);
+    EXPECT_EQ(blackAt(form.Compose(), 5), form.LineHeight());
+    form.MoveCursor(ECursorMove::LineStart);
+    EXPECT_EQ(blackAt(form.Compose(), 5), 0);
+    EXPECT_EQ(blackAt(form.Compose(), 0), form.LineHeight());
+}
+
 }  // namespace

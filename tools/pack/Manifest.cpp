@@ -21,6 +21,22 @@ std::string Trim(const std::string& s)
 
 }  // namespace
 
+std::string CodeLines(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 bool Manifest_Parse(const std::string& text, Manifest& out, std::string& error)
 {
     std::istringstream in(text);
@@ -127,6 +143,14 @@ bool ManifestReader::Text(const ManifestEntry& e, std::string& out)
     if (!FileBytes(e, bytes))
         return false;
     out.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool ManifestReader::Code(const ManifestEntry& e, std::string& out)
+{
+    if (!Text(e, out))
+        return false;
+    out = CodeLines(out);
     return true;
 }
 

@@ -23,6 +23,11 @@ struct Manifest {
     std::vector<ManifestSection> sections;
 };
 
+// Code with every line end (LF, CR LF or CR) made CR LF: the runner splits code into
+// lines at CR, to show a line and the caret under its error, so a file written with LF
+// alone would show as one line.
+std::string CodeLines(const std::string& text);
+
 // Parses the text; false with a "file:line: message" error for a malformed line.
 bool Manifest_Parse(const std::string& text, Manifest& out, std::string& error);
 // Reads "game.ini" of a folder.
@@ -38,6 +43,8 @@ public:
     bool Real(const ManifestEntry& e, double& out);
     // The value itself, or the file's contents for @path.
     bool Text(const ManifestEntry& e, std::string& out);
+    // Text() of a piece of code, its lines ended as the runner's code is (CodeLines).
+    bool Code(const ManifestEntry& e, std::string& out);
     // The bytes of a file named by the value (with or without the @).
     bool FileBytes(const ManifestEntry& e, std::vector<uint8_t>& out);
     // The path of the file a value names (with or without the @), in the game folder.

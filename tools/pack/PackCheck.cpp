@@ -35,7 +35,9 @@ int NumberAfter(const std::string& message, const std::string& word, int otherwi
 std::string CompileWarning(const RPackCode& piece, const std::string& message)
 {
     const int line = NumberAfter(message, "at line ", 1);
-    const int position = NumberAfter(message, "position ", 0);
+    // Code is packed with CR LF line ends, whose LF the runner counts in the position of
+    // every line after the first: the warning gives the column in the file's line.
+    const int position = NumberAfter(message, "position ", 0) - (line > 1 ? 1 : 0);
     const size_t colon = message.find(": ", message.rfind("position "));
     const std::string what = colon == std::string::npos ? message : message.substr(colon + 2);
     if (!piece.file.empty())

@@ -128,6 +128,12 @@ bool PackExtensionFile(const ManifestSection& s, ManifestReader& r, PackContext&
             return false;
         }
     }
+    // The runner splits a script file into its functions at CR, so its lines are ended
+    // as the runner's code is.
+    if (file.s_kind == kExtensionFileScript) {
+        const std::string lines = CodeLines(std::string(data.begin(), data.end()));
+        data.assign(lines.begin(), lines.end());
+    }
     d.package.s_includes.push_back(std::move(file));
     d.data.push_back(std::move(data));
     return true;
@@ -147,7 +153,7 @@ bool PackScript(const ManifestSection& s, ManifestReader& r, PackContext& c)
     RScriptDescription script{s.name, {}};
     for (const auto& e : s.entries) {
         if (e.key == "code") {
-            if (!r.Text(e, script.code))
+            if (!r.Code(e, script.code))
                 return false;
             c.NoteCode(r, e, script.code);
         } else if (!Pack_UnknownKey(r, s, e)) {

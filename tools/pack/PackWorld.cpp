@@ -132,7 +132,7 @@ bool AppendAction(ManifestReader& r, PackContext& c, const ManifestEntry& e, boo
 {
     if (isCode) {
         std::string code;
-        if (!r.Text(e, code))
+        if (!r.Code(e, code))
             return false;
         c.NoteCode(r, e, code);
         event.AddAction(Writer_CodeAction(code));
@@ -257,7 +257,7 @@ bool PackRoomInstance(ManifestReader& r, PackContext& c, const ManifestEntry& e,
         at = e.value.find_first_not_of(" \t", at);
         at = e.value.find_first_of(" \t", at);
     }
-    if (at != std::string::npos && !r.Text(Part(e, TrimmedValue(e.value.substr(at))), code))
+    if (at != std::string::npos && !r.Code(Part(e, TrimmedValue(e.value.substr(at))), code))
         return false;
     if (at != std::string::npos)
         c.NoteCode(r, Part(e, TrimmedValue(e.value.substr(at))), code);
@@ -351,7 +351,7 @@ bool PackRoom(const ManifestSection& s, ManifestReader& r, PackContext& c)
         else if (e.key == "clear_view_background") ok = r.Boolean(e, room.r_clearViewBackground);
         else if (e.key == "enable_views") ok = r.Boolean(e, room.r_enableviews);
         else if (e.key == "code") {
-            ok = r.Text(e, room.r_code);
+            ok = r.Code(e, room.r_code);
             c.NoteCode(r, e, room.r_code);
         } else if (e.key == "instance") ok = PackRoomInstance(r, c, e, room);
         else if (e.key == "tile") ok = PackRoomTile(r, c, e, room);
@@ -417,7 +417,7 @@ bool PackTrigger(const ManifestSection& s, ManifestReader& r, PackContext& c)
     for (const auto& e : s.entries) {
         bool ok = true;
         if (e.key == "condition") {
-            ok = r.Text(e, trigger->i_condition);
+            ok = r.Code(e, trigger->i_condition);
             c.NoteCode(r, e, trigger->i_condition);
         }
         else if (e.key == "moment") ok = NamedWorldInteger(r, e, kTriggerMoments, trigger->i_moment);
@@ -461,7 +461,7 @@ bool PackLibraryInit(const ManifestSection& s, ManifestReader& r, PackContext& c
         if (e.key != "code")
             return Pack_UnknownKey(r, s, e);
         std::string code;
-        if (!r.Text(e, code))
+        if (!r.Code(e, code))
             return false;
         c.NoteCode(r, e, code);
         c.game.world.libraryInit.push_back(code);
