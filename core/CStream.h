@@ -164,17 +164,18 @@ private:
         }
         return value;
     }
-    // At the end, within the room the bytes have, a field goes on byte by byte: growing
-    // the bytes by a count is a call and a check more than a field is worth.
+    // At the end, within the room the bytes have, the bytes grow by the field's size
+    // without a call (their new elements are left uncleared, so no store is made) and the
+    // field is copied in.
     template <typename T> void WriteRaw(T value)
     {
-        if (m_pos == m_data.size() && m_data.capacity() - m_pos >= sizeof value) [[likely]] {
+        const size_t pos = m_pos;
+        if (pos == m_data.size() && m_data.capacity() - pos >= sizeof value) [[likely]] {
             m_checked = false;
-            uint8_t bytes[sizeof value];
-            std::memcpy(bytes, &value, sizeof value);
-            for (uint8_t b : bytes)
-                m_data.push_back(b);
-            m_pos += sizeof value;
+            for (size_t k = 0; k < sizeof value; ++k)
+                m_data.emplace_back();
+            std::memcpy(m_data.data() + pos, &value, sizeof value);
+            m_pos = pos + sizeof value;
         } else {
             Write(&value, sizeof value);
         }
