@@ -164,16 +164,14 @@ private:
         }
         return value;
     }
-    // At the end, within the room the bytes have, the bytes grow by the field's size
-    // without a call (their new elements are left uncleared, so no store is made) and the
-    // field is copied in.
+    // At the end, the bytes grow by the field's size in line (their new elements are left
+    // uncleared, and their room grows by doubling) and the field is copied in.
     template <typename T> void WriteRaw(T value)
     {
         const size_t pos = m_pos;
-        if (pos == m_data.size() && m_data.capacity() - pos >= sizeof value) [[likely]] {
+        if (pos == m_data.size()) [[likely]] {
             m_checked = false;
-            for (size_t k = 0; k < sizeof value; ++k)
-                m_data.emplace_back();
+            m_data.resize(pos + sizeof value);
             std::memcpy(m_data.data() + pos, &value, sizeof value);
             m_pos = pos + sizeof value;
         } else {
