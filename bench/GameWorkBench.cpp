@@ -523,13 +523,13 @@ int main(int argc, char** argv)
     std::printf("\n%-16s %10s %14s %14s %8s %14s %14s %8s\n", "work", "instances", "ours (ns/inst)",
                 "lua (ns/inst)", "ratio", "ours (B/inst)", "lua (B/inst)", "ratio");
     for (const RWork& w : kWorks) {
-        if (!w.memory)
-            continue;
         const double ours = Difference(g_ours, w), lua = Difference(g_lua, w);
+        if (!w.memory || ours < 0 || lua <= 0)
+            continue;
         const double n = w.room.counters;
         const double oursBytes = Ours_BytesPerInstance(w), luaBytes = Lua_BytesPerInstance(w);
         std::printf("%-16s %10d %14.1f %14.1f %8.2f %14.0f %14.0f %8.2f\n", w.name, w.room.counters,
-                    ours * 1e9 / n, lua * 1e9 / n, lua > 0 ? ours / lua : 0.0, oursBytes, luaBytes,
+                    ours * 1e9 / n, lua * 1e9 / n, ours / lua, oursBytes, luaBytes,
                     luaBytes > 0 ? oursBytes / luaBytes : 0.0);
     }
     return 0;
