@@ -181,15 +181,14 @@ public:
     // The fields every step reads or writes for every instance come first, in the
     // instance's first two cache lines, so that a step over many instances (the previous
     // position kept, the step event's walk, the box of a move, the sort and walk of the
-    // drawing, the animation) touches no other line of each. The first holds all that the
-    // keeping of the previous position and the animation read.
+    // drawing, the animation) touches no other line of each. The first holds the position
+    // and what the keeping of the previous one and the motion read.
     TPositionReal i_x = 0, i_y = 0;
     double i_xprevious = 0, i_yprevious = 0;
     double i_pathposition = 0;
     double i_pathpositionprevious = 0;
-    double i_imageindex = 0;
-    double i_imagespeed = 1;
-    // The second: what the walks ask of each instance, and the motion.
+    TMotionReal i_hspeed = 0, i_vspeed = 0;
+    // The second: what the walks over the instances ask of each, and the animation.
     double i_depth = 0;
     TRect i_bbox{kNoBox, kNoBox, kNoBox, kNoBox};
     TTallied<int32_t, RPathRule> i_pathindex = -1;
@@ -201,7 +200,8 @@ public:
     bool i_visible = true;
     bool i_timelinerunning = false;
     bool i_deactivated = false;
-    TMotionReal i_hspeed = 0, i_vspeed = 0;
+    double i_imageindex = 0;
+    double i_imagespeed = 1;
 
     TMotionReal i_friction = 0;
     TMotionReal i_gravity = 0;
