@@ -4,8 +4,10 @@
 // and by the instances themselves in their events), `with` over many instances (five
 // times a step, so that the work stands well above the step around it), other
 // instances' variables read and written, scripts called from step events, a recursive
-// script called from a step event, a step event of two actions, and plain steps of many
-// instances, standing still or moving. Each side keeps its fastest run, over rounds through every work; the run
+// script called from a step event, a recursive search with locals and a function call in
+// it, scripts with locals called in a loop, a step event of two actions, plain steps of
+// many instances, standing still or moving, and a room of 5,000 instances saved and
+// loaded. Each side keeps its fastest run, over rounds through every work; the run
 // ends with the ratio of each (ours / Lua).
 //
 // The language workloads run as one piece of code in a live room. A world workload is
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -31,6 +34,7 @@ extern "C" {
 #include "builtins/variables/BuiltinVariables.h"
 #include "runner/Game.h"
 #include "runner/Runner.h"
+#include "runner/SavedGame.h"
 #include "runner/Startup.h"
 #include "runner/StepEvents.h"
 #include "runner/WorldHooks.h"
@@ -79,6 +83,7 @@ struct RRoomPlan {
     const char* controlCreate = nullptr;
     int cells = 0;
     bool drawn = false;
+    const char* counterCreate = "n = 0; a = 0; b = 0; c = 0";
 };
 
 // A relative `action_move_to(1, 1)`, as the tool writes it.
@@ -107,8 +112,17 @@ void Game_Build(const RRoomPlan& plan)
     Scripts.Append(std::make_unique<CScript>("if argument0 > argument1 return argument0; return argument1"), "max2");
     Scripts.Append(std::make_unique<CScript>("if argument0 < argument1 return argument1; if argument0 > argument2 return argument2; return argument0"), "clamp3");
     Scripts.Append(std::make_unique<CScript>("if argument0 < 2 return argument0; return fib(argument0 - 1) + fib(argument0 - 2)"), "fib");
+    // A search of three moves a turn, `argument0` turns deep, from position `argument1`.
+    Scripts.Append(std::make_unique<CScript>("var best, i, v; if argument0 == 0 return (argument1 * 7) mod 11; best = -1; "
+                                             "for (i = 0; i < 3; i += 1) { v = search(argument0 - 1, argument1 * 3 + i); "
+                                             "best = max(best, v) } return best"),
+                   "search");
+    Scripts.Append(std::make_unique<CScript>("var dx, dy; dx = argument2 - argument0; dy = argument3 - argument1; "
+                                             "return sqrt(dx * dx + dy * dy)"),
+                   "dist");
+    Scripts.Append(std::make_unique<CScript>("return argument0 * a + 1"), "score");
     auto counter = std::make_unique<CObject>();
-    counter->CreateEvent(kEventCreate, 0)->AddCodeAction("n = 0; a = 0; b = 0; c = 0");
+    counter->CreateEvent(kEventCreate, 0)->AddCodeAction(plan.counterCreate);
     counter->CreateEvent(kEventStep, kStepNormal)->AddCodeAction(plan.counterStep);
     if (plan.counterMoves)
         counter->GetEventDirect(kEventStep, kStepNormal)->AddAction(MoveToAction());
@@ -283,6 +297,31 @@ const RWork kWorks[] = {
               "function base_step(i) i.n = 0 end "
               "controller = make(0, 0, fib_step)",
      "controller.step = fib_step; step_room()",
+     "controller.step = base_step; step_room()"},
+    // A search of small depth, with locals and a function call in it, run many times a step.
+    {"recursive_search", nullptr, nullptr,
+     {1, "n += 1", "n = 0; repeat 50 n += search(4, 1)"},
+     {1, "n += 1", "n = 0"},
+     LUA_ROOM "fill(1, counter_step); local max = math.max "
+              "function search(d, at) if d == 0 then return (at * 7) % 11 end; local best = -1; "
+              "  for i = 0, 2 do local v = search(d - 1, at * 3 + i); best = max(best, v) end; return best end "
+              "function search_step(i) local n = 0; for r = 1, 50 do n = n + search(4, 1) end; i.n = n end "
+              "function base_step(i) i.n = 0 end "
+              "controller = make(0, 0, search_step)",
+     "controller.step = search_step; step_room()",
+     "controller.step = base_step; step_room()"},
+    // Scripts with locals, a function call and a variable of the caller, called in a loop.
+    {"loop_calls", nullptr, nullptr,
+     {1, "n += 1", "var i, s; s = 0; for (i = 0; i < 2000; i += 1) s += dist(x, y, i, 3) + score(i); n = s", false, 0,
+      "a = 2"},
+     {1, "n += 1", "n = 0", false, 0, "a = 2"},
+     LUA_ROOM "fill(1, counter_step); local sqrt = math.sqrt "
+              "function dist(x1, y1, x2, y2) local dx = x2 - x1; local dy = y2 - y1; return sqrt(dx * dx + dy * dy) end "
+              "function score(i, v) return v * i.a + 1 end "
+              "function loop_step(i) local s = 0; for k = 0, 1999 do s = s + dist(i.x, i.y, k, 3) + score(i, k) end; i.n = s end "
+              "function base_step(i) i.n = 0 end "
+              "controller = make(0, 0, loop_step); controller.a = 2",
+     "controller.step = loop_step; step_room()",
      "controller.step = base_step; step_room()"},
     {"cells_2000", nullptr, nullptr,
      {0, "n += 1", nullptr, false, 0, nullptr, 2000},
@@ -459,6 +498,111 @@ double Lua_BytesPerInstance(const RWork& w)
     return bytes;
 }
 
+// ---- saving and loading a large room ----
+
+// A room of 5,000 instances with ten variables each, saved to a file and loaded back from
+// it 20 times; the Lua program writes the same fields of as many tables to a file and reads
+// them back into new tables, as a load makes new instances.
+constexpr int kSavedInstances = 5000;
+constexpr int kSaveRounds = 20;
+constexpr const char* kSaveLoadName = "save_load_5000";
+
+// The fields an instance's record holds, by kind, as the Lua side names them.
+const char* const kSavedIntegers[] = {"id", "sprite_index", "image_blend", "mask_index", "bbox_left", "bbox_right",
+                                      "bbox_top", "bbox_bottom", "visible", "solid", "persistent", "object_index",
+                                      "alarm0", "alarm1", "alarm2", "alarm3", "alarm4", "alarm5", "alarm6", "alarm7",
+                                      "alarm8", "alarm9", "alarm10", "alarm11", "marked", "deactivated", "path_index",
+                                      "path_end", "timeline_index", "timeline_running", "timeline_loop"};
+const char* const kSavedReals[] = {"image_index", "image_speed", "image_xscale", "image_yscale", "image_angle",
+                                   "image_alpha", "depth", "x", "y", "xstart", "ystart", "xprevious", "yprevious",
+                                   "direction", "speed", "friction", "gravity_direction", "gravity", "hspeed",
+                                   "vspeed", "path_position", "path_positionprevious", "path_speed", "path_scale",
+                                   "path_orientation", "path_xstart", "path_ystart", "timeline_position",
+                                   "timeline_speed", "v0", "v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "v9"};
+
+// In memory where the system has a folder for it: a save makes its file safe on the disk
+// before it takes the old one's place, which Lua's writes do not, and the disk's time is
+// no part of either side's work.
+std::string SaveFile(const char* side)
+{
+    std::error_code error;
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path folder = std::filesystem::is_directory(shm, error) ? shm
+                                                                                   : std::filesystem::temp_directory_path();
+    return (folder / (std::string("bv_bench_save_") + side + ".sav")).string();
+}
+
+// The Lua program: `make_room()` fills `room`; `save_load()` writes it to `path` and
+// reads it back 20 times, each time into a new room.
+std::string Lua_SaveLoadProgram(const std::string& path)
+{
+    std::string format = "<", fields, locals, build;
+    for (const char* name : kSavedIntegers) {
+        format += "i4";
+        fields += std::string(fields.empty() ? "" : ", ") + "i." + name;
+        locals += std::string(locals.empty() ? "" : ", ") + name;
+        build += std::string(build.empty() ? "" : ", ") + name + " = " + name;
+    }
+    for (const char* name : kSavedReals) {
+        format += "d";
+        fields += std::string(", i.") + name;
+        locals += std::string(", ") + name;
+        build += std::string(", ") + name + " = " + name;
+    }
+    std::string p = "local pack, unpack = string.pack, string.unpack; local FMT = '" + format + "'; path = '" +
+                    path + "'; room = {} ";
+    p += "function make_room() for k = 1, " + std::to_string(kSavedInstances) +
+         " do local i = {} ";
+    for (const char* name : kSavedIntegers)
+        p += std::string("i.") + name + " = 0; ";
+    for (const char* name : kSavedReals)
+        p += std::string("i.") + name + " = 0; ";
+    p += "i.id = 100000 + k; i.x = k % 640; i.y = (k // 640) % 480; i.image_xscale = 1; i.image_yscale = 1; "
+         "i.image_alpha = 1; i.image_speed = 1; i.visible = 1; i.path_scale = 1; i.timeline_speed = 1; "
+         "i.v0 = 0; i.v1 = 1; i.v2 = 2; i.v3 = 3; i.v4 = 4; i.v5 = 5; i.v6 = 6; i.v7 = 7; i.v8 = 8; i.v9 = 9; "
+         "room[k] = i end end ";
+    p += "function save() local out = {pack('<i4', #room)} for k = 1, #room do local i = room[k]; out[k + 1] = "
+         "pack(FMT, " + fields + ") end local f = assert(io.open(path, 'wb')); f:write(table.concat(out)); "
+         "f:close() end ";
+    p += "function load() local f = assert(io.open(path, 'rb')); local d = f:read('a'); f:close(); "
+         "local n, pos = unpack('<i4', d); local r = {} for k = 1, n do local " + locals +
+         "; " + locals + ", pos = unpack(FMT, d, pos); r[k] = {" + build + "} end room = r end ";
+    p += "function save_load() for t = 1, " + std::to_string(kSaveRounds) + " do save(); load() end end ";
+    return p;
+}
+
+void Bench_OursSaveLoad(benchmark::State& state)
+{
+    RRoomPlan plan;
+    plan.counters = kSavedInstances;
+    plan.counterCreate = "n = 0; a = 1; b = 2; c = 3; d = 4; e = 5; f = 6; g = 7; h = 8; k = 9";
+    Game_Build(plan);
+    const std::string path = SaveFile("ours");
+    for (auto _ : state) {
+        auto start = TClock::now();
+        for (int t = 0; t < kSaveRounds; ++t) {
+            if (!Game_Save(path) || !Game_Load(path)) {
+                state.SkipWithError("the room did not save and load");
+                break;
+            }
+        }
+        Record(g_ours, kSaveLoadName, start);
+    }
+    std::filesystem::remove(path);
+    Game_Finish();
+    Runner_ResetAll();
+}
+
+void Bench_LuaSaveLoad(benchmark::State& state)
+{
+    const std::string path = SaveFile("lua");
+    if (lua_State* L = Lua_Open((Lua_SaveLoadProgram(path) + "make_room()").c_str(), state)) {
+        Lua_Time(state, L, "save_load()", kSaveLoadName);
+        lua_close(L);
+    }
+    std::filesystem::remove(path);
+}
+
 double Difference(const std::map<std::string, double>& side, const RWork& w)
 {
     auto with = side.find(w.name), without = side.find(std::string(w.name) + "/base");
@@ -502,6 +646,12 @@ int main(int argc, char** argv)
                     ->MinTime(kRoundSeconds);
             }
         }
+        benchmark::RegisterBenchmark((std::string("ours/") + kSaveLoadName).c_str(), Bench_OursSaveLoad)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(kRoundSeconds);
+        benchmark::RegisterBenchmark((std::string("lua/") + kSaveLoadName).c_str(), Bench_LuaSaveLoad)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(kRoundSeconds);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -516,6 +666,10 @@ int main(int argc, char** argv)
         if (ours < 0 || lua <= 0)
             continue;
         std::printf("%-16s %12.1f %12.1f %8.2f\n", w.name, ours * 1e6, lua * 1e6, ours / lua);
+    }
+    if (g_ours.count(kSaveLoadName) && g_lua.count(kSaveLoadName)) {
+        const double ours = g_ours[kSaveLoadName], lua = g_lua[kSaveLoadName];
+        std::printf("%-16s %12.1f %12.1f %8.2f\n", kSaveLoadName, ours * 1e6, lua * 1e6, ours / lua);
     }
 
     // The cost of each instance and step of the rooms of many instances, and what each

@@ -57,8 +57,10 @@ bool Builtins_RegisterArea(BuiltinArea area, std::initializer_list<RHandlerGroup
     for (const RHandlerGroup& group : groups) {
         for (const RBuiltinHandler& handler : group) {
             const auto id = static_cast<int32_t>(handler.id);
-            if (id >= 0 && id < kFunctionCatalogueCount && BuiltinArea_Of(id) == area)
+            if (id >= 0 && id < kFunctionCatalogueCount && BuiltinArea_Of(id) == area) {
                 FunctionTable[static_cast<size_t>(id)].f_routine = handler.routine;
+                FunctionTable[static_cast<size_t>(id)].f_pure = handler.pure;
+            }
         }
     }
     g_faults += faults;

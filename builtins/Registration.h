@@ -18,6 +18,8 @@ constexpr int32_t kBuiltinCount = kFunctionCatalogueCount;
 struct RBuiltinHandler {
     BI id;
     TRoutine routine;
+    // The routine keeps to its arguments and result (RFunction::f_pure).
+    bool pure = false;
 };
 
 // The handlers of one table. An area hands over all its tables, each file's own, in one

@@ -539,19 +539,6 @@ void CStream::Write(const void* data, size_t n)
 // Little-endian on every host this runs on; the byte copies keep reads unaligned-safe.
 static_assert(std::endian::native == std::endian::little, "the stream format is little-endian");
 
-template <typename T> T CStream::ReadRaw()
-{
-    T value;
-    Read(&value, sizeof value);
-    return value;
-}
-
-template <typename T> void CStream::WriteRaw(T value) { Write(&value, sizeof value); }
-
-int32_t CStream::ReadInteger() { return ReadRaw<int32_t>(); }
-void CStream::WriteInteger(int32_t value) { WriteRaw(value); }
-double CStream::ReadReal() { return ReadRaw<double>(); }
-void CStream::WriteReal(double value) { WriteRaw(value); }
 bool CStream::ReadBoolean() { return ReadInteger() > 0; }
 void CStream::WriteBoolean(bool value) { WriteInteger(value ? 1 : 0); }
 
@@ -569,7 +556,9 @@ std::string CStream::ReadString()
 void CStream::WriteString(std::string_view value)
 {
     WriteInteger(static_cast<int32_t>(value.size()));
-    Write(value.data(), value.size());
+    // Most texts saved are empty: the count alone is the field.
+    if (!value.empty())
+        Write(value.data(), value.size());
 }
 
 std::unique_ptr<CStream> CStream::ReadStream()

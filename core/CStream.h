@@ -3,6 +3,7 @@
 // record, every saved game and the text form of the data structures are stored.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -82,11 +83,12 @@ public:
     // Throws EStreamError unless n more bytes can be read.
     void Require(size_t n);
 
-    // Field forms.
-    int32_t ReadInteger();
-    void WriteInteger(int32_t value);
-    double ReadReal();
-    void WriteReal(double value);
+    // Field forms. A saved game is mostly these, one after another: a field that the bytes
+    // held (or the room reserved) can take is read or written in line.
+    int32_t ReadInteger() { return ReadRaw<int32_t>(); }
+    void WriteInteger(int32_t value) { WriteRaw(value); }
+    double ReadReal() { return ReadRaw<double>(); }
+    void WriteReal(double value) { WriteRaw(value); }
     bool ReadBoolean();
     void WriteBoolean(bool value);
     std::string ReadString();
@@ -151,8 +153,33 @@ private:
         void operator()(RFieldInflater* inflater) const noexcept;
     };
 
-    template <typename T> T ReadRaw();
-    template <typename T> void WriteRaw(T value);
+    template <typename T> T ReadRaw()
+    {
+        T value;
+        if (m_pos <= m_data.size() && m_data.size() - m_pos >= sizeof value) [[likely]] {
+            std::memcpy(&value, m_data.data() + m_pos, sizeof value);
+            m_pos += sizeof value;
+        } else {
+            Read(&value, sizeof value);
+        }
+        return value;
+    }
+    // At the end, within the room the bytes have, the bytes grow by the field's size
+    // without a call (their new elements are left uncleared, so no store is made) and the
+    // field is copied in.
+    template <typename T> void WriteRaw(T value)
+    {
+        const size_t pos = m_pos;
+        if (pos == m_data.size() && m_data.capacity() - pos >= sizeof value) [[likely]] {
+            m_checked = false;
+            for (size_t k = 0; k < sizeof value; ++k)
+                m_data.emplace_back();
+            std::memcpy(m_data.data() + pos, &value, sizeof value);
+            m_pos = pos + sizeof value;
+        } else {
+            Write(&value, sizeof value);
+        }
+    }
     // Inflates more of a field read in parts until n more bytes are held or the field
     // ends; whether they are.
     bool Pull(size_t n);

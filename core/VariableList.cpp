@@ -1,5 +1,6 @@
 #include "core/VariableList.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/CStream.h"
@@ -151,27 +152,32 @@ bool CVariableList::LoadFromStream(CStream& s)
     // Every variable is at least an id, a value and a row count.
     if (!Count_Read(s, INT32_MAX, 8 + kMinValueBytes, n))
         return false;
-    std::vector<RVariable> vars(static_cast<size_t>(n));
-    for (RVariable& var : vars) {
+    // Read straight into the list, with room for them all made at once.
+    if (n > 1)
+        v_rest.reserve(std::max(static_cast<size_t>(n) - 1, kFirstRest));
+    for (int32_t k = 0; k < n; ++k) {
+        RVariable var;
         var.ind = s.ReadInteger();
         Value_LoadFromStream(var.simplevalue, s);
         int32_t rows = 0;
-        if (!Count_Read(s, kArrayDimension, 4, rows))
+        if (!Count_Read(s, kArrayDimension, 4, rows)) {
+            Clear();
             return false;
+        }
         var.value.resize(static_cast<size_t>(rows));
         for (auto& row : var.value) {
             int32_t cells = 0;
-            if (!Count_Read(s, kArrayDimension, kMinValueBytes, cells))
+            if (!Count_Read(s, kArrayDimension, kMinValueBytes, cells)) {
+                Clear();
                 return false;
+            }
             row.resize(static_cast<size_t>(cells));
             var.cells += row.size();
             for (RValue& cell : row)
                 Value_LoadFromStream(cell, s);
         }
-    }
-    // A damaged list may name an id twice: the later one is what a search from the end
-    // finds, so it takes the place of the earlier one.
-    for (RVariable& var : vars) {
+        // A damaged list may name an id twice: the later one is what a search from the end
+        // finds, so it takes the place of the earlier one.
         int32_t pos = Position(var.ind);
         if (pos < 0)
             Append(std::move(var));

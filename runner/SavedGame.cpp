@@ -210,12 +210,12 @@ bool Game_Load(const std::string& fileName)
     const std::string path = platform::Path_FromGame(fileName, "");
     if (path.empty() || !platform::File_Exists(path))
         return false;
-    std::vector<uint8_t> bytes;
-    if (!platform::File_ReadAll(path, bytes, platform::kFileBoundSave)) {
+    // Read straight into the stream's room: a large room's file is megabytes.
+    CStream s;
+    if (!s.LoadFromFile(path, platform::kFileBoundSave)) {
         Code_ReportActionError(kLoadErrorRead + fileName, false);
         return false;
     }
-    CStream s(std::move(bytes));
     try {
         if (s.ReadInteger() != kSavedGameVersion) {
             Code_ReportActionError(kLoadErrorVersion, false);

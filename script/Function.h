@@ -26,6 +26,10 @@ struct RFunction {
     std::string f_name;  // at most 64 characters
     TRoutine f_routine = nullptr;
     int32_t f_argnumb = kAnyArgumentCount;
+    // The routine reads only the arguments it is given (never past the count, never the
+    // argument block), writes only its result, and reaches no instance and runs no code:
+    // a call of it may hand it the caller's values where they are, with no frame.
+    bool f_pure = false;
 };
 
 // Appends an entry and returns its id (the order of the calls fixes the ids).

@@ -551,6 +551,17 @@ inline const RCallee* Script_Callee(const RFlatCode& prog, const RInstr& call)
 [[gnu::noinline]] bool Call_Other(RExecContext& ctx, const RToken& node, RValue* args, int32_t argc, RValue& out)
 {
     const int32_t id = node.ind;
+    if (id >= 0 && static_cast<size_t>(id) < FunctionTable.size()) {
+        const RFunction& f = FunctionTable[static_cast<size_t>(id)];
+        if (f.f_pure && f.f_routine) {
+            // It reads only its arguments, which stay where they are; its result waits
+            // aside, as `out` is the first of them.
+            RValue result;
+            f.f_routine(ctx.self, ctx.other, argc, args, result);
+            Value_Take(out, result);
+            return true;
+        }
+    }
     CScript* script = nullptr;
     if (id >= kExtensionIdBase) {
         if (!g_extensionCall) {

@@ -871,8 +871,28 @@ private:
 
 namespace {
 
-// Whether an instruction keeps to its run's registers, slots and arguments, or calls a
-// script: the runs of a script made of these alone need no frame of their own.
+// A read or write of a user variable of self or global: its value is all it reaches.
+bool Read_OfUserVariable(int32_t read) { return read == kPureSelf || read == kPureUnqualified || read == kPureGlobal; }
+
+// A user variable of self or global named with no owner child, as the general form of a
+// plain read of one names it.
+bool Node_OfUserVariable(const RToken* node)
+{
+    return node && node->ind >= kUserVariableIdBase &&
+           (node->ind2 == kOwnerSelf || node->ind2 == kOwnerUnqualified || node->ind2 == kOwnerGlobal);
+}
+
+// A call of a function that keeps to its arguments and result (RFunction::f_pure).
+bool Call_OfPureFunction(const RInstr& i)
+{
+    const int32_t id = i.node ? i.node->ind : -1;
+    return id >= 0 && static_cast<size_t>(id) < FunctionTable.size() && FunctionTable[static_cast<size_t>(id)].f_pure;
+}
+
+// Whether an instruction keeps to its run's registers, slots and arguments and to user
+// variables, or calls a script or a function that keeps to its arguments: the runs of a
+// script made of these alone need no frame of their own, as none of them reaches the
+// argument block, its count or the running name, nor runs code that could.
 bool Instr_ArgumentsOnly(const RInstr& i)
 {
     switch (i.op) {
@@ -895,9 +915,21 @@ bool Instr_ArgumentsOnly(const RInstr& i)
     case kOpVConst: case kOpVReal: case kOpVRealK: case kOpArgV: case kOpVArg: case kOpVSlot:
     case kOpVUnary: case kOpVBinary: case kOpVBinaryK: case kOpVSetSlot: case kOpVResult: case kOpVBranch:
         return true;
+    case kOpRealVar: case kOpVarV:
+        return Read_OfUserVariable(i.x);
+    case kOpSetVar: case kOpOpSetVar: case kOpAddSetVar:
+        return Read_OfUserVariable(i.c);
+    case kOpVAssign: {
+        // An assignment, plain or compound, to a local of the run or a user variable.
+        const RToken& target = i.node->items[0];
+        return target.kind == kNodeOwnedVariable && (Is_Slot(target) || Read_OfUserVariable(target.pureRead));
+    }
+    case kOpVVar:
+        return Node_OfUserVariable(i.node);
     case kOpVCall:
-        // A script sets up the arguments of its own call; a function may reach the block.
-        return i.c >= 0;
+        // A script sets up the arguments of its own call; a function may reach the block,
+        // unless it keeps to its arguments.
+        return i.c >= 0 || Call_OfPureFunction(i);
     default:
         return false;
     }

@@ -6,11 +6,15 @@
 #include <iterator>
 #include <vector>
 
+#include "core/CStream.h"
 #include "core/Ids.h"
 #include "core/SecureMode.h"
 #include "runner/RoomChange.h"
 #include "runner/SavedGame.h"
+#include "script/Code.h"
+#include "script/CodeError.h"
 #include "script/ErrorReport.h"
+#include "script/Interpreter.h"
 #include "script/Variable.h"
 #include "tests/loop/LoopGames.h"
 #include "tests/support/Harness.h"
@@ -135,6 +139,42 @@ TEST_F(SavedGameTest, SaveAndLoadKeepTheWholeGame)
     EXPECT_EQ(kept->i_timelineposition, 4);
     EXPECT_TRUE(kept->i_timelinerunning);
     EXPECT_EQ(m_h.Real(kept, "v"), 33);
+    EXPECT_TRUE(m_h.Errors().empty());
+}
+
+// A room of many instances, each with more variables than a list scans, made in two
+// orders, with texts and arrays among them: its file has the bytes worked out once from
+// the writer as it was first made, and it reads back into the same state.
+TEST_F(SavedGameTest, ARoomOfManyVariablesKeepsItsBytes)
+{
+    CCode fill(
+        "var k; for (k = 0; k < 30; k += 1) instance_create(k * 7, k * 3, thing); "
+        "with (thing) { if (id mod 2 == 0) { p0 = x; p1 = y } else { p1 = y; p0 = x } "
+        "p2 = 'text ' + string(id); p3 = id * 0.5; p4 = -1; p5 = 2; p6 = 3; p7 = 4; p8 = 5; p9 = 6; "
+        "p10 = 7; arr[3] = x; grid[1, 2] = 'cell' } global.title = 'saved'",
+        false);
+    ASSERT_TRUE(fill.Compile()) << Code_ErrorMessage;
+    CInstance* self = m_h.InstanceById(100001);
+    RValue ignored;
+    ASSERT_TRUE(Code_Run(self, self, fill, ignored)) << Code_ErrorMessage;
+    const std::vector<uint8_t> saved = Snapshot();
+    EXPECT_EQ(saved.size(), 67478u);
+    EXPECT_EQ(CStream::CalcCRC(saved.data(), saved.size()), 3947320196u);
+
+    Wreck();
+    const std::string file = m_dir.File("many.sav");
+    WriteBytes(file, saved);
+    ASSERT_TRUE(Game_Load(file)) << Code_ErrorLast;
+    EXPECT_EQ(Snapshot(), saved);
+    const std::vector<CInstance*> loaded = m_h.InstancesOf(m_object);
+    ASSERT_EQ(loaded.size(), 31u);
+    for (const CInstance* i : loaded) {
+        EXPECT_EQ(m_h.Real(i, "p0"), i->i_x);
+        EXPECT_EQ(m_h.Real(i, "p1"), i->i_y);
+        EXPECT_EQ(m_h.Variable(i, "p2").str, "text " + std::to_string(i->i_id));
+        EXPECT_EQ(m_h.Real(i, "p10"), 7);
+    }
+    EXPECT_EQ(m_h.Global("title").str, "saved");
     EXPECT_TRUE(m_h.Errors().empty());
 }
 

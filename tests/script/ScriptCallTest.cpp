@@ -294,6 +294,38 @@ TEST_F(ScriptCallTest, ArgumentsWrittenBeyondTheCountEndWithTheCall)
     EXPECT_EQ(Notes, "'mine' 3 1 4 0 0 0 0");
 }
 
+// A function that keeps to its arguments is handed the caller's values where they are: it
+// sees each of them, texts among them, and its result takes the first one's place, in a
+// script of locals and self's variables as in the code around it. Such a script's error
+// still names it, and the code that called it finds its own arguments as they were.
+TEST_F(ScriptCallTest, AFunctionKeptToItsArgumentsSeesThemWhereTheyAre)
+{
+    const int32_t pick = Function_Register(
+        "pick",
+        [](CInstance*, CInstance*, int32_t argc, RValue* a, RValue& r) {
+            std::string text = std::to_string(argc);
+            for (int32_t k = 0; k < argc; ++k)
+                text += ":" + Value_ToText(a[k]);
+            Value_SetString(r, text);
+        },
+        kAnyArgumentCount);
+    FunctionTable[static_cast<size_t>(pick)].f_pure = true;
+    AddScript("joined",
+              "var t; t = pick(argument0, argument1, 'c'); seen += 1; tally = seen * 10; "
+              "return pick(t, argument1)");
+    AddScript("outer",
+              "var r; r = joined(argument1, argument0); note(argument0, argument1, argument_count, seen, "
+              "tally); return r");
+    AddScript("failing", "var t; t = pick(argument0); return t + nowhere");
+    EXPECT_EQ(Run("seen = 0; r = pick('a', 2) + pick()"), "'2:'a':20'");
+    EXPECT_EQ(Run("seen = 0; r = joined('a', 2)"), "'2:'3:'a':2:'c'':2'");
+    EXPECT_EQ(Run("seen = 4; r = outer('x', 5)"), "'2:'3:5:'x':'c'':'x''");
+    EXPECT_EQ(Notes, "'x' 5 2 5 50");
+    const std::string failed = Run("r = failing(1)");
+    EXPECT_NE(failed.find("In script failing:"), std::string::npos) << failed;
+    EXPECT_NE(failed.find("Unknown variable nowhere"), std::string::npos) << failed;
+}
+
 // Frames past the first chunk of the stack: none shares values with another, and a
 // place on the stack is clean again for the frame pushed after a pop, across chunks.
 TEST_F(ScriptCallTest, FramesAcrossChunksKeepApartAndComeBackClean)
