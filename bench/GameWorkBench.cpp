@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -177,6 +178,8 @@ struct RWork {
     const char* luaBase;
     // A language workload's set-up, run once before its timed runs (for Lua: luaSetup).
     const char* oursSetup = nullptr;
+    // The memory each instance of the room holds is measured on both sides.
+    bool memory = false;
 };
 
 // The Lua room: instances as tables with the fields the step touches, stepped as the
@@ -204,7 +207,7 @@ struct RWork {
     {"move_" #count, nullptr, nullptr, {count, "x += 1; y += 1", nullptr, false, 0, nullptr, 0, true},    \
      {0, "n += 1", nullptr, false, 0, nullptr, 0, true},                                                 \
      LUA_ROOM "function move_step(i) i.x = i.x + 1; i.y = i.y + 1 end fill(" #count ", move_step)",     \
-     "step_room()", "local x = 0"}
+     "step_room()", "local x = 0", nullptr, true}
 
 const RWork kWorks[] = {
     {"text_scan",
@@ -353,6 +356,7 @@ const RWork kWorks[] = {
      "local x = 0"},
     MOVE_WORK(1000),
     MOVE_WORK(10000),
+    MOVE_WORK(50000),
     MOVE_WORK(200000),
     {"step_1000", nullptr, nullptr,
      {1000, "n += 1"},
@@ -460,6 +464,38 @@ void Bench_LuaRoom(benchmark::State& state, const RWork* w, bool withWork)
         L = Lua_Open(w->luaSetup, state);
     if (L)
         Lua_Time(state, L, withWork ? w->luaStep : w->luaBase, std::string(w->name) + (withWork ? "" : "/base"));
+}
+
+// The bytes each instance of the room holds: the heap in use with the room's instances
+// less the heap in use with the base room's, over the instances.
+double Ours_BytesPerInstance(const RWork& w)
+{
+    Game_Build(w.base);
+    const double without = static_cast<double>(mallinfo2().uordblks);
+    Game_Finish();
+    Game_Build(w.room);
+    const double with = static_cast<double>(mallinfo2().uordblks);
+    Game_Finish();
+    Runner_ResetAll();
+    return (with - without) / w.room.counters;
+}
+
+// The same for Lua: the state's memory with its room, less that once the room is let go.
+double Lua_BytesPerInstance(const RWork& w)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    double bytes = -1;
+    if (luaL_dostring(L, w.luaSetup) == LUA_OK) {
+        lua_gc(L, LUA_GCCOLLECT);
+        const double with = lua_gc(L, LUA_GCCOUNT) * 1024.0 + lua_gc(L, LUA_GCCOUNTB);
+        if (luaL_dostring(L, "room = {}; ids = {}") == LUA_OK) {
+            lua_gc(L, LUA_GCCOLLECT);
+            bytes = (with - (lua_gc(L, LUA_GCCOUNT) * 1024.0 + lua_gc(L, LUA_GCCOUNTB))) / w.room.counters;
+        }
+    }
+    lua_close(L);
+    return bytes;
 }
 
 // ---- saving and loading a large room ----
@@ -634,6 +670,21 @@ int main(int argc, char** argv)
     if (g_ours.count(kSaveLoadName) && g_lua.count(kSaveLoadName)) {
         const double ours = g_ours[kSaveLoadName], lua = g_lua[kSaveLoadName];
         std::printf("%-16s %12.1f %12.1f %8.2f\n", kSaveLoadName, ours * 1e6, lua * 1e6, ours / lua);
+    }
+
+    // The cost of each instance and step of the rooms of many instances, and what each
+    // instance holds.
+    std::printf("\n%-16s %10s %14s %14s %8s %14s %14s %8s\n", "work", "instances", "ours (ns/inst)",
+                "lua (ns/inst)", "ratio", "ours (B/inst)", "lua (B/inst)", "ratio");
+    for (const RWork& w : kWorks) {
+        const double ours = Difference(g_ours, w), lua = Difference(g_lua, w);
+        if (!w.memory || ours < 0 || lua <= 0)
+            continue;
+        const double n = w.room.counters;
+        const double oursBytes = Ours_BytesPerInstance(w), luaBytes = Lua_BytesPerInstance(w);
+        std::printf("%-16s %10d %14.1f %14.1f %8.2f %14.0f %14.0f %8.2f\n", w.name, w.room.counters,
+                    ours * 1e9 / n, lua * 1e9 / n, ours / lua, oursBytes, luaBytes,
+                    luaBytes > 0 ? oursBytes / luaBytes : 0.0);
     }
     return 0;
 }

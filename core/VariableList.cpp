@@ -20,7 +20,7 @@ void CVariableList::Clear()
     v_count = 0;
     v_first = RVariable{};
     v_rest.clear();
-    v_index.clear();
+    v_index.reset();
 }
 
 void CVariableList::Assign(const CVariableList& other)
@@ -30,20 +30,20 @@ void CVariableList::Assign(const CVariableList& other)
     v_count = other.v_count;
     v_first = other.v_first;
     v_rest = other.v_rest;
-    v_index = other.v_index;
+    v_index = other.v_index ? std::make_unique<std::unordered_map<int32_t, int32_t>>(*other.v_index) : nullptr;
 }
 
 int32_t CVariableList::IndexedPosition(int32_t id) const
 {
-    auto it = v_index.find(id);
-    return it == v_index.end() ? -1 : it->second;
+    auto it = v_index->find(id);
+    return it == v_index->end() ? -1 : it->second;
 }
 
 void CVariableList::Reindex()
 {
-    v_index.clear();
+    v_index = std::make_unique<std::unordered_map<int32_t, int32_t>>();
     for (size_t k = 0; k < v_count; ++k)
-        v_index[At(k).ind] = static_cast<int32_t>(k);
+        (*v_index)[At(k).ind] = static_cast<int32_t>(k);
 }
 
 RVariable& CVariableList::Variable(int32_t id)
@@ -51,7 +51,7 @@ RVariable& CVariableList::Variable(int32_t id)
     int32_t pos = Position(id);
     if (pos >= 0)
         return At(static_cast<size_t>(pos));
-    Append(RVariable{id, RValue{}, {}, 0});
+    Append(RVariable{id, 0, RValue{}, {}});
     return At(v_count - 1);
 }
 
@@ -70,7 +70,7 @@ void CVariableList::Append(RVariable&& var)
     if (v_count == kScanLimit + 1)
         Reindex();
     else if (v_count > kScanLimit)
-        v_index[At(v_count - 1).ind] = static_cast<int32_t>(v_count - 1);
+        (*v_index)[At(v_count - 1).ind] = static_cast<int32_t>(v_count - 1);
 }
 
 void CVariableList::SetVarSlow(int32_t id, int32_t index, const RValue& value)

@@ -6,6 +6,7 @@
 // variable lives in the list itself, so an instance's most used variable is read
 // without going to a second allocation.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -16,17 +17,72 @@ class CStream;
 // Rows and cells per row: indices run from 0 to 31999 in each dimension.
 constexpr int32_t kArrayDimension = 32000;
 
+// The rows of cells of a variable used as an array, behind one pointer: most variables
+// never are, and every instance holds its variables, so one that is not takes no more
+// room than the pointer.
+class CArrayRows {
+public:
+    using TRow = std::vector<RValue>;
+
+    CArrayRows() = default;
+    CArrayRows(const CArrayRows& other)
+        : m_rows(other.m_rows ? std::make_unique<std::vector<TRow>>(*other.m_rows) : nullptr)
+    {
+    }
+    CArrayRows(CArrayRows&&) noexcept = default;
+    CArrayRows& operator=(const CArrayRows& other)
+    {
+        if (this != &other)
+            m_rows = other.m_rows ? std::make_unique<std::vector<TRow>>(*other.m_rows) : nullptr;
+        return *this;
+    }
+    CArrayRows& operator=(CArrayRows&&) noexcept = default;
+
+    size_t size() const { return m_rows ? m_rows->size() : 0; }
+    bool empty() const { return size() == 0; }
+    void resize(size_t count)
+    {
+        if (!m_rows) {
+            if (count == 0)
+                return;
+            m_rows = std::make_unique<std::vector<TRow>>();
+        }
+        m_rows->resize(count);
+    }
+    TRow& operator[](size_t k) { return (*m_rows)[k]; }
+    const TRow& operator[](size_t k) const { return (*m_rows)[k]; }
+    TRow* begin() { return m_rows ? m_rows->data() : nullptr; }
+    TRow* end() { return m_rows ? m_rows->data() + m_rows->size() : nullptr; }
+    const TRow* begin() const { return m_rows ? m_rows->data() : nullptr; }
+    const TRow* end() const { return m_rows ? m_rows->data() + m_rows->size() : nullptr; }
+
+private:
+    std::unique_ptr<std::vector<TRow>> m_rows;
+};
+
 struct RVariable {
     int32_t ind = 0;
+    // The cells of all rows together, kept with the rows, for the bound on one value
+    // (which keeps it far below 2^32).
+    uint32_t cells = 0;
     RValue simplevalue;
-    std::vector<std::vector<RValue>> value;
-    // The cells of all rows together, kept with the rows, for the bound on one value.
-    size_t cells = 0;
+    CArrayRows value;
 };
+static_assert(sizeof(RVariable) <= 40, "a variable is its id, its count of cells, its value and one pointer");
 
 class CVariableList {
 public:
     static constexpr int32_t kVersion = 440;
+
+    CVariableList() = default;
+    CVariableList(const CVariableList& other) { Assign(other); }
+    CVariableList(CVariableList&&) noexcept = default;
+    CVariableList& operator=(const CVariableList& other)
+    {
+        Assign(other);
+        return *this;
+    }
+    CVariableList& operator=(CVariableList&&) noexcept = default;
 
     void Clear();
     void Assign(const CVariableList& other);
@@ -126,8 +182,8 @@ private:
     size_t v_count = 0;
     RVariable v_first;
     std::vector<RVariable> v_rest;
-    // id -> position, kept only once the list is long enough that a scan costs more.
-    std::unordered_map<int32_t, int32_t> v_index;
+    // id -> position, made only once the list is long enough that a scan costs more.
+    std::unique_ptr<std::unordered_map<int32_t, int32_t>> v_index;
 };
 
 // Missing variables and cells read as the real 0 (the game setting).

@@ -646,6 +646,45 @@ inline bool Assign_Operate(RExecContext& ctx, const RToken& node, const RValue& 
     return true;
 }
 
+// The one instance whose variables a read and a write through `owner` both reach: the
+// instance with that id, or the only instance of that object; none for any other owner,
+// for an object with more or fewer instances (a write reaches every one of them), or one
+// that has gone.
+inline CInstance* Owner_One(int32_t owner)
+{
+    if (owner >= kUserVariableIdBase)
+        return CodeWorld_FindInstance(owner);
+    if (owner < 0 || CodeWorld_ObjectInstanceCount(owner) != 1)
+        return nullptr;
+    return CodeWorld_LiveObjectInstanceAt(owner, 0);
+}
+
+// An assignment to a user variable of another instance without indices (`other.n += 1`,
+// `tally.total = n`), whose owner is in v[0] (or a constant) and value in v[3], done in
+// the variable's own cell when the owner reaches one instance that has it: the read and
+// the write the general way would each find the instance and the variable again. 1 when
+// done, 0 when the general way must do it, -1 on an error (recorded); `out` becomes the
+// value written. `hint` as for CVariableList::FindPlain.
+[[gnu::noinline]] int32_t Assign_InCell(RExecContext& ctx, const RToken& node, RValue* v, int32_t& hint, RValue& out)
+{
+    const RToken& target = node.items[0];
+    const RVarRef ref = Ref_Of(target, v);
+    CInstance* one = Owner_One(ref.owner);
+    CVariableList* list = one ? CodeWorld_InstanceVariables(one) : nullptr;
+    RValue* cell = list ? list->FindPlain(ref.id, hint) : nullptr;
+    if (!cell)
+        return 0;
+    if (node.ind == kTokAssign) {
+        Value_Take(out, v[3]);
+    } else {
+        Value_Put(out, *cell);
+        if (!Assign_Operate(ctx, node, v[3], out))
+            return -1;
+    }
+    Value_Put(*cell, out);
+    return 1;
+}
+
 // An assignment whose target operands are in v[0..2] and value in v[3]; `out` becomes
 // the value written.
 bool Assign_Run(RExecContext& ctx, const RToken& node, RValue* v, RValue& out)
@@ -1177,6 +1216,18 @@ int32_t Program_Exec(RExecContext& ctx, const RFlatCode& prog, RValue& result, c
                     Value_Put(*cell, v);
                     resPending = false;
                     Value_Take(result, v);
+                }
+                BV_STEP;
+            }
+        }
+        if (ip->j) {
+            const int32_t done = Assign_InCell(ctx, *ip->node, S + ip->a, ip->hint, value);
+            if (done < 0)
+                goto error;
+            if (done > 0) {
+                if (!(ip->x & kToScratch)) {
+                    resPending = false;
+                    Value_Take(result, value);
                 }
                 BV_STEP;
             }

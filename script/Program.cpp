@@ -671,8 +671,19 @@ private:
         const bool cell = node.ind == kTokAssign && target.kind == kNodeOwnedVariable &&
                           (target.pureRead == kPureSelf || target.pureRead == kPureUnqualified ||
                            target.pureRead == kPureGlobal);
-        Emit({.op = kOpVAssign, .x = scratch, .a = Reg(0), .b = cell ? target.ind : 0,
-              .c = cell ? target.pureRead : kPureNone, .node = &node});
+        // One to a user variable of another instance or of an object, with no indices, may
+        // go to its cell (j).
+        const bool owned = target.kind == kNodeVariable
+                               ? target.items.size() == 1
+                               : target.kind == kNodeOwnedVariable && target.slot < 0 && target.ind2 >= 0;
+        const bool inCell = owned && target.ind >= kBuiltinVariableIdLimit;
+        Emit({.op = kOpVAssign,
+              .x = scratch,
+              .a = Reg(0),
+              .b = cell ? target.ind : 0,
+              .c = cell ? target.pureRead : kPureNone,
+              .j = inCell ? 1 : 0,
+              .node = &node});
     }
 
     // while and for: the condition at the bottom, reached first by a jump.

@@ -80,7 +80,8 @@ constexpr int32_t kFrameValues = 16;
     X(VBinaryK)     /* V[a] = V[a] op the node's constant right operand */                 \
     X(VCall)        /* V[a] = the call node with the b arguments V[a..]; a script's: c */   \
     X(VAssign)      /* the assignment node: target operands V[a..a + 2], value V[a + 3]; */ \
-                    /* with c, a plain one into the cell of variable b (read c) when it exists */ \
+                    /* with c, a plain one into the cell of variable b (read c) when it exists; */ \
+                    /* with j, one into the cell of the one instance its owner reaches */ \
     X(VSetSlot)     /* the local in slot a = V[b], the statement's result too */             \
     X(VResult)      /* the statement's result = V[a] */                                     \
     X(VBranch)      /* branches on V[a], a condition (node) that must be a real (text c) */ \

@@ -270,8 +270,8 @@ void Event_PerformListedAt(CInstance* instance, int32_t kind, int32_t number, si
 namespace {
 
 // How many instances ahead the walk over one object's instances fetches the memory of
-// the instance it will come to: the few lines an instance's check and its code's counter
-// take are far apart, and each comes from memory in a large room.
+// the instance it will come to: its check's line, its position's and its first
+// variable's, which code mostly reads, each come from memory in a large room.
 constexpr int kFetchAhead = 4;
 
 // The instances of one object (position k of the event's list) from a position on, for
@@ -315,6 +315,7 @@ public:
             if (m_i + kFetchAhead < end) {
                 const CInstance* ahead = list[static_cast<size_t>(m_i + kFetchAhead)];
                 __builtin_prefetch(&ahead->i_marked);
+                __builtin_prefetch(&ahead->i_x);
                 __builtin_prefetch(reinterpret_cast<const char*>(&ahead->i_vars) + 24);
             }
             if (!instance || instance->i_marked)

@@ -178,51 +178,54 @@ public:
     // The sprite that gives the shape: the mask when set, else the sprite.
     int32_t MaskSprite() const { return i_maskindex >= 0 ? i_maskindex : i_spriteindex; }
 
-    // The fields every step reads or writes for every instance come first, so that
-    // a step over many instances touches as few cache lines of each as it can.
-    // Its first cache line holds all that the keeping of the previous position reads.
+    // The fields every step reads or writes for every instance come first, in the
+    // instance's first two cache lines, so that a step over many instances (the previous
+    // position kept, the step event's walk, the box of a move, the sort and walk of the
+    // drawing, the animation) touches no other line of each. The first holds the position
+    // and what the keeping of the previous one and the motion read.
     TPositionReal i_x = 0, i_y = 0;
     double i_xprevious = 0, i_yprevious = 0;
-    TMotionReal i_hspeed = 0, i_vspeed = 0;
     double i_pathposition = 0;
     double i_pathpositionprevious = 0;
-    TMotionReal i_friction = 0;
-    TMotionReal i_gravity = 0;
-    double i_imageindex = 0;
-    double i_imagespeed = 1;
+    TMotionReal i_hspeed = 0, i_vspeed = 0;
+    // The second: what the walks over the instances ask of each, and the animation.
+    double i_depth = 0;
+    TRect i_bbox{kNoBox, kNoBox, kNoBox, kNoBox};
     TTallied<int32_t, RPathRule> i_pathindex = -1;
     int32_t i_spriteindex = -1;
+    int32_t i_maskindex = -1;
     int32_t i_objectindex = -1;
-    TTallied<bool, RMarkRule> i_marked = false;
-    bool i_timelinerunning = false;
-    CVariableList i_vars;  // the instance's own variables
-
     int32_t i_id = 0;
+    TTallied<bool, RMarkRule> i_marked = false;
+    bool i_visible = true;
+    bool i_timelinerunning = false;
+    bool i_deactivated = false;
+    double i_imageindex = 0;
+    double i_imagespeed = 1;
+
+    TMotionReal i_friction = 0;
+    TMotionReal i_gravity = 0;
+    CVariableList i_vars;  // the instance's own variables
     double i_imagescalex = 1, i_imagescaley = 1;
     double i_imageangle = 0;
     double i_imagealpha = 1;
     uint32_t i_imageblend = 16777215;
-    int32_t i_maskindex = -1;
-    double i_depth = 0;
+    int32_t i_timelineindex = -1;
     double i_xstart = 0, i_ystart = 0;
     double i_direction = 0;
     double i_speed = 0;
     double i_gravitydir = 270;
-    TRect i_bbox{kNoBox, kNoBox, kNoBox, kNoBox};
-    bool i_visible = true;
-    bool i_solid = false;
-    bool i_persistent = false;
     std::array<int32_t, kAlarmCount> i_timer = DefaultAlarms();
-    bool i_deactivated = false;
     double i_pathspeed = 0;
     double i_pathscale = 1;
     double i_pathorientation = 0;
     int32_t i_pathend = kPathEndStop;
+    bool i_solid = false;
+    bool i_persistent = false;
+    bool i_timelineloop = false;
     double i_pathxstart = 0, i_pathystart = 0;
-    int32_t i_timelineindex = -1;
     double i_timelineposition = 0;
     double i_timelinespeed = 1;
-    bool i_timelineloop = false;
     std::string i_initcode;
 
 private:
@@ -243,3 +246,5 @@ private:
     bool HasMaskImages() const;
     bool BoxOverlaps(double x1, double y1, double x2, double y2) const;
 };
+// Every instance of a room is held whole: seven cache lines, the first two the step's.
+static_assert(sizeof(CInstance) <= 7 * 64, "an instance outgrew its seven cache lines");

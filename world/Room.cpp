@@ -425,13 +425,22 @@ void CRoom::AddToObjectListsRecursive(CInstance* instance)
 
 namespace {
 
+// How far ahead the look at a list of instances asks for the depth it will come to: the
+// instances are reached through their pointers, which no prefetch of the hardware follows.
+constexpr size_t kSortFetchAhead = 16;
+
 // The stable sort by depth, highest first, that moves an entry forward only past
 // entries of strictly smaller depth; nothing moves when the list is in order already.
-template <typename T, typename Depth> void SortByDepth(std::vector<T>& list, Depth depth)
+// `fetch` asks for the memory of an entry's depth, which the look at the order reads
+// for every entry.
+template <typename T, typename Depth, typename Fetch> void SortByDepth(std::vector<T>& list, Depth depth, Fetch fetch)
 {
     bool ordered = true;
-    for (size_t i = 1; i < list.size() && ordered; ++i)
+    for (size_t i = 1; i < list.size() && ordered; ++i) {
+        if (i + kSortFetchAhead < list.size())
+            fetch(list[i + kSortFetchAhead]);
         ordered = !(depth(list[i]) > depth(list[i - 1]));
+    }
     if (ordered)
         return;
     for (size_t i = 1; i < list.size(); ++i) {
@@ -449,12 +458,15 @@ template <typename T, typename Depth> void SortByDepth(std::vector<T>& list, Dep
 
 void CRoom::SortInstances()
 {
-    SortByDepth(r_instance, [](const std::unique_ptr<CInstance>& i) { return i->i_depth; });
+    SortByDepth(
+        r_instance, [](const std::unique_ptr<CInstance>& i) { return i->i_depth; },
+        [](const std::unique_ptr<CInstance>& i) { __builtin_prefetch(&i->i_depth); });
 }
 
 void CRoom::SortTiles()
 {
-    SortByDepth(r_tile, [](const RTile& t) { return t.depth; });
+    SortByDepth(
+        r_tile, [](const RTile& t) { return t.depth; }, [](const RTile&) {});
 }
 
 void CRoom::RemoveMarked()

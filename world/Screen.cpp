@@ -80,6 +80,8 @@ void DrawInstance(CInstance* inst)
                   int(inst->i_imageblend), inst->i_imagealpha);
 }
 
+constexpr int kDrawFetchAhead = 8;
+
 // Tiles, instances and particle systems, each from the greatest depth down. At equal
 // depths particle systems come first, then instances, then tiles.
 void DrawItems(CRoom& room, const RScreenRect& rect)
@@ -89,6 +91,10 @@ void DrawItems(CRoom& room, const RScreenRect& rect)
     // Draw events may add instances or tiles; the counts are read again every pass.
     while (j < room.r_tnumb() || i < room.r_numb() || p > kParticleFloor) {
         CInstance* inst = i < room.r_numb() ? room.GetInstance(i) : nullptr;
+        // What the pass asks of an instance is in one line, which in a large room comes
+        // from memory: it is asked for a few instances ahead.
+        if (const CInstance* ahead = room.GetInstance(i + kDrawFetchAhead))
+            __builtin_prefetch(&ahead->i_depth);
         const RTile* tile = j < room.r_tnumb() ? &room.r_tile[size_t(j)] : nullptr;
         if (inst && (inst->i_marked || !inst->i_visible)) {
             ++i;

@@ -249,6 +249,58 @@ TEST_F(InterpreterTest, OwnersReadAndWrite)
     EXPECT_EQ(Run("y = local.t", a).substr(0, 6), "error:");
 }
 
+// An assignment through an owner that reaches one instance works in that instance's cell;
+// every other owner, a missing variable and an operator that fails end as before.
+TEST_F(InterpreterTest, AssignmentsThroughAnOwnerReachTheInstancesOfTheOwner)
+{
+    RFakeInstance* a = Add(0);
+    RFakeInstance* b = Add(1);
+    RFakeInstance* c = Add(2);
+    const std::string ida = std::to_string(a->id), idc = std::to_string(c->id);
+    Run("z = 0; n = 1; w = 1", a);
+    Run("w = 10", b);
+    Run("n = 3; s = 'a'", c);
+    struct RCase {
+        std::string code;
+        std::string result;
+        RFakeInstance* owner;
+        const char* name;
+        std::string value;
+    };
+    const RCase cases[] = {
+        {"(" + idc + ").n += 2", "5", c, "n", "5"},
+        {"other_obj.n += 2", "7", c, "n", "7"},
+        {"other_obj.n = 1", "1", c, "n", "1"},
+        {"(" + idc + ").s += 'b'", "'ab'", c, "s", "'ab'"},
+        {"(" + idc + ").s = 4", "4", c, "s", "4"},
+        // The same instruction reaches a variable at another place in each list.
+        {"t = " + ida + "; repeat 2 { t.n += 1; t = " + idc + " }", idc, a, "n", "2"},
+        {"", "", c, "n", "2"},
+        // An object of two instances: the first one's value, written into both.
+        {"parent.w += 1", "2", a, "w", "2"},
+        {"", "", b, "w", "2"},
+        {"(" + idc + ").q += 1",
+         "error: Error in code at line 1:\r   (" + idc + ").q += 1\r  ^\rat position 1: Unknown variable q", c, "q",
+         "missing"},
+        {"(" + idc + ").n += 'a'",
+         "error: Error in code at line 1:\r   (" + idc +
+             ").n += 'a'\r  ^\rat position 1: Wrong type of arguments to +.",
+         c, "n", "2"},
+        {"(100999).n += 1",
+         "error: Error in code at line 1:\r   (100999).n += 1\r  ^\rat position 1: Unknown variable n", c, "n", "2"},
+    };
+    for (const RCase& k : cases) {
+        if (!k.code.empty()) {
+            EXPECT_EQ(Run(k.code, a), k.result) << k.code;
+        }
+        EXPECT_EQ(Var(k.owner, k.name), k.value) << k.code;
+    }
+    // An instance that has gone is not reached.
+    c->marked = true;
+    EXPECT_EQ(Run("other_obj.n += 1", a).substr(0, 6), "error:");
+    EXPECT_EQ(Var(c, "n"), "2");
+}
+
 TEST_F(InterpreterTest, LocalsKeepTheirRulesInSlotsAndLists)
 {
     RFakeInstance* a = Add(0);
