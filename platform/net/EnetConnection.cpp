@@ -638,9 +638,8 @@ bool EnetConnection::Send(uint32_t to, const uint8_t* data, size_t size, bool gu
         sent = SendDown(to, data, size);
     else
         sent = Forward(m_localId, to, 0, data, size, false);
-    // Sent now, not at the next pump: the game may be about to end.
-    if (sent && m_host)
-        enet_host_flush(m_host);
+    // It leaves with the others of this step at the next pump, in as few datagrams as they
+    // fill, or with the goodbyes when the game ends first.
     return sent;
 }
 
