@@ -1,6 +1,8 @@
 #pragma once
-// End-to-end delivery of guaranteed messages between the players of a session, as
-// bookkeeping on numbers and bytes (the connection, platform/net, moves the packets).
+// Delivery of the messages of a session, as bookkeeping on numbers and bytes: the one owner
+// of what a player keeps until it is confirmed, what a host holds for a player whose link
+// does not stand yet, what a receiver took and confirms, and what is sent again. The
+// connection (platform/net) moves the packets and asks this class what to do with them.
 //
 // A link to the host carries everything in order, but when the host leaves or dies what
 // was on that link is gone: a message counts as delivered only once the player it went to
@@ -12,7 +14,17 @@
 // what was sent on it, so "the highest taken" confirms all before it.
 //
 // What a member sends plainly while no link to a host stands is kept too (number 0), to be
-// sent once when the link stands.
+// sent once when the link stands. A host holds what it passes on to a player whose link does
+// not stand yet, in order, until it does.
+//
+// Invariants:
+// - What is kept and what is held count toward one bound (kNetKeptLimit messages,
+//   kNetKeptBytesLimit bytes); nothing is kept or held past it, and a send that would pass
+//   it fails.
+// - A kept guaranteed message leaves only when every player it is for has confirmed it, or
+//   is gone.
+// - A receiver confirms only numbers it took; a confirmation of a number never given out
+//   confirms nothing.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -23,6 +35,10 @@
 
 namespace platform {
 
+// Messages kept or held, over all players, and their bytes.
+constexpr size_t kNetKeptLimit = 4096;
+constexpr size_t kNetKeptBytesLimit = 64 * 1024 * 1024;
+
 struct NetKeptMessage {
     uint64_t sequence = 0;  // 0: a plain message waiting for a link
     uint32_t to = 0;        // a player, or kNetAllPlayers
@@ -31,8 +47,11 @@ struct NetKeptMessage {
 
 class NetDelivery {
 public:
-    // A new session: nothing kept, nothing taken, numbers from 1 again.
+    // A new session: nothing kept, held or taken, numbers from 1 again.
     void Reset();
+
+    // Whether `count` more messages of `bytes` each fit beside what is kept and held.
+    [[nodiscard]] bool Room(size_t count, size_t bytes) const;
 
     // The sending side.
     // Keeps a guaranteed message to `to` for `receivers` (the players it is for now) and
@@ -42,6 +61,8 @@ public:
     void KeepPlain(uint32_t to, const uint8_t* data, size_t size);
     // Drops the plain ones once they are on their way.
     void DropPlain();
+    // Hands over the plain ones, in order, and keeps them no more.
+    std::vector<NetKeptMessage> TakePlain();
     // `player` has taken everything of ours meant for it up to `sequence`.
     void Confirmed(uint32_t player, uint64_t sequence);
     // Drops what is confirmed by every player it was for that is still in `players`; the
@@ -51,8 +72,17 @@ public:
     const std::deque<NetKeptMessage>& Kept() const { return m_kept; }
     // Whether `player` is still owed `m`.
     [[nodiscard]] bool Owes(const NetKeptMessage& m, uint32_t player) const;
+    // What `player` is still owed, in the order it was sent.
+    std::vector<const NetKeptMessage*> OwedTo(uint32_t player) const;
     size_t KeptCount() const { return m_kept.size(); }
     size_t KeptBytes() const { return m_keptBytes; }
+
+    // The host's side: what it passes on to a player whose link does not stand yet.
+    // Holds a packet for `player` (the caller made sure of the room).
+    void Hold(uint32_t player, std::vector<uint8_t> packet);
+    // Hands over what is held for `player`, in order, and holds it no more.
+    std::deque<std::vector<uint8_t>> Release(uint32_t player);
+    size_t HeldCount() const { return m_heldCount; }
 
     // The receiving side.
     // Whether a message numbered `sequence` from `from` is new (a plain one, 0, always is);
@@ -70,6 +100,10 @@ private:
     // sent something, as owed nothing before that.
     std::unordered_map<uint32_t, uint64_t> m_confirmed;
     bool m_settle = false;  // something was confirmed or dropped since the last settling
+    // Per player, the packets held for it, and their count and bytes over all players.
+    std::unordered_map<uint32_t, std::deque<std::vector<uint8_t>>> m_held;
+    size_t m_heldCount = 0;
+    size_t m_heldBytes = 0;
     // Per sender, the highest number taken, and the senders owed a confirmation.
     std::unordered_map<uint32_t, uint64_t> m_taken;
     std::unordered_set<uint32_t> m_due;

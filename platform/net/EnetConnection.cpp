@@ -91,10 +91,6 @@ constexpr size_t kPacketLimit = kNetMaxMessageBytes + 32;
 constexpr auto kArrivalWait = std::chrono::milliseconds(kLinkTimeoutMaximum);
 // What ENet may keep of one peer's packets not yet taken in.
 constexpr size_t kWaitingDataLimit = 4 * kNetMaxMessageBytes;
-// Messages held while a session migrates and guaranteed ones not yet confirmed, over all
-// players; past this a send fails.
-constexpr size_t kHeldLimit = 4096;
-constexpr size_t kHeldBytesLimit = 64 * 1024 * 1024;
 
 bool g_started = false;
 
@@ -162,9 +158,8 @@ struct RRemote {
     ENetPeer* peer = nullptr;  // the host's peer of this player; none on a member, nor
                                // for a player a new host still waits for
     // The link to it carries messages: it was welcomed on `peer` and took the welcome.
-    // Until then what goes to it is held, in order, as the packets to send.
+    // Until then what goes to it is held (by the delivery), in order, as the packets to send.
     bool standing = false;
-    std::deque<std::vector<uint8_t>> held;
     // Its messages taken in this round, and the rounds it filled (less those it did not).
     int32_t roundMessages = 0;
     int32_t floodRounds = 0;
@@ -258,14 +253,6 @@ private:
     bool SendUp(uint32_t to, const uint8_t* data, size_t size, bool guaranteed);
     // The players a message to `to` is for, but `from`.
     std::vector<uint32_t> Receivers(uint32_t from, uint32_t to) const;
-    // Whether `count` more held messages of `bytes` each still fit.
-    bool HeldRoom(size_t count, size_t bytes) const
-    {
-        return m_heldCount + m_delivery.KeptCount() + count <= kHeldLimit &&
-               m_heldBytes + m_delivery.KeptBytes() + count * bytes <= kHeldBytesLimit;
-    }
-    void Hold(RRemote& r, std::vector<uint8_t> packet);
-    void DropHeld(RRemote& r);
     // Every player that took its welcome since the last pump gets what was held for it.
     void SendHeldToStanding();
     // A member welcomed back sends again what it kept, in order.
@@ -324,9 +311,8 @@ private:
     std::vector<RRemote> m_remotes;
     std::vector<RRemote> m_arriving;  // the list a member is told before its welcome
     std::vector<RArrival> m_arrivals;  // the host's peers that are no players yet
-    NetDelivery m_delivery;            // what this player sent and has not seen confirmed, and took
-    size_t m_heldCount = 0;            // messages the host holds for players, and their bytes
-    size_t m_heldBytes = 0;
+    // What this player keeps until it is confirmed, holds for others, and took.
+    NetDelivery m_delivery;
     std::deque<NetMessage> m_incoming;
     size_t m_incomingBytes = 0;
     int32_t m_roundEvents = 0;  // taken in this round, and their bytes
@@ -644,7 +630,7 @@ bool EnetConnection::SendUp(uint32_t to, const uint8_t* data, size_t size, bool 
 {
     // Not welcomed on this link yet: the session migrates, and the message waits for the
     // new host. A guaranteed one is kept until its receivers confirm it in any case.
-    if ((!m_connected && !m_migrating) || ((guaranteed || !m_connected) && !HeldRoom(1, size)))
+    if ((!m_connected && !m_migrating) || ((guaranteed || !m_connected) && !m_delivery.Room(1, size)))
         return false;
     uint64_t sequence = 0;
     if (guaranteed) {
@@ -665,7 +651,7 @@ bool EnetConnection::SendDown(uint32_t to, const uint8_t* data, size_t size)
     const std::vector<uint32_t> receivers = Receivers(m_localId, to);
     if (receivers.empty())
         return true;
-    if (!HeldRoom(1, size))
+    if (!m_delivery.Room(1, size))
         return false;
     const uint64_t sequence = m_delivery.Keep(to, receivers, data, size);
     // Whoever does not stand yet gets it with the rest it is owed once it does.
@@ -745,7 +731,7 @@ bool EnetConnection::Forward(uint32_t from, uint32_t to, uint64_t sequence, cons
     for (const RRemote& r : m_remotes)
         if (r.id != from && (to == kNetAllPlayers || r.id == to) && !r.standing)
             ++waiting;
-    if (waiting > 0 && !HeldRoom(waiting, size + 16))
+    if (waiting > 0 && !m_delivery.Room(waiting, size + 16))
         return false;
     const std::vector<uint8_t> bytes = NetPacket_Encode(DataPacket(NetPacketKind::DataDown, from, to, sequence, data, size));
     for (RRemote& r : m_remotes) {
@@ -754,35 +740,12 @@ bool EnetConnection::Forward(uint32_t from, uint32_t to, uint64_t sequence, cons
         if (r.standing)
             SendBytes(r.peer, bytes, guaranteed);
         else
-            Hold(r, bytes);
+            m_delivery.Hold(r.id, bytes);
     }
     return true;
 }
 
-void EnetConnection::Hold(RRemote& r, std::vector<uint8_t> packet)
-{
-    ++m_heldCount;
-    m_heldBytes += packet.size();
-    r.held.push_back(std::move(packet));
-}
-
-void EnetConnection::DropHeld(RRemote& r)
-{
-    for (const std::vector<uint8_t>& packet : r.held) {
-        m_heldCount -= 1;
-        m_heldBytes -= packet.size();
-    }
-    r.held.clear();
-}
-
-void EnetConnection::ForgetHeld()
-{
-    for (RRemote& r : m_remotes)
-        r.held.clear();
-    m_delivery.Reset();
-    m_heldCount = 0;
-    m_heldBytes = 0;
-}
+void EnetConnection::ForgetHeld() { m_delivery.Reset(); }
 
 void EnetConnection::SendHeldToStanding()
 {
@@ -795,14 +758,13 @@ void EnetConnection::SendHeldToStanding()
             continue;
         r.standing = true;
         // First what this host sent and the player has not confirmed, then what others did.
-        for (const NetKeptMessage& m : m_delivery.Kept())
-            if (m_delivery.Owes(m, r.id))
-                SendPacket(r.peer,
-                           DataPacket(NetPacketKind::DataDown, m_localId, m.to, m.sequence, m.data.data(), m.data.size()),
-                           true);
-        for (const std::vector<uint8_t>& packet : r.held)
+        for (const NetKeptMessage* m : m_delivery.OwedTo(r.id))
+            SendPacket(
+                r.peer,
+                DataPacket(NetPacketKind::DataDown, m_localId, m->to, m->sequence, m->data.data(), m->data.size()),
+                true);
+        for (const std::vector<uint8_t>& packet : m_delivery.Release(r.id))
             SendBytes(r.peer, packet, true);
-        DropHeld(r);
     }
 }
 
@@ -978,8 +940,7 @@ void EnetConnection::RemovePlayer(uint32_t id, ENetPeer* peer)
 {
     if (peer)
         enet_peer_reset(peer);
-    if (RRemote* gone = FindRemote(id))
-        DropHeld(*gone);
+    (void)m_delivery.Release(id);
     m_remotes.erase(std::remove_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.id == id; }),
                     m_remotes.end());
     NetPacket removed;
@@ -1236,12 +1197,7 @@ void EnetConnection::Migrate()
         // What this player sent plainly while it waited for another successor now leaves
         // from here; what it sent guaranteed goes to each player it is owed to once that
         // player stands.
-        std::vector<NetKeptMessage> plain;
-        for (const NetKeptMessage& m : m_delivery.Kept())
-            if (m.sequence == 0)
-                plain.push_back(m);
-        m_delivery.DropPlain();
-        for (const NetKeptMessage& m : plain)
+        for (const NetKeptMessage& m : m_delivery.TakePlain())
             (void)Forward(m_localId, m.to, 0, m.data.data(), m.data.size(), true);
         (void)Listen();
         return;

@@ -9,6 +9,12 @@ namespace platform {
 
 void NetDelivery::Reset() { *this = NetDelivery(); }
 
+bool NetDelivery::Room(size_t count, size_t bytes) const
+{
+    return m_kept.size() + m_heldCount + count <= kNetKeptLimit &&
+           m_keptBytes + m_heldBytes + count * bytes <= kNetKeptBytesLimit;
+}
+
 uint64_t NetDelivery::Keep(uint32_t to, const std::vector<uint32_t>& receivers, const uint8_t* data, size_t size)
 {
     const uint64_t sequence = m_next++;
@@ -34,6 +40,16 @@ void NetDelivery::DropPlain()
                  m_kept.end());
 }
 
+std::vector<NetKeptMessage> NetDelivery::TakePlain()
+{
+    std::vector<NetKeptMessage> plain;
+    for (const NetKeptMessage& m : m_kept)
+        if (m.sequence == 0)
+            plain.push_back(m);
+    DropPlain();
+    return plain;
+}
+
 void NetDelivery::Confirmed(uint32_t player, uint64_t sequence)
 {
     auto known = m_confirmed.find(player);
@@ -50,6 +66,15 @@ bool NetDelivery::Owes(const NetKeptMessage& m, uint32_t player) const
         return false;
     auto known = m_confirmed.find(player);
     return known != m_confirmed.end() && known->second < m.sequence;
+}
+
+std::vector<const NetKeptMessage*> NetDelivery::OwedTo(uint32_t player) const
+{
+    std::vector<const NetKeptMessage*> owed;
+    for (const NetKeptMessage& m : m_kept)
+        if (Owes(m, player))
+            owed.push_back(&m);
+    return owed;
 }
 
 void NetDelivery::Settle(const std::vector<uint32_t>& players)
@@ -82,6 +107,28 @@ void NetDelivery::Settle(const std::vector<uint32_t>& players)
         if (done(m))
             m_keptBytes -= m.data.size();
     m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), done), m_kept.end());
+}
+
+void NetDelivery::Hold(uint32_t player, std::vector<uint8_t> packet)
+{
+    ++m_heldCount;
+    m_heldBytes += packet.size();
+    m_held[player].push_back(std::move(packet));
+}
+
+std::deque<std::vector<uint8_t>> NetDelivery::Release(uint32_t player)
+{
+    std::deque<std::vector<uint8_t>> held;
+    auto k = m_held.find(player);
+    if (k == m_held.end())
+        return held;
+    held = std::move(k->second);
+    m_held.erase(k);
+    for (const std::vector<uint8_t>& packet : held) {
+        m_heldCount -= 1;
+        m_heldBytes -= packet.size();
+    }
+    return held;
 }
 
 bool NetDelivery::Take(uint32_t from, uint64_t sequence)

@@ -76,6 +76,22 @@ TEST(NetDeliveryTest, PlainMessagesWaitWithTheGuaranteedOnesInOrderAndGoOnce)
     EXPECT_EQ(d.KeptBytes(), 2u);
 }
 
+TEST(NetDeliveryTest, WhatIsHeldForAPlayerGoesOutInOrderAndSharesTheBoundWithWhatIsKept)
+{
+    NetDelivery d;
+    for (size_t k = 0; k + 1 < platform::kNetKeptLimit; ++k)
+        d.Hold(k % 2 ? 3 : 2, {uint8_t(k)});
+    (void)d.Keep(2, {2}, &kByte, 1);
+    EXPECT_FALSE(d.Room(1, 1)) << "one bound over both";
+    const auto held = d.Release(3);
+    ASSERT_EQ(held.size(), platform::kNetKeptLimit / 2 - 1);
+    for (size_t k = 0; k < held.size(); ++k)
+        EXPECT_EQ(held[k], std::vector<uint8_t>{uint8_t(2 * k + 1)}) << k;
+    EXPECT_TRUE(d.Release(3).empty()) << "handed over once";
+    EXPECT_TRUE(d.Room(held.size(), 1));
+    EXPECT_FALSE(d.Room(held.size() + 1, 1));
+}
+
 TEST(NetDeliveryTest, AReceiverTakesEachNumberOnceAndConfirmsTheHighest)
 {
     NetDelivery d;
