@@ -14,8 +14,12 @@
 // what was sent on it, so "the highest taken" confirms all before it.
 //
 // What a member sends plainly while no link to a host stands is kept too (number 0), to be
-// sent once when the link stands. A host holds what it passes on to a player whose link does
-// not stand yet, in order, until it does.
+// sent once when the link stands. A host holds the plain messages it passes on to a player
+// whose link does not stand yet, in order, until it does. A numbered message it cannot pass on
+// (its receiver's link does not stand) it does not hold: its sender keeps it anyway. The host
+// notes the sender and the receiver, passes nothing more of that sender to that receiver, and
+// once the receiver's link stands asks the sender to send again all the receiver has not
+// confirmed; from the sender's word that it does so, it passes on again.
 //
 // Invariants:
 // - What is kept and what is held count toward one bound (kNetKeptLimit messages,
@@ -25,10 +29,16 @@
 //   is gone.
 // - A receiver confirms only numbers it took; a confirmation of a number never given out
 //   confirms nothing.
+// - Confirmed means received: a host passes a numbered message of a sender on to a receiver
+//   only when it passed on every earlier one of that sender it had for that receiver, so a
+//   receiver never takes a number above one that did not reach it, and the highest it took
+//   confirms only what it has.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -83,6 +93,17 @@ public:
     // Hands over what is held for `player`, in order, and holds it no more.
     std::deque<std::vector<uint8_t>> Release(uint32_t player);
     size_t HeldCount() const { return m_heldCount; }
+    // A numbered message of `from` to `to` could not be passed on.
+    void Missed(uint32_t from, uint32_t to);
+    // Whether what `from` sends `to` is held back until `from` sends again.
+    [[nodiscard]] bool Missing(uint32_t from, uint32_t to) const;
+    // The senders and receivers with a message missed that are to be asked now to send
+    // again (`ready` of both holds); each is asked once until its sender answers.
+    std::vector<std::pair<uint32_t, uint32_t>> AskAgain(const std::function<bool(uint32_t player)>& ready);
+    // `from` sends `to` again all it has not confirmed, starting now.
+    void SendsAgain(uint32_t from, uint32_t to);
+    // A player that left is asked for nothing and asks for nothing.
+    void Forget(uint32_t player);
 
     // The receiving side.
     // Whether a message numbered `sequence` from `from` is new (a plain one, 0, always is);
@@ -104,6 +125,8 @@ private:
     std::unordered_map<uint32_t, std::deque<std::vector<uint8_t>>> m_held;
     size_t m_heldCount = 0;
     size_t m_heldBytes = 0;
+    // Per sender and receiver with a message missed, whether the sender was asked again.
+    std::map<std::pair<uint32_t, uint32_t>, bool> m_missed;
     // Per sender, the highest number taken, and the senders owed a confirmation.
     std::unordered_map<uint32_t, uint64_t> m_taken;
     std::unordered_set<uint32_t> m_due;

@@ -245,9 +245,16 @@ private:
     void EndLostSession();
     void EndMigrationWait();
     void Deliver(uint32_t from, uint32_t to, const uint8_t* data, size_t size);
-    // Passes a message to every player it is for but `from`, or holds it for whoever is not
-    // standing yet; false, and nothing sent, when there is no room to hold it.
+    // Passes a message to every player it is for but `from`. A plain one is held for whoever
+    // is not standing yet; false, and nothing sent, when there is no room to hold it. A
+    // numbered one is never held: its sender keeps it, and is asked to send it again.
     bool Forward(uint32_t from, uint32_t to, uint64_t sequence, const uint8_t* data, size_t size, bool guaranteed);
+    // Passes one packet of a message from `from` on to `r`, as Forward does for each player.
+    void PassOn(RRemote& r, uint32_t from, uint64_t sequence, const std::vector<uint8_t>& packet, bool guaranteed);
+    // Asks the senders of what a host could not pass on to send it again, once its receiver stands.
+    void AskAgain();
+    // A member asked to send `player` again all that player has not confirmed.
+    void SendAgain(uint32_t player);
     // The host's own guaranteed message: kept until confirmed, sent now to whoever stands.
     bool SendDown(uint32_t to, const uint8_t* data, size_t size);
     bool SendUp(uint32_t to, const uint8_t* data, size_t size, bool guaranteed);
@@ -731,18 +738,52 @@ bool EnetConnection::Forward(uint32_t from, uint32_t to, uint64_t sequence, cons
     for (const RRemote& r : m_remotes)
         if (r.id != from && (to == kNetAllPlayers || r.id == to) && !r.standing)
             ++waiting;
-    if (waiting > 0 && !m_delivery.Room(waiting, size + 16))
+    if (sequence == 0 && waiting > 0 && !m_delivery.Room(waiting, size + 16))
         return false;
     const std::vector<uint8_t> bytes = NetPacket_Encode(DataPacket(NetPacketKind::DataDown, from, to, sequence, data, size));
-    for (RRemote& r : m_remotes) {
-        if (r.id == from || (to != kNetAllPlayers && r.id != to))
-            continue;
-        if (r.standing)
-            SendBytes(r.peer, bytes, guaranteed);
-        else
-            m_delivery.Hold(r.id, bytes);
-    }
+    for (RRemote& r : m_remotes)
+        if (r.id != from && (to == kNetAllPlayers || r.id == to))
+            PassOn(r, from, sequence, bytes, guaranteed);
     return true;
+}
+
+void EnetConnection::PassOn(RRemote& r, uint32_t from, uint64_t sequence, const std::vector<uint8_t>& packet,
+                            bool guaranteed)
+{
+    if (sequence == 0) {
+        if (r.standing)
+            SendBytes(r.peer, packet, guaranteed);
+        else
+            m_delivery.Hold(r.id, packet);
+        return;
+    }
+    // Past one that could not go, none goes until the sender sends again: the receiver would
+    // confirm a higher number, and with it the one it never had.
+    if (r.standing && !m_delivery.Missing(from, r.id))
+        SendBytes(r.peer, packet, true);
+    else
+        m_delivery.Missed(from, r.id);
+}
+
+void EnetConnection::AskAgain()
+{
+    const auto stands = [&](uint32_t id) {
+        const RRemote* r = FindRemote(id);
+        return r && r->standing;
+    };
+    for (const auto& [from, to] : m_delivery.AskAgain(stands))
+        SendPacket(FindRemote(from)->peer, ConfirmPacket(NetPacketKind::AgainDown, to, 0), true);
+}
+
+void EnetConnection::SendAgain(uint32_t player)
+{
+    // The host passes on again from this word on, so it goes even when nothing is owed.
+    SendPacket(m_server, ConfirmPacket(NetPacketKind::AgainUp, player, 0), true);
+    for (const NetKeptMessage* m : m_delivery.OwedTo(player)) {
+        NetPacket again = DataPacket(NetPacketKind::DataAgain, 0, m->to, m->sequence, m->data.data(), m->data.size());
+        again.player = player;
+        SendPacket(m_server, again, true);
+    }
 }
 
 void EnetConnection::ForgetHeld() { m_delivery.Reset(); }
@@ -818,6 +859,7 @@ void EnetConnection::Pump()
     if (m_host && m_hosting) {
         SettleArrivals();
         SendHeldToStanding();
+        AskAgain();
     }
     if (m_host && InSession())
         Confirm();
@@ -930,6 +972,11 @@ void EnetConnection::ReplaceFormerPeer(ENetPeer* peer)
             if (player != m_remotes.end()) {
                 player->peer = nullptr;
                 player->standing = false;
+                // What was passed on over the link it gave up may be lost: every sender sends
+                // it again once the player stands, as this host does with its own.
+                for (const RRemote& other : m_remotes)
+                    if (other.id != player->id)
+                        m_delivery.Missed(other.id, player->id);
             }
             enet_peer_reset(old);
         }
@@ -940,7 +987,7 @@ void EnetConnection::RemovePlayer(uint32_t id, ENetPeer* peer)
 {
     if (peer)
         enet_peer_reset(peer);
-    (void)m_delivery.Release(id);
+    m_delivery.Forget(id);
     m_remotes.erase(std::remove_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.id == id; }),
                     m_remotes.end());
     NetPacket removed;
@@ -998,6 +1045,18 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
             SendPacket(confirmed->peer, ConfirmPacket(NetPacketKind::ConfirmDown, from, packet.sequence), true);
         return;
     }
+    if (packet.kind == NetPacketKind::AgainUp) {
+        m_delivery.SendsAgain(from, packet.player);
+        return;
+    }
+    if (packet.kind == NetPacketKind::DataAgain) {
+        if (RRemote* receiver = FindRemote(packet.player); receiver && receiver->id != from && packet.sequence != 0)
+            PassOn(*receiver, from, packet.sequence,
+                   NetPacket_Encode(DataPacket(NetPacketKind::DataDown, from, packet.to, packet.sequence,
+                                               packet.message, packet.messageSize)),
+                   true);
+        return;
+    }
     if (packet.kind != NetPacketKind::DataUp)
         return;
     const uint32_t to = packet.to;
@@ -1007,8 +1066,9 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
     // for knows whether it has it.
     if ((to == kNetAllPlayers || to == m_localId) && TakeSequenced(from, packet.sequence))
         Deliver(from, to, data, size);
-    // The sender heard nothing of a player that cannot take it yet: it waits with the rest
-    // held for that player (or is dropped when the new host holds all it can).
+    // A plain one for a player that cannot take it yet waits with the rest held for that
+    // player, or is dropped when the new host holds all it can; a numbered one is sent
+    // again by its sender when asked.
     (void)Forward(from, to, packet.sequence, data, size, guaranteed);
 }
 
@@ -1314,6 +1374,10 @@ void EnetConnection::MemberPacket(const uint8_t* p, size_t n)
     case NetPacketKind::ConfirmDown:
         if (m_connected)
             m_delivery.Confirmed(packet.player, packet.sequence);
+        break;
+    case NetPacketKind::AgainDown:
+        if (m_connected)
+            SendAgain(packet.player);
         break;
     default:
         break;

@@ -131,6 +131,34 @@ std::deque<std::vector<uint8_t>> NetDelivery::Release(uint32_t player)
     return held;
 }
 
+void NetDelivery::Missed(uint32_t from, uint32_t to) { m_missed.try_emplace({from, to}, false); }
+
+bool NetDelivery::Missing(uint32_t from, uint32_t to) const { return m_missed.count({from, to}) > 0; }
+
+std::vector<std::pair<uint32_t, uint32_t>> NetDelivery::AskAgain(const std::function<bool(uint32_t player)>& ready)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> ask;
+    for (auto& [pair, asked] : m_missed)
+        if (!asked && ready(pair.first) && ready(pair.second)) {
+            asked = true;
+            ask.push_back(pair);
+        }
+    return ask;
+}
+
+void NetDelivery::SendsAgain(uint32_t from, uint32_t to) { m_missed.erase({from, to}); }
+
+void NetDelivery::Forget(uint32_t player)
+{
+    for (auto k = m_missed.begin(); k != m_missed.end();) {
+        if (k->first.first == player || k->first.second == player)
+            k = m_missed.erase(k);
+        else
+            ++k;
+    }
+    (void)Release(player);
+}
+
 bool NetDelivery::Take(uint32_t from, uint64_t sequence)
 {
     if (sequence == 0)
