@@ -29,10 +29,16 @@
 //   is gone.
 // - A receiver confirms only numbers it took; a confirmation of a number never given out
 //   confirms nothing.
+// - A host counts, per player, the numbered messages it passed on to that player's link and
+//   the player has not confirmed; a send of its own that would take a player past
+//   kNetPlayerUnconfirmedLimit fails, and a player that stays at it or past it for
+//   kNetConfirmWait is overdue (the connection cuts it off), so one player that never
+//   confirms holds up no one else for longer.
 // - Confirmed means received: a host passes a numbered message of a sender on to a receiver
 //   only when it passed on every earlier one of that sender it had for that receiver, so a
 //   receiver never takes a number above one that did not reach it, and the highest it took
 //   confirms only what it has.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -48,6 +54,11 @@ namespace platform {
 // Messages kept or held, over all players, and their bytes.
 constexpr size_t kNetKeptLimit = 4096;
 constexpr size_t kNetKeptBytesLimit = 64 * 1024 * 1024;
+
+// Numbered messages passed on to one player's link and not yet confirmed by it, and how long a
+// player may stay past that.
+constexpr size_t kNetPlayerUnconfirmedLimit = kNetKeptLimit / 2;
+constexpr std::chrono::milliseconds kNetConfirmWait{5000};
 
 struct NetKeptMessage {
     uint64_t sequence = 0;  // 0: a plain message waiting for a link
@@ -102,8 +113,22 @@ public:
     std::vector<std::pair<uint32_t, uint32_t>> AskAgain(const std::function<bool(uint32_t player)>& ready);
     // `from` sends `to` again all it has not confirmed, starting now.
     void SendsAgain(uint32_t from, uint32_t to);
-    // A player that left is asked for nothing and asks for nothing.
+    // A player that left is asked for nothing, asks for nothing, and owes no confirmation.
     void Forget(uint32_t player);
+    // A numbered message of `from` went on `player`'s link.
+    void Passed(uint32_t player, uint32_t from, uint64_t sequence);
+    // `player` confirmed to `from` everything up to `sequence`.
+    void ConfirmedBy(uint32_t player, uint32_t from, uint64_t sequence);
+    // The numbered messages passed on to `player` and not confirmed by it.
+    size_t Unconfirmed(uint32_t player) const;
+    // Whether `count` more fit under `player`'s bound.
+    [[nodiscard]] bool PlayerRoom(uint32_t player, size_t count) const
+    {
+        return Unconfirmed(player) + count <= kNetPlayerUnconfirmedLimit;
+    }
+    // The players that have been at their bound or past it, without a break, for
+    // kNetConfirmWait at `now`.
+    std::vector<uint32_t> Overdue(std::chrono::steady_clock::time_point now);
 
     // The receiving side.
     // Whether a message numbered `sequence` from `from` is new (a plain one, 0, always is);
@@ -125,6 +150,15 @@ private:
     std::unordered_map<uint32_t, std::deque<std::vector<uint8_t>>> m_held;
     size_t m_heldCount = 0;
     size_t m_heldBytes = 0;
+    // Per player, per sender, the numbers passed on to it and not confirmed; their count; and
+    // since when the player is at its bound.
+    struct Owing {
+        std::unordered_map<uint32_t, std::deque<uint64_t>> bySender;
+        size_t count = 0;
+        bool over = false;
+        std::chrono::steady_clock::time_point since{};
+    };
+    std::unordered_map<uint32_t, Owing> m_unconfirmed;
     // Per sender and receiver with a message missed, whether the sender was asked again.
     std::map<std::pair<uint32_t, uint32_t>, bool> m_missed;
     // Per sender, the highest number taken, and the senders owed a confirmation.

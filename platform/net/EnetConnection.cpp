@@ -236,6 +236,8 @@ private:
     void ReplaceFormerPeer(ENetPeer* peer);
     // Drops a player and tells the others; `peer`, when given, is cut off without a goodbye.
     void RemovePlayer(uint32_t id, ENetPeer* peer);
+    // Drops a player that flooded us, or does not confirm what it takes, and ends its link.
+    void CutOff(uint32_t id);
     void MemberEvent(const ENetEvent& e);
     void MemberPacket(const uint8_t* p, size_t n);
     // The link to the host has ended: the session migrates or is over.
@@ -660,12 +662,18 @@ bool EnetConnection::SendDown(uint32_t to, const uint8_t* data, size_t size)
         return true;
     if (!m_delivery.Room(1, size))
         return false;
+    // A player that confirms nothing takes no more of this host's room than its own bound.
+    for (uint32_t id : receivers)
+        if (!m_delivery.PlayerRoom(id, 1))
+            return false;
     const uint64_t sequence = m_delivery.Keep(to, receivers, data, size);
     // Whoever does not stand yet gets it with the rest it is owed once it does.
     const std::vector<uint8_t> bytes = NetPacket_Encode(DataPacket(NetPacketKind::DataDown, m_localId, to, sequence, data, size));
     for (RRemote& r : m_remotes)
-        if (r.standing && (to == kNetAllPlayers || r.id == to))
+        if (r.standing && (to == kNetAllPlayers || r.id == to)) {
             SendBytes(r.peer, bytes, true);
+            m_delivery.Passed(r.id, m_localId, sequence);
+        }
     return true;
 }
 
@@ -759,10 +767,12 @@ void EnetConnection::PassOn(RRemote& r, uint32_t from, uint64_t sequence, const 
     }
     // Past one that could not go, none goes until the sender sends again: the receiver would
     // confirm a higher number, and with it the one it never had.
-    if (r.standing && !m_delivery.Missing(from, r.id))
+    if (r.standing && !m_delivery.Missing(from, r.id)) {
         SendBytes(r.peer, packet, true);
-    else
+        m_delivery.Passed(r.id, from, sequence);
+    } else {
         m_delivery.Missed(from, r.id);
+    }
 }
 
 void EnetConnection::AskAgain()
@@ -799,11 +809,13 @@ void EnetConnection::SendHeldToStanding()
             continue;
         r.standing = true;
         // First what this host sent and the player has not confirmed, then what others did.
-        for (const NetKeptMessage* m : m_delivery.OwedTo(r.id))
+        for (const NetKeptMessage* m : m_delivery.OwedTo(r.id)) {
             SendPacket(
                 r.peer,
                 DataPacket(NetPacketKind::DataDown, m_localId, m->to, m->sequence, m->data.data(), m->data.size()),
                 true);
+            m_delivery.Passed(r.id, m_localId, m->sequence);
+        }
         for (const std::vector<uint8_t>& packet : m_delivery.Release(r.id))
             SendBytes(r.peer, packet, true);
     }
@@ -860,6 +872,11 @@ void EnetConnection::Pump()
         SettleArrivals();
         SendHeldToStanding();
         AskAgain();
+        // A player whose link takes what we pass on but that does not confirm it would hold
+        // up every sender that keeps messages for it.
+        for (uint32_t id : m_delivery.Overdue(Clock::now()))
+            if (const RRemote* r = FindRemote(id); r && r->peer)
+                CutOff(id);
     }
     if (m_host && InSession())
         Confirm();
@@ -886,11 +903,8 @@ void EnetConnection::NewRound()
         if (m_hosting && r.peer && r.floodRounds >= kNetFloodRounds)
             flooding.push_back(r.id);
     }
-    for (uint32_t id : flooding) {
-        // Told, so that a peer of ours stops; the others see it leave.
-        enet_peer_disconnect_now(FindRemote(id)->peer, 0);
-        RemovePlayer(id, nullptr);
-    }
+    for (uint32_t id : flooding)
+        CutOff(id);
     m_roundEvents = 0;
     m_roundBytes = 0;
     m_roundDatagrams = 0;
@@ -983,6 +997,13 @@ void EnetConnection::ReplaceFormerPeer(ENetPeer* peer)
     }
 }
 
+void EnetConnection::CutOff(uint32_t id)
+{
+    // Told, so that a peer of ours stops; the others see it leave.
+    enet_peer_disconnect_now(FindRemote(id)->peer, 0);
+    RemovePlayer(id, nullptr);
+}
+
 void EnetConnection::RemovePlayer(uint32_t id, ENetPeer* peer)
 {
     if (peer)
@@ -1038,6 +1059,7 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
         return;
     const uint32_t from = sender->id;
     if (packet.kind == NetPacketKind::ConfirmUp) {
+        m_delivery.ConfirmedBy(from, packet.player, packet.sequence);
         if (packet.player == m_localId)
             m_delivery.Confirmed(from, packet.sequence);
         else if (RRemote* confirmed = FindRemote(packet.player); confirmed && confirmed->standing)

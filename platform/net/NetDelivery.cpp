@@ -157,6 +157,63 @@ void NetDelivery::Forget(uint32_t player)
             ++k;
     }
     (void)Release(player);
+    m_unconfirmed.erase(player);
+    // What a sender that left passed on is owed to nobody.
+    for (auto& [id, u] : m_unconfirmed) {
+        auto k = u.bySender.find(player);
+        if (k != u.bySender.end()) {
+            u.count -= k->second.size();
+            u.bySender.erase(k);
+        }
+    }
+}
+
+void NetDelivery::Passed(uint32_t player, uint32_t from, uint64_t sequence)
+{
+    Owing& u = m_unconfirmed[player];
+    u.bySender[from].push_back(sequence);
+    ++u.count;
+}
+
+void NetDelivery::ConfirmedBy(uint32_t player, uint32_t from, uint64_t sequence)
+{
+    auto u = m_unconfirmed.find(player);
+    if (u == m_unconfirmed.end())
+        return;
+    auto k = u->second.bySender.find(from);
+    if (k == u->second.bySender.end())
+        return;
+    std::deque<uint64_t>& numbers = k->second;
+    while (!numbers.empty() && numbers.front() <= sequence) {
+        numbers.pop_front();
+        --u->second.count;
+    }
+    if (numbers.empty())
+        u->second.bySender.erase(k);
+}
+
+size_t NetDelivery::Unconfirmed(uint32_t player) const
+{
+    auto u = m_unconfirmed.find(player);
+    return u == m_unconfirmed.end() ? 0 : u->second.count;
+}
+
+std::vector<uint32_t> NetDelivery::Overdue(std::chrono::steady_clock::time_point now)
+{
+    std::vector<uint32_t> overdue;
+    for (auto& [id, u] : m_unconfirmed) {
+        if (u.count < kNetPlayerUnconfirmedLimit) {
+            u.over = false;
+            continue;
+        }
+        if (!u.over) {
+            u.over = true;
+            u.since = now;
+        }
+        if (now - u.since >= kNetConfirmWait)
+            overdue.push_back(id);
+    }
+    return overdue;
 }
 
 bool NetDelivery::Take(uint32_t from, uint64_t sequence)
