@@ -99,10 +99,6 @@ constexpr size_t kPacketLimit = kNetMaxMessageBytes + 32;
 constexpr auto kArrivalWait = std::chrono::milliseconds(kLinkTimeoutMaximum);
 // What ENet may keep of one peer's packets not yet taken in.
 constexpr size_t kWaitingDataLimit = 4 * kNetMaxMessageBytes;
-// Messages held while a session migrates and guaranteed ones not yet confirmed, over all
-// players; past this a send fails.
-constexpr size_t kHeldLimit = 4096;
-constexpr size_t kHeldBytesLimit = 64 * 1024 * 1024;
 
 bool g_started = false;
 
@@ -170,9 +166,8 @@ struct RRemote {
     ENetPeer* peer = nullptr;  // the host's peer of this player; none on a member, nor
                                // for a player a new host still waits for
     // The link to it carries messages: it was welcomed on `peer` and took the welcome.
-    // Until then what goes to it is held, in order, as the packets to send.
+    // Until then what goes to it is held (by the delivery), in order, as the packets to send.
     bool standing = false;
-    std::deque<std::vector<uint8_t>> held;
     // The host's judgement of its pace: the second being judged, the datagrams it read of this
     // player in it, and the seconds in a row that were a flood.
     Clock::time_point judgedSince{};
@@ -250,7 +245,8 @@ private:
     void ReplaceFormerPeer(ENetPeer* peer);
     // Drops a player and tells the others; `peer`, when given, is cut off without a goodbye.
     void RemovePlayer(uint32_t id, ENetPeer* peer);
-    // Drops a player that flooded us and tells it so, then ends its link.
+    // Drops a player that flooded us, or does not confirm what it takes, tells it so, and then
+    // ends its link.
     void CutOff(uint32_t id);
     // Whether the second of `r` that ends now was a flood.
     bool Flooded(const RRemote& r, Clock::time_point now) const;
@@ -263,22 +259,21 @@ private:
     void EndLostSession();
     void EndMigrationWait();
     void Deliver(uint32_t from, uint32_t to, const uint8_t* data, size_t size);
-    // Passes a message to every player it is for but `from`, or holds it for whoever is not
-    // standing yet; false, and nothing sent, when there is no room to hold it.
+    // Passes a message to every player it is for but `from`. A plain one is held for whoever
+    // is not standing yet; false, and nothing sent, when there is no room to hold it. A
+    // numbered one is never held: its sender keeps it, and is asked to send it again.
     bool Forward(uint32_t from, uint32_t to, uint64_t sequence, const uint8_t* data, size_t size, bool guaranteed);
+    // Passes one packet of a message from `from` on to `r`, as Forward does for each player.
+    void PassOn(RRemote& r, uint32_t from, uint64_t sequence, const std::vector<uint8_t>& packet, bool guaranteed);
+    // Asks the senders of what a host could not pass on to send it again, once its receiver stands.
+    void AskAgain();
+    // A member asked to send `player` again all that player has not confirmed.
+    void SendAgain(uint32_t player);
     // The host's own guaranteed message: kept until confirmed, sent now to whoever stands.
     bool SendDown(uint32_t to, const uint8_t* data, size_t size);
     bool SendUp(uint32_t to, const uint8_t* data, size_t size, bool guaranteed);
     // The players a message to `to` is for, but `from`.
     std::vector<uint32_t> Receivers(uint32_t from, uint32_t to) const;
-    // Whether `count` more held messages of `bytes` each still fit.
-    bool HeldRoom(size_t count, size_t bytes) const
-    {
-        return m_heldCount + m_delivery.KeptCount() + count <= kHeldLimit &&
-               m_heldBytes + m_delivery.KeptBytes() + count * bytes <= kHeldBytesLimit;
-    }
-    void Hold(RRemote& r, std::vector<uint8_t> packet);
-    void DropHeld(RRemote& r);
     // Every player that took its welcome since the last pump gets what was held for it.
     void SendHeldToStanding();
     // A member welcomed back sends again what it kept, in order.
@@ -337,9 +332,8 @@ private:
     std::vector<RRemote> m_remotes;
     std::vector<RRemote> m_arriving;  // the list a member is told before its welcome
     std::vector<RArrival> m_arrivals;  // the host's peers that are no players yet
-    NetDelivery m_delivery;            // what this player sent and has not seen confirmed, and took
-    size_t m_heldCount = 0;            // messages the host holds for players, and their bytes
-    size_t m_heldBytes = 0;
+    // What this player keeps until it is confirmed, holds for others, and took.
+    NetDelivery m_delivery;
     std::deque<NetMessage> m_incoming;
     size_t m_incomingBytes = 0;
     int32_t m_roundEvents = 0;  // taken in this round, and their bytes
@@ -656,7 +650,7 @@ bool EnetConnection::SendUp(uint32_t to, const uint8_t* data, size_t size, bool 
 {
     // Not welcomed on this link yet: the session migrates, and the message waits for the
     // new host. A guaranteed one is kept until its receivers confirm it in any case.
-    if ((!m_connected && !m_migrating) || ((guaranteed || !m_connected) && !HeldRoom(1, size)))
+    if ((!m_connected && !m_migrating) || ((guaranteed || !m_connected) && !m_delivery.Room(1, size)))
         return false;
     uint64_t sequence = 0;
     if (guaranteed) {
@@ -677,14 +671,20 @@ bool EnetConnection::SendDown(uint32_t to, const uint8_t* data, size_t size)
     const std::vector<uint32_t> receivers = Receivers(m_localId, to);
     if (receivers.empty())
         return true;
-    if (!HeldRoom(1, size))
+    if (!m_delivery.Room(1, size))
         return false;
+    // A player that confirms nothing takes no more of this host's room than its own bound.
+    for (uint32_t id : receivers)
+        if (!m_delivery.PlayerRoom(id, 1))
+            return false;
     const uint64_t sequence = m_delivery.Keep(to, receivers, data, size);
     // Whoever does not stand yet gets it with the rest it is owed once it does.
     const std::vector<uint8_t> bytes = NetPacket_Encode(DataPacket(NetPacketKind::DataDown, m_localId, to, sequence, data, size));
     for (RRemote& r : m_remotes)
-        if (r.standing && (to == kNetAllPlayers || r.id == to))
+        if (r.standing && (to == kNetAllPlayers || r.id == to)) {
             SendBytes(r.peer, bytes, true);
+            m_delivery.Passed(r.id, m_localId, sequence);
+        }
     return true;
 }
 
@@ -757,44 +757,57 @@ bool EnetConnection::Forward(uint32_t from, uint32_t to, uint64_t sequence, cons
     for (const RRemote& r : m_remotes)
         if (r.id != from && (to == kNetAllPlayers || r.id == to) && !r.standing)
             ++waiting;
-    if (waiting > 0 && !HeldRoom(waiting, size + 16))
+    if (sequence == 0 && waiting > 0 && !m_delivery.Room(waiting, size + 16))
         return false;
     const std::vector<uint8_t> bytes = NetPacket_Encode(DataPacket(NetPacketKind::DataDown, from, to, sequence, data, size));
-    for (RRemote& r : m_remotes) {
-        if (r.id == from || (to != kNetAllPlayers && r.id != to))
-            continue;
-        if (r.standing)
-            SendBytes(r.peer, bytes, guaranteed);
-        else
-            Hold(r, bytes);
-    }
+    for (RRemote& r : m_remotes)
+        if (r.id != from && (to == kNetAllPlayers || r.id == to))
+            PassOn(r, from, sequence, bytes, guaranteed);
     return true;
 }
 
-void EnetConnection::Hold(RRemote& r, std::vector<uint8_t> packet)
+void EnetConnection::PassOn(RRemote& r, uint32_t from, uint64_t sequence, const std::vector<uint8_t>& packet,
+                            bool guaranteed)
 {
-    ++m_heldCount;
-    m_heldBytes += packet.size();
-    r.held.push_back(std::move(packet));
-}
-
-void EnetConnection::DropHeld(RRemote& r)
-{
-    for (const std::vector<uint8_t>& packet : r.held) {
-        m_heldCount -= 1;
-        m_heldBytes -= packet.size();
+    if (sequence == 0) {
+        if (r.standing)
+            SendBytes(r.peer, packet, guaranteed);
+        else
+            m_delivery.Hold(r.id, packet);
+        return;
     }
-    r.held.clear();
+    // Past one that could not go, none goes until the sender sends again: the receiver would
+    // confirm a higher number, and with it the one it never had.
+    if (r.standing && !m_delivery.Missing(from, r.id)) {
+        SendBytes(r.peer, packet, true);
+        m_delivery.Passed(r.id, from, sequence);
+    } else {
+        m_delivery.Missed(from, r.id);
+    }
 }
 
-void EnetConnection::ForgetHeld()
+void EnetConnection::AskAgain()
 {
-    for (RRemote& r : m_remotes)
-        r.held.clear();
-    m_delivery.Reset();
-    m_heldCount = 0;
-    m_heldBytes = 0;
+    const auto stands = [&](uint32_t id) {
+        const RRemote* r = FindRemote(id);
+        return r && r->standing;
+    };
+    for (const auto& [from, to] : m_delivery.AskAgain(stands))
+        SendPacket(FindRemote(from)->peer, ConfirmPacket(NetPacketKind::AgainDown, to, 0), true);
 }
+
+void EnetConnection::SendAgain(uint32_t player)
+{
+    // The host passes on again from this word on, so it goes even when nothing is owed.
+    SendPacket(m_server, ConfirmPacket(NetPacketKind::AgainUp, player, 0), true);
+    for (const NetKeptMessage* m : m_delivery.OwedTo(player)) {
+        NetPacket again = DataPacket(NetPacketKind::DataAgain, 0, m->to, m->sequence, m->data.data(), m->data.size());
+        again.player = player;
+        SendPacket(m_server, again, true);
+    }
+}
+
+void EnetConnection::ForgetHeld() { m_delivery.Reset(); }
 
 void EnetConnection::SendHeldToStanding()
 {
@@ -807,14 +820,15 @@ void EnetConnection::SendHeldToStanding()
             continue;
         r.standing = true;
         // First what this host sent and the player has not confirmed, then what others did.
-        for (const NetKeptMessage& m : m_delivery.Kept())
-            if (m_delivery.Owes(m, r.id))
-                SendPacket(r.peer,
-                           DataPacket(NetPacketKind::DataDown, m_localId, m.to, m.sequence, m.data.data(), m.data.size()),
-                           true);
-        for (const std::vector<uint8_t>& packet : r.held)
+        for (const NetKeptMessage* m : m_delivery.OwedTo(r.id)) {
+            SendPacket(
+                r.peer,
+                DataPacket(NetPacketKind::DataDown, m_localId, m->to, m->sequence, m->data.data(), m->data.size()),
+                true);
+            m_delivery.Passed(r.id, m_localId, m->sequence);
+        }
+        for (const std::vector<uint8_t>& packet : m_delivery.Release(r.id))
             SendBytes(r.peer, packet, true);
-        DropHeld(r);
     }
 }
 
@@ -868,6 +882,12 @@ void EnetConnection::Pump()
     if (m_host && m_hosting) {
         SettleArrivals();
         SendHeldToStanding();
+        AskAgain();
+        // A player whose link takes what we pass on but that does not confirm it would hold
+        // up every sender that keeps messages for it.
+        for (uint32_t id : m_delivery.Overdue(Clock::now()))
+            if (const RRemote* r = FindRemote(id); r && r->peer)
+                CutOff(id);
     }
     if (m_host && InSession())
         Confirm();
@@ -1008,6 +1028,11 @@ void EnetConnection::ReplaceFormerPeer(ENetPeer* peer)
             if (player != m_remotes.end()) {
                 player->peer = nullptr;
                 player->standing = false;
+                // What was passed on over the link it gave up may be lost: every sender sends
+                // it again once the player stands, as this host does with its own.
+                for (const RRemote& other : m_remotes)
+                    if (other.id != player->id)
+                        m_delivery.Missed(other.id, player->id);
             }
             enet_peer_reset(old);
         }
@@ -1018,8 +1043,7 @@ void EnetConnection::RemovePlayer(uint32_t id, ENetPeer* peer)
 {
     if (peer)
         enet_peer_reset(peer);
-    if (RRemote* gone = FindRemote(id))
-        DropHeld(*gone);
+    m_delivery.Forget(id);
     m_remotes.erase(std::remove_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.id == id; }),
                     m_remotes.end());
     NetPacket removed;
@@ -1068,11 +1092,24 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
         return;
     const uint32_t from = sender->id;
     if (packet.kind == NetPacketKind::ConfirmUp) {
+        m_delivery.ConfirmedBy(from, packet.player, packet.sequence);
         if (packet.player == m_localId)
             m_delivery.Confirmed(from, packet.sequence);
         else if (RRemote* confirmed = FindRemote(packet.player); confirmed && confirmed->standing)
             // One that does not stand yet sends again what it kept, and hears it confirmed then.
             SendPacket(confirmed->peer, ConfirmPacket(NetPacketKind::ConfirmDown, from, packet.sequence), true);
+        return;
+    }
+    if (packet.kind == NetPacketKind::AgainUp) {
+        m_delivery.SendsAgain(from, packet.player);
+        return;
+    }
+    if (packet.kind == NetPacketKind::DataAgain) {
+        if (RRemote* receiver = FindRemote(packet.player); receiver && receiver->id != from && packet.sequence != 0)
+            PassOn(*receiver, from, packet.sequence,
+                   NetPacket_Encode(DataPacket(NetPacketKind::DataDown, from, packet.to, packet.sequence,
+                                               packet.message, packet.messageSize)),
+                   true);
         return;
     }
     if (packet.kind != NetPacketKind::DataUp)
@@ -1084,8 +1121,9 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
     // for knows whether it has it.
     if ((to == kNetAllPlayers || to == m_localId) && TakeSequenced(from, packet.sequence))
         Deliver(from, to, data, size);
-    // The sender heard nothing of a player that cannot take it yet: it waits with the rest
-    // held for that player (or is dropped when the new host holds all it can).
+    // A plain one for a player that cannot take it yet waits with the rest held for that
+    // player, or is dropped when the new host holds all it can; a numbered one is sent
+    // again by its sender when asked.
     (void)Forward(from, to, packet.sequence, data, size, guaranteed);
 }
 
@@ -1274,12 +1312,7 @@ void EnetConnection::Migrate()
         // What this player sent plainly while it waited for another successor now leaves
         // from here; what it sent guaranteed goes to each player it is owed to once that
         // player stands.
-        std::vector<NetKeptMessage> plain;
-        for (const NetKeptMessage& m : m_delivery.Kept())
-            if (m.sequence == 0)
-                plain.push_back(m);
-        m_delivery.DropPlain();
-        for (const NetKeptMessage& m : plain)
+        for (const NetKeptMessage& m : m_delivery.TakePlain())
             (void)Forward(m_localId, m.to, 0, m.data.data(), m.data.size(), true);
         (void)Listen();
         return;
@@ -1401,6 +1434,10 @@ void EnetConnection::MemberPacket(const uint8_t* p, size_t n)
     case NetPacketKind::ConfirmDown:
         if (m_connected)
             m_delivery.Confirmed(packet.player, packet.sequence);
+        break;
+    case NetPacketKind::AgainDown:
+        if (m_connected)
+            SendAgain(packet.player);
         break;
     default:
         break;

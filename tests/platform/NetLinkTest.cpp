@@ -168,6 +168,25 @@ protected:
         instance = found[0].instance;
     }
 
+    // A member of ours that joined the session as `name`; none when it could not.
+    std::unique_ptr<NetConnection> Join(const std::string& name, uint32_t& id)
+    {
+        auto member = platform::Net_CreateConnection("127.0.0.1", port);
+        const std::vector<platform::NetSessionInfo> found =
+            member ? member->FindSessions(guid) : std::vector<platform::NetSessionInfo>{};
+        if (found.size() != 1 || !member->JoinSession(guid, found[0], name, id))
+            return nullptr;
+        return member;
+    }
+    // Whether the host lists player `id`.
+    bool Listed(uint32_t id)
+    {
+        for (const platform::NetPlayer& p : host->RemotePlayers())
+            if (p.id == id)
+                return true;
+        return false;
+    }
+
     uint16_t port = 0;
     platform::NetGuid guid{};
     platform::NetGuid instance{};
@@ -251,18 +270,10 @@ TEST_F(NetLinkTest, APlayerThatKeepsTheRoundsFullIsCutOffAndAnotherPlayersGuaran
     ASSERT_TRUE(flooder.Open());
     const uint32_t flooderId = flooder.Join(port, guid, instance);
     ASSERT_NE(flooderId, 0u);
-    auto bob = platform::Net_CreateConnection("127.0.0.1", port);
-    ASSERT_TRUE(bob);
-    const std::vector<platform::NetSessionInfo> found = bob->FindSessions(guid);
-    ASSERT_EQ(found.size(), 1u);
     uint32_t bobId = 0;
-    ASSERT_TRUE(bob->JoinSession(guid, found[0], "bob", bobId));
-    auto listed = [&](uint32_t id) {
-        for (const platform::NetPlayer& p : host->RemotePlayers())
-            if (p.id == id)
-                return true;
-        return false;
-    };
+    auto bob = Join("bob", bobId);
+    ASSERT_TRUE(bob);
+    auto listed = [&](uint32_t id) { return Listed(id); };
     ASSERT_TRUE(flooder.Until([&] { return listed(flooderId) && listed(bobId); }));
 
     // Bob sends a guaranteed message each step while the flooder sends two rounds' worth.
@@ -323,6 +334,66 @@ TEST_F(NetLinkTest, TheMessagesOfOneStepLeaveTogether)
     // 200 messages of 30 bytes or so with their heads fill about five datagrams; pings and
     // acknowledgements come beside them.
     EXPECT_LT(member.Datagrams() - before, 20u);
+}
+
+// A number as a message of four bytes, and back.
+std::vector<uint8_t> Numbered(uint32_t k) { return {uint8_t(k), uint8_t(k >> 8), uint8_t(k >> 16), uint8_t(k >> 24)}; }
+
+uint32_t NumberOf(const std::vector<uint8_t>& data)
+{
+    return data.size() != 4
+               ? 0xFFFFFFFF
+               : uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+}
+
+TEST_F(NetLinkTest, AMemberThatTakesEverythingAndNeverConfirmsIsCutOffAndTheOthersGuaranteedMessagesGoOn)
+{
+    // Its link answers all the host sends, but it confirms no message.
+    BareMember silent(0);
+    ASSERT_TRUE(silent.Open());
+    const uint32_t silentId = silent.Join(port, guid, instance);
+    ASSERT_NE(silentId, 0u);
+    uint32_t bobId = 0;
+    auto bob = Join("bob", bobId);
+    ASSERT_TRUE(bob);
+    auto listed = [&](uint32_t id) { return Listed(id); };
+    ASSERT_TRUE(silent.Until([&] { return listed(silentId) && listed(bobId); }));
+
+    // The host and bob send everyone guaranteed messages, as shared-data writes go, far more
+    // than either can keep for a player that never confirms; what does not go now goes later.
+    constexpr uint32_t kCount = 3 * platform::kNetKeptLimit;
+    uint32_t hostSent = 0, bobSent = 0;
+    std::vector<uint32_t> hostGot, bobGot;
+    const auto send = [](NetConnection& c, uint32_t& sent) {
+        for (int k = 0; k < 64 && sent < kCount; ++k) {
+            const std::vector<uint8_t> bytes = Numbered(sent);
+            if (!c.Send(platform::kNetAllPlayers, bytes.data(), bytes.size(), true))
+                return;
+            ++sent;
+        }
+    };
+    const auto take = [](NetConnection& c, std::vector<uint32_t>& got) {
+        platform::NetMessage in;
+        while (c.Receive(in))
+            got.push_back(NumberOf(in.data));
+    };
+    const bool flowed = silent.Until([&] {
+        send(*host, hostSent);
+        send(*bob, bobSent);
+        take(*host, hostGot);
+        take(*bob, bobGot);
+        return hostGot.size() >= kCount && bobGot.size() >= kCount;
+    });
+    EXPECT_TRUE(flowed) << "the host sent " << hostSent << ", bob " << bobSent;
+    EXPECT_FALSE(listed(silentId)) << "cut off";
+    EXPECT_TRUE(silent.Until([&] { return !silent.Connected(); }));
+    EXPECT_TRUE(listed(bobId));
+    ASSERT_EQ(hostGot.size(), bobSent);
+    ASSERT_EQ(bobGot.size(), hostSent);
+    for (uint32_t k = 0; k < hostGot.size(); ++k)
+        ASSERT_EQ(hostGot[k], k) << "from bob, in order";
+    for (uint32_t k = 0; k < bobGot.size(); ++k)
+        ASSERT_EQ(bobGot[k], k) << "from the host, in order";
 }
 
 }  // namespace
