@@ -849,16 +849,27 @@ void EnetConnection::Pump()
         return;
     if (!m_host)
         return;
+    // The socket first, whatever waits to be handed out: ENet hands out what it took in before
+    // it reads again, so behind a flooder's backlog the acknowledgements and pings of every
+    // other link would wait on the socket until it overflowed, and those links would die. A
+    // service without an event reads and answers, and hands nothing out.
+    for (int32_t read = -1; m_roundDatagrams > read && m_roundDatagrams < kNetDatagramsPerRound;) {
+        read = m_roundDatagrams;
+        if (enet_host_service(m_host, nullptr, 0) < 0)
+            break;
+    }
     ENetEvent e;
     // A host that fails to service is left as it is; its session ends by time-out. A service
     // that read datagrams and made no event of them (ENet throws much of a flood away) may
-    // have left more on the socket: the round reads on up to its bound.
+    // have left more on the socket: the round reads on up to its bound, and past it only hands
+    // out what was read.
     for (;;) {
-        if (m_roundEvents >= kNetEventsPerRound || m_roundBytes >= kNetBytesPerRound ||
-            m_roundDatagrams >= kNetDatagramsPerRound || !m_host)
+        if (m_roundEvents >= kNetEventsPerRound || m_roundBytes >= kNetBytesPerRound || !m_host)
             break;
         const int32_t read = m_roundDatagrams;
-        if (enet_host_service(m_host, &e, 0) <= 0) {
+        const int got =
+            read < kNetDatagramsPerRound ? enet_host_service(m_host, &e, 0) : enet_host_check_events(m_host, &e);
+        if (got <= 0) {
             if (m_host && m_roundDatagrams > read)
                 continue;
             break;
