@@ -331,7 +331,14 @@ private:
     std::string m_localName;
     std::vector<RRemote> m_remotes;
     std::vector<RRemote> m_arriving;  // the list a member is told before its welcome
-    std::vector<RArrival> m_arrivals;  // the host's peers that are no players yet
+    std::vector<RArrival> m_arrivals;
+    // Peers of players we cut off, told so, whose links we end ourselves if they have not by then.
+    struct RCutOff {
+        ENetPeer* peer = nullptr;
+        enet_uint32 connectId = 0;
+        Clock::time_point due{};
+    };
+    std::vector<RCutOff> m_cutOff;  // the host's peers that are no players yet
     // What this player keeps until it is confirmed, holds for others, and took.
     NetDelivery m_delivery;
     std::deque<NetMessage> m_incoming;
@@ -485,6 +492,7 @@ bool EnetConnection::CreateSession(const NetGuid& application, const std::string
     m_nextId = 2;
     ForgetHeld();
     m_arrivals.clear();
+    m_cutOff.clear();
     m_remotes.clear();
     // The host's name travels to each member as it joins.
     m_localName = CutName(playerName);
@@ -516,6 +524,7 @@ bool EnetConnection::JoinSession(const NetGuid& application, const NetSessionInf
     m_migrating = false;
     ForgetHeld();
     m_arrivals.clear();
+    m_cutOff.clear();
     m_remotes.clear();
     m_arriving.clear();
     if (!ConnectToHost()) {
@@ -599,6 +608,7 @@ void EnetConnection::CloseSession()
     m_localId = 0;
     ForgetHeld();
     m_arrivals.clear();
+    m_cutOff.clear();
     m_remotes.clear();
     m_arriving.clear();
 }
@@ -891,6 +901,12 @@ void EnetConnection::Pump()
             break;
     }
     if (m_host && m_hosting) {
+        const auto now = Clock::now();
+        for (const RCutOff& c : m_cutOff)
+            if (now >= c.due && c.peer->state != ENET_PEER_STATE_DISCONNECTED && c.peer->connectID == c.connectId)
+                enet_peer_disconnect_now(c.peer, 0);
+        m_cutOff.erase(std::remove_if(m_cutOff.begin(), m_cutOff.end(), [&](const RCutOff& c) { return now >= c.due; }),
+                       m_cutOff.end());
         SettleArrivals();
         SendHeldToStanding();
         AskAgain();
@@ -953,13 +969,14 @@ void EnetConnection::CutOff(uint32_t id)
 {
     ENetPeer* peer = FindRemote(id)->peer;
     RemovePlayer(id, nullptr);
-    // Told first, and only then the link ends, so that it knows its session is over rather
-    // than taking the end for its host's loss; meanwhile ENet takes nothing more from it.
+    // Told, and the player ends the link itself: an end from here could reach it before the
+    // notice was handed out (ENet drops what waits on a link that ends), and it would take the
+    // end for its host's loss. One that does not end it is let go after the goodbye wait.
     NetPacket removed;
     removed.kind = NetPacketKind::Removed;
     removed.player = id;
     SendPacket(peer, removed, true);
-    enet_peer_disconnect_later(peer, 0);
+    m_cutOff.push_back({peer, peer->connectID, Clock::now() + kGoodbyeWait});
 }
 
 void EnetConnection::CountDatagram(ENetHost* host)
@@ -1349,6 +1366,7 @@ void EnetConnection::EndLostSession()
     m_migrating = false;
     ForgetHeld();
     m_arrivals.clear();
+    m_cutOff.clear();
     m_remotes.clear();
     m_arriving.clear();
 }
@@ -1366,6 +1384,7 @@ void EnetConnection::EndMigrationWait()
         m_hosting = false;
         ForgetHeld();
         m_arrivals.clear();
+        m_cutOff.clear();
         m_remotes.clear();
         return;
     }
