@@ -588,6 +588,17 @@ void NetPacketSeeds()
     confirmDown.kind = NetPacketKind::ConfirmDown;
     confirmDown.player = 3;
     seed("confirm_down", confirmDown);
+    NetPacket againDown = confirmDown;
+    againDown.kind = NetPacketKind::AgainDown;
+    againDown.sequence = 0;
+    seed("again_down", againDown);
+    NetPacket againUp = againDown;
+    againUp.kind = NetPacketKind::AgainUp;
+    seed("again_up", againUp);
+    NetPacket dataAgain = down;
+    dataAgain.kind = NetPacketKind::DataAgain;
+    dataAgain.player = 3;
+    seed("data_again", dataAgain);
     Seed("net_packet", "search", platform::NetSearch_EncodeAsk(application));
     Seed("net_packet", "search_answer", platform::NetSearch_EncodeAnswer({application, instance, "session"}));
 }

@@ -20,6 +20,10 @@
 //                            player name
 //   member -> host  confirm  9, the sender confirmed (4), sequence (8)
 //   host -> member  confirm 10, the confirming player (4), sequence (8)
+//   host -> member  again   11, a receiver (4), 0 (8): send it again all it has not confirmed
+//   member -> host  again   12, that receiver (4), 0 (8): what follows for it is sent again
+//   member -> host  data again 13, the receiver (4), the message's receiver id (4),
+//                            sequence (8), message: one sent again, for that receiver only
 // A guaranteed message carries its sender's sequence number (1 upward, one count per sender
 // over all its receivers), 0 a plain one. A confirmation says that the player has taken
 // every guaranteed message of that sender meant for it up to that sequence number.
@@ -45,6 +49,9 @@ enum class NetPacketKind : uint8_t {
     Rejoin = 8,
     ConfirmUp = 9,
     ConfirmDown = 10,
+    AgainDown = 11,
+    AgainUp = 12,
+    DataAgain = 13,
 };
 
 // One packet of a session; each kind uses the fields the table above gives it.
@@ -53,16 +60,17 @@ struct NetPacket {
     NetGuid application{};    // join, rejoin
     NetGuid instance{};       // join, rejoin: the session's own guid
     uint32_t player = 0;      // welcome: the member's id; added, removed, rejoin: that player's;
-                              // confirm up: the sender confirmed; confirm down: the confirming one
+                              // confirm up: the sender confirmed; confirm down: the confirming one;
+                              // again, data again: the receiver
     uint32_t host = 0;        // welcome: the host's id
     bool migrates = false;    // welcome
     uint32_t maxPlayers = 0;  // welcome, as the host keeps it (0: no limit)
     uint32_t address = 0;     // added
     uint32_t from = 0;        // data down
-    uint32_t to = 0;          // data up and down
-    uint64_t sequence = 0;    // data up and down, confirm up and down
+    uint32_t to = 0;          // data up, down and again
+    uint64_t sequence = 0;    // data up, down and again, confirm up and down
     std::string name;         // join, rejoin, added; at most kNetMaxNameBytes
-    // Data up and down: the message, at most kNetMaxMessageBytes. A decoded packet's
+    // Data up, down and again: the message, at most kNetMaxMessageBytes. A decoded packet's
     // message lies inside the bytes it was decoded from.
     const uint8_t* message = nullptr;
     size_t messageSize = 0;

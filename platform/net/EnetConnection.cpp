@@ -53,9 +53,17 @@ enum : uint8_t {
 
 using Clock = std::chrono::steady_clock;
 
-// A link whose guaranteed packets go unanswered this long (milliseconds) ends.
+// A link whose guaranteed packets go unanswered this long (milliseconds) ends. ENet sends a
+// lost packet again after twice the wait each time, and would give the link up after the
+// sixth try once the minimum has passed; a link whose datagrams were lost for a few seconds
+// (a flood beside it fills the host's socket until the flooder is cut off) gets one try
+// more, the maximum then being what ends it.
 constexpr enet_uint32 kLinkTimeoutMinimum = 5000;
 constexpr enet_uint32 kLinkTimeoutMaximum = 10000;
+constexpr enet_uint32 kLinkTimeoutTries = 64;
+// What a host asks of the system for its socket's incoming datagrams, so that those of every
+// peer that arrive between two pumps wait there rather than be lost; it may get less.
+constexpr int kSocketReceiveBytes = 8 * 1024 * 1024;
 // A search of a whole network waits this long; probes are repeated in case one is lost.
 constexpr auto kSearchWait = std::chrono::milliseconds(1000);
 constexpr auto kSearchRepeat = std::chrono::milliseconds(250);
@@ -91,10 +99,6 @@ constexpr size_t kPacketLimit = kNetMaxMessageBytes + 32;
 constexpr auto kArrivalWait = std::chrono::milliseconds(kLinkTimeoutMaximum);
 // What ENet may keep of one peer's packets not yet taken in.
 constexpr size_t kWaitingDataLimit = 4 * kNetMaxMessageBytes;
-// Messages held while a session migrates and guaranteed ones not yet confirmed, over all
-// players; past this a send fails.
-constexpr size_t kHeldLimit = 4096;
-constexpr size_t kHeldBytesLimit = 64 * 1024 * 1024;
 
 bool g_started = false;
 
@@ -162,12 +166,13 @@ struct RRemote {
     ENetPeer* peer = nullptr;  // the host's peer of this player; none on a member, nor
                                // for a player a new host still waits for
     // The link to it carries messages: it was welcomed on `peer` and took the welcome.
-    // Until then what goes to it is held, in order, as the packets to send.
+    // Until then what goes to it is held (by the delivery), in order, as the packets to send.
     bool standing = false;
-    std::deque<std::vector<uint8_t>> held;
-    // Its messages taken in this round, and the rounds it filled (less those it did not).
-    int32_t roundMessages = 0;
-    int32_t floodRounds = 0;
+    // The host's judgement of its pace: the second being judged, the datagrams it read of this
+    // player in it, and the seconds in a row that were a flood.
+    Clock::time_point judgedSince{};
+    int64_t datagrams = 0;
+    int32_t floodSeconds = 0;
 };
 
 // A peer of the host that is no player yet: it connected, and perhaps joined and was
@@ -215,11 +220,10 @@ public:
     bool Receive(NetMessage& message) override;
 
     void Pump();
-    // Ends the round: a host cuts off whoever kept it full too long, and the bound is new.
+    // Ends the round: a host cuts off whoever flooded it too long, and the bound is new.
     void NewRound();
-    // A datagram that reached the host's socket, counted for the round and its peer; true
-    // when it is to be thrown away unread, as its peer had its share of the round.
-    bool CountDatagram(ENetHost* host);
+    // A datagram that reached the host's socket, counted for the round and its peer.
+    void CountDatagram(ENetHost* host);
     // A search datagram that reached the host's socket; true when it was one.
     bool AnswerSearch(ENetHost* host);
 
@@ -241,6 +245,11 @@ private:
     void ReplaceFormerPeer(ENetPeer* peer);
     // Drops a player and tells the others; `peer`, when given, is cut off without a goodbye.
     void RemovePlayer(uint32_t id, ENetPeer* peer);
+    // Drops a player that flooded us, or does not confirm what it takes, tells it so, and then
+    // ends its link.
+    void CutOff(uint32_t id);
+    // Whether the second of `r` that ends now was a flood.
+    bool Flooded(const RRemote& r, Clock::time_point now) const;
     void MemberEvent(const ENetEvent& e);
     void MemberPacket(const uint8_t* p, size_t n);
     // The link to the host has ended: the session migrates or is over.
@@ -250,22 +259,21 @@ private:
     void EndLostSession();
     void EndMigrationWait();
     void Deliver(uint32_t from, uint32_t to, const uint8_t* data, size_t size);
-    // Passes a message to every player it is for but `from`, or holds it for whoever is not
-    // standing yet; false, and nothing sent, when there is no room to hold it.
+    // Passes a message to every player it is for but `from`. A plain one is held for whoever
+    // is not standing yet; false, and nothing sent, when there is no room to hold it. A
+    // numbered one is never held: its sender keeps it, and is asked to send it again.
     bool Forward(uint32_t from, uint32_t to, uint64_t sequence, const uint8_t* data, size_t size, bool guaranteed);
+    // Passes one packet of a message from `from` on to `r`, as Forward does for each player.
+    void PassOn(RRemote& r, uint32_t from, uint64_t sequence, const std::vector<uint8_t>& packet, bool guaranteed);
+    // Asks the senders of what a host could not pass on to send it again, once its receiver stands.
+    void AskAgain();
+    // A member asked to send `player` again all that player has not confirmed.
+    void SendAgain(uint32_t player);
     // The host's own guaranteed message: kept until confirmed, sent now to whoever stands.
     bool SendDown(uint32_t to, const uint8_t* data, size_t size);
     bool SendUp(uint32_t to, const uint8_t* data, size_t size, bool guaranteed);
     // The players a message to `to` is for, but `from`.
     std::vector<uint32_t> Receivers(uint32_t from, uint32_t to) const;
-    // Whether `count` more held messages of `bytes` each still fit.
-    bool HeldRoom(size_t count, size_t bytes) const
-    {
-        return m_heldCount + m_delivery.KeptCount() + count <= kHeldLimit &&
-               m_heldBytes + m_delivery.KeptBytes() + count * bytes <= kHeldBytesLimit;
-    }
-    void Hold(RRemote& r, std::vector<uint8_t> packet);
-    void DropHeld(RRemote& r);
     // Every player that took its welcome since the last pump gets what was held for it.
     void SendHeldToStanding();
     // A member welcomed back sends again what it kept, in order.
@@ -323,10 +331,16 @@ private:
     std::string m_localName;
     std::vector<RRemote> m_remotes;
     std::vector<RRemote> m_arriving;  // the list a member is told before its welcome
-    std::vector<RArrival> m_arrivals;  // the host's peers that are no players yet
-    NetDelivery m_delivery;            // what this player sent and has not seen confirmed, and took
-    size_t m_heldCount = 0;            // messages the host holds for players, and their bytes
-    size_t m_heldBytes = 0;
+    std::vector<RArrival> m_arrivals;
+    // Peers of players we cut off, told so, whose links we end ourselves if they have not by then.
+    struct RCutOff {
+        ENetPeer* peer = nullptr;
+        enet_uint32 connectId = 0;
+        Clock::time_point due{};
+    };
+    std::vector<RCutOff> m_cutOff;  // the host's peers that are no players yet
+    // What this player keeps until it is confirmed, holds for others, and took.
+    NetDelivery m_delivery;
     std::deque<NetMessage> m_incoming;
     size_t m_incomingBytes = 0;
     int32_t m_roundEvents = 0;  // taken in this round, and their bytes
@@ -338,8 +352,7 @@ private:
 int Intercept(ENetHost* host, ENetEvent*)
 {
     for (EnetConnection* c : Endpoints())
-        if (c->CountDatagram(host))
-            return 1;
+        c->CountDatagram(host);
     for (EnetConnection* c : Endpoints())
         if (c->AnswerSearch(host))
             return 1;
@@ -453,6 +466,7 @@ bool EnetConnection::Listen()
     // What ENet keeps of one peer's packets that the rounds have not taken yet: room for the
     // longest message and more, and no more, however fast the peer sends.
     m_host->maximumWaitingData = kWaitingDataLimit;
+    (void)enet_socket_set_option(m_host->socket, ENET_SOCKOPT_RCVBUF, kSocketReceiveBytes);
     return true;
 }
 
@@ -478,6 +492,7 @@ bool EnetConnection::CreateSession(const NetGuid& application, const std::string
     m_nextId = 2;
     ForgetHeld();
     m_arrivals.clear();
+    m_cutOff.clear();
     m_remotes.clear();
     // The host's name travels to each member as it joins.
     m_localName = CutName(playerName);
@@ -509,6 +524,7 @@ bool EnetConnection::JoinSession(const NetGuid& application, const NetSessionInf
     m_migrating = false;
     ForgetHeld();
     m_arrivals.clear();
+    m_cutOff.clear();
     m_remotes.clear();
     m_arriving.clear();
     if (!ConnectToHost()) {
@@ -541,7 +557,7 @@ bool EnetConnection::ConnectToHost()
     if (!m_server)
         return false;
     m_reconnectAt = Clock::now() + kRejoinRetry;
-    enet_peer_timeout(m_server, 0, kLinkTimeoutMinimum, kLinkTimeoutMaximum);
+    enet_peer_timeout(m_server, kLinkTimeoutTries, kLinkTimeoutMinimum, kLinkTimeoutMaximum);
     return true;
 }
 
@@ -592,6 +608,7 @@ void EnetConnection::CloseSession()
     m_localId = 0;
     ForgetHeld();
     m_arrivals.clear();
+    m_cutOff.clear();
     m_remotes.clear();
     m_arriving.clear();
 }
@@ -625,9 +642,8 @@ bool EnetConnection::Send(uint32_t to, const uint8_t* data, size_t size, bool gu
         sent = SendDown(to, data, size);
     else
         sent = Forward(m_localId, to, 0, data, size, false);
-    // Sent now, not at the next pump: the game may be about to end.
-    if (sent && m_host)
-        enet_host_flush(m_host);
+    // It leaves with the others of this step at the next pump, in as few datagrams as they
+    // fill, or with the goodbyes when the game ends first.
     return sent;
 }
 
@@ -644,7 +660,7 @@ bool EnetConnection::SendUp(uint32_t to, const uint8_t* data, size_t size, bool 
 {
     // Not welcomed on this link yet: the session migrates, and the message waits for the
     // new host. A guaranteed one is kept until its receivers confirm it in any case.
-    if ((!m_connected && !m_migrating) || ((guaranteed || !m_connected) && !HeldRoom(1, size)))
+    if ((!m_connected && !m_migrating) || ((guaranteed || !m_connected) && !m_delivery.Room(1, size)))
         return false;
     uint64_t sequence = 0;
     if (guaranteed) {
@@ -665,14 +681,20 @@ bool EnetConnection::SendDown(uint32_t to, const uint8_t* data, size_t size)
     const std::vector<uint32_t> receivers = Receivers(m_localId, to);
     if (receivers.empty())
         return true;
-    if (!HeldRoom(1, size))
+    if (!m_delivery.Room(1, size))
         return false;
+    // A player that confirms nothing takes no more of this host's room than its own bound.
+    for (uint32_t id : receivers)
+        if (!m_delivery.PlayerRoom(id, 1))
+            return false;
     const uint64_t sequence = m_delivery.Keep(to, receivers, data, size);
     // Whoever does not stand yet gets it with the rest it is owed once it does.
     const std::vector<uint8_t> bytes = NetPacket_Encode(DataPacket(NetPacketKind::DataDown, m_localId, to, sequence, data, size));
     for (RRemote& r : m_remotes)
-        if (r.standing && (to == kNetAllPlayers || r.id == to))
+        if (r.standing && (to == kNetAllPlayers || r.id == to)) {
             SendBytes(r.peer, bytes, true);
+            m_delivery.Passed(r.id, m_localId, sequence);
+        }
     return true;
 }
 
@@ -745,44 +767,57 @@ bool EnetConnection::Forward(uint32_t from, uint32_t to, uint64_t sequence, cons
     for (const RRemote& r : m_remotes)
         if (r.id != from && (to == kNetAllPlayers || r.id == to) && !r.standing)
             ++waiting;
-    if (waiting > 0 && !HeldRoom(waiting, size + 16))
+    if (sequence == 0 && waiting > 0 && !m_delivery.Room(waiting, size + 16))
         return false;
     const std::vector<uint8_t> bytes = NetPacket_Encode(DataPacket(NetPacketKind::DataDown, from, to, sequence, data, size));
-    for (RRemote& r : m_remotes) {
-        if (r.id == from || (to != kNetAllPlayers && r.id != to))
-            continue;
-        if (r.standing)
-            SendBytes(r.peer, bytes, guaranteed);
-        else
-            Hold(r, bytes);
-    }
+    for (RRemote& r : m_remotes)
+        if (r.id != from && (to == kNetAllPlayers || r.id == to))
+            PassOn(r, from, sequence, bytes, guaranteed);
     return true;
 }
 
-void EnetConnection::Hold(RRemote& r, std::vector<uint8_t> packet)
+void EnetConnection::PassOn(RRemote& r, uint32_t from, uint64_t sequence, const std::vector<uint8_t>& packet,
+                            bool guaranteed)
 {
-    ++m_heldCount;
-    m_heldBytes += packet.size();
-    r.held.push_back(std::move(packet));
-}
-
-void EnetConnection::DropHeld(RRemote& r)
-{
-    for (const std::vector<uint8_t>& packet : r.held) {
-        m_heldCount -= 1;
-        m_heldBytes -= packet.size();
+    if (sequence == 0) {
+        if (r.standing)
+            SendBytes(r.peer, packet, guaranteed);
+        else
+            m_delivery.Hold(r.id, packet);
+        return;
     }
-    r.held.clear();
+    // Past one that could not go, none goes until the sender sends again: the receiver would
+    // confirm a higher number, and with it the one it never had.
+    if (r.standing && !m_delivery.Missing(from, r.id)) {
+        SendBytes(r.peer, packet, true);
+        m_delivery.Passed(r.id, from, sequence);
+    } else {
+        m_delivery.Missed(from, r.id);
+    }
 }
 
-void EnetConnection::ForgetHeld()
+void EnetConnection::AskAgain()
 {
-    for (RRemote& r : m_remotes)
-        r.held.clear();
-    m_delivery.Reset();
-    m_heldCount = 0;
-    m_heldBytes = 0;
+    const auto stands = [&](uint32_t id) {
+        const RRemote* r = FindRemote(id);
+        return r && r->standing;
+    };
+    for (const auto& [from, to] : m_delivery.AskAgain(stands))
+        SendPacket(FindRemote(from)->peer, ConfirmPacket(NetPacketKind::AgainDown, to, 0), true);
 }
+
+void EnetConnection::SendAgain(uint32_t player)
+{
+    // The host passes on again from this word on, so it goes even when nothing is owed.
+    SendPacket(m_server, ConfirmPacket(NetPacketKind::AgainUp, player, 0), true);
+    for (const NetKeptMessage* m : m_delivery.OwedTo(player)) {
+        NetPacket again = DataPacket(NetPacketKind::DataAgain, 0, m->to, m->sequence, m->data.data(), m->data.size());
+        again.player = player;
+        SendPacket(m_server, again, true);
+    }
+}
+
+void EnetConnection::ForgetHeld() { m_delivery.Reset(); }
 
 void EnetConnection::SendHeldToStanding()
 {
@@ -795,14 +830,15 @@ void EnetConnection::SendHeldToStanding()
             continue;
         r.standing = true;
         // First what this host sent and the player has not confirmed, then what others did.
-        for (const NetKeptMessage& m : m_delivery.Kept())
-            if (m_delivery.Owes(m, r.id))
-                SendPacket(r.peer,
-                           DataPacket(NetPacketKind::DataDown, m_localId, m.to, m.sequence, m.data.data(), m.data.size()),
-                           true);
-        for (const std::vector<uint8_t>& packet : r.held)
+        for (const NetKeptMessage* m : m_delivery.OwedTo(r.id)) {
+            SendPacket(
+                r.peer,
+                DataPacket(NetPacketKind::DataDown, m_localId, m->to, m->sequence, m->data.data(), m->data.size()),
+                true);
+            m_delivery.Passed(r.id, m_localId, m->sequence);
+        }
+        for (const std::vector<uint8_t>& packet : m_delivery.Release(r.id))
             SendBytes(r.peer, packet, true);
-        DropHeld(r);
     }
 }
 
@@ -823,16 +859,27 @@ void EnetConnection::Pump()
         return;
     if (!m_host)
         return;
+    // The socket first, whatever waits to be handed out: ENet hands out what it took in before
+    // it reads again, so behind a flooder's backlog the acknowledgements and pings of every
+    // other link would wait on the socket until it overflowed, and those links would die. A
+    // service without an event reads and answers, and hands nothing out.
+    for (int32_t read = -1; m_roundDatagrams > read && m_roundDatagrams < kNetDatagramsPerRound;) {
+        read = m_roundDatagrams;
+        if (enet_host_service(m_host, nullptr, 0) < 0)
+            break;
+    }
     ENetEvent e;
     // A host that fails to service is left as it is; its session ends by time-out. A service
     // that read datagrams and made no event of them (ENet throws much of a flood away) may
-    // have left more on the socket: the round reads on up to its bound.
+    // have left more on the socket: the round reads on up to its bound, and past it only hands
+    // out what was read.
     for (;;) {
-        if (m_roundEvents >= kNetEventsPerRound || m_roundBytes >= kNetBytesPerRound ||
-            m_roundDatagrams >= kNetDatagramsPerRound || !m_host)
+        if (m_roundEvents >= kNetEventsPerRound || m_roundBytes >= kNetBytesPerRound || !m_host)
             break;
         const int32_t read = m_roundDatagrams;
-        if (enet_host_service(m_host, &e, 0) <= 0) {
+        const int got =
+            read < kNetDatagramsPerRound ? enet_host_service(m_host, &e, 0) : enet_host_check_events(m_host, &e);
+        if (got <= 0) {
             if (m_host && m_roundDatagrams > read)
                 continue;
             break;
@@ -854,8 +901,20 @@ void EnetConnection::Pump()
             break;
     }
     if (m_host && m_hosting) {
+        const auto now = Clock::now();
+        for (const RCutOff& c : m_cutOff)
+            if (now >= c.due && c.peer->state != ENET_PEER_STATE_DISCONNECTED && c.peer->connectID == c.connectId)
+                enet_peer_disconnect_now(c.peer, 0);
+        m_cutOff.erase(std::remove_if(m_cutOff.begin(), m_cutOff.end(), [&](const RCutOff& c) { return now >= c.due; }),
+                       m_cutOff.end());
         SettleArrivals();
         SendHeldToStanding();
+        AskAgain();
+        // A player whose link takes what we pass on but that does not confirm it would hold
+        // up every sender that keeps messages for it.
+        for (uint32_t id : m_delivery.Overdue(Clock::now()))
+            if (const RRemote* r = FindRemote(id); r && r->peer)
+                CutOff(id);
     }
     if (m_host && InSession())
         Confirm();
@@ -865,62 +924,91 @@ void EnetConnection::Pump()
 
 void EnetConnection::NewRound()
 {
-    const bool full = m_roundEvents >= kNetEventsPerRound || m_roundBytes >= kNetBytesPerRound ||
-                      m_roundDatagrams >= kNetDatagramsPerRound;
+    const auto now = Clock::now();
     std::vector<uint32_t> flooding;
     for (RRemote& r : m_remotes) {
-        int32_t datagrams = 0;
         if (m_host && r.peer && static_cast<size_t>(r.peer - m_host->peers) < m_peerDatagrams.size())
-            datagrams = m_peerDatagrams[static_cast<size_t>(r.peer - m_host->peers)];
-        // A quarter of a bound, so that a flood from a few players at once is heard too.
-        const bool much = r.roundMessages * 4 >= kNetEventsPerRound || datagrams * 4 >= kNetDatagramsPerRound;
-        if (full && much)
-            ++r.floodRounds;
-        else if (r.floodRounds > 0)
-            --r.floodRounds;
-        r.roundMessages = 0;
-        if (m_hosting && r.peer && r.floodRounds >= kNetFloodRounds)
+            r.datagrams += m_peerDatagrams[static_cast<size_t>(r.peer - m_host->peers)];
+        if (!m_hosting || !r.peer) {
+            r.judgedSince = now;
+            r.datagrams = 0;
+            r.floodSeconds = 0;
+            continue;
+        }
+        if (r.judgedSince == Clock::time_point{})
+            r.judgedSince = now;
+        // Judged by the second on the clock, not by the host's steps: a host that steps
+        // slowly takes less in a round, and must not take an honest player for a flood.
+        if (now - r.judgedSince < std::chrono::seconds(1))
+            continue;
+        r.floodSeconds = Flooded(r, now) ? r.floodSeconds + 1 : 0;
+        r.judgedSince = now;
+        r.datagrams = 0;
+        if (r.floodSeconds >= kNetFloodSeconds)
             flooding.push_back(r.id);
     }
-    for (uint32_t id : flooding) {
-        // Told, so that a peer of ours stops; the others see it leave.
-        enet_peer_disconnect_now(FindRemote(id)->peer, 0);
-        RemovePlayer(id, nullptr);
-    }
+    for (uint32_t id : flooding)
+        CutOff(id);
     m_roundEvents = 0;
     m_roundBytes = 0;
     m_roundDatagrams = 0;
     std::fill(m_peerDatagrams.begin(), m_peerDatagrams.end(), 0);
 }
 
-bool EnetConnection::CountDatagram(ENetHost* host)
+bool EnetConnection::Flooded(const RRemote& r, Clock::time_point now) const
+{
+    // More datagrams than any game sends, or more of its messages waiting for our rounds than
+    // they take in: ENet holds a player's packets only up to its own bound and refuses the
+    // rest unanswered, so a flood that stays is one that keeps coming.
+    const double seconds = std::chrono::duration<double>(now - r.judgedSince).count();
+    return static_cast<double>(r.datagrams) >= kNetFloodDatagramsPerSecond * seconds ||
+           r.peer->totalWaitingData >= kNetFloodBacklogBytes;
+}
+
+void EnetConnection::CutOff(uint32_t id)
+{
+    ENetPeer* peer = FindRemote(id)->peer;
+    RemovePlayer(id, nullptr);
+    // Told, and the player ends the link itself: an end from here could reach it before the
+    // notice was handed out (ENet drops what waits on a link that ends), and it would take the
+    // end for its host's loss. One that does not end it is let go after the goodbye wait.
+    NetPacket removed;
+    removed.kind = NetPacketKind::Removed;
+    removed.player = id;
+    SendPacket(peer, removed, true);
+    m_cutOff.push_back({peer, peer->connectID, Clock::now() + kGoodbyeWait});
+}
+
+void EnetConnection::CountDatagram(ENetHost* host)
 {
     if (!host || host != m_host)
-        return false;
+        return;
     ++m_roundDatagrams;
     // The peer it names in its head, when it comes from where that peer is: a flood that
     // ENet would throw away after reading it still counts against its sender.
     if (host->receivedDataLength < sizeof(enet_uint16))
-        return false;
+        return;
     enet_uint16 head = 0;
     std::memcpy(&head, host->receivedData, sizeof head);
     const size_t index = ENET_NET_TO_HOST_16(head) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
     if (index >= host->peerCount)
-        return false;
+        return;
     const ENetPeer& peer = host->peers[index];
     if (peer.address.host != host->receivedAddress.host || peer.address.port != host->receivedAddress.port)
-        return false;
+        return;
     if (m_peerDatagrams.size() != host->peerCount)
         m_peerDatagrams.assign(host->peerCount, 0);
-    // Past its share the rest of a round costs only the count: what was guaranteed comes again.
-    return ++m_peerDatagrams[index] > kNetDatagramsPerRound / 4;
+    // Counted, and still read: a datagram carries the acknowledgements and pings that keep its
+    // link alive with what it sends, and a link that went silent here would outlive its
+    // cut-off at the other end and flood on, unknowing.
+    ++m_peerDatagrams[index];
 }
 
 void EnetConnection::HostEvent(const ENetEvent& e)
 {
     switch (e.type) {
     case ENET_EVENT_TYPE_CONNECT:
-        enet_peer_timeout(e.peer, 0, kLinkTimeoutMinimum, kLinkTimeoutMaximum);
+        enet_peer_timeout(e.peer, kLinkTimeoutTries, kLinkTimeoutMinimum, kLinkTimeoutMaximum);
         ReplaceFormerPeer(e.peer);
         ForgetArrival(e.peer);
         m_arrivals.push_back({e.peer, Clock::now() + kArrivalWait, false, {}});
@@ -968,6 +1056,11 @@ void EnetConnection::ReplaceFormerPeer(ENetPeer* peer)
             if (player != m_remotes.end()) {
                 player->peer = nullptr;
                 player->standing = false;
+                // What was passed on over the link it gave up may be lost: every sender sends
+                // it again once the player stands, as this host does with its own.
+                for (const RRemote& other : m_remotes)
+                    if (other.id != player->id)
+                        m_delivery.Missed(other.id, player->id);
             }
             enet_peer_reset(old);
         }
@@ -978,8 +1071,7 @@ void EnetConnection::RemovePlayer(uint32_t id, ENetPeer* peer)
 {
     if (peer)
         enet_peer_reset(peer);
-    if (RRemote* gone = FindRemote(id))
-        DropHeld(*gone);
+    m_delivery.Forget(id);
     m_remotes.erase(std::remove_if(m_remotes.begin(), m_remotes.end(), [&](const RRemote& r) { return r.id == id; }),
                     m_remotes.end());
     NetPacket removed;
@@ -1023,18 +1115,29 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
             HostRejoin(peer, packet);
         return;
     }
-    // Whatever a player sends counts toward its share of the round.
-    ++sender->roundMessages;
     // Only data and confirmations come from a player; the sender is the peer it came in on.
     if (!whole)
         return;
     const uint32_t from = sender->id;
     if (packet.kind == NetPacketKind::ConfirmUp) {
+        m_delivery.ConfirmedBy(from, packet.player, packet.sequence);
         if (packet.player == m_localId)
             m_delivery.Confirmed(from, packet.sequence);
         else if (RRemote* confirmed = FindRemote(packet.player); confirmed && confirmed->standing)
             // One that does not stand yet sends again what it kept, and hears it confirmed then.
             SendPacket(confirmed->peer, ConfirmPacket(NetPacketKind::ConfirmDown, from, packet.sequence), true);
+        return;
+    }
+    if (packet.kind == NetPacketKind::AgainUp) {
+        m_delivery.SendsAgain(from, packet.player);
+        return;
+    }
+    if (packet.kind == NetPacketKind::DataAgain) {
+        if (RRemote* receiver = FindRemote(packet.player); receiver && receiver->id != from && packet.sequence != 0)
+            PassOn(*receiver, from, packet.sequence,
+                   NetPacket_Encode(DataPacket(NetPacketKind::DataDown, from, packet.to, packet.sequence,
+                                               packet.message, packet.messageSize)),
+                   true);
         return;
     }
     if (packet.kind != NetPacketKind::DataUp)
@@ -1046,8 +1149,9 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
     // for knows whether it has it.
     if ((to == kNetAllPlayers || to == m_localId) && TakeSequenced(from, packet.sequence))
         Deliver(from, to, data, size);
-    // The sender heard nothing of a player that cannot take it yet: it waits with the rest
-    // held for that player (or is dropped when the new host holds all it can).
+    // A plain one for a player that cannot take it yet waits with the rest held for that
+    // player, or is dropped when the new host holds all it can; a numbered one is sent
+    // again by its sender when asked.
     (void)Forward(from, to, packet.sequence, data, size, guaranteed);
 }
 
@@ -1236,12 +1340,7 @@ void EnetConnection::Migrate()
         // What this player sent plainly while it waited for another successor now leaves
         // from here; what it sent guaranteed goes to each player it is owed to once that
         // player stands.
-        std::vector<NetKeptMessage> plain;
-        for (const NetKeptMessage& m : m_delivery.Kept())
-            if (m.sequence == 0)
-                plain.push_back(m);
-        m_delivery.DropPlain();
-        for (const NetKeptMessage& m : plain)
+        for (const NetKeptMessage& m : m_delivery.TakePlain())
             (void)Forward(m_localId, m.to, 0, m.data.data(), m.data.size(), true);
         (void)Listen();
         return;
@@ -1267,6 +1366,7 @@ void EnetConnection::EndLostSession()
     m_migrating = false;
     ForgetHeld();
     m_arrivals.clear();
+    m_cutOff.clear();
     m_remotes.clear();
     m_arriving.clear();
 }
@@ -1284,6 +1384,7 @@ void EnetConnection::EndMigrationWait()
         m_hosting = false;
         ForgetHeld();
         m_arrivals.clear();
+        m_cutOff.clear();
         m_remotes.clear();
         return;
     }
@@ -1346,6 +1447,11 @@ void EnetConnection::MemberPacket(const uint8_t* p, size_t n)
     }
     case NetPacketKind::Removed: {
         const uint32_t id = packet.player;
+        if (m_connected && id == m_localId) {
+            // The host cut us off: the session is over for us, whether or not it migrates.
+            EndLostSession();
+            break;
+        }
         list.erase(std::remove_if(list.begin(), list.end(), [&](const RRemote& r) { return r.id == id; }), list.end());
         break;
     }
@@ -1358,6 +1464,10 @@ void EnetConnection::MemberPacket(const uint8_t* p, size_t n)
     case NetPacketKind::ConfirmDown:
         if (m_connected)
             m_delivery.Confirmed(packet.player, packet.sequence);
+        break;
+    case NetPacketKind::AgainDown:
+        if (m_connected)
+            SendAgain(packet.player);
         break;
     default:
         break;

@@ -104,8 +104,11 @@ std::vector<uint8_t> NetPacket_Encode(const NetPacket& packet)
     case NetPacketKind::Removed: Packet_PutU32(out, packet.player); break;
     case NetPacketKind::DataUp:
     case NetPacketKind::DataDown:
+    case NetPacketKind::DataAgain:
         if (packet.kind == NetPacketKind::DataDown)
             Packet_PutU32(out, packet.from);
+        if (packet.kind == NetPacketKind::DataAgain)
+            Packet_PutU32(out, packet.player);
         Packet_PutU32(out, packet.to);
         Packet_PutU64(out, packet.sequence);
         if (packet.messageSize > 0)
@@ -113,6 +116,8 @@ std::vector<uint8_t> NetPacket_Encode(const NetPacket& packet)
         break;
     case NetPacketKind::ConfirmUp:
     case NetPacketKind::ConfirmDown:
+    case NetPacketKind::AgainDown:
+    case NetPacketKind::AgainUp:
         Packet_PutU32(out, packet.player);
         Packet_PutU64(out, packet.sequence);
         break;
@@ -167,14 +172,17 @@ bool NetPacket_Decode(const uint8_t* data, size_t size, NetPacket& packet)
         packet.sequence = Packet_GetU64(data + 5);
         return Packet_GetMessage(data, size, kDataUpHead, packet);
     case NetPacketKind::DataDown:
+    case NetPacketKind::DataAgain:
         if (size < kDataDownHead)
             return false;
-        packet.from = Packet_GetU32(data + 1);
+        (packet.kind == NetPacketKind::DataDown ? packet.from : packet.player) = Packet_GetU32(data + 1);
         packet.to = Packet_GetU32(data + 5);
         packet.sequence = Packet_GetU64(data + 9);
         return Packet_GetMessage(data, size, kDataDownHead, packet);
     case NetPacketKind::ConfirmUp:
     case NetPacketKind::ConfirmDown:
+    case NetPacketKind::AgainDown:
+    case NetPacketKind::AgainUp:
         if (size != kConfirmBytes)
             return false;
         packet.player = Packet_GetU32(data + 1);

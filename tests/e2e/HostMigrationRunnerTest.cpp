@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <signal.h>
 
+#include <atomic>
 #include <functional>
 #include <random>
 #include <regex>
@@ -136,31 +137,51 @@ void StayOnOneCore()
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
 }
 
-void PlayTrio(const char* memberStep, const std::function<std::string(int)>& memberCreate, Trio& trio,
-              const TrioPlay& play = {})
+// The packed programs of one play on a port of its own: alpha creates the session with
+// migration on and runs `hostStep`; member k is named `names[k]` and runs `memberStep`, with
+// `memberCreate(k)` before the code that connects.
+struct PackedPlay {
+    bvtest::TempDir dir, temp;
+    std::string alpha;
+    std::vector<std::string> members;
+};
+
+void PackPlay(PackedPlay& packed, const char* hostStep, const std::string& memberStep,
+              const std::function<std::string(int)>& memberCreate, const std::vector<std::string>& names)
 {
     const uint16_t port = bvtest::FreeUdpPort();
     ASSERT_NE(port, 0);
     const std::array<uint8_t, 16> guid = bvtest::RandomGameGuid();
     const std::string init = bvtest::LoopbackInit(port);
-
-    bvtest::TempDir dir, temp;
     std::string error;
-    const std::string alphaExe = dir.File("alpha");
-    ASSERT_TRUE(GameWriter_PackFile(
-        bvtest::RunnerPath(), alphaExe,
-        PeerGame(guid, "t = 0; sending = 0; since = -1; " + init + " mplay_session_mode(1); mplay_session_create(\"relay\", 0, \"alpha\");",
-                 play.hostStep),
-        error))
+    packed.alpha = packed.dir.File("alpha");
+    ASSERT_TRUE(
+        GameWriter_PackFile(bvtest::RunnerPath(), packed.alpha,
+                            PeerGame(guid,
+                                     "t = 0; sending = 0; since = -1; " + init +
+                                         " mplay_session_mode(1); mplay_session_create(\"relay\", 0, \"alpha\");",
+                                     hostStep),
+                            error))
         << error;
-    std::string exes[2];
-    for (int k = 0; k < 2; ++k) {
-        exes[k] = dir.File(kMemberNames[k]);
-        ASSERT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), exes[k], PeerGame(guid, memberCreate(k) + init, memberStep), error))
+    for (size_t k = 0; k < names.size(); ++k) {
+        packed.members.push_back(packed.dir.File(names[k]));
+        ASSERT_TRUE(GameWriter_PackFile(bvtest::RunnerPath(), packed.members[k],
+                                        PeerGame(guid, memberCreate(int(k)) + init, memberStep), error))
             << error;
     }
+}
 
-    const std::vector<std::string> env = bvtest::HeadlessEnvironment(temp.path());
+void PlayTrio(const char* memberStep, const std::function<std::string(int)>& memberCreate, Trio& trio,
+              const TrioPlay& play = {})
+{
+    PackedPlay packed;
+    PackPlay(packed, play.hostStep, memberStep, memberCreate, {kMemberNames[0], kMemberNames[1]});
+    if (testing::Test::HasFatalFailure())
+        return;
+    const std::string& alphaExe = packed.alpha;
+    const std::vector<std::string>& exes = packed.members;
+
+    const std::vector<std::string> env = bvtest::HeadlessEnvironment(packed.temp.path());
     const auto run = [&](const std::string& exe, bvtest::ProcessResult& result, const std::string& killSign) {
         if (play.oneCore)
             StayOnOneCore();
@@ -516,6 +537,202 @@ TEST(HostMigrationRunnerTest, WhenTheHostIsKilledWhileTheMembersSendNothingThatW
         play.limitSeconds = 240;
         ExpectNothingLost(play, oneCore ? "kill_one_core" : "kill");
     }
+}
+
+// The four programs of a takeover under load: alpha hosts with migration on and leaves 60
+// steps after the three members said they send. The members run one game and take their
+// parts by their ids: the one that joined first (it hosts once alpha has gone) and the
+// second send the third, every step, the next 30 numbers guaranteed, noting those whose send
+// answered 1 (as ranges), until the third says it is back after the takeover; then each tells
+// it that note. The third notes what came from whom, and reports once it has both notes. It
+// says when it sees alpha gone: the test stops it there, so that what goes to it piles up on
+// the new host. The new host says when it hears the second member after the takeover (what
+// that one kept has come with it) and when a send of its own fails (it has all it can keep
+// and hold): the test lets the third go on once both are said, well within the wait for it.
+std::string LoadedMemberStep()
+{
+    return MemberListing(6000) + R"(
+rlisted = 0;
+for (i = 1; i < n; i += 1) if (mplay_player_name(i) == rname) rlisted = 1;
+if (role == "") {
+    if (n != 4) exit;
+    myid = mplay_player_id(0);
+    lo = myid;
+    hi = myid;
+    rname = me;
+    for (i = 1; i < n; i += 1) {
+        if (mplay_player_name(i) != "alpha") {
+            pid = mplay_player_id(i);
+            if (pid < lo) lo = pid;
+            if (pid > hi) { hi = pid; rname = mplay_player_name(i); }
+        }
+    }
+    if (myid == lo) { role = "n"; nid = myid; nname = me; }
+    else if (myid == hi) role = "r";
+    else role = "s";
+    for (i = 1; i < n; i += 1) {
+        if (mplay_player_name(i) != "alpha") {
+            if (mplay_player_id(i) == lo) { nid = lo; nname = mplay_player_name(i); }
+            else if (mplay_player_id(i) != hi) { sid = mplay_player_id(i); sname = mplay_player_name(i); }
+        }
+    }
+    if (role == "s") { sid = myid; sname = me; }
+    show_debug_message("ROLE " + role + " " + me);
+}
+if (!alpha && gone < 0) {
+    gone = t;
+    show_debug_message(role + " sees alpha gone, status " + string(mplay_session_status()));
+}
+if (role != "r") {
+    if (!started) {
+        started = mplay_message_send_guaranteed("alpha", 9, me);
+        if (!started) exit;
+    }
+    if (role == "s" && gone >= 0 && !hello) hello = mplay_message_send_guaranteed(nname, 5, me);
+    while (mplay_message_receive(0)) {
+        if (mplay_message_id() == 4) back = 1;
+        if (mplay_message_id() == 3) bye = 1;
+        if (mplay_message_id() == 5 && gone >= 0) show_debug_message("n has s");
+    }
+    if (bye) { show_debug_message(role + " done"); game_end(); exit; }
+    if (gone >= 0 && !rlisted) { show_debug_message(role + " lost r"); game_end(); exit; }
+    if (!back) {
+        for (j = 0; j < 30; j += 1) {
+            k += 1;
+            if (mplay_message_send_guaranteed(rname, 1, k)) {
+)" + AddToRanges("oks", "k") +
+           R"(            } else if (gone >= 0 && mplay_session_status() == 1 && !full) {
+                full = 1;
+                show_debug_message("n full");
+            }
+        }
+    } else if (!told) {
+        told = mplay_message_send_guaranteed(rname, 2, )" +
+           Ranges("oks") + R"();
+        if (told) show_debug_message(role + " told " + )" +
+           Ranges("oks") + R"();
+    }
+    exit;
+}
+while (mplay_message_receive(0)) {
+    from = mplay_message_player();
+    if (mplay_message_id() == 1) {
+        v = mplay_message_value();
+        if (from == nid) {
+)" + AddToRanges("gotn", "v") +
+           R"(        } else {
+)" + AddToRanges("gots", "v") +
+           R"(        }
+    }
+    if (mplay_message_id() == 2) {
+        if (from == nid) claimn = mplay_message_value(); else claims = mplay_message_value();
+    }
+}
+// Alpha hears of it before the test can stop this program.
+if (!said && gotnl >= 0 && gotsl >= 0) said = mplay_message_send_guaranteed("alpha", 9, me);
+if (said == 1) {
+    said = 2;
+    show_debug_message("r taking");
+}
+// Said again now and then until the note comes, so that a word lost on the way shows as
+// the numbers that were lost with it, not as a wait.
+if (gone >= 0 && said && t >= backdue) {
+    backdue = t + 30;
+    if (claimn == "") mplay_message_send_guaranteed(nname, 4, "back");
+    if (claims == "") mplay_message_send_guaranteed(sname, 4, "back");
+}
+if (!reported && claimn != "" && claims != "") {
+    show_debug_message("REPORT r status=" + string(mplay_session_status()) + " gotn=" + )" +
+           Ranges("gotn") + R"( + " gots=" + )" + Ranges("gots") +
+           R"( + " claimn=" + claimn + " claims=" + claims + " end");
+    reported = 1;
+}
+if (reported) {
+    if (!byen) byen = mplay_message_send_guaranteed(nname, 3, "bye");
+    if (!byes) byes = mplay_message_send_guaranteed(sname, 3, "bye");
+    if (byen && byes) game_end();
+}
+)";
+}
+
+std::string LoadedMemberCreate(int k)
+{
+    return "t = 0; joined = 0; role = \"\"; me = \"m" + std::to_string(k) +
+           "\"; partner = \"\"; rname = \"\"; nname = \"\"; sname = \"\"; nid = 0; sid = 0; gone = -1; started = 0; "
+           "back = 0; hello = 0; bye = 0; told = 0; full = 0; k = 0; oks = \"\"; okss = 0; oksl = -1; said = 0; backdue = 0; "
+           "byen = 0; byes = 0; reported = 0; claimn = \"\"; claims = \"\"; gotn = \"\"; gotns = 0; gotnl = -1; gots = "
+           "\"\"; gotss = 0; gotsl = -1; ";
+}
+
+const char* kLoadedHostStep = R"(
+t += 1;
+if (t > 6000) { show_debug_message("alpha gave up"); game_end(); }
+while (mplay_message_receive(0)) if (mplay_message_id() == 9) sending += 1;
+if (sending < 3) exit;
+if (since < 0) since = t;
+if (t - since >= 60) { show_debug_message("alpha leaves"); game_end(); }
+)";
+
+TEST(HostMigrationRunnerTest, WhatTheNewHostCannotHoldForAStoppedPlayerStillArrivesOnceInOrder)
+{
+    PackedPlay packed;
+    PackPlay(packed, kLoadedHostStep, LoadedMemberStep(), LoadedMemberCreate, {"m0", "m1", "m2"});
+    if (HasFatalFailure())
+        return;
+    const std::vector<std::string> env = bvtest::HeadlessEnvironment(packed.temp.path());
+    // The third member is stopped once it sees alpha gone, and goes on once the new host has
+    // the second member back and its own sends fail: from then on the new host has more for
+    // the third than it can hold, while the second still sends.
+    std::atomic<pid_t> stopped{0};
+    std::atomic<bool> resumed{false};
+    bvtest::ProcessResult alpha, members[3];
+    const auto run = [&](const std::string& exe, bvtest::ProcessResult& result) {
+        bool stopping = false, resuming = false;
+        result =
+            bvtest::RunProgramWatched(exe, {}, env, kMigrationLimitSeconds, [&](pid_t pid, const std::string& output) {
+                if (!stopping && output.find("r sees alpha gone") != std::string::npos) {
+                    stopping = true;
+                    stopped = pid;
+                    kill(pid, SIGSTOP);
+                }
+                if (!resuming && output.find("n full") != std::string::npos &&
+                    output.find("n has s") != std::string::npos) {
+                    resuming = true;
+                    const pid_t other = stopped.load();
+                    if (other != 0) {
+                        kill(other, SIGCONT);
+                        resumed = true;
+                    }
+                }
+            });
+    };
+    std::thread alphaRun([&] { run(packed.alpha, alpha); });
+    std::thread memberRuns[3];
+    for (int k = 0; k < 3; ++k)
+        memberRuns[k] = std::thread([&, k] { run(packed.members[size_t(k)], members[k]); });
+    alphaRun.join();
+    for (std::thread& m : memberRuns)
+        m.join();
+
+    EXPECT_NE(alpha.output.find("alpha leaves"), std::string::npos) << bvtest::RunDescription(alpha);
+    EXPECT_TRUE(resumed) << "the new host's sends never failed";
+    std::string report;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(members[k].exitCode, 0) << bvtest::RunDescription(members[k]);
+        const size_t at = members[k].output.find("REPORT r ");
+        if (at != std::string::npos)
+            report = members[k].output.substr(at, members[k].output.find('\n', at) - at);
+    }
+    std::smatch m;
+    const std::regex line(
+        "REPORT r status=(\\d) gotn=([-0-9,]*) gots=([-0-9,]*) claimn=([-0-9,]*) claims=([-0-9,]*) end");
+    ASSERT_TRUE(std::regex_search(report, m, line)) << bvtest::RunDescription(members[0]) << "\n"
+                                                    << bvtest::RunDescription(members[1]) << "\n"
+                                                    << bvtest::RunDescription(members[2]);
+    EXPECT_EQ(m[2].str(), m[4].str()) << "every send of the new host that answered 1 arrived once, in order";
+    EXPECT_EQ(m[3].str(), m[5].str()) << "every send of the other member that answered 1 arrived once, in order";
+    testing::Test::RecordProperty("new_host_sent", std::to_string(CountInRanges(m[4].str())));
+    testing::Test::RecordProperty("member_sent", std::to_string(CountInRanges(m[5].str())));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // confirm it, what it still owes whom, and what a receiver takes and confirms.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <vector>
 
@@ -74,6 +75,74 @@ TEST(NetDeliveryTest, PlainMessagesWaitWithTheGuaranteedOnesInOrderAndGoOnce)
     d.DropPlain();
     EXPECT_EQ(KeptNumbers(d), (std::vector<uint64_t>{1, 2}));
     EXPECT_EQ(d.KeptBytes(), 2u);
+}
+
+TEST(NetDeliveryTest, WhatIsHeldForAPlayerGoesOutInOrderAndSharesTheBoundWithWhatIsKept)
+{
+    NetDelivery d;
+    for (size_t k = 0; k + 1 < platform::kNetKeptLimit; ++k)
+        d.Hold(k % 2 ? 3 : 2, {uint8_t(k)});
+    (void)d.Keep(2, {2}, &kByte, 1);
+    EXPECT_FALSE(d.Room(1, 1)) << "one bound over both";
+    const auto held = d.Release(3);
+    ASSERT_EQ(held.size(), platform::kNetKeptLimit / 2 - 1);
+    for (size_t k = 0; k < held.size(); ++k)
+        EXPECT_EQ(held[k], std::vector<uint8_t>{uint8_t(2 * k + 1)}) << k;
+    EXPECT_TRUE(d.Release(3).empty()) << "handed over once";
+    EXPECT_TRUE(d.Room(held.size(), 1));
+    EXPECT_FALSE(d.Room(held.size() + 1, 1));
+}
+
+TEST(NetDeliveryTest, APlayerThatStaysAtItsBoundOfUnconfirmedMessagesIsOverdue)
+{
+    NetDelivery d;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start{};
+    for (uint64_t k = 1; k < platform::kNetPlayerUnconfirmedLimit; ++k)
+        d.Passed(2, 5, k);
+    d.Passed(3, 5, 1);
+    d.Passed(2, 6, 1);
+    EXPECT_EQ(d.Unconfirmed(2), platform::kNetPlayerUnconfirmedLimit);
+    EXPECT_FALSE(d.PlayerRoom(2, 1));
+    EXPECT_TRUE(d.PlayerRoom(3, 1));
+    EXPECT_TRUE(d.Overdue(start).empty()) << "at its bound just now";
+    EXPECT_EQ(d.Overdue(start + platform::kNetConfirmWait), (std::vector<uint32_t>{2}));
+    // A confirmation that brings it under the bound starts its wait afresh.
+    d.ConfirmedBy(2, 6, 1);
+    EXPECT_EQ(d.Unconfirmed(2), platform::kNetPlayerUnconfirmedLimit - 1);
+    EXPECT_TRUE(d.Overdue(start + 2 * platform::kNetConfirmWait).empty());
+    d.Passed(2, 6, 2);
+    EXPECT_TRUE(d.Overdue(start + 3 * platform::kNetConfirmWait).empty());
+    d.ConfirmedBy(2, 5, 10);  // one sender's numbers up to 10
+    EXPECT_EQ(d.Unconfirmed(2), platform::kNetPlayerUnconfirmedLimit - 10);
+    // What a sender that left passed on is owed to nobody; a player that left owes nothing.
+    d.Forget(5);
+    EXPECT_EQ(d.Unconfirmed(2), 1u);
+    EXPECT_EQ(d.Unconfirmed(3), 0u);
+    d.Forget(2);
+    EXPECT_EQ(d.Unconfirmed(2), 0u);
+}
+
+TEST(NetDeliveryTest, AfterAMissedMessageNothingOfThatSenderGoesToThatReceiverUntilItSendsAgain)
+{
+    NetDelivery d;
+    d.Missed(5, 2);
+    d.Missed(5, 2);
+    d.Missed(6, 3);
+    EXPECT_TRUE(d.Missing(5, 2));
+    EXPECT_FALSE(d.Missing(5, 3));
+    EXPECT_FALSE(d.Missing(2, 5));
+    // Asked once both stand, and once only until the sender answers.
+    const auto stands = [](uint32_t id) { return id != 3; };
+    using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(d.AskAgain(stands), (Pairs{{5, 2}}));
+    EXPECT_TRUE(d.AskAgain(stands).empty());
+    EXPECT_TRUE(d.Missing(5, 2)) << "held back until the sender's word";
+    d.SendsAgain(5, 2);
+    EXPECT_FALSE(d.Missing(5, 2));
+    d.Forget(3);
+    EXPECT_FALSE(d.Missing(6, 3));
+    EXPECT_TRUE(d.AskAgain([](uint32_t) { return true; }).empty());
 }
 
 TEST(NetDeliveryTest, AReceiverTakesEachNumberOnceAndConfirmsTheHighest)

@@ -57,6 +57,8 @@ public:
                     const uint8_t* p = e.packet->data;
                     if (e.packet->dataLength >= 5 && p[0] == 2)
                         m_id = static_cast<uint32_t>(p[1] | p[2] << 8 | p[3] << 16 | p[4] << 24);
+                    else if (e.packet->dataLength >= 1 && p[0] == 7)
+                        ++m_data;
                     enet_packet_destroy(e.packet);
                 }
             }
@@ -103,6 +105,9 @@ public:
         return Until([&] { return m_connected; });
     }
     bool Connected() const { return m_connected; }
+    // Messages the host passed down to it, and the datagrams it read.
+    int32_t DataTaken() const { return m_data; }
+    uint32_t Datagrams() const { return m_host->totalReceivedPackets; }
 
     // Queues a message for player `to` as the session's data, not guaranteed; sent at Flush.
     void SendData(uint32_t to, uint8_t value)
@@ -141,6 +146,7 @@ private:
     ENetPeer* m_peer = nullptr;
     bool m_connected = false;
     uint32_t m_id = 0;
+    int32_t m_data = 0;
 };
 
 class NetLinkTest : public ::testing::Test {
@@ -160,6 +166,25 @@ protected:
         auto found = searcher->FindSessions(guid);
         ASSERT_EQ(found.size(), 1u);
         instance = found[0].instance;
+    }
+
+    // A member of ours that joined the session as `name`; none when it could not.
+    std::unique_ptr<NetConnection> Join(const std::string& name, uint32_t& id)
+    {
+        auto member = platform::Net_CreateConnection("127.0.0.1", port);
+        const std::vector<platform::NetSessionInfo> found =
+            member ? member->FindSessions(guid) : std::vector<platform::NetSessionInfo>{};
+        if (found.size() != 1 || !member->JoinSession(guid, found[0], name, id))
+            return nullptr;
+        return member;
+    }
+    // Whether the host lists player `id`.
+    bool Listed(uint32_t id)
+    {
+        for (const platform::NetPlayer& p : host->RemotePlayers())
+            if (p.id == id)
+                return true;
+        return false;
     }
 
     uint16_t port = 0;
@@ -245,18 +270,10 @@ TEST_F(NetLinkTest, APlayerThatKeepsTheRoundsFullIsCutOffAndAnotherPlayersGuaran
     ASSERT_TRUE(flooder.Open());
     const uint32_t flooderId = flooder.Join(port, guid, instance);
     ASSERT_NE(flooderId, 0u);
-    auto bob = platform::Net_CreateConnection("127.0.0.1", port);
-    ASSERT_TRUE(bob);
-    const std::vector<platform::NetSessionInfo> found = bob->FindSessions(guid);
-    ASSERT_EQ(found.size(), 1u);
     uint32_t bobId = 0;
-    ASSERT_TRUE(bob->JoinSession(guid, found[0], "bob", bobId));
-    auto listed = [&](uint32_t id) {
-        for (const platform::NetPlayer& p : host->RemotePlayers())
-            if (p.id == id)
-                return true;
-        return false;
-    };
+    auto bob = Join("bob", bobId);
+    ASSERT_TRUE(bob);
+    auto listed = [&](uint32_t id) { return Listed(id); };
     ASSERT_TRUE(flooder.Until([&] { return listed(flooderId) && listed(bobId); }));
 
     // Bob sends a guaranteed message each step while the flooder sends two rounds' worth.
@@ -297,6 +314,86 @@ TEST_F(NetLinkTest, APlayerThatKeepsTheRoundsFullIsCutOffAndAnotherPlayersGuaran
     EXPECT_EQ(fromBob, expected);
     EXPECT_TRUE(bob->InSession());
     EXPECT_TRUE(listed(bobId));
+}
+
+// What a game sends in one step leaves at the next pump, in as few datagrams as the messages
+// fill, not in a datagram each.
+TEST_F(NetLinkTest, TheMessagesOfOneStepLeaveTogether)
+{
+    BareMember member(0);
+    ASSERT_TRUE(member.Open());
+    const uint32_t id = member.Join(port, guid, instance);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(member.Until([&] { return host->RemotePlayers().size() == 1; }));
+    const uint32_t before = member.Datagrams();
+    constexpr int32_t kMessages = 200;
+    const std::vector<uint8_t> message(8, 1);
+    for (int32_t k = 0; k < kMessages; ++k)
+        ASSERT_TRUE(host->Send(id, message.data(), message.size(), k % 2 == 0));
+    ASSERT_TRUE(member.Until([&] { return member.DataTaken() == kMessages; }));
+    // 200 messages of 30 bytes or so with their heads fill about five datagrams; pings and
+    // acknowledgements come beside them.
+    EXPECT_LT(member.Datagrams() - before, 20u);
+}
+
+// A number as a message of four bytes, and back.
+std::vector<uint8_t> Numbered(uint32_t k) { return {uint8_t(k), uint8_t(k >> 8), uint8_t(k >> 16), uint8_t(k >> 24)}; }
+
+uint32_t NumberOf(const std::vector<uint8_t>& data)
+{
+    return data.size() != 4
+               ? 0xFFFFFFFF
+               : uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+}
+
+TEST_F(NetLinkTest, AMemberThatTakesEverythingAndNeverConfirmsIsCutOffAndTheOthersGuaranteedMessagesGoOn)
+{
+    // Its link answers all the host sends, but it confirms no message.
+    BareMember silent(0);
+    ASSERT_TRUE(silent.Open());
+    const uint32_t silentId = silent.Join(port, guid, instance);
+    ASSERT_NE(silentId, 0u);
+    uint32_t bobId = 0;
+    auto bob = Join("bob", bobId);
+    ASSERT_TRUE(bob);
+    auto listed = [&](uint32_t id) { return Listed(id); };
+    ASSERT_TRUE(silent.Until([&] { return listed(silentId) && listed(bobId); }));
+
+    // The host and bob send everyone guaranteed messages, as shared-data writes go, far more
+    // than either can keep for a player that never confirms; what does not go now goes later.
+    constexpr uint32_t kCount = 3 * platform::kNetKeptLimit;
+    uint32_t hostSent = 0, bobSent = 0;
+    std::vector<uint32_t> hostGot, bobGot;
+    const auto send = [](NetConnection& c, uint32_t& sent) {
+        for (int k = 0; k < 64 && sent < kCount; ++k) {
+            const std::vector<uint8_t> bytes = Numbered(sent);
+            if (!c.Send(platform::kNetAllPlayers, bytes.data(), bytes.size(), true))
+                return;
+            ++sent;
+        }
+    };
+    const auto take = [](NetConnection& c, std::vector<uint32_t>& got) {
+        platform::NetMessage in;
+        while (c.Receive(in))
+            got.push_back(NumberOf(in.data));
+    };
+    const bool flowed = silent.Until([&] {
+        send(*host, hostSent);
+        send(*bob, bobSent);
+        take(*host, hostGot);
+        take(*bob, bobGot);
+        return hostGot.size() >= kCount && bobGot.size() >= kCount;
+    });
+    EXPECT_TRUE(flowed) << "the host sent " << hostSent << ", bob " << bobSent;
+    EXPECT_FALSE(listed(silentId)) << "cut off";
+    EXPECT_TRUE(silent.Until([&] { return !silent.Connected(); }));
+    EXPECT_TRUE(listed(bobId));
+    ASSERT_EQ(hostGot.size(), bobSent);
+    ASSERT_EQ(bobGot.size(), hostSent);
+    for (uint32_t k = 0; k < hostGot.size(); ++k)
+        ASSERT_EQ(hostGot[k], k) << "from bob, in order";
+    for (uint32_t k = 0; k < bobGot.size(); ++k)
+        ASSERT_EQ(bobGot[k], k) << "from the host, in order";
 }
 
 }  // namespace

@@ -83,6 +83,19 @@ TEST(NetPacketTest, EveryKindReadsBackAsWritten)
     confirmDown.player = 0x7FFFFFFF;
     confirmDown.sequence = 1;
     cases.push_back(confirmDown);
+    NetPacket againDown = Packet(NetPacketKind::AgainDown);
+    againDown.player = 4;
+    cases.push_back(againDown);
+    NetPacket againUp = Packet(NetPacketKind::AgainUp);
+    againUp.player = 0x7FFFFFFE;
+    cases.push_back(againUp);
+    NetPacket dataAgain = Packet(NetPacketKind::DataAgain);
+    dataAgain.player = 8;
+    dataAgain.to = 0;
+    dataAgain.sequence = 0x0A0B0C0D0E0F1011;
+    dataAgain.message = message.data();
+    dataAgain.messageSize = message.size();
+    cases.push_back(dataAgain);
     for (const NetPacket& c : cases) {
         SCOPED_TRACE(int(c.kind));
         const std::vector<uint8_t> bytes = platform::NetPacket_Encode(c);
@@ -113,6 +126,10 @@ TEST(NetPacketTest, EveryKindReadsBackAsWritten)
               (std::vector<uint8_t>{9, 6, 0, 0, 0, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11}));
     up.messageSize = 1;
     EXPECT_EQ(platform::NetPacket_Encode(up), (std::vector<uint8_t>{6, 5, 0, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1, 'q'}));
+    dataAgain.to = 5;
+    dataAgain.messageSize = 1;
+    EXPECT_EQ(platform::NetPacket_Encode(dataAgain),
+              (std::vector<uint8_t>{13, 8, 0, 0, 0, 5, 0, 0, 0, 0x11, 0x10, 0x0F, 0x0E, 0x0D, 0x0C, 0x0B, 0x0A, 'm'}));
     // A name beyond the bound is cut when written, so what is written always reads.
     join.name = longestName + "beyond";
     const std::vector<uint8_t> cutJoin = platform::NetPacket_Encode(join);
@@ -145,7 +162,7 @@ TEST(NetPacketTest, WhatIsNotOneWholePacketIsRefused)
     } cases[] = {
         {"nothing", {}, false},
         {"no kind", {0}, false},
-        {"a kind after the last", {11, 0, 0, 0, 0}, false},
+        {"a kind after the last", {14, 0, 0, 0, 0}, false},
         {"a join without its whole session guid", Changed(Encoded(join), -1), false},
         {"a join with the longest name", Changed(Encoded(join), long(platform::kNetMaxNameBytes)), true},
         {"a join with a name beyond the bound", Changed(Encoded(join), long(platform::kNetMaxNameBytes) + 1), false},
@@ -162,6 +179,10 @@ TEST(NetPacketTest, WhatIsNotOneWholePacketIsRefused)
         {"a confirmation cut short", Changed(confirm, -1), false},
         {"a confirmation with a byte more", Changed(confirm, 1), false},
         {"a confirmation up cut short", Changed(Encoded(Packet(NetPacketKind::ConfirmUp)), -1), false},
+        {"an ask to send again cut short", Changed(Encoded(Packet(NetPacketKind::AgainDown)), -1), false},
+        {"an ask to send again with a byte more", Changed(Encoded(Packet(NetPacketKind::AgainUp)), 1), false},
+        {"data sent again without its whole sequence number", Changed(Encoded(Packet(NetPacketKind::DataAgain)), -1),
+         false},
         {"a refusal with bytes after it", {3, 'x', 'y'}, true},
     };
     for (const auto& c : cases) {
