@@ -13,9 +13,11 @@
 // network's events and kNetBytesPerRound of their bytes, and reads about kNetDatagramsPerRound
 // datagrams off its socket, until the next one (at least one event), whoever else pumps it
 // meanwhile; the rest waits. A game pumps once a step, so a flood slows the session, never
-// the step. A host cuts off a player that had a quarter of the events or of the datagrams
-// of kNetFloodRounds rounds that ended on a bound (less one for each round where it did not):
-// it leaves the player list as if it had gone.
+// the step. A host cuts off a player that floods it, judged by the clock, not by the host's
+// steps: through kNetFloodSeconds seconds in a row, its datagrams came faster than
+// kNetFloodDatagramsPerSecond, or more than kNetFloodBacklogBytes of its messages waited for
+// the host's rounds. It leaves the player list as if it had gone, and is told that its
+// session is over.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -41,7 +43,10 @@ constexpr int32_t kNetMaxSessionPlayers = 4096;
 constexpr int32_t kNetEventsPerRound = 1024;
 constexpr size_t kNetBytesPerRound = 4 * 1024 * 1024;
 constexpr int32_t kNetDatagramsPerRound = 4096;
-constexpr int32_t kNetFloodRounds = 30;
+// What no honest game sends for long: a player that keeps this up is cut off.
+constexpr int32_t kNetFloodDatagramsPerSecond = 30 * kNetDatagramsPerRound / 4;
+constexpr size_t kNetFloodBacklogBytes = 2 * kNetMaxMessageBytes;
+constexpr int32_t kNetFloodSeconds = 2;
 // Player ids the layer gives out and accepts: 1 .. 2^31 - 1. 0 means every player.
 constexpr uint32_t kNetAllPlayers = 0;
 constexpr uint32_t kNetMaxPlayerId = 0x7FFFFFFF;
@@ -97,8 +102,9 @@ public:
     // what was sent before it (half a second once the system asks the program to end).
     // What was taken in stays to be received.
     virtual void CloseSession() = 0;
-    // False once the session is closed or lost: its host went without a successor, or
-    // the link to it could not deliver. A session that is migrating is still open.
+    // False once the session is closed or lost: its host went without a successor, the
+    // link to it could not deliver, or the host cut this player off (which no migration
+    // outlives). A session that is migrating is still open.
     [[nodiscard]] virtual bool InSession() const = 0;
     // This endpoint hosts the open session: it created it, or took it over.
     [[nodiscard]] virtual bool Hosting() const = 0;

@@ -53,9 +53,17 @@ enum : uint8_t {
 
 using Clock = std::chrono::steady_clock;
 
-// A link whose guaranteed packets go unanswered this long (milliseconds) ends.
+// A link whose guaranteed packets go unanswered this long (milliseconds) ends. ENet sends a
+// lost packet again after twice the wait each time, and would give the link up after the
+// sixth try once the minimum has passed; a link whose datagrams were lost for a few seconds
+// (a flood beside it fills the host's socket until the flooder is cut off) gets one try
+// more, the maximum then being what ends it.
 constexpr enet_uint32 kLinkTimeoutMinimum = 5000;
 constexpr enet_uint32 kLinkTimeoutMaximum = 10000;
+constexpr enet_uint32 kLinkTimeoutTries = 64;
+// What a host asks of the system for its socket's incoming datagrams, so that those of every
+// peer that arrive between two pumps wait there rather than be lost; it may get less.
+constexpr int kSocketReceiveBytes = 8 * 1024 * 1024;
 // A search of a whole network waits this long; probes are repeated in case one is lost.
 constexpr auto kSearchWait = std::chrono::milliseconds(1000);
 constexpr auto kSearchRepeat = std::chrono::milliseconds(250);
@@ -160,9 +168,11 @@ struct RRemote {
     // The link to it carries messages: it was welcomed on `peer` and took the welcome.
     // Until then what goes to it is held (by the delivery), in order, as the packets to send.
     bool standing = false;
-    // Its messages taken in this round, and the rounds it filled (less those it did not).
-    int32_t roundMessages = 0;
-    int32_t floodRounds = 0;
+    // The host's judgement of its pace: the second being judged, the datagrams it read of this
+    // player in it, and the seconds in a row that were a flood.
+    Clock::time_point judgedSince{};
+    int64_t datagrams = 0;
+    int32_t floodSeconds = 0;
 };
 
 // A peer of the host that is no player yet: it connected, and perhaps joined and was
@@ -210,11 +220,10 @@ public:
     bool Receive(NetMessage& message) override;
 
     void Pump();
-    // Ends the round: a host cuts off whoever kept it full too long, and the bound is new.
+    // Ends the round: a host cuts off whoever flooded it too long, and the bound is new.
     void NewRound();
-    // A datagram that reached the host's socket, counted for the round and its peer; true
-    // when it is to be thrown away unread, as its peer had its share of the round.
-    bool CountDatagram(ENetHost* host);
+    // A datagram that reached the host's socket, counted for the round and its peer.
+    void CountDatagram(ENetHost* host);
     // A search datagram that reached the host's socket; true when it was one.
     bool AnswerSearch(ENetHost* host);
 
@@ -236,8 +245,11 @@ private:
     void ReplaceFormerPeer(ENetPeer* peer);
     // Drops a player and tells the others; `peer`, when given, is cut off without a goodbye.
     void RemovePlayer(uint32_t id, ENetPeer* peer);
-    // Drops a player that flooded us, or does not confirm what it takes, and ends its link.
+    // Drops a player that flooded us, or does not confirm what it takes, tells it so, and then
+    // ends its link.
     void CutOff(uint32_t id);
+    // Whether the second of `r` that ends now was a flood.
+    bool Flooded(const RRemote& r, Clock::time_point now) const;
     void MemberEvent(const ENetEvent& e);
     void MemberPacket(const uint8_t* p, size_t n);
     // The link to the host has ended: the session migrates or is over.
@@ -333,8 +345,7 @@ private:
 int Intercept(ENetHost* host, ENetEvent*)
 {
     for (EnetConnection* c : Endpoints())
-        if (c->CountDatagram(host))
-            return 1;
+        c->CountDatagram(host);
     for (EnetConnection* c : Endpoints())
         if (c->AnswerSearch(host))
             return 1;
@@ -448,6 +459,7 @@ bool EnetConnection::Listen()
     // What ENet keeps of one peer's packets that the rounds have not taken yet: room for the
     // longest message and more, and no more, however fast the peer sends.
     m_host->maximumWaitingData = kWaitingDataLimit;
+    (void)enet_socket_set_option(m_host->socket, ENET_SOCKOPT_RCVBUF, kSocketReceiveBytes);
     return true;
 }
 
@@ -536,7 +548,7 @@ bool EnetConnection::ConnectToHost()
     if (!m_server)
         return false;
     m_reconnectAt = Clock::now() + kRejoinRetry;
-    enet_peer_timeout(m_server, 0, kLinkTimeoutMinimum, kLinkTimeoutMaximum);
+    enet_peer_timeout(m_server, kLinkTimeoutTries, kLinkTimeoutMinimum, kLinkTimeoutMaximum);
     return true;
 }
 
@@ -620,9 +632,8 @@ bool EnetConnection::Send(uint32_t to, const uint8_t* data, size_t size, bool gu
         sent = SendDown(to, data, size);
     else
         sent = Forward(m_localId, to, 0, data, size, false);
-    // Sent now, not at the next pump: the game may be about to end.
-    if (sent && m_host)
-        enet_host_flush(m_host);
+    // It leaves with the others of this step at the next pump, in as few datagrams as they
+    // fill, or with the goodbyes when the game ends first.
     return sent;
 }
 
@@ -886,21 +897,27 @@ void EnetConnection::Pump()
 
 void EnetConnection::NewRound()
 {
-    const bool full = m_roundEvents >= kNetEventsPerRound || m_roundBytes >= kNetBytesPerRound ||
-                      m_roundDatagrams >= kNetDatagramsPerRound;
+    const auto now = Clock::now();
     std::vector<uint32_t> flooding;
     for (RRemote& r : m_remotes) {
-        int32_t datagrams = 0;
         if (m_host && r.peer && static_cast<size_t>(r.peer - m_host->peers) < m_peerDatagrams.size())
-            datagrams = m_peerDatagrams[static_cast<size_t>(r.peer - m_host->peers)];
-        // A quarter of a bound, so that a flood from a few players at once is heard too.
-        const bool much = r.roundMessages * 4 >= kNetEventsPerRound || datagrams * 4 >= kNetDatagramsPerRound;
-        if (full && much)
-            ++r.floodRounds;
-        else if (r.floodRounds > 0)
-            --r.floodRounds;
-        r.roundMessages = 0;
-        if (m_hosting && r.peer && r.floodRounds >= kNetFloodRounds)
+            r.datagrams += m_peerDatagrams[static_cast<size_t>(r.peer - m_host->peers)];
+        if (!m_hosting || !r.peer) {
+            r.judgedSince = now;
+            r.datagrams = 0;
+            r.floodSeconds = 0;
+            continue;
+        }
+        if (r.judgedSince == Clock::time_point{})
+            r.judgedSince = now;
+        // Judged by the second on the clock, not by the host's steps: a host that steps
+        // slowly takes less in a round, and must not take an honest player for a flood.
+        if (now - r.judgedSince < std::chrono::seconds(1))
+            continue;
+        r.floodSeconds = Flooded(r, now) ? r.floodSeconds + 1 : 0;
+        r.judgedSince = now;
+        r.datagrams = 0;
+        if (r.floodSeconds >= kNetFloodSeconds)
             flooding.push_back(r.id);
     }
     for (uint32_t id : flooding)
@@ -911,34 +928,59 @@ void EnetConnection::NewRound()
     std::fill(m_peerDatagrams.begin(), m_peerDatagrams.end(), 0);
 }
 
-bool EnetConnection::CountDatagram(ENetHost* host)
+bool EnetConnection::Flooded(const RRemote& r, Clock::time_point now) const
+{
+    // More datagrams than any game sends, or more of its messages waiting for our rounds than
+    // they take in: ENet holds a player's packets only up to its own bound and refuses the
+    // rest unanswered, so a flood that stays is one that keeps coming.
+    const double seconds = std::chrono::duration<double>(now - r.judgedSince).count();
+    return static_cast<double>(r.datagrams) >= kNetFloodDatagramsPerSecond * seconds ||
+           r.peer->totalWaitingData >= kNetFloodBacklogBytes;
+}
+
+void EnetConnection::CutOff(uint32_t id)
+{
+    ENetPeer* peer = FindRemote(id)->peer;
+    RemovePlayer(id, nullptr);
+    // Told first, and only then the link ends, so that it knows its session is over rather
+    // than taking the end for its host's loss; meanwhile ENet takes nothing more from it.
+    NetPacket removed;
+    removed.kind = NetPacketKind::Removed;
+    removed.player = id;
+    SendPacket(peer, removed, true);
+    enet_peer_disconnect_later(peer, 0);
+}
+
+void EnetConnection::CountDatagram(ENetHost* host)
 {
     if (!host || host != m_host)
-        return false;
+        return;
     ++m_roundDatagrams;
     // The peer it names in its head, when it comes from where that peer is: a flood that
     // ENet would throw away after reading it still counts against its sender.
     if (host->receivedDataLength < sizeof(enet_uint16))
-        return false;
+        return;
     enet_uint16 head = 0;
     std::memcpy(&head, host->receivedData, sizeof head);
     const size_t index = ENET_NET_TO_HOST_16(head) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
     if (index >= host->peerCount)
-        return false;
+        return;
     const ENetPeer& peer = host->peers[index];
     if (peer.address.host != host->receivedAddress.host || peer.address.port != host->receivedAddress.port)
-        return false;
+        return;
     if (m_peerDatagrams.size() != host->peerCount)
         m_peerDatagrams.assign(host->peerCount, 0);
-    // Past its share the rest of a round costs only the count: what was guaranteed comes again.
-    return ++m_peerDatagrams[index] > kNetDatagramsPerRound / 4;
+    // Counted, and still read: a datagram carries the acknowledgements and pings that keep its
+    // link alive with what it sends, and a link that went silent here would outlive its
+    // cut-off at the other end and flood on, unknowing.
+    ++m_peerDatagrams[index];
 }
 
 void EnetConnection::HostEvent(const ENetEvent& e)
 {
     switch (e.type) {
     case ENET_EVENT_TYPE_CONNECT:
-        enet_peer_timeout(e.peer, 0, kLinkTimeoutMinimum, kLinkTimeoutMaximum);
+        enet_peer_timeout(e.peer, kLinkTimeoutTries, kLinkTimeoutMinimum, kLinkTimeoutMaximum);
         ReplaceFormerPeer(e.peer);
         ForgetArrival(e.peer);
         m_arrivals.push_back({e.peer, Clock::now() + kArrivalWait, false, {}});
@@ -998,13 +1040,6 @@ void EnetConnection::ReplaceFormerPeer(ENetPeer* peer)
     }
 }
 
-void EnetConnection::CutOff(uint32_t id)
-{
-    // Told, so that a peer of ours stops; the others see it leave.
-    enet_peer_disconnect_now(FindRemote(id)->peer, 0);
-    RemovePlayer(id, nullptr);
-}
-
 void EnetConnection::RemovePlayer(uint32_t id, ENetPeer* peer)
 {
     if (peer)
@@ -1053,8 +1088,6 @@ void EnetConnection::HostPacket(ENetPeer* peer, const uint8_t* p, size_t n, bool
             HostRejoin(peer, packet);
         return;
     }
-    // Whatever a player sends counts toward its share of the round.
-    ++sender->roundMessages;
     // Only data and confirmations come from a player; the sender is the peer it came in on.
     if (!whole)
         return;
@@ -1385,6 +1418,11 @@ void EnetConnection::MemberPacket(const uint8_t* p, size_t n)
     }
     case NetPacketKind::Removed: {
         const uint32_t id = packet.player;
+        if (m_connected && id == m_localId) {
+            // The host cut us off: the session is over for us, whether or not it migrates.
+            EndLostSession();
+            break;
+        }
         list.erase(std::remove_if(list.begin(), list.end(), [&](const RRemote& r) { return r.id == id; }), list.end());
         break;
     }

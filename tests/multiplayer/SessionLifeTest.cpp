@@ -439,4 +439,38 @@ TEST_F(SessionLifeTest, AMigratingSessionOutlivesItsHost)
     EXPECT_EQ(MPlay_FindPlayers(), 2);
 }
 
+// A member that floods the host of a migrating session is cut off: its session is over, it
+// does not take the end of its link for the host's loss and host a session of its own, and
+// the session goes on without it.
+TEST_F(SessionLifeTest, AMemberTheHostCutsOffKnowsItsSessionIsOverAndDoesNotMigrate)
+{
+    auto host = Endpoint();
+    host->SetHostMigration(true);
+    uint32_t hostId = 0;
+    ASSERT_TRUE(host->CreateSession(Run_GameGuid, "guarded", 0, "h", hostId));
+    ASSERT_TRUE(MPlay_InitTCPIP(HostText()));
+    MPlay_SetSessionMode(true);
+    ASSERT_TRUE(WaitForSession([] { return MPlay_FindSessions() == 1; }));
+    ASSERT_TRUE(MPlay_JoinSession(0, "flooder"));
+    ASSERT_TRUE(WaitForSession([&] { return host->RemotePlayers().size() == 1; }));
+
+    // Each poll sends far more than a round of the host takes in, until the session ends.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (MPlay_SessionStatus == 2 && std::chrono::steady_clock::now() < bound) {
+        for (int k = 0; k < 4 * platform::kNetEventsPerRound; ++k)
+            (void)MPlay_SendToId(hostId, 1, Value_Real(k));
+        Multiplayer_Poll();
+    }
+    EXPECT_EQ(MPlay_SessionStatus, 0);
+    // Its link's end is heard on both sides: still no session of its own.
+    ASSERT_TRUE(WaitForSession([&] {
+        Multiplayer_Poll();
+        return host->RemotePlayers().empty();
+    }));
+    EXPECT_EQ(MPlay_SessionStatus, 0);
+    EXPECT_EQ(MPlay_FindPlayers(), 0);
+    EXPECT_TRUE(host->Hosting());
+    EXPECT_TRUE(host->InSession());
+}
+
 }  // namespace

@@ -57,6 +57,8 @@ public:
                     const uint8_t* p = e.packet->data;
                     if (e.packet->dataLength >= 5 && p[0] == 2)
                         m_id = static_cast<uint32_t>(p[1] | p[2] << 8 | p[3] << 16 | p[4] << 24);
+                    else if (e.packet->dataLength >= 1 && p[0] == 7)
+                        ++m_data;
                     enet_packet_destroy(e.packet);
                 }
             }
@@ -103,6 +105,9 @@ public:
         return Until([&] { return m_connected; });
     }
     bool Connected() const { return m_connected; }
+    // Messages the host passed down to it, and the datagrams it read.
+    int32_t DataTaken() const { return m_data; }
+    uint32_t Datagrams() const { return m_host->totalReceivedPackets; }
 
     // Queues a message for player `to` as the session's data, not guaranteed; sent at Flush.
     void SendData(uint32_t to, uint8_t value)
@@ -141,6 +146,7 @@ private:
     ENetPeer* m_peer = nullptr;
     bool m_connected = false;
     uint32_t m_id = 0;
+    int32_t m_data = 0;
 };
 
 class NetLinkTest : public ::testing::Test {
@@ -308,6 +314,26 @@ TEST_F(NetLinkTest, APlayerThatKeepsTheRoundsFullIsCutOffAndAnotherPlayersGuaran
     EXPECT_EQ(fromBob, expected);
     EXPECT_TRUE(bob->InSession());
     EXPECT_TRUE(listed(bobId));
+}
+
+// What a game sends in one step leaves at the next pump, in as few datagrams as the messages
+// fill, not in a datagram each.
+TEST_F(NetLinkTest, TheMessagesOfOneStepLeaveTogether)
+{
+    BareMember member(0);
+    ASSERT_TRUE(member.Open());
+    const uint32_t id = member.Join(port, guid, instance);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(member.Until([&] { return host->RemotePlayers().size() == 1; }));
+    const uint32_t before = member.Datagrams();
+    constexpr int32_t kMessages = 200;
+    const std::vector<uint8_t> message(8, 1);
+    for (int32_t k = 0; k < kMessages; ++k)
+        ASSERT_TRUE(host->Send(id, message.data(), message.size(), k % 2 == 0));
+    ASSERT_TRUE(member.Until([&] { return member.DataTaken() == kMessages; }));
+    // 200 messages of 30 bytes or so with their heads fill about five datagrams; pings and
+    // acknowledgements come beside them.
+    EXPECT_LT(member.Datagrams() - before, 20u);
 }
 
 // A number as a message of four bytes, and back.
