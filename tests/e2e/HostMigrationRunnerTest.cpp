@@ -542,8 +542,8 @@ TEST(HostMigrationRunnerTest, WhenTheHostIsKilledWhileTheMembersSendNothingThatW
 // The four programs of a takeover under load: alpha hosts with migration on and leaves 60
 // steps after the three members said they send. The members run one game and take their
 // parts by their ids: the one that joined first (it hosts once alpha has gone) and the
-// second send the third, every step, the next 30 numbers guaranteed, noting those whose send
-// answered 1 (as ranges), until the third says it is back after the takeover; then each tells
+// second send the third, every step, the next 30 numbers guaranteed (120 once alpha is gone),
+// noting those whose send answered 1 (as ranges), until the third says it is back after the takeover; then each tells
 // it that note. The third notes what came from whom, and reports once it has both notes. It
 // says when it sees alpha gone: the test stops it there, so that what goes to it piles up on
 // the new host. The new host says when it hears the second member after the takeover (what
@@ -597,7 +597,9 @@ if (role != "r") {
     if (bye) { show_debug_message(role + " done"); game_end(); exit; }
     if (gone >= 0 && !rlisted) { show_debug_message(role + " lost r"); game_end(); exit; }
     if (!back) {
-        for (j = 0; j < 30; j += 1) {
+        // Faster once alpha is gone, so that the new host has all it can keep and hold well
+        // within its wait for the stopped member, however slowly the programs step.
+        for (j = 0; j < 30 || (gone >= 0 && j < 120); j += 1) {
             k += 1;
             if (mplay_message_send_guaranteed(rname, 1, k)) {
 )" + AddToRanges("oks", "k") +
