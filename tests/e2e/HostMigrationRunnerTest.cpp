@@ -685,27 +685,22 @@ TEST(HostMigrationRunnerTest, WhatTheNewHostCannotHoldForAStoppedPlayerStillArri
     // The third member is stopped once it sees alpha gone, and goes on once the new host has
     // the second member back and its own sends fail: from then on the new host has more for
     // the third than it can hold, while the second still sends.
-    std::atomic<pid_t> stopped{0};
-    std::atomic<bool> resumed{false};
+    std::atomic<bool> ready{false}, resumed{false};
     bvtest::ProcessResult alpha, members[3];
     const auto run = [&](const std::string& exe, bvtest::ProcessResult& result) {
-        bool stopping = false, resuming = false;
+        bool stopped = false;
+        // The watcher of each program looks on every few milliseconds, so the stopped one
+        // goes on as soon as the new host is ready, whichever came first.
         result =
             bvtest::RunProgramWatched(exe, {}, env, kMigrationLimitSeconds, [&](pid_t pid, const std::string& output) {
-                if (!stopping && output.find("r sees alpha gone") != std::string::npos) {
-                    stopping = true;
-                    stopped = pid;
+                if (output.find("n full") != std::string::npos && output.find("n has s") != std::string::npos)
+                    ready = true;
+                if (!stopped && output.find("r sees alpha gone") != std::string::npos) {
+                    stopped = true;
                     kill(pid, SIGSTOP);
                 }
-                if (!resuming && output.find("n full") != std::string::npos &&
-                    output.find("n has s") != std::string::npos) {
-                    resuming = true;
-                    const pid_t other = stopped.load();
-                    if (other != 0) {
-                        kill(other, SIGCONT);
-                        resumed = true;
-                    }
-                }
+                if (stopped && ready && !resumed.exchange(true))
+                    kill(pid, SIGCONT);
             });
     };
     std::thread alphaRun([&] { run(packed.alpha, alpha); });
