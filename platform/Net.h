@@ -120,7 +120,9 @@ public:
     // no more room to hold it. A player that never comes back takes its held messages along.
     // A guaranteed message is kept until the players it went to confirm it and is sent again
     // after the host moved, so it arrives once and in order even when the host leaves or
-    // dies with it on the way; false when there is no more room to keep it.
+    // dies with it on the way; false when there is no more room to keep it, or, on a host,
+    // when a player it goes to has not confirmed as many as a player may owe
+    // (platform/NetDelivery.h); a player that stays so is cut off.
     [[nodiscard]] virtual bool Send(uint32_t to, const uint8_t* data, size_t size, bool guaranteed) = 0;
     // Takes the oldest message waiting for the local player; false when none waits. When
     // none waits it pumps this endpoint first, within what is left of the round.

@@ -115,6 +115,10 @@ public:
     void SendsAgain(uint32_t from, uint32_t to);
     // A player that left is asked for nothing, asks for nothing, and owes no confirmation.
     void Forget(uint32_t player);
+    // `player` gave up its link, and what went on it may be lost: every one of `senders` is to
+    // send it again all it has not confirmed once it stands, what it was asked to send again
+    // it is asked for anew, and what the lost link carried it owes no confirmation for.
+    void LinkLost(uint32_t player, const std::vector<uint32_t>& senders);
     // A numbered message of `from` went on `player`'s link.
     void Passed(uint32_t player, uint32_t from, uint64_t sequence);
     // `player` confirmed to `from` everything up to `sequence`.

@@ -1058,9 +1058,10 @@ void EnetConnection::ReplaceFormerPeer(ENetPeer* peer)
                 player->standing = false;
                 // What was passed on over the link it gave up may be lost: every sender sends
                 // it again once the player stands, as this host does with its own.
+                std::vector<uint32_t> senders;
                 for (const RRemote& other : m_remotes)
-                    if (other.id != player->id)
-                        m_delivery.Missed(other.id, player->id);
+                    senders.push_back(other.id);
+                m_delivery.LinkLost(player->id, senders);
             }
             enet_peer_reset(old);
         }

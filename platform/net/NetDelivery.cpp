@@ -168,6 +168,17 @@ void NetDelivery::Forget(uint32_t player)
     }
 }
 
+void NetDelivery::LinkLost(uint32_t player, const std::vector<uint32_t>& senders)
+{
+    for (uint32_t from : senders)
+        if (from != player)
+            Missed(from, player);
+    for (auto& [pair, asked] : m_missed)
+        if (pair.first == player)
+            asked = false;
+    m_unconfirmed.erase(player);
+}
+
 void NetDelivery::Passed(uint32_t player, uint32_t from, uint64_t sequence)
 {
     Owing& u = m_unconfirmed[player];

@@ -542,8 +542,8 @@ TEST(HostMigrationRunnerTest, WhenTheHostIsKilledWhileTheMembersSendNothingThatW
 // The four programs of a takeover under load: alpha hosts with migration on and leaves 60
 // steps after the three members said they send. The members run one game and take their
 // parts by their ids: the one that joined first (it hosts once alpha has gone) and the
-// second send the third, every step, the next 30 numbers guaranteed, noting those whose send
-// answered 1 (as ranges), until the third says it is back after the takeover; then each tells
+// second send the third, every step, the next 30 numbers guaranteed (120 once alpha is gone),
+// noting those whose send answered 1 (as ranges), until the third says it is back after the takeover; then each tells
 // it that note. The third notes what came from whom, and reports once it has both notes. It
 // says when it sees alpha gone: the test stops it there, so that what goes to it piles up on
 // the new host. The new host says when it hears the second member after the takeover (what
@@ -597,7 +597,9 @@ if (role != "r") {
     if (bye) { show_debug_message(role + " done"); game_end(); exit; }
     if (gone >= 0 && !rlisted) { show_debug_message(role + " lost r"); game_end(); exit; }
     if (!back) {
-        for (j = 0; j < 30; j += 1) {
+        // Faster once alpha is gone, so that the new host has all it can keep and hold well
+        // within its wait for the stopped member, however slowly the programs step.
+        for (j = 0; j < 30 || (gone >= 0 && j < 120); j += 1) {
             k += 1;
             if (mplay_message_send_guaranteed(rname, 1, k)) {
 )" + AddToRanges("oks", "k") +
@@ -683,27 +685,22 @@ TEST(HostMigrationRunnerTest, WhatTheNewHostCannotHoldForAStoppedPlayerStillArri
     // The third member is stopped once it sees alpha gone, and goes on once the new host has
     // the second member back and its own sends fail: from then on the new host has more for
     // the third than it can hold, while the second still sends.
-    std::atomic<pid_t> stopped{0};
-    std::atomic<bool> resumed{false};
+    std::atomic<bool> ready{false}, resumed{false};
     bvtest::ProcessResult alpha, members[3];
     const auto run = [&](const std::string& exe, bvtest::ProcessResult& result) {
-        bool stopping = false, resuming = false;
+        bool stopped = false;
+        // The watcher of each program looks on every few milliseconds, so the stopped one
+        // goes on as soon as the new host is ready, whichever came first.
         result =
             bvtest::RunProgramWatched(exe, {}, env, kMigrationLimitSeconds, [&](pid_t pid, const std::string& output) {
-                if (!stopping && output.find("r sees alpha gone") != std::string::npos) {
-                    stopping = true;
-                    stopped = pid;
+                if (output.find("n full") != std::string::npos && output.find("n has s") != std::string::npos)
+                    ready = true;
+                if (!stopped && output.find("r sees alpha gone") != std::string::npos) {
+                    stopped = true;
                     kill(pid, SIGSTOP);
                 }
-                if (!resuming && output.find("n full") != std::string::npos &&
-                    output.find("n has s") != std::string::npos) {
-                    resuming = true;
-                    const pid_t other = stopped.load();
-                    if (other != 0) {
-                        kill(other, SIGCONT);
-                        resumed = true;
-                    }
-                }
+                if (stopped && ready && !resumed.exchange(true))
+                    kill(pid, SIGCONT);
             });
     };
     std::thread alphaRun([&] { run(packed.alpha, alpha); });

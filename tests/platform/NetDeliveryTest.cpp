@@ -143,6 +143,15 @@ TEST(NetDeliveryTest, AfterAMissedMessageNothingOfThatSenderGoesToThatReceiverUn
     d.Forget(3);
     EXPECT_FALSE(d.Missing(6, 3));
     EXPECT_TRUE(d.AskAgain([](uint32_t) { return true; }).empty());
+    // A receiver that gave up its link is sent again what went on it, by every sender; a
+    // sender that gave up its link before it answered is asked anew.
+    d.Missed(4, 2);
+    EXPECT_EQ(d.AskAgain(stands), (Pairs{{4, 2}}));
+    d.Passed(7, 4, 1);
+    d.LinkLost(7, {2, 4, 7});
+    d.LinkLost(4, {});
+    EXPECT_EQ(d.Unconfirmed(7), 0u);
+    EXPECT_EQ(d.AskAgain(stands), (Pairs{{2, 7}, {4, 2}, {4, 7}}));
 }
 
 TEST(NetDeliveryTest, AReceiverTakesEachNumberOnceAndConfirmsTheHighest)
